@@ -1,0 +1,31 @@
+# The whole set-up: `make test` and `make run`.
+PRESET ?= default
+BUILD_DIR := build/$(PRESET)
+JOBS ?= $(shell nproc)
+
+.PHONY: deps configure build test run bench clean
+
+deps:
+	@bash scripts/install-deps.sh
+
+configure: deps
+	@cmake --preset $(PRESET) > /dev/null
+
+build: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+test: build
+	ctest --test-dir $(BUILD_DIR) -j $(JOBS) --output-on-failure --timeout 300
+
+run: build
+	@if [ -x $(BUILD_DIR)/zorvel/zorvel ]; then \
+	  $(BUILD_DIR)/zorvel/zorvel --screenshot-dir out; \
+	else \
+	  echo "The app does not exist yet: only the platform layer is built."; \
+	fi
+
+bench: build
+	@for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+
+clean:
+	rm -rf build

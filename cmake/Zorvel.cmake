@@ -1,0 +1,31 @@
+# Shared build helpers: one static library per folder, one test binary per folder.
+find_package(PkgConfig REQUIRED)
+
+set(ZORVEL_SOURCE_ROOT ${CMAKE_SOURCE_DIR})
+set(ZORVEL_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+
+# zv_library(<name> [DEPS <targets...>] [PRIVATE_DEPS <targets...>])
+# Globs the folder's sources; public headers are included as "folder/Header.h"
+# relative to the source root.
+function(zv_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${ZORVEL_SOURCE_ROOT})
+  target_compile_options(${name} PRIVATE ${ZORVEL_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# zv_test(<name> [LIBS <targets...>]) — one GoogleTest binary from the folder's *.cpp.
+function(zv_test name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${srcs})
+  target_compile_options(${name} PRIVATE ${ZORVEL_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} zv_test_support GTest::gtest GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    ZORVEL_SOURCE_DIR="${ZORVEL_SOURCE_ROOT}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "ZORVEL_SOURCE_DIR=${ZORVEL_SOURCE_ROOT}")
+endfunction()

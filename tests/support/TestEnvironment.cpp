@@ -1,0 +1,54 @@
+#include "tests/support/TestEnvironment.h"
+
+#include <cstdlib>
+#include <random>
+
+namespace zvtest {
+
+namespace fs = std::filesystem;
+
+TempHome::TempHome() {
+    std::random_device rd;
+    for (;;) {
+        path_ = fs::temp_directory_path() / ("zorvel-test-" + std::to_string(rd()));
+        if (fs::create_directory(path_)) break;
+    }
+    if (const char* prev = std::getenv("ZORVEL_HOME")) {
+        previous_ = prev;
+        hadPrevious_ = true;
+    }
+    setenv("ZORVEL_HOME", path_.c_str(), 1);
+}
+
+TempHome::~TempHome() {
+    if (hadPrevious_)
+        setenv("ZORVEL_HOME", previous_.c_str(), 1);
+    else
+        unsetenv("ZORVEL_HOME");
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+ManualTime::ManualTime(double start) : clock_(std::make_shared<foundation::ManualClock>(start)) {
+    auto& loop = foundation::RunLoop::main();
+    loop.reset();
+    loop.bindToCurrentThread();
+    loop.setClock(clock_);
+}
+
+ManualTime::~ManualTime() {
+    auto& loop = foundation::RunLoop::main();
+    loop.reset();
+    loop.setClock(nullptr);
+}
+
+fs::path sourceDir() {
+    if (const char* dir = std::getenv("ZORVEL_SOURCE_DIR")) return dir;
+#ifdef ZORVEL_SOURCE_DIR
+    return ZORVEL_SOURCE_DIR;
+#else
+    return fs::current_path();
+#endif
+}
+
+}  // namespace zvtest
