@@ -34,9 +34,9 @@ void LocalPushClient::start(const std::string& appKey) {
     appKey_ = appKey;
 }
 
-void LocalPushClient::registerForRemoteNotifications(unsigned types,
-                                                     std::vector<PushNotificationCategory> categories,
-                                                     TokenHandler onToken, FailureHandler) {
+void LocalPushClient::registerForRemoteNotifications(
+    unsigned types, std::vector<PushNotificationCategory> categories, TokenHandler onToken,
+    FailureHandler) {
     {
         std::lock_guard guard(mutex_);
         types_ = types;

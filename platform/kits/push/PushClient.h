@@ -35,7 +35,7 @@ struct PushNotificationCategory {
 // The push-notification client: registration for notifications, the device
 // token, and the notifications handed back to it.
 class PushClient {
-public:
+  public:
     using TokenHandler = std::function<void(const std::vector<std::uint8_t>& token)>;
     using FailureHandler = std::function<void(const foundation::Error& error)>;
 
@@ -51,8 +51,7 @@ public:
     // through the handlers.
     virtual void registerForRemoteNotifications(unsigned types,
                                                 std::vector<PushNotificationCategory> categories,
-                                                TokenHandler onToken,
-                                                FailureHandler onFailure) = 0;
+                                                TokenHandler onToken, FailureHandler onFailure) = 0;
     // The app hands the delivered token back to the client.
     virtual void registerDeviceToken(const std::vector<std::uint8_t>& token) = 0;
     virtual void handleRemoteNotification(const std::map<std::string, std::string>& userInfo) = 0;
@@ -67,7 +66,7 @@ public:
 // registration and records what was registered. There is no push service
 // behind it, so no notification ever arrives by itself.
 class LocalPushClient : public PushClient {
-public:
+  public:
     LocalPushClient();
 
     void start(const std::string& appKey) override;
@@ -88,7 +87,7 @@ public:
     bool logEnabled() const;
     bool autoAlert() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::uint8_t> token_;
     std::string appKey_;
