@@ -61,7 +61,8 @@ void ZVUrlScheme::handleStory(const QueryValues& values) {
     auto it = values.find("id");
     if (it == values.end()) return;
     foundation::DispatchQueue::main().async([id = readId(it->second)] {
-        zvbus::broadcast<ZVUrlSchemeDelegate>([id](ZVUrlSchemeDelegate& d) { d.urlSchemeStory(id); });
+        zvbus::broadcast<ZVUrlSchemeDelegate>(
+            [id](ZVUrlSchemeDelegate& d) { d.urlSchemeStory(id); });
     });
 }
 
@@ -69,6 +70,7 @@ void ZVUrlScheme::handleUser(const QueryValues& values) {
     auto it = values.find("id");
     if (it == values.end()) return;
     foundation::DispatchQueue::main().async([id = readId(it->second)] {
-        zvbus::broadcast<ZVUrlSchemeDelegate>([id](ZVUrlSchemeDelegate& d) { d.urlSchemeUser(id); });
+        zvbus::broadcast<ZVUrlSchemeDelegate>(
+            [id](ZVUrlSchemeDelegate& d) { d.urlSchemeUser(id); });
     });
 }

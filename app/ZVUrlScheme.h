@@ -8,7 +8,7 @@
 
 // Bus protocol of the URL-scheme router.
 class ZVUrlSchemeDelegate : public virtual ZVObserver {
-public:
+  public:
     static constexpr const char* kProtocolName = "ZVUrlSchemeDelegate";
     virtual void urlSchemeStory(std::uint64_t storyId) {}
     virtual void urlSchemeUser(std::uint64_t userId) {}
@@ -17,7 +17,7 @@ public:
 // Takes the links other applications open with "zorvelapp://" and tells the
 // bus about a story or user id, on a later turn of the main queue.
 class ZVUrlScheme {
-public:
+  public:
     using QueryValues = std::map<std::string, std::string>;
 
     static ZVUrlScheme& sharedInstance();

@@ -11,14 +11,16 @@
 namespace {
 
 class Listener : public ZVUrlSchemeDelegate {
-public:
-    void urlSchemeStory(std::uint64_t id) override { heard.push_back("story " + std::to_string(id)); }
+  public:
+    void urlSchemeStory(std::uint64_t id) override {
+        heard.push_back("story " + std::to_string(id));
+    }
     void urlSchemeUser(std::uint64_t id) override { heard.push_back("user " + std::to_string(id)); }
     std::vector<std::string> heard;
 };
 
 class UrlSchemeTest : public zvtest::PlatformTest {
-protected:
+  protected:
     void SetUp() override { zvbus::registerObserver<ZVUrlSchemeDelegate>(listener); }
     void TearDown() override { zvbus::unregisterObserver<ZVUrlSchemeDelegate>(listener.get()); }
     std::shared_ptr<Listener> listener = std::make_shared<Listener>();
