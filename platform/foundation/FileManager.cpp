@@ -1,0 +1,205 @@
+#include "platform/foundation/FileManager.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace foundation {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::atomic<testing::BeforeRenameHook> beforeRenameHook{nullptr};
+
+fs::path defaultHome() {
+    const char* userHome = std::getenv("HOME");
+    std::string base;
+    if (userHome && *userHome) {
+        base = userHome;
+    } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) {
+        base = pw->pw_dir;
+    } else {
+        base = "/tmp";
+    }
+    return fs::path(base) / ".local" / "share" / "zorvel";
+}
+
+fs::path ensured(fs::path dir) {
+    FileManager::createDirectory(dir);
+    return dir;
+}
+
+bool writeAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// A name no other writer in this or another process picks at the same time.
+fs::path temporarySibling(const fs::path& target) {
+    static std::atomic<unsigned long> counter{0};
+    std::ostringstream name;
+    name << '.' << target.filename().string() << ".tmp-" << ::getpid() << '-' << ++counter;
+    return target.parent_path() / name.str();
+}
+
+void syncDirectory(const fs::path& dir) {
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+namespace testing {
+void setBeforeRenameHook(BeforeRenameHook hook) {
+    beforeRenameHook.store(hook);
+}
+}  // namespace testing
+
+fs::path FileManager::homeDirectory() {
+    const char* home = std::getenv("ZORVEL_HOME");
+    if (home && *home) return fs::path(home);
+    return defaultHome();
+}
+
+fs::path FileManager::documentsDirectory() {
+    return ensured(homeDirectory() / "Documents");
+}
+
+fs::path FileManager::cachesDirectory() {
+    return ensured(homeDirectory() / "Library" / "Caches");
+}
+
+fs::path FileManager::preferencesDirectory() {
+    return ensured(homeDirectory() / "Library" / "Preferences");
+}
+
+fs::path FileManager::temporaryDirectory() {
+    return ensured(homeDirectory() / "tmp");
+}
+
+bool FileManager::fileExists(const Path& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+bool FileManager::isDirectory(const Path& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+bool FileManager::createDirectory(const Path& path) {
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    return fs::is_directory(path, ec);
+}
+
+bool FileManager::removeItem(const Path& path) {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+    return !ec && !fs::exists(fs::symlink_status(path, ec));
+}
+
+std::vector<std::string> FileManager::contentsOfDirectory(const Path& path) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::optional<std::uint64_t> FileManager::fileSize(const Path& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return std::nullopt;
+    auto size = fs::file_size(path, ec);
+    if (ec) return std::nullopt;
+    return size;
+}
+
+std::uint64_t FileManager::totalSize(const Path& path) {
+    std::error_code ec;
+    if (!fs::is_directory(path, ec)) return fileSize(path).value_or(0);
+    std::uint64_t total = 0;
+    for (fs::recursive_directory_iterator
+             it(path, fs::directory_options::skip_permission_denied, ec),
+         end;
+         !ec && it != end; it.increment(ec)) {
+        std::error_code entryError;
+        if (it->is_regular_file(entryError)) {
+            auto size = it->file_size(entryError);
+            if (!entryError) total += size;
+        }
+    }
+    return total;
+}
+
+bool FileManager::copyItem(const Path& from, const Path& to) {
+    std::error_code ec;
+    if (!fs::exists(from, ec) || fs::exists(fs::symlink_status(to, ec))) return false;
+    fs::copy(from, to, fs::copy_options::recursive, ec);
+    return !ec;
+}
+
+bool FileManager::moveItem(const Path& from, const Path& to) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(from, ec)) || fs::exists(fs::symlink_status(to, ec)))
+        return false;
+    fs::rename(from, to, ec);
+    if (!ec) return true;
+    if (ec != std::errc::cross_device_link) return false;
+    if (!copyItem(from, to)) return false;
+    return removeItem(from);
+}
+
+bool FileManager::writeAtomically(const Path& path, std::string_view data) {
+    if (path.empty() || path.filename().empty()) return false;
+    const fs::path dir = path.parent_path();
+    if (!dir.empty() && !createDirectory(dir)) return false;
+
+    const fs::path temporary = temporarySibling(path);
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok) {
+        if (auto hook = beforeRenameHook.load(); hook && !hook(temporary, path)) return false;
+        ok = ::rename(temporary.c_str(), path.c_str()) == 0;
+    }
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    syncDirectory(dir);
+    return true;
+}
+
+std::optional<std::string> FileManager::readFile(const Path& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return std::move(buffer).str();
+}
+
+}  // namespace foundation

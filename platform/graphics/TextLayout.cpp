@@ -1,0 +1,271 @@
+#include "platform/graphics/TextLayout.h"
+
+#include <glib.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/graphics/Context.h"
+#include "platform/graphics/internal/TextLayoutImpl.h"
+
+namespace gfx {
+
+using internal::fromPango;
+using internal::toPango;
+
+namespace {
+
+using LayoutPtr = std::shared_ptr<PangoLayout>;
+
+LayoutPtr newLayout() {
+    return LayoutPtr(pango_layout_new(internal::textContext()), [](PangoLayout* l) { g_object_unref(l); });
+}
+
+guint16 channel(double v) { return static_cast<guint16>(std::clamp(v, 0.0, 1.0) * 65535 + 0.5); }
+// Pango reads an alpha of 0 as "unset"; the faintest it takes is 1.
+guint16 alphaChannel(double a) { return std::max<guint16>(1, channel(a)); }
+
+// Pango wants valid UTF-8 without NULs; bad bytes become '?' so offsets stay put.
+std::string sanitized(const std::string& s) {
+    std::string out = s;
+    const gchar* end = nullptr;
+    while (!g_utf8_validate(out.data(), static_cast<gssize>(out.size()), &end))
+        out[static_cast<std::size_t>(end - out.data())] = '?';
+    return out;
+}
+
+void insert(PangoAttrList* list, PangoAttribute* a, std::size_t b, std::size_t e) {
+    a->start_index = static_cast<guint>(b);
+    a->end_index = static_cast<guint>(e);
+    pango_attr_list_insert(list, a);
+}
+
+PangoUnderline pangoUnderline(UnderlineStyle s) {
+    return s == UnderlineStyle::Double ? PANGO_UNDERLINE_DOUBLE : PANGO_UNDERLINE_SINGLE;
+}
+
+// The runs' attributes over the bytes [start, end) of the text, shifted to start; the
+// last run also covers `extra` bytes appended after end.
+PangoAttrList* attributeList(const AttributedString& text, std::size_t start, std::size_t end,
+                             std::size_t extra = 0) {
+    PangoAttrList* list = pango_attr_list_new();
+    for (const auto& run : text.runs()) {
+        std::size_t b = std::max(run.begin, start), e = std::min(run.end, end);
+        if (b >= e) continue;
+        if (e == end) e += extra;
+        b -= start;
+        e -= start;
+        const TextAttributes& a = run.attributes;
+        auto desc = internal::fontDescription(a.font.value_or(Font::systemFont(12)));
+        insert(list, pango_attr_font_desc_new(desc.get()), b, e);
+        Color fg = a.foregroundColor.value_or(Color::black());
+        insert(list, pango_attr_foreground_new(channel(fg.r), channel(fg.g), channel(fg.b)), b, e);
+        if (fg.a < 1) insert(list, pango_attr_foreground_alpha_new(alphaChannel(fg.a)), b, e);
+        if (a.backgroundColor && !a.backgroundColor->isClear()) {
+            Color bg = *a.backgroundColor;
+            insert(list, pango_attr_background_new(channel(bg.r), channel(bg.g), channel(bg.b)), b, e);
+            if (bg.a < 1) insert(list, pango_attr_background_alpha_new(alphaChannel(bg.a)), b, e);
+        }
+        if (a.underlineStyle && *a.underlineStyle != UnderlineStyle::None) {
+            insert(list, pango_attr_underline_new(pangoUnderline(*a.underlineStyle)), b, e);
+            Color c = a.underlineColor.value_or(fg);
+            insert(list, pango_attr_underline_color_new(channel(c.r), channel(c.g), channel(c.b)), b, e);
+        }
+        if (a.strikethroughStyle && *a.strikethroughStyle != UnderlineStyle::None) {
+            insert(list, pango_attr_strikethrough_new(TRUE), b, e);
+            Color c = a.strikethroughColor.value_or(fg);
+            insert(list, pango_attr_strikethrough_color_new(channel(c.r), channel(c.g), channel(c.b)), b, e);
+        }
+        if (a.kern && *a.kern != 0) insert(list, pango_attr_letter_spacing_new(toPango(*a.kern)), b, e);
+    }
+    return list;
+}
+
+void configure(PangoLayout* layout, const std::string& text, PangoAttrList* attrs,
+               const ParagraphStyle& ps) {
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    pango_layout_set_attributes(layout, attrs);
+    pango_attr_list_unref(attrs);
+    auto desc = internal::fontDescription(Font::systemFont(12));
+    pango_layout_set_font_description(layout, desc.get());
+    switch (ps.alignment) {
+        case TextAlignment::Center: pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;
+        case TextAlignment::Right: pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT); break;
+        case TextAlignment::Justified: pango_layout_set_justify(layout, TRUE); break;
+        default: pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT); break;
+    }
+}
+
+bool isTruncating(LineBreakMode m) {
+    return m == LineBreakMode::TruncateHead || m == LineBreakMode::TruncateMiddle ||
+           m == LineBreakMode::TruncateTail;
+}
+
+PangoEllipsizeMode ellipsizeMode(LineBreakMode m) {
+    switch (m) {
+        case LineBreakMode::TruncateHead: return PANGO_ELLIPSIZE_START;
+        case LineBreakMode::TruncateMiddle: return PANGO_ELLIPSIZE_MIDDLE;
+        case LineBreakMode::TruncateTail: return PANGO_ELLIPSIZE_END;
+        default: return PANGO_ELLIPSIZE_NONE;
+    }
+}
+
+struct LineInfo {
+    int index = 0;
+    double x = 0, width = 0, height = 0, ascent = 0;
+    double drawX = 0;  // where the line's own origin sits (alignment and indent)
+    bool paragraphStart = false;
+    std::size_t startByte = 0;
+};
+
+std::vector<LineInfo> collectLines(PangoLayout* layout) {
+    std::vector<LineInfo> out;
+    PangoLayoutIter* it = pango_layout_get_iter(layout);
+    int index = 0;
+    do {
+        PangoRectangle logical, own;
+        pango_layout_iter_get_line_extents(it, nullptr, &logical);
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(it);
+        pango_layout_line_get_extents(line, nullptr, &own);
+        LineInfo info;
+        info.index = index++;
+        info.x = fromPango(logical.x);
+        info.width = fromPango(logical.width);
+        info.height = fromPango(logical.height);
+        info.ascent = fromPango(pango_layout_iter_get_baseline(it) - logical.y);
+        info.drawX = fromPango(logical.x - own.x);
+        info.paragraphStart = pango_layout_line_is_paragraph_start(line);
+        info.startByte = static_cast<std::size_t>(line->start_index);
+        out.push_back(info);
+    } while (pango_layout_iter_next_line(it));
+    pango_layout_iter_free(it);
+    return out;
+}
+
+bool isUnlimited(double v) { return !(v > 0) || !std::isfinite(v) || v >= 1e7; }
+
+void layoutText(TextLayout::Impl& m) {
+    const std::string text = sanitized(m.text.string());
+    if (text.empty()) return;
+    const auto& opts = m.options;
+    ParagraphStyle ps;
+    if (!m.text.runs().empty() && m.text.runs().front().attributes.paragraphStyle)
+        ps = *m.text.runs().front().attributes.paragraphStyle;
+    if (opts.lineBreakMode) ps.lineBreakMode = *opts.lineBreakMode;
+    if (opts.alignment) ps.alignment = *opts.alignment;
+    const bool limitedWidth = !isUnlimited(opts.width);
+
+    LayoutPtr full = newLayout();
+    configure(full.get(), text, attributeList(m.text, 0, text.size()), ps);
+    if (limitedWidth) pango_layout_set_width(full.get(), toPango(std::max(1.0, opts.width - ps.headIndent)));
+    pango_layout_set_indent(full.get(), toPango(ps.firstLineHeadIndent - ps.headIndent));
+    pango_layout_set_wrap(full.get(), ps.lineBreakMode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR
+                                                                                  : PANGO_WRAP_WORD_CHAR);
+    std::vector<LineInfo> infos = collectLines(full.get());
+
+    // Our own line positions: spacing between lines and paragraphs as the platform.
+    std::vector<double> tops;
+    double bottom = 0;
+    for (std::size_t i = 0; i < infos.size(); ++i) {
+        const LineInfo& li = infos[i];
+        double top = i == 0 ? 0
+                            : bottom + (li.paragraphStart ? ps.paragraphSpacing + ps.paragraphSpacingBefore
+                                                          : ps.lineSpacing);
+        bool withinLines = opts.numberOfLines <= 0 || static_cast<int>(i) < opts.numberOfLines;
+        bool withinHeight = isUnlimited(opts.height) || top + li.height <= opts.height + 0.01;
+        if (i > 0 && !(withinLines && withinHeight)) break;
+        tops.push_back(top);
+        bottom = top + li.height;
+    }
+    m.truncated = tops.size() < infos.size();
+
+    auto place = [&](const LayoutPtr& layout, const LineInfo& li, double top, double shift,
+                     double clipWidth, bool cut) {
+        double width = clipWidth > 0 ? std::min(li.width, clipWidth) : li.width;
+        m.lines.push_back({Rect(li.x + shift, top, width, li.height), top + li.ascent, cut});
+        m.drawLines.push_back({layout, li.index, {li.drawX + shift, top + li.ascent}, clipWidth});
+        double indent = li.paragraphStart ? ps.firstLineHeadIndent : ps.headIndent;
+        m.size.width = std::max(m.size.width, width + std::max(0.0, indent));
+        m.size.height = std::max(m.size.height, top + li.height);
+    };
+
+    for (std::size_t i = 0; i < tops.size(); ++i) {
+        const LineInfo& li = infos[i];
+        bool last = i + 1 == tops.size();
+        bool cutHere = last && m.truncated && limitedWidth &&
+                       (isTruncating(ps.lineBreakMode) || ps.lineBreakMode == LineBreakMode::Clip);
+        if (!cutHere) {
+            place(full, li, tops[i], ps.headIndent, 0, false);
+            continue;
+        }
+        // The last visible line shows the rest of its paragraph on one line, cut to
+        // the width; a dropped paragraph after it is marked with an ellipsis.
+        std::size_t start = li.startByte;
+        std::size_t stop = text.find_first_of("\r\n", start);
+        std::string rest = text.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
+        bool more = stop != std::string::npos && stop + 1 < text.size();
+        double indent = li.paragraphStart ? ps.firstLineHeadIndent : ps.headIndent;
+        double avail = std::max(1.0, opts.width - indent);
+        LayoutPtr tail = newLayout();
+        std::size_t restBytes = rest.size();
+        // The ellipsis takes the look of the character before it.
+        if (more && isTruncating(ps.lineBreakMode)) rest += "\u2026";
+        PangoAttrList* attrs = attributeList(m.text, start, start + restBytes, rest.size() - restBytes);
+        configure(tail.get(), rest, attrs, ps);
+        bool clip = ps.lineBreakMode == LineBreakMode::Clip;
+        if (!clip) {
+            pango_layout_set_width(tail.get(), toPango(avail));
+            pango_layout_set_ellipsize(tail.get(), ellipsizeMode(ps.lineBreakMode));
+        }
+        std::vector<LineInfo> tailLines = collectLines(tail.get());
+        LineInfo tl = tailLines.front();
+        tl.paragraphStart = li.paragraphStart;
+        place(tail, tl, tops[i], indent, clip ? avail : 0, true);
+    }
+}
+
+}  // namespace
+
+TextLayout::TextLayout() : impl_(std::make_shared<Impl>()) {}
+
+TextLayout::TextLayout(const AttributedString& text, const Options& options) {
+    auto impl = std::make_shared<Impl>();
+    impl->text = text;
+    impl->options = options;
+    layoutText(*impl);
+    impl_ = std::move(impl);
+}
+
+TextLayout::TextLayout(const std::string& text, const Font& font, const Options& options)
+    : TextLayout(AttributedString(text, TextAttributes{.font = font, .foregroundColor = Color::black()}),
+                 options) {}
+
+Size TextLayout::size() const { return impl_->size; }
+const std::vector<TextLayout::Line>& TextLayout::lines() const { return impl_->lines; }
+bool TextLayout::isTruncated() const { return impl_->truncated; }
+double TextLayout::firstBaseline() const { return impl_->lines.empty() ? 0 : impl_->lines.front().baseline; }
+const TextLayout::Options& TextLayout::options() const { return impl_->options; }
+const AttributedString& TextLayout::text() const { return impl_->text; }
+
+void TextLayout::draw(Context& context, Point origin) const { context.drawText(*this, origin); }
+
+Rect TextLayout::boundingRect(const AttributedString& text, Size box, unsigned options) {
+    Options o;
+    if (options & UsesLineFragmentOrigin) {
+        o.width = isUnlimited(box.width) ? 0 : box.width;
+        o.height = isUnlimited(box.height) ? 0 : box.height;
+        if ((options & TruncatesLastVisibleLine) && o.height > 0) o.lineBreakMode = LineBreakMode::TruncateTail;
+    }
+    return Rect({0, 0}, TextLayout(text, o).size());
+}
+
+Size TextLayout::measure(const std::string& text, const Font& font, double width, int numberOfLines,
+                         LineBreakMode mode) {
+    Options o;
+    o.width = width;
+    o.numberOfLines = numberOfLines;
+    o.lineBreakMode = mode;
+    return TextLayout(text, font, o).size();
+}
+
+}  // namespace gfx

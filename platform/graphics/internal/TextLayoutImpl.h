@@ -1,0 +1,29 @@
+#pragma once
+
+// Private to the graphics folder: what a TextLayout holds, for drawing.
+
+#include <memory>
+#include <vector>
+
+#include "platform/graphics/TextLayout.h"
+#include "platform/graphics/internal/TextEngine.h"
+
+namespace gfx {
+
+struct TextLayout::Impl {
+    struct DrawLine {
+        std::shared_ptr<PangoLayout> layout;  // the Pango layout the line belongs to
+        int index = 0;                         // line index within it
+        Point origin;                          // start of the line on its baseline
+        double clipWidth = 0;                  // > 0: cut the line at this width
+    };
+
+    AttributedString text;
+    Options options;
+    std::vector<Line> lines;
+    std::vector<DrawLine> drawLines;
+    Size size;
+    bool truncated = false;
+};
+
+}  // namespace gfx

@@ -1,0 +1,105 @@
+#include "platform/kits/push/PushClient.h"
+
+#include <random>
+
+#include "platform/foundation/DispatchQueue.h"
+
+namespace kits {
+
+namespace {
+
+std::mutex gSharedMutex;
+std::shared_ptr<PushClient> gShared;
+
+}  // namespace
+
+PushClient& PushClient::shared() {
+    std::lock_guard guard(gSharedMutex);
+    if (!gShared) gShared = std::make_shared<LocalPushClient>();
+    return *gShared;
+}
+
+void PushClient::setShared(std::shared_ptr<PushClient> client) {
+    std::lock_guard guard(gSharedMutex);
+    gShared = std::move(client);
+}
+
+LocalPushClient::LocalPushClient() : token_(32) {
+    std::random_device rd;
+    for (auto& b : token_) b = static_cast<std::uint8_t>(rd());
+}
+
+void LocalPushClient::start(const std::string& appKey) {
+    std::lock_guard guard(mutex_);
+    appKey_ = appKey;
+}
+
+void LocalPushClient::registerForRemoteNotifications(
+    unsigned types, std::vector<PushNotificationCategory> categories, TokenHandler onToken,
+    FailureHandler) {
+    {
+        std::lock_guard guard(mutex_);
+        types_ = types;
+        categories_ = std::move(categories);
+    }
+    if (!onToken) return;
+    foundation::DispatchQueue::main().async(
+        [onToken = std::move(onToken), token = token_] { onToken(token); });
+}
+
+void LocalPushClient::registerDeviceToken(const std::vector<std::uint8_t>& token) {
+    std::lock_guard guard(mutex_);
+    registeredToken_ = token;
+}
+
+void LocalPushClient::handleRemoteNotification(const std::map<std::string, std::string>& userInfo) {
+    std::lock_guard guard(mutex_);
+    notifications_.push_back(userInfo);
+}
+
+void LocalPushClient::setLogEnabled(bool enabled) {
+    std::lock_guard guard(mutex_);
+    logEnabled_ = enabled;
+}
+
+void LocalPushClient::setAutoAlert(bool enabled) {
+    std::lock_guard guard(mutex_);
+    autoAlert_ = enabled;
+}
+
+unsigned LocalPushClient::enabledTypes() const {
+    std::lock_guard guard(mutex_);
+    return types_;
+}
+
+std::string LocalPushClient::appKey() const {
+    std::lock_guard guard(mutex_);
+    return appKey_;
+}
+
+std::vector<PushNotificationCategory> LocalPushClient::registeredCategories() const {
+    std::lock_guard guard(mutex_);
+    return categories_;
+}
+
+std::vector<std::uint8_t> LocalPushClient::registeredToken() const {
+    std::lock_guard guard(mutex_);
+    return registeredToken_;
+}
+
+std::vector<std::map<std::string, std::string>> LocalPushClient::receivedNotifications() const {
+    std::lock_guard guard(mutex_);
+    return notifications_;
+}
+
+bool LocalPushClient::logEnabled() const {
+    std::lock_guard guard(mutex_);
+    return logEnabled_;
+}
+
+bool LocalPushClient::autoAlert() const {
+    std::lock_guard guard(mutex_);
+    return autoAlert_;
+}
+
+}  // namespace kits

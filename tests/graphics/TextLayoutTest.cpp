@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/graphics/Context.h"
+#include "platform/graphics/TextLayout.h"
+
+using namespace gfx;
+
+namespace {
+
+const std::string kLong =
+    "The quick brown fox jumps over the lazy dog, 敏捷的棕色狐狸跳过了那只懒狗，然后又跑回来了。";
+
+TextLayout layout(const std::string& text, const Font& font, double width, int lines = 0,
+                  LineBreakMode mode = LineBreakMode::WordWrap) {
+    TextLayout::Options o;
+    o.width = width;
+    o.numberOfLines = lines;
+    o.lineBreakMode = mode;
+    return TextLayout(text, font, o);
+}
+
+}  // namespace
+
+TEST(TextLayoutTest, SameTextMeasuresTheSameEveryTime) {
+    for (const std::string& text : std::vector<std::string>{"Hello world", "你好，世界", "Zorvel 频道 42", kLong}) {
+        SCOPED_TRACE(text);
+        Size first = TextLayout::measure(text, Font::systemFont(15), 200);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(TextLayout::measure(text, Font::systemFont(15), 200), first);
+        EXPECT_GT(first.width, 0);
+        EXPECT_GT(first.height, 0);
+    }
+}
+
+TEST(TextLayoutTest, LongerTextIsWider) {
+    struct Case {
+        std::string shorter, longer;
+    };
+    for (const Case& c : {Case{"Hello", "Hello world"}, Case{"你好", "你好世界"}, Case{"ab", "ab中文"},
+                          Case{"iii", "WWW"}}) {
+        SCOPED_TRACE(c.longer);
+        EXPECT_LT(TextLayout::measure(c.shorter, Font::systemFont(17)).width,
+                  TextLayout::measure(c.longer, Font::systemFont(17)).width);
+    }
+}
+
+TEST(TextLayoutTest, ChineseGlyphsComeFromACjkFace) {
+    // CJK faces draw ideographs one em wide; a missing-glyph box would not be.
+    for (double size : {12.0, 17.0, 30.0}) {
+        Size s = TextLayout::measure("中文字体", Font::systemFont(size));
+        EXPECT_NEAR(s.width, 4 * size, 0.05 * size) << size;
+        // A CJK line is taller than a Latin one of the same size.
+        EXPECT_GT(s.height, Font::systemFont(size).lineHeight());
+    }
+    auto pingfang = Font::withName("PingFangSC-Regular", 16);
+    ASSERT_TRUE(pingfang);
+    EXPECT_NEAR(TextLayout::measure("中文", *pingfang).width, 32, 0.8);
+}
+
+TEST(TextLayoutTest, LineLimitAndTruncation) {
+    const Font font = Font::systemFont(15);
+    TextLayout all = layout(kLong, font, 150);
+    ASSERT_GT(all.lineCount(), 2);
+    EXPECT_FALSE(all.isTruncated());
+
+    struct Case {
+        LineBreakMode mode;
+        int lines;
+    };
+    for (const Case& c : {Case{LineBreakMode::WordWrap, 2}, Case{LineBreakMode::CharWrap, 2},
+                          Case{LineBreakMode::Clip, 2}, Case{LineBreakMode::TruncateTail, 2},
+                          Case{LineBreakMode::TruncateHead, 1}, Case{LineBreakMode::TruncateMiddle, 1},
+                          Case{LineBreakMode::TruncateTail, 1}}) {
+        SCOPED_TRACE(static_cast<int>(c.mode) * 10 + c.lines);
+        TextLayout l = layout(kLong, font, 150, c.lines, c.mode);
+        EXPECT_EQ(l.lineCount(), c.lines);
+        EXPECT_TRUE(l.isTruncated());
+        EXPECT_LE(l.size().width, 150 + 1e-6);
+        EXPECT_LT(l.size().height, all.size().height);
+        for (const auto& line : l.lines()) EXPECT_LE(line.frame.maxX(), 150 + 1e-6);
+    }
+    // A text that fits is not cut whatever the mode.
+    TextLayout shortText = layout("Hi", font, 150, 1, LineBreakMode::TruncateTail);
+    EXPECT_FALSE(shortText.isTruncated());
+    EXPECT_EQ(shortText.size(), TextLayout::measure("Hi", font));
+}
+
+TEST(TextLayoutTest, HeightLimitDropsLinesThatDoNotFit) {
+    const Font font = Font::systemFont(15);
+    TextLayout one = layout("line", font, 0);
+    TextLayout::Options o;
+    o.width = 150;
+    o.height = one.size().height * 2.5;
+    TextLayout l(kLong, font, o);
+    EXPECT_EQ(l.lineCount(), 2);
+    EXPECT_TRUE(l.isTruncated());
+    EXPECT_LE(l.size().height, o.height);
+}
+
+TEST(TextLayoutTest, ParagraphStyleSpacingAndIndents) {
+    const Font font = Font::systemFont(14);
+    AttributedString plain("first line\nsecond line", {.font = font});
+    TextLayout base(plain, {});
+    ASSERT_EQ(base.lineCount(), 2);
+
+    ParagraphStyle spaced;
+    spaced.lineSpacing = 4;
+    spaced.paragraphSpacing = 11;
+    AttributedString styled = plain;
+    styled.addAttributes({.paragraphStyle = spaced});
+    // Two paragraphs: paragraph spacing between them, no line spacing after the last.
+    EXPECT_NEAR(TextLayout(styled, {}).size().height, base.size().height + 11, 1e-6);
+
+    AttributedString wrapped(kLong, {.font = font, .paragraphStyle = spaced});
+    TextLayout::Options narrow;
+    narrow.width = 150;
+    TextLayout w(wrapped, narrow);
+    TextLayout wPlain(AttributedString(kLong, {.font = font}), narrow);
+    ASSERT_EQ(w.lineCount(), wPlain.lineCount());
+    EXPECT_NEAR(w.size().height, wPlain.size().height + 4 * (w.lineCount() - 1), 1e-6);
+
+    ParagraphStyle indented;
+    indented.firstLineHeadIndent = 20;
+    AttributedString one("indent", {.font = font, .paragraphStyle = indented});
+    EXPECT_NEAR(TextLayout(one, {}).size().width, TextLayout::measure("indent", font).width + 20, 1e-6);
+    EXPECT_NEAR(TextLayout(one, {}).lines().front().frame.x(), 20, 1e-6);
+}
+
+TEST(TextLayoutTest, AlignmentPlacesLinesInTheWidth) {
+    const Font font = Font::systemFont(14);
+    double w = TextLayout::measure("centre", font).width;
+    struct Case {
+        TextAlignment alignment;
+        double x;
+    };
+    for (const Case& c : {Case{TextAlignment::Left, 0}, Case{TextAlignment::Center, (200 - w) / 2},
+                          Case{TextAlignment::Right, 200 - w}}) {
+        TextLayout::Options o;
+        o.width = 200;
+        o.alignment = c.alignment;
+        TextLayout l("centre", font, o);
+        EXPECT_NEAR(l.lines().front().frame.x(), c.x, 0.01);
+        EXPECT_NEAR(l.size().width, w, 1e-6);  // the fitting width ignores the alignment
+    }
+}
+
+TEST(TextLayoutTest, BoundingRectFollowsTheOptions) {
+    AttributedString text(kLong, {.font = Font::systemFont(16)});
+    Rect free = TextLayout::boundingRect(text, {150, 1e9}, UsesLineFragmentOrigin | UsesFontLeading);
+    EXPECT_LE(free.width(), 150);
+    EXPECT_EQ(free.size, TextLayout(text, {.width = 150}).size());
+
+    double line = Font::systemFont(16).lineHeight();
+    Rect boxed = TextLayout::boundingRect(text, {150, line * 3}, 35);
+    EXPECT_LT(boxed.height(), free.height());
+
+    Rect oneLine = TextLayout::boundingRect(text, {150, 1e9}, 0);
+    EXPECT_GT(oneLine.width(), 150);
+}
+
+TEST(TextLayoutTest, OddTextIsHandled) {
+    EXPECT_EQ(TextLayout::measure("", Font::systemFont(15)), Size{});
+    EXPECT_EQ(TextLayout("", Font(), {}).lineCount(), 0);
+    // Bytes that are not UTF-8 and embedded NULs measure as some text, never crash.
+    Size bad = TextLayout::measure(std::string("ab\xff\xfe" "c\0d", 7), Font::systemFont(15));
+    EXPECT_GT(bad.width, 0);
+    // Newlines only.
+    EXPECT_EQ(layout("\n\n", Font::systemFont(15), 100).lineCount(), 3);
+}
+
+TEST(TextLayoutTest, DrawnInkStaysInTheMeasuredBox) {
+    for (const std::string& text : std::vector<std::string>{"Measure 测量 Draw", kLong}) {
+        TextLayout l = layout(text, Font::systemFont(15), 160, 3, LineBreakMode::TruncateTail);
+        BitmapSurface surface = BitmapSurface::forSize({200, 100}, 2);
+        Point origin{10, 10};
+        l.draw(surface.context(), origin);
+        int minX = 1 << 30, maxX = -1, minY = 1 << 30, maxY = -1;
+        for (int y = 0; y < surface.pixelHeight(); ++y)
+            for (int x = 0; x < surface.pixelWidth(); ++x)
+                if (surface.colorAt(x, y).a > 0.2) {
+                    minX = std::min(minX, x);
+                    maxX = std::max(maxX, x);
+                    minY = std::min(minY, y);
+                    maxY = std::max(maxY, y);
+                }
+        ASSERT_GE(maxX, 0) << "nothing drawn";
+        Size s = l.size();
+        EXPECT_GE(minX / 2.0, origin.x - 1);
+        EXPECT_LE(maxX / 2.0, origin.x + s.width + 1);
+        EXPECT_GE(minY / 2.0, origin.y - 1);
+        EXPECT_LE(maxY / 2.0, origin.y + s.height + 1);
+        // The ink spans most of the measured width: measure and draw use one layout.
+        EXPECT_GT((maxX - minX) / 2.0, s.width * 0.9);
+    }
+}
