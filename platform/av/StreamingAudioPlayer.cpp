@@ -103,7 +103,9 @@ void StreamingAudioPlayer::play(const std::string& url) {
 
 void StreamingAudioPlayer::finishItem(StreamingStopReason reason) {
     if (!engine_) return;
-    const double progress = engine_->position(), total = engine_->duration();
+    const double total = engine_->duration();
+    // At the end the engine has rewound already.
+    const double progress = reason == StreamingStopReason::Eof ? total : engine_->position();
     auto engine = std::move(engine_);
     engine->close();
     report([id = itemId_, reason, progress, total](StreamingAudioPlayerDelegate& d,
