@@ -2,6 +2,7 @@
 
 #include "net/ZVRequestHooks.h"
 #include "net/ZVServerSettings.h"
+#include "platform/http/DnsResolver.h"
 
 namespace {
 
@@ -30,14 +31,22 @@ ZVDNSManager& ZVDNSManager::sharedInstance() {
     return *instance;
 }
 
-ZVDNSManager::ZVDNSManager() {}
-
-ZVDNSManager::Resolver ZVDNSManager::dns() const {
+std::shared_ptr<http::DnsResolver> ZVDNSManager::dns() {
     std::lock_guard lock(mutex_);
+    if (!dns_) {
+        std::vector<std::shared_ptr<http::HostResolver>> resolvers;
+        const std::string service = ZVServerSettings::httpDnsServiceUrl();
+        if (!service.empty())
+            resolvers.push_back(std::make_shared<http::HttpDnsResolver>(
+                service, ZVServerSettings::httpDnsAccountId(),
+                ZVServerSettings::httpDnsAccountKey()));
+        resolvers.push_back(std::make_shared<http::SystemResolver>());
+        dns_ = std::make_shared<http::DnsResolver>(std::move(resolvers));
+    }
     return dns_;
 }
 
-void ZVDNSManager::setDns(Resolver dns) {
+void ZVDNSManager::setDns(std::shared_ptr<http::DnsResolver> dns) {
     std::lock_guard lock(mutex_);
     dns_ = std::move(dns);
 }
@@ -46,11 +55,14 @@ std::optional<std::string> ZVDNSManager::queryIpFromHost(const std::string&) {
     const std::string host =
         ZVRequestHooks::isDebug() ? ZVServerSettings::testApiHost() : ZVServerSettings::apiHost();
     HostAndPort target = split(host);
-    Resolver resolver = dns();
-    if (!resolver || target.name.empty()) return std::nullopt;
-    std::vector<std::string> addresses = resolver(target.name);
-    if (addresses.empty() || addresses.front().empty()) return std::nullopt;
-    std::string address = addresses.front();
+    if (target.name.empty()) return std::nullopt;
+    // An address needs no resolution.
+    std::string address = target.name;
+    if (!http::isIpAddress(address)) {
+        std::vector<std::string> addresses = dns()->query(target.name);
+        if (addresses.empty() || addresses.front().empty()) return std::nullopt;
+        address = addresses.front();
+    }
     if (address.find(':') != std::string::npos) address = "[" + address + "]";
     if (!target.port.empty()) address += ":" + target.port;
     return address;

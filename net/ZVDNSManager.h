@@ -1,18 +1,19 @@
 #pragma once
 
-#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <vector>
 
-// Resolves the API host and builds absolute URLs on it. Queries block: call
-// them from a background queue only.
+namespace http {
+class DnsResolver;
+}
+
+// Resolves the API host through the HTTP-DNS service, with the system
+// resolver behind it, and builds absolute URLs on the API host. Queries
+// block: call them from a background queue only.
 class ZVDNSManager {
   public:
-    // Answers the addresses of a host name, best first; possibly none.
-    using Resolver = std::function<std::vector<std::string>(const std::string& host)>;
-
     static ZVDNSManager& sharedInstance();
 
     // The first address the resolver answers for the API host (the test API
@@ -23,12 +24,14 @@ class ZVDNSManager {
     // "http://" + the address (the given host when there is none) + path.
     std::string queryAbsoluteUrlForHost(const std::string& host, const std::string& relativeUrl);
 
-    Resolver dns() const;
-    void setDns(Resolver dns);
+    // The resolver: the HTTP-DNS service of the settings, then the system's.
+    // Made from the settings on first use; setDns(nullptr) makes it afresh.
+    std::shared_ptr<http::DnsResolver> dns();
+    void setDns(std::shared_ptr<http::DnsResolver> dns);
 
   private:
-    ZVDNSManager();
+    ZVDNSManager() = default;
 
-    mutable std::mutex mutex_;
-    Resolver dns_;
+    std::mutex mutex_;
+    std::shared_ptr<http::DnsResolver> dns_;
 };

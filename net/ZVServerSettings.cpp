@@ -36,6 +36,9 @@ std::string ZVServerSettings::signingSecret() {
 std::string ZVServerSettings::passwordKey() {
     return setting("password_key");
 }
+std::string ZVServerSettings::httpDnsServiceUrl() {
+    return setting("httpdns_service_url");
+}
 std::string ZVServerSettings::httpDnsAccountId() {
     return setting("httpdns_account_id");
 }

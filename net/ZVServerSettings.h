@@ -22,7 +22,8 @@ class ZVServerSettings {
     // The 16-character key of the password cipher.
     static std::string passwordKey();
 
-    // The HTTP-DNS service account that resolves the API host.
+    // The HTTP-DNS service and its account, which resolve the API host.
+    static std::string httpDnsServiceUrl();
     static std::string httpDnsAccountId();
     static std::string httpDnsAccountKey();
 };

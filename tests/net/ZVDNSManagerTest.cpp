@@ -3,9 +3,24 @@
 #include <gtest/gtest.h>
 
 #include "net/ZVRequestHooks.h"
+#include "platform/http/DnsResolver.h"
 #include "tests/support/ApiServerTest.h"
 
 namespace {
+
+// Answers from a table, as a resolver would.
+class TableResolver : public http::HostResolver {
+  public:
+    explicit TableResolver(std::map<std::string, std::vector<std::string>> table)
+        : table_(std::move(table)) {}
+    Answer resolve(const std::string& host) override {
+        auto it = table_.find(host);
+        return {it == table_.end() ? std::vector<std::string>{} : it->second, 60};
+    }
+
+  private:
+    std::map<std::string, std::vector<std::string>> table_;
+};
 
 class ZVDNSManagerTest : public zvtest::ApiServerTest {
   protected:
@@ -22,10 +37,9 @@ class ZVDNSManagerTest : public zvtest::ApiServerTest {
                                                                       "/user/7?x=1");
     }
     void answer(std::map<std::string, std::vector<std::string>> table) {
-        ZVDNSManager::sharedInstance().setDns([table](const std::string& host) {
-            auto it = table.find(host);
-            return it == table.end() ? std::vector<std::string>{} : it->second;
-        });
+        ZVDNSManager::sharedInstance().setDns(
+            std::make_shared<http::DnsResolver>(std::vector<std::shared_ptr<http::HostResolver>>{
+                std::make_shared<TableResolver>(std::move(table))}));
     }
 };
 
@@ -37,11 +51,22 @@ TEST_F(ZVDNSManagerTest, FirstAddressOfTheApiHostWithItsPort) {
 }
 
 TEST_F(ZVDNSManagerTest, NoAddressKeepsTheGivenHostName) {
-    EXPECT_EQ(url(), "http://api.zorvel.invalid:8080/user/7?x=1");  // no resolver at all
     answer({});
     EXPECT_EQ(url(), "http://api.zorvel.invalid:8080/user/7?x=1");
-    answer({{"api.zorvel.invalid", {""}}});
-    EXPECT_EQ(url(), "http://api.zorvel.invalid:8080/user/7?x=1");
+}
+
+TEST_F(ZVDNSManagerTest, AnAddressNeedsNoResolution) {
+    setSetting("api_host", "127.0.0.1:8080");
+    answer({{"127.0.0.1", {"10.9.9.9"}}});
+    EXPECT_EQ(url(), "http://127.0.0.1:8080/user/7?x=1");
+}
+
+TEST_F(ZVDNSManagerTest, DefaultResolverAsksTheHttpDnsServiceOfTheSettings) {
+    server.setDnsAnswer("api.zorvel.invalid", {"10.2.2.2"});
+    EXPECT_EQ(url(), "http://10.2.2.2:8080/user/7?x=1");
+    auto asked = server.requests(server.dnsPath());
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].queryItems.at("host"), "api.zorvel.invalid");
 }
 
 TEST_F(ZVDNSManagerTest, DebugEnvironmentAsksForTheTestHost) {

@@ -125,14 +125,14 @@ TEST_F(ReplyHandlerTest, AccountCheckSeesServerStatusesOnlyWhenOn) {
 }
 
 TEST_F(ReplyHandlerTest, TransportFailuresAreWrappedAndCountedAsOptionsSay) {
-    kits::Analytics::shared().clearRecordedEvents();
+    kits::Analytics::shared().reset();
     const Error transport("The request timed out.", -1001, "http");
     struct Case {
         bool event;
         bool wrap;
     };
     for (Case c : {Case{true, true}, Case{false, true}, Case{true, false}}) {
-        kits::Analytics::shared().clearRecordedEvents();
+        kits::Analytics::shared().reset();
         ZVRequestDescription d;
         d.transportEvent = c.event;
         d.wrapTransportError = c.wrap;
@@ -142,10 +142,11 @@ TEST_F(ReplyHandlerTest, TransportFailuresAreWrappedAndCountedAsOptionsSay) {
         ASSERT_TRUE(out.error);
         EXPECT_EQ(out.error->code, -1001);
         EXPECT_EQ(out.error->text, c.wrap ? "网络请求错误(-1001)" : "The request timed out.");
-        auto events = kits::Analytics::shared().recordedEvents();
+        auto events = kits::Analytics::shared().events();
         if (c.event) {
             ASSERT_EQ(events.size(), 1u);
-            EXPECT_EQ(events[0], (kits::Analytics::Event{"http_error", {{"code", "-1001"}}}));
+            EXPECT_EQ(events[0].id, "http_error");
+            EXPECT_EQ(events[0].attributes, (kits::Analytics::Attributes{{"code", "-1001"}}));
         } else {
             EXPECT_TRUE(events.empty());
         }
@@ -158,7 +159,7 @@ class RequestExecutorTest : public zvtest::ApiServerTest {
   protected:
     void SetUp() override {
         ZVRequestHooks::setDeviceIdSource([] { return std::string("DEVICE-1"); });
-        kits::Analytics::shared().clearRecordedEvents();
+        kits::Analytics::shared().reset();
     }
     void TearDown() override {
         ZVRequestHooks::setDeviceIdSource(nullptr);
@@ -252,7 +253,7 @@ TEST_F(RequestExecutorTest, TransportFailuresCarryThePlatformCodes) {
         {"/stall", stalled, -1001},
     };
     for (const auto& c : cases) {
-        kits::Analytics::shared().clearRecordedEvents();
+        kits::Analytics::shared().reset();
         server.on("POST", c.path, c.reply);
         ZVRequestDescription d(ZVHttpMethod::POST, c.path);
         d.timeout = 0.3;
@@ -316,14 +317,7 @@ TEST_F(RequestExecutorTest, MappingGivesValuesOrALocalFailure) {
 
 TEST_F(RequestExecutorTest, DebugSwitchResolvesTheTestHost) {
     setSetting("test_api_host", "test-api.zorvel.invalid:" + std::to_string(server.port()));
-    std::vector<std::string> asked;
-    std::mutex mutex;
-    ZVDNSManager::sharedInstance().setDns([&](const std::string& host) {
-        std::lock_guard lock(mutex);
-        asked.push_back(host);
-        return host == "test-api.zorvel.invalid" ? std::vector<std::string>{"127.0.0.1"}
-                                                 : std::vector<std::string>{};
-    });
+    server.setDnsAnswer("test-api.zorvel.invalid", {"127.0.0.1"});
     ZVRequestHooks::setDebugSource([] { return true; });
     server.on("POST", "/ping", zvtest::FixtureReply::json(R"({"status": 0})"));
     Outcome out;
@@ -331,8 +325,9 @@ TEST_F(RequestExecutorTest, DebugSwitchResolvesTheTestHost) {
                             out.failure());
     ASSERT_TRUE(finish(out));
     EXPECT_EQ(out.successes, 1);
-    std::lock_guard lock(mutex);
-    EXPECT_EQ(asked, std::vector<std::string>{"test-api.zorvel.invalid"});
+    auto asked = server.requests(server.dnsPath());
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].queryItems.at("host"), "test-api.zorvel.invalid");
 }
 
 }  // namespace

@@ -17,7 +17,11 @@ std::string variableFor(const std::string& key) {
 
 ApiServerTest::ApiServerTest() {
     server.start();
+    server.setDnsAccount(kTestDnsAccountId, kTestDnsAccountKey);
     setSetting("api_host", server.hostAndPort());
+    setSetting("httpdns_service_url", server.url());
+    setSetting("httpdns_account_id", kTestDnsAccountId);
+    setSetting("httpdns_account_key", kTestDnsAccountKey);
     setSetting("test_api_host", "test-api.zorvel.invalid");
     setSetting("api_key", kTestApiKey);
     setSetting("signing_secret", kTestSigningSecret);

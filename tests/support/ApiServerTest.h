@@ -13,9 +13,12 @@ namespace zvtest {
 inline constexpr const char* kTestApiKey = "Qm4TrB8zHcE";
 inline constexpr const char* kTestSigningSecret = "T3stS1gningSecretF0rTheFixtureServer0040";
 inline constexpr const char* kTestPasswordKey = "Hv3Kp9TdRw2YmB6q";
+inline constexpr const char* kTestDnsAccountId = "139";
+inline constexpr const char* kTestDnsAccountKey = "Ru!4Yk%p";
 
 // A fresh home, manual time and a running fixture server that the API host
-// setting points at; the settings it changes are restored afterwards.
+// and the HTTP-DNS service settings point at; the settings it changes are
+// restored afterwards.
 class ApiServerTest : public PlatformTest {
   protected:
     ApiServerTest();
