@@ -1,9 +1,8 @@
 #include "app/ZVUrlScheme.h"
 
-#include <cstdlib>
-
 #include "app/ZVExtensionCenter.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Value.h"
 
 namespace {
 
@@ -39,7 +38,7 @@ ZVUrlScheme::QueryValues ZVUrlScheme::parseQuery(const std::string& query) {
 }
 
 std::uint64_t ZVUrlScheme::readId(const std::string& text) {
-    return static_cast<std::uint64_t>(std::strtoll(text.c_str(), nullptr, 10));
+    return static_cast<std::uint64_t>(foundation::longLongValue(text));
 }
 
 bool ZVUrlScheme::handleOpenUrl(const std::string& absoluteUrl) {
