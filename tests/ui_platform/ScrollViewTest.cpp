@@ -179,6 +179,8 @@ struct PagingCase {
     double endPage;
 };
 
+void PrintTo(const PagingCase& c, std::ostream* os) { *os << c.name; }
+
 class ScrollViewPagingTest : public ScrollViewTest,
                              public ::testing::WithParamInterface<PagingCase> {};
 
