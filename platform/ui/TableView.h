@@ -12,7 +12,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewHeaderFooterView.h"
-#include "platform/ui/detail/ListUpdate.h"
+#include "platform/ui/detail/Lists.h"
 
 namespace ui {
 

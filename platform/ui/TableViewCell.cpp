@@ -8,6 +8,7 @@
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/detail/Lists.h"
 
 namespace ui {
 
@@ -28,17 +29,6 @@ constexpr double kSwipeDuration = 0.25;
 
 const Color kDetailGrey = Color::rgba(0.56, 0.56, 0.58);
 const Color kValue2Blue = Color::rgba(0.32, 0.4, 0.57);
-
-// Labels and image views under `root` show their highlighted look.
-void highlightTree(View& root, bool on) {
-    for (auto& s : root.subviews()) {
-        if (auto* l = dynamic_cast<Label*>(s.get()))
-            l->setHighlighted(on);
-        else if (auto* i = dynamic_cast<ImageView*>(s.get()))
-            i->setHighlighted(on);
-        highlightTree(*s, on);
-    }
-}
 
 }  // namespace
 
@@ -309,7 +299,7 @@ void TableViewCell::setHighlighted(bool highlighted, bool) {
 void TableViewCell::updateSelectionLook() {
     const bool on = (selected_ || highlighted_) &&
                     selectionStyle_ != TableViewCellSelectionStyle::None;
-    highlightTree(*contentView_, on);
+    detail::setHighlightedInTree(*contentView_, on);
     if (!on) {
         if (selectedBackgroundView_) selectedBackgroundView_->removeFromSuperview();
         return;

@@ -9,6 +9,11 @@
 
 #include "platform/ui/IndexPath.h"
 
+namespace ui {
+class View;
+}
+
+// Pieces the table and collection views share.
 namespace ui::detail {
 
 // The changes of one batch update of a list. Deletions and reloads name
@@ -53,6 +58,10 @@ private:
 // Tells the developer about a misuse of a list (a data source that breaks
 // the list's rules); the list then does the safe thing instead.
 void reportListError(const std::string& text);
+
+// Labels and image views under `root` take their highlighted look, as
+// they do in a selected or highlighted cell.
+void setHighlightedInTree(View& root, bool highlighted);
 
 // Views set aside for reuse, by reuse identifier.
 template <class V>

@@ -1,10 +1,23 @@
-#include "platform/ui/detail/ListUpdate.h"
+#include "platform/ui/detail/Lists.h"
 
 #include <cstdio>
+
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 
 namespace ui::detail {
 
 void reportListError(const std::string& text) { std::fprintf(stderr, "ui: %s\n", text.c_str()); }
+
+void setHighlightedInTree(View& root, bool highlighted) {
+    for (auto& s : root.subviews()) {
+        if (auto* l = dynamic_cast<Label*>(s.get()))
+            l->setHighlighted(highlighted);
+        else if (auto* i = dynamic_cast<ImageView*>(s.get()))
+            i->setHighlighted(highlighted);
+        setHighlightedInTree(*s, highlighted);
+    }
+}
 
 namespace {
 
