@@ -3,13 +3,10 @@
 # reference the media benchmarks run side by side with. Tests never use it.
 set -euo pipefail
 
-if command -v ffmpeg > /dev/null 2>&1; then
-  exit 0
-fi
+command -v ffmpeg > /dev/null 2>&1 && exit 0
 
 echo "install-bench-deps: installing ffmpeg"
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends ffmpeg
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends ffmpeg
