@@ -58,13 +58,6 @@ fs::path temporarySibling(const fs::path& target) {
     return target.parent_path() / name.str();
 }
 
-void syncDirectory(const fs::path& dir) {
-    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 }  // namespace
 
 namespace testing {
@@ -183,12 +176,10 @@ bool FileManager::writeAtomically(const Path& path, std::string_view data) {
         if (auto hook = beforeRenameHook.load(); hook && !hook(temporary, path)) return false;
         ok = ::rename(temporary.c_str(), path.c_str()) == 0;
     }
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    syncDirectory(dir);
-    return true;
+    // The directory is not synced: after a power cut the rename may be lost,
+    // which leaves the previous file whole, never a part of the new one.
+    if (!ok) ::unlink(temporary.c_str());
+    return ok;
 }
 
 std::optional<std::string> FileManager::readFile(const Path& path) {

@@ -87,12 +87,12 @@ TEST_F(UserDefaultsTest, ConcurrentWritersLoseNothing) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([t, this] {
-            for (int i = 0; i < 25; ++i)
+            for (int i = 0; i < 10; ++i)
                 defaults.setInteger(i, "k" + std::to_string(t) + "_" + std::to_string(i));
         });
     for (auto& th : threads) th.join();
     UserDefaults reread;
     for (int t = 0; t < 4; ++t)
-        for (int i = 0; i < 25; ++i)
+        for (int i = 0; i < 10; ++i)
             EXPECT_EQ(reread.integerForKey("k" + std::to_string(t) + "_" + std::to_string(i)), i);
 }

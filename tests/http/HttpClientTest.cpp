@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <atomic>
 #include <future>
 
@@ -10,23 +7,6 @@
 #include "tests/http/HttpFixture.h"
 
 using zvtest::FixtureReply;
-
-namespace {
-
-// A port on 127.0.0.1 that nothing listens on.
-int closedPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
-
-}  // namespace
 
 class HttpClientTest : public HttpTest {};
 
@@ -160,7 +140,7 @@ TEST_F(HttpClientTest, TransportFailuresMapToThePlatformCodes) {
         {server.url("/stall"), http::kErrorTimedOut},
         {server.url("/stall-body"), http::kErrorTimedOut},
         {server.url("/drop"), http::kErrorNetworkConnectionLost},
-        {"http://127.0.0.1:" + std::to_string(closedPort()) + "/x",
+        {"http://127.0.0.1:" + std::to_string(zvtest::unusedLocalPort()) + "/x",
          http::kErrorCannotConnectToHost},
         {"http://api.zorvel.invalid/x", http::kErrorCannotFindHost},
         {"http://INVALID./x", http::kErrorCannotFindHost},

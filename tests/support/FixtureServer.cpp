@@ -1,7 +1,10 @@
 #include "tests/support/FixtureServer.h"
 
 #include <httplib.h>
+#include <netinet/in.h>
 #include <strings.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -159,9 +162,8 @@ struct FixtureServer::State {
         return FixtureReply::json(answer.dump());
     }
 
+    // Scripted replies first, then the HTTP-DNS endpoint, then prefix handlers.
     FixtureReply lookup(const FixtureRequest& r) {
-        if (auto reply = dnsReply(r)) return *reply;
-        Handler handler;
         {
             std::lock_guard lock(mutex);
             for (const std::string& method : {r.method, std::string("*")}) {
@@ -173,6 +175,11 @@ struct FixtureServer::State {
                 }
                 if (auto it = standing.find(key); it != standing.end()) return it->second;
             }
+        }
+        if (auto reply = dnsReply(r)) return *reply;
+        Handler handler;
+        {
+            std::lock_guard lock(mutex);
             std::size_t best = 0;
             for (const auto& [method, prefix, h] : prefixes) {
                 if ((method == r.method || method == "*") && r.path.rfind(prefix, 0) == 0 &&
@@ -355,6 +362,19 @@ void FixtureServer::setDnsAnswer(const std::string& host, std::vector<std::strin
 void FixtureServer::removeDnsAnswer(const std::string& host) {
     std::lock_guard lock(state_->mutex);
     state_->dns.erase(host);
+}
+
+int unusedLocalPort() {
+    // Bound and closed at once: the kernel does not hand it out again soon.
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    close(fd);
+    return ntohs(addr.sin_port);
 }
 
 std::string FixtureServer::dnsPath() const {

@@ -93,4 +93,7 @@ class FixtureServer {
     std::shared_ptr<State> state_;
 };
 
+// A port on 127.0.0.1 that nothing listens on (connections are refused).
+int unusedLocalPort();
+
 }  // namespace zvtest
