@@ -1,0 +1,251 @@
+#include "tests/support/MediaFixtures.h"
+
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/display.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <fstream>
+#include <numbers>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zvtest {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void check(int rc, const char* what) {
+    if (rc < 0) {
+        char buf[AV_ERROR_MAX_STRING_SIZE] = {0};
+        av_strerror(rc, buf, sizeof buf);
+        throw std::runtime_error(std::string(what) + ": " + buf);
+    }
+}
+
+// One output file with up to one video and one audio stream.
+class FixtureWriter {
+public:
+    FixtureWriter(const fs::path& path, const char* muxer) : path_(path) {
+        check(avformat_alloc_output_context2(&out_, nullptr, muxer, path.c_str()), "output");
+    }
+    ~FixtureWriter() {
+        avcodec_free_context(&video_);
+        avcodec_free_context(&audio_);
+        if (out_) {
+            if (out_->pb) avio_closep(&out_->pb);
+            avformat_free_context(out_);
+        }
+    }
+
+    void addVideo(int width, int height, int fps, int rotation) {
+        const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
+        if (!codec) codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+        video_ = avcodec_alloc_context3(codec);
+        video_->width = width;
+        video_->height = height;
+        video_->pix_fmt = AV_PIX_FMT_YUV420P;
+        video_->time_base = AVRational{1, fps};
+        video_->framerate = AVRational{fps, 1};
+        video_->gop_size = fps;
+        video_->bit_rate = 200000;
+        if (out_->oformat->flags & AVFMT_GLOBALHEADER) video_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        AVDictionary* opts = nullptr;
+        if (std::string(codec->name) == "libx264") av_dict_set(&opts, "preset", "ultrafast", 0);
+        check(avcodec_open2(video_, codec, &opts), "video encoder");
+        av_dict_free(&opts);
+        videoStream_ = avformat_new_stream(out_, nullptr);
+        avcodec_parameters_from_context(videoStream_->codecpar, video_);
+        videoStream_->time_base = video_->time_base;
+        videoStream_->avg_frame_rate = AVRational{fps, 1};
+        if (rotation % 360 != 0) {
+#if LIBAVFORMAT_VERSION_MAJOR >= 61
+            AVPacketSideData* sd = av_packet_side_data_new(
+                &videoStream_->codecpar->coded_side_data, &videoStream_->codecpar->nb_coded_side_data,
+                AV_PKT_DATA_DISPLAYMATRIX, sizeof(int32_t) * 9, 0);
+            auto* matrix = reinterpret_cast<int32_t*>(sd->data);
+#else
+            auto* matrix = reinterpret_cast<int32_t*>(
+                av_stream_new_side_data(videoStream_, AV_PKT_DATA_DISPLAYMATRIX, sizeof(int32_t) * 9));
+#endif
+            av_display_rotation_set(matrix, -double(rotation));  // the matrix turns counter-clockwise
+        }
+    }
+
+    void addAudio(const char* encoder, int rate, int channels, long bitRate) {
+        const AVCodec* codec = avcodec_find_encoder_by_name(encoder);
+        audio_ = avcodec_alloc_context3(codec);
+        audio_->sample_rate = rate;
+        av_channel_layout_default(&audio_->ch_layout, channels);
+        audio_->sample_fmt = codec->sample_fmts[0];
+        audio_->time_base = AVRational{1, rate};
+        if (bitRate) audio_->bit_rate = bitRate;
+        if (out_->oformat->flags & AVFMT_GLOBALHEADER) audio_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        check(avcodec_open2(audio_, codec, nullptr), "audio encoder");
+        audioStream_ = avformat_new_stream(out_, nullptr);
+        avcodec_parameters_from_context(audioStream_->codecpar, audio_);
+        audioStream_->time_base = audio_->time_base;
+    }
+
+    void begin() {
+        check(avio_open(&out_->pb, path_.c_str(), AVIO_FLAG_WRITE), "open");
+        check(avformat_write_header(out_, nullptr), "header");
+    }
+
+    // Frames of a tone until `seconds`, in the encoder's frame size.
+    void writeTone(double seconds, double frequency, double amplitude) {
+        const int rate = audio_->sample_rate, ch = audio_->ch_layout.nb_channels;
+        const long total = std::lround(seconds * rate);
+        const int step = audio_->frame_size > 0 ? audio_->frame_size : 1024;
+        for (long at = 0; at < total; at += step) {
+            AVFrame* f = av_frame_alloc();
+            f->nb_samples = int(std::min<long>(step, total - at));
+            f->format = audio_->sample_fmt;
+            f->sample_rate = rate;
+            av_channel_layout_copy(&f->ch_layout, &audio_->ch_layout);
+            check(av_frame_get_buffer(f, 0), "audio frame");
+            const bool planar = av_sample_fmt_is_planar(audio_->sample_fmt);
+            for (int i = 0; i < f->nb_samples; ++i) {
+                double v = amplitude * std::sin(2 * std::numbers::pi * frequency * double(at + i) / rate);
+                for (int c = 0; c < ch; ++c) {
+                    if (audio_->sample_fmt == AV_SAMPLE_FMT_S16) {
+                        reinterpret_cast<int16_t*>(f->data[0])[i * ch + c] = int16_t(std::lround(v * 32767));
+                    } else if (planar) {
+                        reinterpret_cast<float*>(f->data[c])[i] = float(v);
+                    } else {
+                        reinterpret_cast<float*>(f->data[0])[i * ch + c] = float(v);
+                    }
+                }
+            }
+            f->pts = at;
+            encode(audio_, audioStream_, f);
+            av_frame_free(&f);
+        }
+    }
+
+    void writeVideoFrames(double seconds) {
+        const int fps = video_->time_base.den, w = video_->width, h = video_->height;
+        const long count = std::lround(seconds * fps);
+        for (long n = 0; n < count; ++n) {
+            AVFrame* f = av_frame_alloc();
+            f->format = video_->pix_fmt;
+            f->width = w;
+            f->height = h;
+            check(av_frame_get_buffer(f, 0), "video frame");
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    f->data[0][y * f->linesize[0] + x] = (x < w / 2 && y < h / 2) ? 235 : 16;
+            for (int y = 0; y < h / 2; ++y)
+                for (int x = 0; x < w / 2; ++x) {
+                    f->data[1][y * f->linesize[1] + x] = 128;
+                    f->data[2][y * f->linesize[2] + x] = 128;
+                }
+            f->pts = n;
+            encode(video_, videoStream_, f);
+            av_frame_free(&f);
+        }
+    }
+
+    void end() {
+        if (video_) encode(video_, videoStream_, nullptr);
+        if (audio_) encode(audio_, audioStream_, nullptr);
+        check(av_write_trailer(out_), "trailer");
+    }
+
+private:
+    void encode(AVCodecContext* c, AVStream* s, AVFrame* f) {
+        check(avcodec_send_frame(c, f), "encode");
+        AVPacket* pkt = av_packet_alloc();
+        while (avcodec_receive_packet(c, pkt) >= 0) {
+            av_packet_rescale_ts(pkt, c->time_base, s->time_base);
+            pkt->stream_index = s->index;
+            check(av_interleaved_write_frame(out_, pkt), "write");
+        }
+        av_packet_free(&pkt);
+    }
+
+    fs::path path_;
+    AVFormatContext* out_ = nullptr;
+    AVCodecContext* video_ = nullptr;
+    AVCodecContext* audio_ = nullptr;
+    AVStream* videoStream_ = nullptr;
+    AVStream* audioStream_ = nullptr;
+};
+
+fs::path made(const fs::path& path, const std::function<void()>& make) {
+    try {
+        if (path.has_parent_path()) fs::create_directories(path.parent_path());
+        make();
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "fixture " << path << ": " << e.what();
+    }
+    return path;
+}
+
+}  // namespace
+
+fs::path makeToneWav(const fs::path& path, double seconds, int sampleRate, int channels,
+                     double frequency, double amplitude) {
+    return made(path, [&] {
+        FixtureWriter w(path, "wav");
+        w.addAudio("pcm_s16le", sampleRate, channels, 0);
+        w.begin();
+        w.writeTone(seconds, frequency, amplitude);
+        w.end();
+    });
+}
+
+fs::path makeVideo(const fs::path& path, const VideoFixture& o) {
+    return made(path, [&] {
+        FixtureWriter w(path, "mp4");
+        w.addVideo(o.width, o.height, o.framesPerSecond, o.rotation);
+        if (o.withAudio) w.addAudio("aac", 44100, 1, 64000);
+        w.begin();
+        w.writeVideoFrames(o.seconds);
+        if (o.withAudio) w.writeTone(o.seconds, 440, 0.5);
+        w.end();
+    });
+}
+
+fs::path makeJpeg(const fs::path& path, int width, int height) {
+    return made(path, [&] {
+        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
+        AVCodecContext* c = avcodec_alloc_context3(codec);
+        c->width = width;
+        c->height = height;
+        c->pix_fmt = AV_PIX_FMT_YUVJ420P;
+        c->time_base = AVRational{1, 25};
+        check(avcodec_open2(c, codec, nullptr), "jpeg encoder");
+        AVFrame* f = av_frame_alloc();
+        f->format = c->pix_fmt;
+        f->width = width;
+        f->height = height;
+        check(av_frame_get_buffer(f, 0), "jpeg frame");
+        // A mid orange.
+        for (int y = 0; y < height; ++y) std::fill_n(f->data[0] + y * f->linesize[0], width, 160);
+        for (int y = 0; y < (height + 1) / 2; ++y) {
+            std::fill_n(f->data[1] + y * f->linesize[1], (width + 1) / 2, 60);
+            std::fill_n(f->data[2] + y * f->linesize[2], (width + 1) / 2, 200);
+        }
+        f->pts = 0;
+        check(avcodec_send_frame(c, f), "jpeg encode");
+        check(avcodec_send_frame(c, nullptr), "jpeg flush");
+        AVPacket* pkt = av_packet_alloc();
+        check(avcodec_receive_packet(c, pkt), "jpeg packet");
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(pkt->data), pkt->size);
+        av_packet_free(&pkt);
+        av_frame_free(&f);
+        avcodec_free_context(&c);
+    });
+}
+
+}  // namespace zvtest

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+
+namespace zvtest {
+
+// Media made at test time with FFmpeg's libraries. Each returns the path it
+// wrote; a fixture that cannot be made fails the running test.
+
+// 16-bit linear PCM WAV holding a sine tone (amplitude 0 gives silence).
+std::filesystem::path makeToneWav(const std::filesystem::path& path, double seconds = 1.0,
+                                  int sampleRate = 16000, int channels = 1,
+                                  double frequency = 440.0, double amplitude = 0.5);
+
+struct VideoFixture {
+    int width = 160;
+    int height = 120;
+    double seconds = 2.0;
+    int framesPerSecond = 25;
+    bool withAudio = true;  // an AAC tone track, 44.1 kHz mono
+    // Display rotation, degrees clockwise, stored as the track's display matrix.
+    int rotation = 0;
+};
+
+// An MPEG-4 file with H.264 video (MPEG-4 part 2 where the build lacks
+// libx264). Each frame is black with a white top-left quarter, so a picture
+// shows which way up it is.
+std::filesystem::path makeVideo(const std::filesystem::path& path, const VideoFixture& options = {});
+
+// A small baseline JPEG of a solid colour.
+std::filesystem::path makeJpeg(const std::filesystem::path& path, int width = 64, int height = 48);
+
+}  // namespace zvtest
