@@ -272,6 +272,17 @@ std::optional<ArchiveObject> ArchiveObject::decodeObjectForKey(std::string_view 
     return decodeValueForKey(key).object();
 }
 
+bool ArchiveObject::decodeBoolForKey(std::string_view key, bool whenMissing) const {
+    return containsValueForKey(key) ? decodeBoolForKey(key) : whenMissing;
+}
+std::int64_t ArchiveObject::decodeInt64ForKey(std::string_view key,
+                                              std::int64_t whenMissing) const {
+    return containsValueForKey(key) ? decodeInt64ForKey(key) : whenMissing;
+}
+double ArchiveObject::decodeDoubleForKey(std::string_view key, double whenMissing) const {
+    return containsValueForKey(key) ? decodeDoubleForKey(key) : whenMissing;
+}
+
 json ArchiveObject::encoded() const {
     return json{{"$class", className_}, {"$values", *values_}};
 }

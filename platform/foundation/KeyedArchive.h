@@ -95,6 +95,10 @@ class ArchiveObject {
     std::optional<std::vector<ArchiveValue>> decodeListForKey(std::string_view key) const;
     std::optional<ArchiveObject> decodeObjectForKey(std::string_view key) const;
     ArchiveValue decodeValueForKey(std::string_view key) const;  // null when missing
+    // The value, or whenMissing when the archive lacks the key.
+    bool decodeBoolForKey(std::string_view key, bool whenMissing) const;
+    std::int64_t decodeInt64ForKey(std::string_view key, std::int64_t whenMissing) const;
+    double decodeDoubleForKey(std::string_view key, double whenMissing) const;
 
   private:
     friend class ArchiveValue;

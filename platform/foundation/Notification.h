@@ -21,6 +21,8 @@ class NotificationObject {
     // Identity only: a sender that is not a shared object.
     template <class T>
     NotificationObject(const T* sender) : identity_(sender) {}
+    // A literal's address is no identity: pass a text with value().
+    NotificationObject(const char*) = delete;
 
     // A plain value with no identity (an id, a text).
     template <class T>

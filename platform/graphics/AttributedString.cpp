@@ -10,7 +10,11 @@ namespace {
 // stands for. Invalid bytes count as one unit each, as a replacement character.
 std::pair<std::size_t, std::size_t> utf8Step(const std::string& s, std::size_t i) {
     unsigned char b = static_cast<unsigned char>(s[i]);
-    std::size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
+    std::size_t len = b < 0x80           ? 1
+                      : (b >> 5) == 0x6  ? 2
+                      : (b >> 4) == 0xE  ? 3
+                      : (b >> 3) == 0x1E ? 4
+                                         : 1;
     if (i + len > s.size()) len = 1;
     for (std::size_t k = 1; k < len; ++k)
         if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return {1, 1};
@@ -110,7 +114,8 @@ void AttributedString::addAttributes(const TextAttributes& attributes, TextRange
 void AttributedString::append(const AttributedString& other) {
     std::size_t shift = text_.size();
     text_ += other.text_;
-    for (const auto& r : other.runs_) runs_.push_back({r.begin + shift, r.end + shift, r.attributes});
+    for (const auto& r : other.runs_)
+        runs_.push_back({r.begin + shift, r.end + shift, r.attributes});
     coalesce();
 }
 
@@ -141,7 +146,9 @@ void AttributedString::replaceCharacters(TextRange range, const std::string& tex
             out.push_back({b0, b0 + text.size(), attrs});
             inserted = true;
         }
-        if (r.begin >= b1) out.push_back({r.begin - removed + text.size(), r.end - removed + text.size(), std::move(r.attributes)});
+        if (r.begin >= b1)
+            out.push_back({r.begin - removed + text.size(), r.end - removed + text.size(),
+                           std::move(r.attributes)});
     }
     if (!inserted) out.push_back({b0, b0 + text.size(), attrs});
     text_.replace(b0, removed, text);

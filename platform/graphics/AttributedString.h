@@ -58,7 +58,7 @@ struct TextRange {
 // UTF-8 text with attributes over ranges (the mutable attributed string).
 // Ranges outside the text are cut to it.
 class AttributedString {
-public:
+  public:
     struct Run {
         std::size_t begin = 0, end = 0;  // byte offsets into string()
         TextAttributes attributes;
@@ -75,7 +75,9 @@ public:
     void setAttributes(const TextAttributes& attributes, TextRange range);
     // Merges the attributes into what the range already has.
     void addAttributes(const TextAttributes& attributes, TextRange range);
-    void addAttributes(const TextAttributes& attributes) { addAttributes(attributes, {0, length()}); }
+    void addAttributes(const TextAttributes& attributes) {
+        addAttributes(attributes, {0, length()});
+    }
     void append(const AttributedString& other);
     void append(const std::string& text, const TextAttributes& attributes = {});
     void replaceCharacters(TextRange range, const std::string& text);
@@ -87,7 +89,7 @@ public:
 
     bool operator==(const AttributedString&) const;
 
-private:
+  private:
     std::pair<std::size_t, std::size_t> byteRange(TextRange range) const;
     void splitAt(std::size_t byte);
     template <typename Change>

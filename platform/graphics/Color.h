@@ -16,7 +16,8 @@ struct Color {
     static std::optional<Color> fromHex(const std::string& hex);
     // 0xRRGGBB with a separate alpha.
     static Color fromRGB(unsigned rgb, double alpha = 1) {
-        return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, alpha};
+        return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0,
+                alpha};
     }
 
     static Color clear() { return {0, 0, 0, 0}; }

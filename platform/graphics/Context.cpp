@@ -17,38 +17,67 @@ namespace {
 
 cairo_operator_t cairoOperator(BlendMode m) {
     switch (m) {
-        case BlendMode::Normal: return CAIRO_OPERATOR_OVER;
-        case BlendMode::Multiply: return CAIRO_OPERATOR_MULTIPLY;
-        case BlendMode::Screen: return CAIRO_OPERATOR_SCREEN;
-        case BlendMode::Overlay: return CAIRO_OPERATOR_OVERLAY;
-        case BlendMode::Darken: return CAIRO_OPERATOR_DARKEN;
-        case BlendMode::Lighten: return CAIRO_OPERATOR_LIGHTEN;
-        case BlendMode::ColorDodge: return CAIRO_OPERATOR_COLOR_DODGE;
-        case BlendMode::ColorBurn: return CAIRO_OPERATOR_COLOR_BURN;
-        case BlendMode::SoftLight: return CAIRO_OPERATOR_SOFT_LIGHT;
-        case BlendMode::HardLight: return CAIRO_OPERATOR_HARD_LIGHT;
-        case BlendMode::Difference: return CAIRO_OPERATOR_DIFFERENCE;
-        case BlendMode::Exclusion: return CAIRO_OPERATOR_EXCLUSION;
-        case BlendMode::Hue: return CAIRO_OPERATOR_HSL_HUE;
-        case BlendMode::Saturation: return CAIRO_OPERATOR_HSL_SATURATION;
-        case BlendMode::Color: return CAIRO_OPERATOR_HSL_COLOR;
-        case BlendMode::Luminosity: return CAIRO_OPERATOR_HSL_LUMINOSITY;
-        case BlendMode::Clear: return CAIRO_OPERATOR_CLEAR;
-        case BlendMode::Copy: return CAIRO_OPERATOR_SOURCE;
-        case BlendMode::SourceIn: return CAIRO_OPERATOR_IN;
-        case BlendMode::SourceOut: return CAIRO_OPERATOR_OUT;
-        case BlendMode::SourceAtop: return CAIRO_OPERATOR_ATOP;
-        case BlendMode::DestinationOver: return CAIRO_OPERATOR_DEST_OVER;
-        case BlendMode::DestinationIn: return CAIRO_OPERATOR_DEST_IN;
-        case BlendMode::DestinationOut: return CAIRO_OPERATOR_DEST_OUT;
-        case BlendMode::DestinationAtop: return CAIRO_OPERATOR_DEST_ATOP;
-        case BlendMode::Xor: return CAIRO_OPERATOR_XOR;
-        case BlendMode::PlusLighter: return CAIRO_OPERATOR_ADD;
+        case BlendMode::Normal:
+            return CAIRO_OPERATOR_OVER;
+        case BlendMode::Multiply:
+            return CAIRO_OPERATOR_MULTIPLY;
+        case BlendMode::Screen:
+            return CAIRO_OPERATOR_SCREEN;
+        case BlendMode::Overlay:
+            return CAIRO_OPERATOR_OVERLAY;
+        case BlendMode::Darken:
+            return CAIRO_OPERATOR_DARKEN;
+        case BlendMode::Lighten:
+            return CAIRO_OPERATOR_LIGHTEN;
+        case BlendMode::ColorDodge:
+            return CAIRO_OPERATOR_COLOR_DODGE;
+        case BlendMode::ColorBurn:
+            return CAIRO_OPERATOR_COLOR_BURN;
+        case BlendMode::SoftLight:
+            return CAIRO_OPERATOR_SOFT_LIGHT;
+        case BlendMode::HardLight:
+            return CAIRO_OPERATOR_HARD_LIGHT;
+        case BlendMode::Difference:
+            return CAIRO_OPERATOR_DIFFERENCE;
+        case BlendMode::Exclusion:
+            return CAIRO_OPERATOR_EXCLUSION;
+        case BlendMode::Hue:
+            return CAIRO_OPERATOR_HSL_HUE;
+        case BlendMode::Saturation:
+            return CAIRO_OPERATOR_HSL_SATURATION;
+        case BlendMode::Color:
+            return CAIRO_OPERATOR_HSL_COLOR;
+        case BlendMode::Luminosity:
+            return CAIRO_OPERATOR_HSL_LUMINOSITY;
+        case BlendMode::Clear:
+            return CAIRO_OPERATOR_CLEAR;
+        case BlendMode::Copy:
+            return CAIRO_OPERATOR_SOURCE;
+        case BlendMode::SourceIn:
+            return CAIRO_OPERATOR_IN;
+        case BlendMode::SourceOut:
+            return CAIRO_OPERATOR_OUT;
+        case BlendMode::SourceAtop:
+            return CAIRO_OPERATOR_ATOP;
+        case BlendMode::DestinationOver:
+            return CAIRO_OPERATOR_DEST_OVER;
+        case BlendMode::DestinationIn:
+            return CAIRO_OPERATOR_DEST_IN;
+        case BlendMode::DestinationOut:
+            return CAIRO_OPERATOR_DEST_OUT;
+        case BlendMode::DestinationAtop:
+            return CAIRO_OPERATOR_DEST_ATOP;
+        case BlendMode::Xor:
+            return CAIRO_OPERATOR_XOR;
+        case BlendMode::PlusLighter:
+            return CAIRO_OPERATOR_ADD;
     }
     return CAIRO_OPERATOR_OVER;
 }
 
-bool finite(double v) { return std::isfinite(v); }
+bool finite(double v) {
+    return std::isfinite(v);
+}
 
 }  // namespace
 
@@ -70,7 +99,8 @@ struct Context::Impl {
 
     void source(const Color& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a * state.alpha); }
     void fillRule(FillRule r) {
-        cairo_set_fill_rule(cr, r == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+        cairo_set_fill_rule(
+            cr, r == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     }
     // A singular transform would stop all later drawing; collapse to a point instead,
     // which draws nothing visible, as the platform does.
@@ -111,10 +141,18 @@ void Context::restore() {
     impl_->saved.pop_back();
 }
 
-void Context::translate(double dx, double dy) { impl_->transform(AffineTransform::makeTranslation(dx, dy)); }
-void Context::scale(double sx, double sy) { impl_->transform(AffineTransform::makeScale(sx, sy)); }
-void Context::rotate(double radians) { impl_->transform(AffineTransform::makeRotation(radians)); }
-void Context::concat(const AffineTransform& t) { impl_->transform(t); }
+void Context::translate(double dx, double dy) {
+    impl_->transform(AffineTransform::makeTranslation(dx, dy));
+}
+void Context::scale(double sx, double sy) {
+    impl_->transform(AffineTransform::makeScale(sx, sy));
+}
+void Context::rotate(double radians) {
+    impl_->transform(AffineTransform::makeRotation(radians));
+}
+void Context::concat(const AffineTransform& t) {
+    impl_->transform(t);
+}
 
 AffineTransform Context::transform() const {
     cairo_matrix_t m;
@@ -122,8 +160,12 @@ AffineTransform Context::transform() const {
     return internal::fromCairo(m);
 }
 
-void Context::setFillColor(const Color& c) { impl_->state.fill = c; }
-void Context::setStrokeColor(const Color& c) { impl_->state.stroke = c; }
+void Context::setFillColor(const Color& c) {
+    impl_->state.fill = c;
+}
+void Context::setStrokeColor(const Color& c) {
+    impl_->state.stroke = c;
+}
 void Context::setLineWidth(double w) {
     if (finite(w) && w >= 0) cairo_set_line_width(impl_->cr, w);
 }
@@ -141,55 +183,91 @@ void Context::setMiterLimit(double limit) {
     if (finite(limit) && limit > 0) cairo_set_miter_limit(impl_->cr, limit);
 }
 void Context::setLineDash(double phase, const std::vector<double>& lengths) {
-    bool usable = !lengths.empty() && std::all_of(lengths.begin(), lengths.end(), [](double v) { return finite(v) && v >= 0; }) &&
-                  std::any_of(lengths.begin(), lengths.end(), [](double v) { return v > 0; });
-    if (usable) cairo_set_dash(impl_->cr, lengths.data(), static_cast<int>(lengths.size()), finite(phase) ? phase : 0);
-    else cairo_set_dash(impl_->cr, nullptr, 0, 0);
+    bool usable = !lengths.empty() && std::all_of(lengths.begin(), lengths.end(), [](double v) {
+        return finite(v) && v >= 0;
+    }) && std::any_of(lengths.begin(), lengths.end(), [](double v) { return v > 0; });
+    if (usable)
+        cairo_set_dash(impl_->cr, lengths.data(), static_cast<int>(lengths.size()),
+                       finite(phase) ? phase : 0);
+    else
+        cairo_set_dash(impl_->cr, nullptr, 0, 0);
 }
-void Context::setAlpha(double alpha) { impl_->state.alpha = finite(alpha) ? std::clamp(alpha, 0.0, 1.0) : 1; }
-double Context::alpha() const { return impl_->state.alpha; }
-void Context::setBlendMode(BlendMode mode) { cairo_set_operator(impl_->cr, cairoOperator(mode)); }
+void Context::setAlpha(double alpha) {
+    impl_->state.alpha = finite(alpha) ? std::clamp(alpha, 0.0, 1.0) : 1;
+}
+double Context::alpha() const {
+    return impl_->state.alpha;
+}
+void Context::setBlendMode(BlendMode mode) {
+    cairo_set_operator(impl_->cr, cairoOperator(mode));
+}
 void Context::setShouldAntialias(bool on) {
     cairo_set_antialias(impl_->cr, on ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
 }
-void Context::setTextDrawingMode(TextDrawingMode mode) { impl_->state.textMode = mode; }
+void Context::setTextDrawingMode(TextDrawingMode mode) {
+    impl_->state.textMode = mode;
+}
 
-void Context::beginPath() { cairo_new_path(impl_->cr); }
-void Context::moveTo(Point p) { cairo_move_to(impl_->cr, p.x, p.y); }
-void Context::lineTo(Point p) { cairo_line_to(impl_->cr, p.x, p.y); }
+void Context::beginPath() {
+    cairo_new_path(impl_->cr);
+}
+void Context::moveTo(Point p) {
+    cairo_move_to(impl_->cr, p.x, p.y);
+}
+void Context::lineTo(Point p) {
+    cairo_line_to(impl_->cr, p.x, p.y);
+}
 void Context::curveTo(Point c1, Point c2, Point end) {
     if (!cairo_has_current_point(impl_->cr)) cairo_move_to(impl_->cr, c1.x, c1.y);
     cairo_curve_to(impl_->cr, c1.x, c1.y, c2.x, c2.y, end.x, end.y);
 }
 void Context::quadCurveTo(Point c, Point end) {
     double x0 = c.x, y0 = c.y;
-    if (cairo_has_current_point(impl_->cr)) cairo_get_current_point(impl_->cr, &x0, &y0);
-    else cairo_move_to(impl_->cr, x0, y0);
+    if (cairo_has_current_point(impl_->cr))
+        cairo_get_current_point(impl_->cr, &x0, &y0);
+    else
+        cairo_move_to(impl_->cr, x0, y0);
     cairo_curve_to(impl_->cr, x0 + 2.0 / 3 * (c.x - x0), y0 + 2.0 / 3 * (c.y - y0),
                    end.x + 2.0 / 3 * (c.x - end.x), end.y + 2.0 / 3 * (c.y - end.y), end.x, end.y);
 }
-void Context::addArc(Point center, double radius, double startAngle, double endAngle, bool clockwise) {
+void Context::addArc(Point center, double radius, double startAngle, double endAngle,
+                     bool clockwise) {
     if (!(radius >= 0) || !finite(radius)) return;
-    (clockwise ? cairo_arc : cairo_arc_negative)(impl_->cr, center.x, center.y, radius, startAngle, endAngle);
+    (clockwise ? cairo_arc : cairo_arc_negative)(impl_->cr, center.x, center.y, radius, startAngle,
+                                                 endAngle);
 }
-void Context::closePath() { cairo_close_path(impl_->cr); }
-void Context::addRect(const Rect& r) { cairo_rectangle(impl_->cr, r.x(), r.y(), r.width(), r.height()); }
-void Context::addEllipse(const Rect& r) { impl_->addPath(Path::ellipse(r)); }
-void Context::addPath(const Path& path) { impl_->addPath(path); }
+void Context::closePath() {
+    cairo_close_path(impl_->cr);
+}
+void Context::addRect(const Rect& r) {
+    cairo_rectangle(impl_->cr, r.x(), r.y(), r.width(), r.height());
+}
+void Context::addEllipse(const Rect& r) {
+    impl_->addPath(Path::ellipse(r));
+}
+void Context::addPath(const Path& path) {
+    impl_->addPath(path);
+}
 
 void Context::Impl::addPath(const Path& path) {
     for (const auto& e : path.elements()) {
         switch (e.op) {
-            case Path::Op::Move: cairo_move_to(cr, e.p[0].x, e.p[0].y); break;
-            case Path::Op::Line: cairo_line_to(cr, e.p[0].x, e.p[0].y); break;
+            case Path::Op::Move:
+                cairo_move_to(cr, e.p[0].x, e.p[0].y);
+                break;
+            case Path::Op::Line:
+                cairo_line_to(cr, e.p[0].x, e.p[0].y);
+                break;
             case Path::Op::Curve:
                 cairo_curve_to(cr, e.p[0].x, e.p[0].y, e.p[1].x, e.p[1].y, e.p[2].x, e.p[2].y);
                 break;
             case Path::Op::Arc:
-                (e.clockwise ? cairo_arc : cairo_arc_negative)(cr, e.p[0].x, e.p[0].y, e.radius, e.startAngle,
-                                                               e.endAngle);
+                (e.clockwise ? cairo_arc : cairo_arc_negative)(cr, e.p[0].x, e.p[0].y, e.radius,
+                                                               e.startAngle, e.endAngle);
                 break;
-            case Path::Op::Close: cairo_close_path(cr); break;
+            case Path::Op::Close:
+                cairo_close_path(cr);
+                break;
         }
     }
 }
@@ -251,9 +329,15 @@ void Context::clearRect(const Rect& r) {
     cairo_restore(impl_->cr);
 }
 
-void Context::fillEllipse(const Rect& r) { fill(Path::ellipse(r)); }
-void Context::strokeEllipse(const Rect& r) { stroke(Path::ellipse(r)); }
-void Context::fillRoundedRect(const Rect& r, const CornerRadii& radii) { fill(Path::roundedRect(r, radii)); }
+void Context::fillEllipse(const Rect& r) {
+    fill(Path::ellipse(r));
+}
+void Context::strokeEllipse(const Rect& r) {
+    stroke(Path::ellipse(r));
+}
+void Context::fillRoundedRect(const Rect& r, const CornerRadii& radii) {
+    fill(Path::roundedRect(r, radii));
+}
 
 void Context::clipToRect(const Rect& r) {
     cairo_new_path(impl_->cr);
@@ -270,8 +354,8 @@ Rect Context::clipBoundingBox() const {
 
 void Context::Impl::gradientStops(cairo_pattern_t* p, const std::vector<GradientStop>& stops) {
     for (const auto& s : stops)
-        cairo_pattern_add_color_stop_rgba(p, std::clamp(s.location, 0.0, 1.0), s.color.r, s.color.g, s.color.b,
-                                          s.color.a * state.alpha);
+        cairo_pattern_add_color_stop_rgba(p, std::clamp(s.location, 0.0, 1.0), s.color.r, s.color.g,
+                                          s.color.b, s.color.a * state.alpha);
 }
 
 void Context::drawLinearGradient(const std::vector<GradientStop>& stops, Point start, Point end,
@@ -306,11 +390,13 @@ void Context::drawLinearGradient(const std::vector<GradientStop>& stops, Point s
     cairo_pattern_destroy(p);
 }
 
-void Context::drawRadialGradient(const std::vector<GradientStop>& stops, Point startCenter, double startRadius,
-                                 Point endCenter, double endRadius, bool extendStart, bool extendEnd) {
+void Context::drawRadialGradient(const std::vector<GradientStop>& stops, Point startCenter,
+                                 double startRadius, Point endCenter, double endRadius,
+                                 bool extendStart, bool extendEnd) {
     if (stops.empty()) return;
-    cairo_pattern_t* p = cairo_pattern_create_radial(startCenter.x, startCenter.y, std::max(0.0, startRadius),
-                                                     endCenter.x, endCenter.y, std::max(0.0, endRadius));
+    cairo_pattern_t* p =
+        cairo_pattern_create_radial(startCenter.x, startCenter.y, std::max(0.0, startRadius),
+                                    endCenter.x, endCenter.y, std::max(0.0, endRadius));
     impl_->gradientStops(p, stops);
     cairo_pattern_set_extend(p, extendStart || extendEnd ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
     cairo_save(impl_->cr);
@@ -325,10 +411,11 @@ void Context::Impl::drawUpright(const Image& image, const Rect& dest) {
     Size s = image.size();
     if (px.width <= 0 || s.width <= 0 || s.height <= 0) return;
     // Stored pixels -> upright pixels -> points -> destination.
-    AffineTransform userFromPixels = orientationTransform(image.orientation(), px.width, px.height)
-                                         .concat(AffineTransform::makeScale(1 / image.scale(), 1 / image.scale()))
-                                         .concat(AffineTransform::makeScale(dest.width() / s.width, dest.height() / s.height))
-                                         .concat(AffineTransform::makeTranslation(dest.x(), dest.y()));
+    AffineTransform userFromPixels =
+        orientationTransform(image.orientation(), px.width, px.height)
+            .concat(AffineTransform::makeScale(1 / image.scale(), 1 / image.scale()))
+            .concat(AffineTransform::makeScale(dest.width() / s.width, dest.height() / s.height))
+            .concat(AffineTransform::makeTranslation(dest.x(), dest.y()));
     auto surface = internal::wrapPixels(px);
     cairo_pattern_t* p = cairo_pattern_create_for_surface(surface.get());
     cairo_matrix_t m = internal::toCairo(userFromPixels.inverted());
@@ -347,7 +434,8 @@ void Context::Impl::drawPiece(const Image& image, const Rect& source, const Rect
                                                         source.width() * s, source.height() * s));
     cairo_pattern_t* p = cairo_pattern_create_for_surface(piece.get());
     AffineTransform pixelsFromUser =
-        tile ? AffineTransform::makeTranslation(-dest.x(), -dest.y()).concat(AffineTransform::makeScale(s, s))
+        tile ? AffineTransform::makeTranslation(-dest.x(), -dest.y())
+                   .concat(AffineTransform::makeScale(s, s))
              : AffineTransform::makeTranslation(-dest.x(), -dest.y())
                    .concat(AffineTransform::makeScale(source.width() * s / dest.width(),
                                                       source.height() * s / dest.height()));
@@ -361,7 +449,8 @@ void Context::Impl::drawPiece(const Image& image, const Rect& source, const Rect
 }
 
 void Context::drawImage(const Image& image, const Rect& destination) {
-    Rect dest(destination.minX(), destination.minY(), std::abs(destination.width()), std::abs(destination.height()));
+    Rect dest(destination.minX(), destination.minY(), std::abs(destination.width()),
+              std::abs(destination.height()));
     if (dest.isEmpty()) return;
     if (!image.hasCapInsets()) return impl_->drawUpright(image, dest);
     ImagePtr upright = image.orientation() == ImageOrientation::Up ? nullptr : image.upright();
@@ -374,7 +463,9 @@ void Context::drawImage(const Image& image, const Rect& destination) {
     }
 }
 
-void Context::drawImage(const Image& image, Point at) { drawImage(image, Rect(at, image.size())); }
+void Context::drawImage(const Image& image, Point at) {
+    drawImage(image, Rect(at, image.size()));
+}
 
 void Context::drawTiledImage(const Image& image, const Rect& area) {
     if (area.isEmpty() || image.size().width <= 0) return;
@@ -443,7 +534,8 @@ void Context::endGroup(double alpha) {
     impl_->state = impl_->groups.back();
     impl_->groups.pop_back();
     cairo_pop_group_to_source(impl_->cr);
-    cairo_paint_with_alpha(impl_->cr, std::clamp(finite(alpha) ? alpha : 1, 0.0, 1.0) * impl_->state.alpha);
+    cairo_paint_with_alpha(impl_->cr,
+                           std::clamp(finite(alpha) ? alpha : 1, 0.0, 1.0) * impl_->state.alpha);
 }
 
 // Bitmap surfaces.
@@ -454,9 +546,11 @@ struct BitmapSurface::Impl {
     std::unique_ptr<Context> context;
 };
 
-BitmapSurface::BitmapSurface(int pixelWidth, int pixelHeight, double scale) : impl_(std::make_unique<Impl>()) {
+BitmapSurface::BitmapSurface(int pixelWidth, int pixelHeight, double scale)
+    : impl_(std::make_unique<Impl>()) {
     constexpr int kMaxSide = 32767;  // the largest image surface Cairo makes
-    impl_->surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::clamp(pixelWidth, 1, kMaxSide),
+    impl_->surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
+                                                    std::clamp(pixelWidth, 1, kMaxSide),
                                                     std::clamp(pixelHeight, 1, kMaxSide)));
     impl_->scale = finite(scale) && scale > 0 ? scale : 1;
 }
@@ -474,10 +568,18 @@ BitmapSurface::~BitmapSurface() = default;
 BitmapSurface::BitmapSurface(BitmapSurface&&) noexcept = default;
 BitmapSurface& BitmapSurface::operator=(BitmapSurface&&) noexcept = default;
 
-int BitmapSurface::pixelWidth() const { return cairo_image_surface_get_width(impl_->surface.get()); }
-int BitmapSurface::pixelHeight() const { return cairo_image_surface_get_height(impl_->surface.get()); }
-double BitmapSurface::scale() const { return impl_->scale; }
-Size BitmapSurface::size() const { return {pixelWidth() / impl_->scale, pixelHeight() / impl_->scale}; }
+int BitmapSurface::pixelWidth() const {
+    return cairo_image_surface_get_width(impl_->surface.get());
+}
+int BitmapSurface::pixelHeight() const {
+    return cairo_image_surface_get_height(impl_->surface.get());
+}
+double BitmapSurface::scale() const {
+    return impl_->scale;
+}
+Size BitmapSurface::size() const {
+    return {pixelWidth() / impl_->scale, pixelHeight() / impl_->scale};
+}
 
 Context& BitmapSurface::context() {
     if (!impl_->context) {
@@ -493,7 +595,9 @@ const std::uint8_t* BitmapSurface::data() const {
     return cairo_image_surface_get_data(impl_->surface.get());
 }
 
-int BitmapSurface::stride() const { return cairo_image_surface_get_stride(impl_->surface.get()); }
+int BitmapSurface::stride() const {
+    return cairo_image_surface_get_stride(impl_->surface.get());
+}
 
 Color BitmapSurface::colorAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= pixelWidth() || y >= pixelHeight()) return Color::clear();
@@ -518,12 +622,17 @@ ImagePtr BitmapSurface::makeImage() const {
     const std::uint8_t* src = data();
     for (int y = 0; y < out.height; ++y)
         std::memcpy(out.pixels.data() + static_cast<std::size_t>(y) * out.width,
-                    src + static_cast<std::ptrdiff_t>(y) * stride(), static_cast<std::size_t>(out.width) * 4);
+                    src + static_cast<std::ptrdiff_t>(y) * stride(),
+                    static_cast<std::size_t>(out.width) * 4);
     return Image::fromPixels(std::move(out), impl_->scale);
 }
 
-std::optional<std::vector<std::uint8_t>> BitmapSurface::pngData() const { return makeImage()->pngData(); }
+std::optional<std::vector<std::uint8_t>> BitmapSurface::pngData() const {
+    return makeImage()->pngData();
+}
 
-bool BitmapSurface::writePng(const std::string& path) const { return makeImage()->writePng(path); }
+bool BitmapSurface::writePng(const std::string& path) const {
+    return makeImage()->writePng(path);
+}
 
 }  // namespace gfx

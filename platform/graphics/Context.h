@@ -17,10 +17,33 @@ class TextLayout;
 class BitmapSurface;
 
 enum class BlendMode {
-    Normal, Multiply, Screen, Overlay, Darken, Lighten, ColorDodge, ColorBurn, SoftLight,
-    HardLight, Difference, Exclusion, Hue, Saturation, Color, Luminosity,
-    Clear, Copy, SourceIn, SourceOut, SourceAtop, DestinationOver, DestinationIn,
-    DestinationOut, DestinationAtop, Xor, PlusLighter,
+    Normal,
+    Multiply,
+    Screen,
+    Overlay,
+    Darken,
+    Lighten,
+    ColorDodge,
+    ColorBurn,
+    SoftLight,
+    HardLight,
+    Difference,
+    Exclusion,
+    Hue,
+    Saturation,
+    Color,
+    Luminosity,
+    Clear,
+    Copy,
+    SourceIn,
+    SourceOut,
+    SourceAtop,
+    DestinationOver,
+    DestinationIn,
+    DestinationOut,
+    DestinationAtop,
+    Xor,
+    PlusLighter,
 };
 
 enum class LineCap { Butt, Round, Square };
@@ -36,7 +59,7 @@ struct GradientStop {
 // text mode) is saved and restored as a stack, as the platform's graphics context.
 // The current path is not part of the state; fill/stroke/clip consume it.
 class Context {
-public:
+  public:
     ~Context();
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
@@ -122,14 +145,14 @@ public:
     explicit Context(std::unique_ptr<Impl> impl);
     Impl& impl() { return *impl_; }
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 
 // A pixel buffer you can draw on (premultiplied ARGB32), with a scale mapping points
 // to pixels.
 class BitmapSurface {
-public:
+  public:
     BitmapSurface(int pixelWidth, int pixelHeight, double scale = 1);
     // A surface for a size in points at a scale (pixel sides rounded up).
     static BitmapSurface forSize(Size points, double scale);
@@ -156,7 +179,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 

@@ -19,28 +19,29 @@ constexpr const char* kMonoFamilies = "DejaVu Sans Mono, Noto Sans Mono CJK SC";
 std::string squeeze(const std::string& s) {
     std::string out;
     for (char c : s)
-        if (c != ' ' && c != '-' && c != '_') out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+        if (c != ' ' && c != '-' && c != '_')
+            out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     return out;
 }
 
 // Platform family names (lower case, no separators) and their stand-ins.
 const char* installedFor(const std::string& family) {
     static const std::map<std::string, const char*> table = {
-        {"system", kSansFamilies},          {"sfuitext", kSansFamilies},
-        {"sfuidisplay", kSansFamilies},     {"sfprotext", kSansFamilies},
-        {"sfprodisplay", kSansFamilies},    {"helveticaneue", kSansFamilies},
-        {"helvetica", kSansFamilies},       {"arial", kSansFamilies},
-        {"arialmt", kSansFamilies},         {"avenir", kSansFamilies},
-        {"avenirnext", kSansFamilies},      {"gillsans", kSansFamilies},
-        {"verdana", kSansFamilies},         {"trebuchetms", kSansFamilies},
-        {"dejavusans", kSansFamilies},      {"pingfangsc", kChineseFamilies},
-        {"pingfangtc", kChineseFamilies},   {"pingfanghk", kChineseFamilies},
-        {"stheitisc", kChineseFamilies},    {"stheititc", kChineseFamilies},
-        {"heitisc", kChineseFamilies},      {"hiraginosansgb", kChineseFamilies},
+        {"system", kSansFamilies},           {"sfuitext", kSansFamilies},
+        {"sfuidisplay", kSansFamilies},      {"sfprotext", kSansFamilies},
+        {"sfprodisplay", kSansFamilies},     {"helveticaneue", kSansFamilies},
+        {"helvetica", kSansFamilies},        {"arial", kSansFamilies},
+        {"arialmt", kSansFamilies},          {"avenir", kSansFamilies},
+        {"avenirnext", kSansFamilies},       {"gillsans", kSansFamilies},
+        {"verdana", kSansFamilies},          {"trebuchetms", kSansFamilies},
+        {"dejavusans", kSansFamilies},       {"pingfangsc", kChineseFamilies},
+        {"pingfangtc", kChineseFamilies},    {"pingfanghk", kChineseFamilies},
+        {"stheitisc", kChineseFamilies},     {"stheititc", kChineseFamilies},
+        {"heitisc", kChineseFamilies},       {"hiraginosansgb", kChineseFamilies},
         {"notosanscjksc", kChineseFamilies}, {"timesnewroman", kSerifFamilies},
         {"timesnewromanps", kSerifFamilies}, {"times", kSerifFamilies},
-        {"georgia", kSerifFamilies},        {"courier", kMonoFamilies},
-        {"couriernew", kMonoFamilies},      {"menlo", kMonoFamilies},
+        {"georgia", kSerifFamilies},         {"courier", kMonoFamilies},
+        {"couriernew", kMonoFamilies},       {"menlo", kMonoFamilies},
     };
     auto it = table.find(family);
     return it == table.end() ? nullptr : it->second;
@@ -53,20 +54,26 @@ std::pair<FontWeight, bool> parseStyle(const std::string& style) {
     FontWeight w = FontWeight::Regular;
     if (s.find("ultralight") != std::string::npos || s.find("extralight") != std::string::npos)
         w = FontWeight::UltraLight;
-    else if (s.find("thin") != std::string::npos) w = FontWeight::Thin;
-    else if (s.find("light") != std::string::npos) w = FontWeight::Light;
+    else if (s.find("thin") != std::string::npos)
+        w = FontWeight::Thin;
+    else if (s.find("light") != std::string::npos)
+        w = FontWeight::Light;
     else if (s.find("semibold") != std::string::npos || s.find("demibold") != std::string::npos)
         w = FontWeight::Semibold;
-    else if (s.find("medium") != std::string::npos) w = FontWeight::Medium;
-    else if (s.find("bold") != std::string::npos) w = FontWeight::Bold;
-    else if (s.find("heavy") != std::string::npos) w = FontWeight::Heavy;
-    else if (s.find("black") != std::string::npos) w = FontWeight::Black;
+    else if (s.find("medium") != std::string::npos)
+        w = FontWeight::Medium;
+    else if (s.find("bold") != std::string::npos)
+        w = FontWeight::Bold;
+    else if (s.find("heavy") != std::string::npos)
+        w = FontWeight::Heavy;
+    else if (s.find("black") != std::string::npos)
+        w = FontWeight::Black;
     return {w, italic};
 }
 
 std::string systemName(FontWeight w, bool italic) {
     static const char* names[] = {"UltraLight", "Thin", "Light", "Regular", "Medium",
-                                  "Semibold", "Bold", "Heavy", "Black"};
+                                  "Semibold",   "Bold", "Heavy", "Black"};
     std::string name = ".SFUIText";
     if (w != FontWeight::Regular) name += std::string("-") + names[static_cast<int>(w)];
     if (italic) name += w == FontWeight::Regular ? "-Italic" : "Italic";
@@ -75,16 +82,26 @@ std::string systemName(FontWeight w, bool italic) {
 
 }  // namespace
 
-Font::Font() : Font(systemName(FontWeight::Regular, false), "System", kSansFamilies, 17, FontWeight::Regular, false) {}
+Font::Font()
+    : Font(systemName(FontWeight::Regular, false), "System", kSansFamilies, 17, FontWeight::Regular,
+           false) {}
 
 Font::Font(std::string name, std::string family, std::string installed, double size,
            FontWeight weight, bool italic)
-    : name_(std::move(name)), family_(std::move(family)), installed_(std::move(installed)),
-      size_(size > 0 ? size : 17), weight_(weight), italic_(italic) {}
+    : name_(std::move(name)),
+      family_(std::move(family)),
+      installed_(std::move(installed)),
+      size_(size > 0 ? size : 17),
+      weight_(weight),
+      italic_(italic) {}
 
-Font Font::systemFont(double pointSize) { return systemFont(pointSize, FontWeight::Regular); }
+Font Font::systemFont(double pointSize) {
+    return systemFont(pointSize, FontWeight::Regular);
+}
 
-Font Font::boldSystemFont(double pointSize) { return systemFont(pointSize, FontWeight::Bold); }
+Font Font::boldSystemFont(double pointSize) {
+    return systemFont(pointSize, FontWeight::Bold);
+}
 
 Font Font::italicSystemFont(double pointSize) {
     return Font(systemName(FontWeight::Regular, true), "System", kSansFamilies, pointSize,
@@ -116,13 +133,21 @@ Font Font::withSize(double pointSize) const {
     return f;
 }
 
-double Font::ascender() const { return internal::fontMetrics(*this).ascent; }
-double Font::descender() const { return -internal::fontMetrics(*this).descent; }
-double Font::leading() const { return 0; }
+double Font::ascender() const {
+    return internal::fontMetrics(*this).ascent;
+}
+double Font::descender() const {
+    return -internal::fontMetrics(*this).descent;
+}
+double Font::leading() const {
+    return 0;
+}
 double Font::lineHeight() const {
     auto m = internal::fontMetrics(*this);
     return m.ascent + m.descent;
 }
-double Font::capHeight() const { return internal::fontMetrics(*this).capHeight; }
+double Font::capHeight() const {
+    return internal::fontMetrics(*this).capHeight;
+}
 
 }  // namespace gfx

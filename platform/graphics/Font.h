@@ -12,7 +12,7 @@ enum class FontWeight { UltraLight, Thin, Light, Regular, Medium, Semibold, Bold
 // for Chinese); text in either falls back to the other for glyphs it lacks.
 // Metrics follow the platform's sign conventions: descender is negative.
 class Font {
-public:
+  public:
     // The system font of 17 points, the default of labels and buttons.
     Font();
 
@@ -45,7 +45,7 @@ public:
         return name_ == o.name_ && size_ == o.size_ && weight_ == o.weight_ && italic_ == o.italic_;
     }
 
-private:
+  private:
     Font(std::string name, std::string family, std::string installed, double size,
          FontWeight weight, bool italic);
 

@@ -44,7 +44,9 @@ struct Rect {
     bool contains(Point p) const {
         return p.x >= minX() && p.x < maxX() && p.y >= minY() && p.y < maxY();
     }
-    Rect offsetBy(double dx, double dy) const { return {origin.x + dx, origin.y + dy, size.width, size.height}; }
+    Rect offsetBy(double dx, double dy) const {
+        return {origin.x + dx, origin.y + dy, size.width, size.height};
+    }
     // Grows (negative) or shrinks (positive) each side, as CGRectInset does.
     Rect insetBy(double dx, double dy) const {
         return {origin.x + dx, origin.y + dy, size.width - 2 * dx, size.height - 2 * dy};
@@ -86,18 +88,20 @@ struct AffineTransform {
     bool isIdentity() const { return *this == AffineTransform{}; }
     // t1.concat(t2): first this, then t2.
     AffineTransform concat(const AffineTransform& t2) const {
-        return {a * t2.a + b * t2.c,        a * t2.b + b * t2.d,
-                c * t2.a + d * t2.c,        c * t2.b + d * t2.d,
-                tx * t2.a + ty * t2.c + t2.tx, tx * t2.b + ty * t2.d + t2.ty};
+        return {a * t2.a + b * t2.c, a * t2.b + b * t2.d,           c * t2.a + d * t2.c,
+                c * t2.b + d * t2.d, tx * t2.a + ty * t2.c + t2.tx, tx * t2.b + ty * t2.d + t2.ty};
     }
     // Same meaning as the platform's CGAffineTransformScale(t, ...): the scale applies first.
     AffineTransform scaled(double sx, double sy) const { return makeScale(sx, sy).concat(*this); }
-    AffineTransform translated(double x, double y) const { return makeTranslation(x, y).concat(*this); }
+    AffineTransform translated(double x, double y) const {
+        return makeTranslation(x, y).concat(*this);
+    }
     AffineTransform rotated(double radians) const { return makeRotation(radians).concat(*this); }
     AffineTransform inverted() const {
         double det = a * d - b * c;
         if (det == 0) return *this;  // the platform returns a non-invertible transform unchanged
-        return {d / det, -b / det, -c / det, a / det, (c * ty - d * tx) / det, (b * tx - a * ty) / det};
+        return {
+            d / det, -b / det, -c / det, a / det, (c * ty - d * tx) / det, (b * tx - a * ty) / det};
     }
     Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     Size apply(Size s) const { return {a * s.width + c * s.height, b * s.width + d * s.height}; }
@@ -107,8 +111,10 @@ struct AffineTransform {
                       apply(Point{r.minX(), r.maxY()}), apply(Point{r.maxX(), r.maxY()})};
         double x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
         for (auto& q : p) {
-            x0 = std::min(x0, q.x); x1 = std::max(x1, q.x);
-            y0 = std::min(y0, q.y); y1 = std::max(y1, q.y);
+            x0 = std::min(x0, q.x);
+            x1 = std::max(x1, q.x);
+            y0 = std::min(y0, q.y);
+            y1 = std::max(y1, q.y);
         }
         return {x0, y0, x1 - x0, y1 - y0};
     }

@@ -69,7 +69,8 @@ ImagePtr Image::fromData(const std::uint8_t* bytes, std::size_t size, double sca
 ImagePtr Image::fromFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return nullptr;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
     return fromData(bytes, scaleFromFileName(path));
 }
 
@@ -77,7 +78,8 @@ ImagePtr Image::fromPixels(PixelBuffer pixels, double scale, ImageOrientation or
     if (pixels.width <= 0 || pixels.height <= 0 ||
         pixels.pixels.size() != static_cast<std::size_t>(pixels.width) * pixels.height)
         return nullptr;
-    return std::make_shared<Image>(std::make_shared<const PixelBuffer>(std::move(pixels)), scale, orientation);
+    return std::make_shared<Image>(std::make_shared<const PixelBuffer>(std::move(pixels)), scale,
+                                   orientation);
 }
 
 ImagePtr Image::withColor(const Color& color, Size size, double scale) {
@@ -86,8 +88,9 @@ ImagePtr Image::withColor(const Color& color, Size size, double scale) {
     int h = std::max(1, static_cast<int>(std::ceil(size.height * scale - 1e-9)));
     PixelBuffer pixels(w, h);
     auto byte = [](double v) { return static_cast<unsigned>(std::clamp(v, 0.0, 1.0) * 255 + 0.5); };
-    std::fill(pixels.pixels.begin(), pixels.pixels.end(),
-              internal::packPremultiplied(byte(color.r), byte(color.g), byte(color.b), byte(color.a)));
+    std::fill(
+        pixels.pixels.begin(), pixels.pixels.end(),
+        internal::packPremultiplied(byte(color.r), byte(color.g), byte(color.b), byte(color.a)));
     return fromPixels(std::move(pixels), scale);
 }
 
@@ -120,7 +123,8 @@ Size Image::size() const {
 }
 
 Color Image::colorAt(int x, int y) const {
-    AffineTransform toStored = orientationTransform(orientation_, pixels_->width, pixels_->height).inverted();
+    AffineTransform toStored =
+        orientationTransform(orientation_, pixels_->width, pixels_->height).inverted();
     Point p = toStored.apply(Point{x + 0.5, y + 0.5});
     return pixels_->colorAt(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)));
 }
@@ -198,12 +202,14 @@ ImagePtr Image::upright() const {
 ImagePtr Image::resized(Size size, double scale) const {
     if (size.width <= 0 || size.height <= 0) return nullptr;
     Image plain(pixels_, scale_, orientation_);
-    return render(size, scale > 0 ? scale : scale_, false,
-                  [&](Context& c) { c.drawImage(plain, Rect({0, 0}, size)); });
+    return render(size, scale > 0 ? scale : scale_, false, [&](Context& c) {
+        c.drawImage(plain, Rect({0, 0}, size));
+    });
 }
 
 ImagePtr Image::cropped(const Rect& rect) const {
-    Rect px(rect.minX() * scale_, rect.minY() * scale_, rect.width() * scale_, rect.height() * scale_);
+    Rect px(rect.minX() * scale_, rect.minY() * scale_, rect.width() * scale_,
+            rect.height() * scale_);
     int x0 = std::max(0, static_cast<int>(std::floor(px.minX())));
     int y0 = std::max(0, static_cast<int>(std::floor(px.minY())));
     int x1 = std::min(pixels_->width, static_cast<int>(std::ceil(px.maxX())));
@@ -211,12 +217,14 @@ ImagePtr Image::cropped(const Rect& rect) const {
     if (x1 <= x0 || y1 <= y0) return nullptr;
     PixelBuffer out(x1 - x0, y1 - y0);
     for (int y = y0; y < y1; ++y)
-        std::copy_n(pixels_->pixels.begin() + static_cast<std::ptrdiff_t>(y) * pixels_->width + x0, x1 - x0,
-                    out.pixels.begin() + static_cast<std::ptrdiff_t>(y - y0) * (x1 - x0));
-    return std::make_shared<Image>(std::make_shared<const PixelBuffer>(std::move(out)), scale_, orientation_);
+        std::copy_n(pixels_->pixels.begin() + static_cast<std::ptrdiff_t>(y) * pixels_->width + x0,
+                    x1 - x0, out.pixels.begin() + static_cast<std::ptrdiff_t>(y - y0) * (x1 - x0));
+    return std::make_shared<Image>(std::make_shared<const PixelBuffer>(std::move(out)), scale_,
+                                   orientation_);
 }
 
-ImagePtr Image::render(Size size, double scale, bool opaque, const std::function<void(Context&)>& draw) {
+ImagePtr Image::render(Size size, double scale, bool opaque,
+                       const std::function<void(Context&)>& draw) {
     if (size.width <= 0 || size.height <= 0) return nullptr;
     BitmapSurface surface = BitmapSurface::forSize(size, scale > 0 ? scale : 1);
     if (opaque) surface.clear(Color::black());
@@ -226,14 +234,22 @@ ImagePtr Image::render(Size size, double scale, bool opaque, const std::function
 
 AffineTransform orientationTransform(ImageOrientation o, double w, double h) {
     switch (o) {
-        case ImageOrientation::Up: return {1, 0, 0, 1, 0, 0};
-        case ImageOrientation::UpMirrored: return {-1, 0, 0, 1, w, 0};
-        case ImageOrientation::Down: return {-1, 0, 0, -1, w, h};
-        case ImageOrientation::DownMirrored: return {1, 0, 0, -1, 0, h};
-        case ImageOrientation::Right: return {0, 1, -1, 0, h, 0};          // (x, y) -> (h - y, x)
-        case ImageOrientation::Left: return {0, -1, 1, 0, 0, w};           // (x, y) -> (y, w - x)
-        case ImageOrientation::LeftMirrored: return {0, 1, 1, 0, 0, 0};    // (x, y) -> (y, x)
-        case ImageOrientation::RightMirrored: return {0, -1, -1, 0, h, w}; // (x, y) -> (h - y, w - x)
+        case ImageOrientation::Up:
+            return {1, 0, 0, 1, 0, 0};
+        case ImageOrientation::UpMirrored:
+            return {-1, 0, 0, 1, w, 0};
+        case ImageOrientation::Down:
+            return {-1, 0, 0, -1, w, h};
+        case ImageOrientation::DownMirrored:
+            return {1, 0, 0, -1, 0, h};
+        case ImageOrientation::Right:
+            return {0, 1, -1, 0, h, 0};  // (x, y) -> (h - y, x)
+        case ImageOrientation::Left:
+            return {0, -1, 1, 0, 0, w};  // (x, y) -> (y, w - x)
+        case ImageOrientation::LeftMirrored:
+            return {0, 1, 1, 0, 0, 0};  // (x, y) -> (y, x)
+        case ImageOrientation::RightMirrored:
+            return {0, -1, -1, 0, h, w};  // (x, y) -> (h - y, w - x)
     }
     return {};
 }
@@ -248,10 +264,13 @@ std::vector<ImageSlice> nineSlices(Size imageSize, const EdgeInsets& caps, const
             dlo = lo * f;
             dhi = hi * f;
         }
-        struct Span { double s0, s1, d0, d1; };
-        return std::array<Span, 3>{{{0, lo, destStart, destStart + dlo},
-                                    {lo, source - hi, destStart + dlo, destStart + destLength - dhi},
-                                    {source - hi, source, destStart + destLength - dhi, destStart + destLength}}};
+        struct Span {
+            double s0, s1, d0, d1;
+        };
+        return std::array<Span, 3>{
+            {{0, lo, destStart, destStart + dlo},
+             {lo, source - hi, destStart + dlo, destStart + destLength - dhi},
+             {source - hi, source, destStart + destLength - dhi, destStart + destLength}}};
     };
     auto xs = axis(imageSize.width, caps.left, caps.right, dest.minX(), dest.width());
     auto ys = axis(imageSize.height, caps.top, caps.bottom, dest.minY(), dest.height());
@@ -260,7 +279,8 @@ std::vector<ImageSlice> nineSlices(Size imageSize, const EdgeInsets& caps, const
         for (int column = 0; column < 3; ++column) {
             const auto& x = xs[column];
             const auto& y = ys[row];
-            if (x.s1 - x.s0 <= 0 || y.s1 - y.s0 <= 0 || x.d1 - x.d0 <= 0 || y.d1 - y.d0 <= 0) continue;
+            if (x.s1 - x.s0 <= 0 || y.s1 - y.s0 <= 0 || x.d1 - x.d0 <= 0 || y.d1 - y.d0 <= 0)
+                continue;
             out.push_back({Rect(x.s0, y.s0, x.s1 - x.s0, y.s1 - y.s0),
                            Rect(x.d0, y.d0, x.d1 - x.d0, y.d1 - y.d0), column, row});
         }
@@ -275,7 +295,8 @@ bool writeFileAtomically(const std::string& path, const std::vector<std::uint8_t
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         if (!out) return false;
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
         out.flush();
         if (!out) {
             std::error_code ec;

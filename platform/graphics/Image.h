@@ -48,7 +48,7 @@ struct PixelBuffer {
 // An immutable picture: pixels, a scale (pixels per point), an orientation, cap
 // insets for stretching and, for an animated image, its frames and duration.
 class Image {
-public:
+  public:
     // From encoded JPEG or PNG bytes; none when they are not such an image. A
     // JPEG's orientation tag becomes the image's orientation.
     static ImagePtr fromData(const std::vector<std::uint8_t>& bytes, double scale = 1);
@@ -111,7 +111,7 @@ public:
 
     Image(std::shared_ptr<const PixelBuffer> pixels, double scale, ImageOrientation orientation);
 
-private:
+  private:
     std::shared_ptr<const PixelBuffer> pixels_;
     double scale_ = 1;
     ImageOrientation orientation_ = ImageOrientation::Up;

@@ -22,14 +22,17 @@ double sweepEnd(double start, double end, bool clockwise) {
     return end;
 }
 
-Point onCircle(Point c, double r, double a) { return {c.x + r * std::cos(a), c.y + r * std::sin(a)}; }
+Point onCircle(Point c, double r, double a) {
+    return {c.x + r * std::cos(a), c.y + r * std::sin(a)};
+}
 
 // Cubic pieces of at most a quarter turn each; returns (c1, c2, end) triples.
 std::vector<std::array<Point, 3>> arcToCurves(const Path::Element& e) {
     std::vector<std::array<Point, 3>> out;
     double a0 = e.startAngle, a1 = sweepEnd(e.startAngle, e.endAngle, e.clockwise);
     double total = a1 - a0;
-    int pieces = std::max(1, static_cast<int>(std::ceil(std::abs(total) / (std::numbers::pi / 2) - 1e-9)));
+    int pieces =
+        std::max(1, static_cast<int>(std::ceil(std::abs(total) / (std::numbers::pi / 2) - 1e-9)));
     double step = total / pieces;
     double k = 4.0 / 3.0 * std::tan(step / 4);
     for (int i = 0; i < pieces; ++i) {
@@ -62,7 +65,9 @@ Path Path::ellipse(const Rect& r) {
     return p;
 }
 
-Path Path::roundedRect(const Rect& r, double radius) { return roundedRect(r, CornerRadii::all(radius)); }
+Path Path::roundedRect(const Rect& r, double radius) {
+    return roundedRect(r, CornerRadii::all(radius));
+}
 
 Path Path::roundedRect(const Rect& r, const CornerRadii& radii) {
     Path p;
@@ -161,17 +166,28 @@ Path Path::transformed(const AffineTransform& t) const {
     Path out;
     for (const auto& e : elements_) {
         switch (e.op) {
-            case Op::Move: out.moveTo(t.apply(e.p[0])); break;
-            case Op::Line: out.lineTo(t.apply(e.p[0])); break;
-            case Op::Curve: out.curveTo(t.apply(e.p[0]), t.apply(e.p[1]), t.apply(e.p[2])); break;
+            case Op::Move:
+                out.moveTo(t.apply(e.p[0]));
+                break;
+            case Op::Line:
+                out.lineTo(t.apply(e.p[0]));
+                break;
+            case Op::Curve:
+                out.curveTo(t.apply(e.p[0]), t.apply(e.p[1]), t.apply(e.p[2]));
+                break;
             case Op::Arc: {
                 Point start = t.apply(onCircle(e.p[0], e.radius, e.startAngle));
-                if (out.elements_.empty()) out.moveTo(start);
-                else out.lineTo(start);
-                for (const auto& c : arcToCurves(e)) out.curveTo(t.apply(c[0]), t.apply(c[1]), t.apply(c[2]));
+                if (out.elements_.empty())
+                    out.moveTo(start);
+                else
+                    out.lineTo(start);
+                for (const auto& c : arcToCurves(e))
+                    out.curveTo(t.apply(c[0]), t.apply(c[1]), t.apply(c[2]));
                 break;
             }
-            case Op::Close: out.closePath(); break;
+            case Op::Close:
+                out.closePath();
+                break;
         }
     }
     return out;
@@ -200,7 +216,8 @@ std::vector<std::vector<Point>> flatten(const Path& path) {
                 break;
             case Path::Op::Curve:
                 ensure();
-                for (int i = 1; i <= 16; ++i) polys.back().push_back(bezier(cur, e.p[0], e.p[1], e.p[2], i / 16.0));
+                for (int i = 1; i <= 16; ++i)
+                    polys.back().push_back(bezier(cur, e.p[0], e.p[1], e.p[2], i / 16.0));
                 cur = e.p[2];
                 break;
             case Path::Op::Close:
@@ -209,7 +226,8 @@ std::vector<std::vector<Point>> flatten(const Path& path) {
                     polys.push_back({cur});
                 }
                 break;
-            case Path::Op::Arc: break;  // gone after transformed()
+            case Path::Op::Arc:
+                break;  // gone after transformed()
         }
     }
     return polys;
@@ -234,19 +252,26 @@ Rect Path::bounds() const {
     for (const auto& e : elements_) {
         switch (e.op) {
             case Op::Move:
-            case Op::Line: add(e.p[0]); break;
-            case Op::Curve: add(e.p[0]); add(e.p[1]); add(e.p[2]); break;
+            case Op::Line:
+                add(e.p[0]);
+                break;
+            case Op::Curve:
+                add(e.p[0]);
+                add(e.p[1]);
+                add(e.p[2]);
+                break;
             case Op::Arc: {
                 double a0 = e.startAngle, a1 = sweepEnd(e.startAngle, e.endAngle, e.clockwise);
                 add(onCircle(e.p[0], e.radius, a0));
                 add(onCircle(e.p[0], e.radius, a1));
                 double lo = std::min(a0, a1), hi = std::max(a0, a1);
-                for (double q = std::ceil(lo / (std::numbers::pi / 2)) * (std::numbers::pi / 2); q < hi;
-                     q += std::numbers::pi / 2)
+                for (double q = std::ceil(lo / (std::numbers::pi / 2)) * (std::numbers::pi / 2);
+                     q < hi; q += std::numbers::pi / 2)
                     add(onCircle(e.p[0], e.radius, q));
                 break;
             }
-            case Op::Close: break;
+            case Op::Close:
+                break;
         }
     }
     return any ? Rect(x0, y0, x1 - x0, y1 - y0) : Rect();

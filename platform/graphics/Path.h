@@ -30,7 +30,7 @@ enum class FillRule { Winding, EvenOdd };
 // A vector path in points (the bezier path of views and shape layers). Arcs are kept
 // as arcs; angles in radians, y grows downwards, "clockwise" as seen on screen.
 class Path {
-public:
+  public:
     enum class Op { Move, Line, Curve, Arc, Close };
     struct Element {
         Op op;
@@ -68,7 +68,7 @@ public:
 
     bool operator==(const Path&) const = default;
 
-private:
+  private:
     std::vector<Element> elements_;
     Point current_;
     Point subpathStart_;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <list>
+#include <unordered_map>
 
 #include "platform/graphics/Context.h"
 #include "platform/graphics/internal/TextLayoutImpl.h"
@@ -18,12 +20,17 @@ namespace {
 using LayoutPtr = std::shared_ptr<PangoLayout>;
 
 LayoutPtr newLayout() {
-    return LayoutPtr(pango_layout_new(internal::textContext()), [](PangoLayout* l) { g_object_unref(l); });
+    return LayoutPtr(pango_layout_new(internal::textContext()),
+                     [](PangoLayout* l) { g_object_unref(l); });
 }
 
-guint16 channel(double v) { return static_cast<guint16>(std::clamp(v, 0.0, 1.0) * 65535 + 0.5); }
+guint16 channel(double v) {
+    return static_cast<guint16>(std::clamp(v, 0.0, 1.0) * 65535 + 0.5);
+}
 // Pango reads an alpha of 0 as "unset"; the faintest it takes is 1.
-guint16 alphaChannel(double a) { return std::max<guint16>(1, channel(a)); }
+guint16 alphaChannel(double a) {
+    return std::max<guint16>(1, channel(a));
+}
 
 // Pango wants valid UTF-8 without NULs; bad bytes become '?' so offsets stay put.
 std::string sanitized(const std::string& s) {
@@ -63,20 +70,25 @@ PangoAttrList* attributeList(const AttributedString& text, std::size_t start, st
         if (fg.a < 1) insert(list, pango_attr_foreground_alpha_new(alphaChannel(fg.a)), b, e);
         if (a.backgroundColor && !a.backgroundColor->isClear()) {
             Color bg = *a.backgroundColor;
-            insert(list, pango_attr_background_new(channel(bg.r), channel(bg.g), channel(bg.b)), b, e);
+            insert(list, pango_attr_background_new(channel(bg.r), channel(bg.g), channel(bg.b)), b,
+                   e);
             if (bg.a < 1) insert(list, pango_attr_background_alpha_new(alphaChannel(bg.a)), b, e);
         }
         if (a.underlineStyle && *a.underlineStyle != UnderlineStyle::None) {
             insert(list, pango_attr_underline_new(pangoUnderline(*a.underlineStyle)), b, e);
             Color c = a.underlineColor.value_or(fg);
-            insert(list, pango_attr_underline_color_new(channel(c.r), channel(c.g), channel(c.b)), b, e);
+            insert(list, pango_attr_underline_color_new(channel(c.r), channel(c.g), channel(c.b)),
+                   b, e);
         }
         if (a.strikethroughStyle && *a.strikethroughStyle != UnderlineStyle::None) {
             insert(list, pango_attr_strikethrough_new(TRUE), b, e);
             Color c = a.strikethroughColor.value_or(fg);
-            insert(list, pango_attr_strikethrough_color_new(channel(c.r), channel(c.g), channel(c.b)), b, e);
+            insert(list,
+                   pango_attr_strikethrough_color_new(channel(c.r), channel(c.g), channel(c.b)), b,
+                   e);
         }
-        if (a.kern && *a.kern != 0) insert(list, pango_attr_letter_spacing_new(toPango(*a.kern)), b, e);
+        if (a.kern && *a.kern != 0)
+            insert(list, pango_attr_letter_spacing_new(toPango(*a.kern)), b, e);
     }
     return list;
 }
@@ -89,10 +101,18 @@ void configure(PangoLayout* layout, const std::string& text, PangoAttrList* attr
     auto desc = internal::fontDescription(Font::systemFont(12));
     pango_layout_set_font_description(layout, desc.get());
     switch (ps.alignment) {
-        case TextAlignment::Center: pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;
-        case TextAlignment::Right: pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT); break;
-        case TextAlignment::Justified: pango_layout_set_justify(layout, TRUE); break;
-        default: pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT); break;
+        case TextAlignment::Center:
+            pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
+            break;
+        case TextAlignment::Right:
+            pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT);
+            break;
+        case TextAlignment::Justified:
+            pango_layout_set_justify(layout, TRUE);
+            break;
+        default:
+            pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+            break;
     }
 }
 
@@ -103,10 +123,14 @@ bool isTruncating(LineBreakMode m) {
 
 PangoEllipsizeMode ellipsizeMode(LineBreakMode m) {
     switch (m) {
-        case LineBreakMode::TruncateHead: return PANGO_ELLIPSIZE_START;
-        case LineBreakMode::TruncateMiddle: return PANGO_ELLIPSIZE_MIDDLE;
-        case LineBreakMode::TruncateTail: return PANGO_ELLIPSIZE_END;
-        default: return PANGO_ELLIPSIZE_NONE;
+        case LineBreakMode::TruncateHead:
+            return PANGO_ELLIPSIZE_START;
+        case LineBreakMode::TruncateMiddle:
+            return PANGO_ELLIPSIZE_MIDDLE;
+        case LineBreakMode::TruncateTail:
+            return PANGO_ELLIPSIZE_END;
+        default:
+            return PANGO_ELLIPSIZE_NONE;
     }
 }
 
@@ -142,7 +166,9 @@ std::vector<LineInfo> collectLines(PangoLayout* layout) {
     return out;
 }
 
-bool isUnlimited(double v) { return !(v > 0) || !std::isfinite(v) || v >= 1e7; }
+bool isUnlimited(double v) {
+    return !(v > 0) || !std::isfinite(v) || v >= 1e7;
+}
 
 void layoutText(TextLayout::Impl& m) {
     const std::string text = sanitized(m.text.string());
@@ -157,10 +183,12 @@ void layoutText(TextLayout::Impl& m) {
 
     LayoutPtr full = newLayout();
     configure(full.get(), text, attributeList(m.text, 0, text.size()), ps);
-    if (limitedWidth) pango_layout_set_width(full.get(), toPango(std::max(1.0, opts.width - ps.headIndent)));
+    if (limitedWidth)
+        pango_layout_set_width(full.get(), toPango(std::max(1.0, opts.width - ps.headIndent)));
     pango_layout_set_indent(full.get(), toPango(ps.firstLineHeadIndent - ps.headIndent));
-    pango_layout_set_wrap(full.get(), ps.lineBreakMode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR
-                                                                                  : PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_wrap(full.get(), ps.lineBreakMode == LineBreakMode::CharWrap
+                                          ? PANGO_WRAP_CHAR
+                                          : PANGO_WRAP_WORD_CHAR);
     std::vector<LineInfo> infos = collectLines(full.get());
 
     // Our own line positions: spacing between lines and paragraphs as the platform.
@@ -168,9 +196,10 @@ void layoutText(TextLayout::Impl& m) {
     double bottom = 0;
     for (std::size_t i = 0; i < infos.size(); ++i) {
         const LineInfo& li = infos[i];
-        double top = i == 0 ? 0
-                            : bottom + (li.paragraphStart ? ps.paragraphSpacing + ps.paragraphSpacingBefore
-                                                          : ps.lineSpacing);
+        double top =
+            i == 0 ? 0
+                   : bottom + (li.paragraphStart ? ps.paragraphSpacing + ps.paragraphSpacingBefore
+                                                 : ps.lineSpacing);
         bool withinLines = opts.numberOfLines <= 0 || static_cast<int>(i) < opts.numberOfLines;
         bool withinHeight = isUnlimited(opts.height) || top + li.height <= opts.height + 0.01;
         if (i > 0 && !(withinLines && withinHeight)) break;
@@ -202,7 +231,8 @@ void layoutText(TextLayout::Impl& m) {
         // the width; a dropped paragraph after it is marked with an ellipsis.
         std::size_t start = li.startByte;
         std::size_t stop = text.find_first_of("\r\n", start);
-        std::string rest = text.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
+        std::string rest =
+            text.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
         bool more = stop != std::string::npos && stop + 1 < text.size();
         double indent = li.paragraphStart ? ps.firstLineHeadIndent : ps.headIndent;
         double avail = std::max(1.0, opts.width - indent);
@@ -210,7 +240,8 @@ void layoutText(TextLayout::Impl& m) {
         std::size_t restBytes = rest.size();
         // The ellipsis takes the look of the character before it.
         if (more && isTruncating(ps.lineBreakMode)) rest += "\u2026";
-        PangoAttrList* attrs = attributeList(m.text, start, start + restBytes, rest.size() - restBytes);
+        PangoAttrList* attrs =
+            attributeList(m.text, start, start + restBytes, rest.size() - restBytes);
         configure(tail.get(), rest, attrs, ps);
         bool clip = ps.lineBreakMode == LineBreakMode::Clip;
         if (!clip) {
@@ -224,37 +255,114 @@ void layoutText(TextLayout::Impl& m) {
     }
 }
 
+bool sameOptions(const TextLayout::Options& a, const TextLayout::Options& b) {
+    return a.width == b.width && a.height == b.height && a.numberOfLines == b.numberOfLines &&
+           a.lineBreakMode == b.lineBreakMode && a.alignment == b.alignment;
+}
+
+std::size_t hashOf(const AttributedString& text, const TextLayout::Options& o) {
+    std::size_t h = std::hash<std::string>{}(text.string());
+    auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    mix(std::hash<double>{}(o.width));
+    mix(std::hash<double>{}(o.height));
+    mix(static_cast<std::size_t>(o.numberOfLines));
+    for (const auto& r : text.runs()) {
+        mix(r.end);
+        if (r.attributes.font) mix(std::hash<double>{}(r.attributes.font->pointSize()));
+    }
+    return h;
+}
+
+// Lists re-measure the same rows on every reload and the renderer draws the same
+// labels every frame, so recent layouts are kept (per thread, like the Pango objects
+// they hold).
+class LayoutCache {
+  public:
+    using ImplPtr = std::shared_ptr<const TextLayout::Impl>;
+
+    ImplPtr find(std::size_t hash, const AttributedString& text, const TextLayout::Options& o) {
+        auto [first, last] = index_.equal_range(hash);
+        for (auto it = first; it != last; ++it) {
+            const ImplPtr& impl = *it->second;
+            if (sameOptions(impl->options, o) && impl->text == text) {
+                order_.splice(order_.begin(), order_, it->second);
+                return impl;
+            }
+        }
+        return nullptr;
+    }
+
+    void insert(std::size_t hash, ImplPtr impl) {
+        order_.push_front(std::move(impl));
+        index_.emplace(hash, order_.begin());
+        if (order_.size() <= kCapacity) return;
+        const ImplPtr& oldest = order_.back();
+        auto [first, last] = index_.equal_range(hashOf(oldest->text, oldest->options));
+        for (auto it = first; it != last; ++it)
+            if (*it->second == oldest) {
+                index_.erase(it);
+                break;
+            }
+        order_.pop_back();
+    }
+
+  private:
+    static constexpr std::size_t kCapacity = 512;
+    std::list<ImplPtr> order_;
+    std::unordered_multimap<std::size_t, std::list<ImplPtr>::iterator> index_;
+};
+
 }  // namespace
 
 TextLayout::TextLayout() : impl_(std::make_shared<Impl>()) {}
 
 TextLayout::TextLayout(const AttributedString& text, const Options& options) {
+    thread_local LayoutCache cache;
+    std::size_t hash = hashOf(text, options);
+    if ((impl_ = cache.find(hash, text, options))) return;
     auto impl = std::make_shared<Impl>();
     impl->text = text;
     impl->options = options;
     layoutText(*impl);
-    impl_ = std::move(impl);
+    impl_ = impl;
+    cache.insert(hash, std::move(impl));
 }
 
 TextLayout::TextLayout(const std::string& text, const Font& font, const Options& options)
-    : TextLayout(AttributedString(text, TextAttributes{.font = font, .foregroundColor = Color::black()}),
-                 options) {}
+    : TextLayout(
+          AttributedString(text, TextAttributes{.font = font, .foregroundColor = Color::black()}),
+          options) {}
 
-Size TextLayout::size() const { return impl_->size; }
-const std::vector<TextLayout::Line>& TextLayout::lines() const { return impl_->lines; }
-bool TextLayout::isTruncated() const { return impl_->truncated; }
-double TextLayout::firstBaseline() const { return impl_->lines.empty() ? 0 : impl_->lines.front().baseline; }
-const TextLayout::Options& TextLayout::options() const { return impl_->options; }
-const AttributedString& TextLayout::text() const { return impl_->text; }
+Size TextLayout::size() const {
+    return impl_->size;
+}
+const std::vector<TextLayout::Line>& TextLayout::lines() const {
+    return impl_->lines;
+}
+bool TextLayout::isTruncated() const {
+    return impl_->truncated;
+}
+double TextLayout::firstBaseline() const {
+    return impl_->lines.empty() ? 0 : impl_->lines.front().baseline;
+}
+const TextLayout::Options& TextLayout::options() const {
+    return impl_->options;
+}
+const AttributedString& TextLayout::text() const {
+    return impl_->text;
+}
 
-void TextLayout::draw(Context& context, Point origin) const { context.drawText(*this, origin); }
+void TextLayout::draw(Context& context, Point origin) const {
+    context.drawText(*this, origin);
+}
 
 Rect TextLayout::boundingRect(const AttributedString& text, Size box, unsigned options) {
     Options o;
     if (options & UsesLineFragmentOrigin) {
         o.width = isUnlimited(box.width) ? 0 : box.width;
         o.height = isUnlimited(box.height) ? 0 : box.height;
-        if ((options & TruncatesLastVisibleLine) && o.height > 0) o.lineBreakMode = LineBreakMode::TruncateTail;
+        if ((options & TruncatesLastVisibleLine) && o.height > 0)
+            o.lineBreakMode = LineBreakMode::TruncateTail;
     }
     return Rect({0, 0}, TextLayout(text, o).size());
 }

@@ -24,10 +24,10 @@ enum StringDrawingOptions : unsigned {
 // sizeToFit, bounding rects) and the renderer draws the very same object, so what is
 // measured is what is drawn. Immutable and cheap to copy.
 class TextLayout {
-public:
+  public:
     struct Options {
-        double width = 0;   // 0 or less: unlimited
-        double height = 0;  // 0 or less: unlimited; lines below it are dropped
+        double width = 0;       // 0 or less: unlimited
+        double height = 0;      // 0 or less: unlimited; lines below it are dropped
         int numberOfLines = 0;  // 0: no limit
         // Override the text's own paragraph settings (a label's properties).
         std::optional<LineBreakMode> lineBreakMode{};
@@ -61,13 +61,12 @@ public:
     static Rect boundingRect(const AttributedString& text, Size box, unsigned options);
     // Fitting size of a plain text in a width (0: unlimited) and a line limit.
     static Size measure(const std::string& text, const Font& font, double width = 0,
-                        int numberOfLines = 0,
-                        LineBreakMode mode = LineBreakMode::WordWrap);
+                        int numberOfLines = 0, LineBreakMode mode = LineBreakMode::WordWrap);
 
     struct Impl;
     const Impl& impl() const { return *impl_; }
 
-private:
+  private:
     std::shared_ptr<const Impl> impl_;
 };
 

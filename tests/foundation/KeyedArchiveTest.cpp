@@ -91,6 +91,12 @@ TEST_F(KeyedArchiveTest, MissingKeysAreToldApartFromZeroValues) {
     EXPECT_EQ(back->decodeInt64ForKey("missing"), 0);
     EXPECT_FALSE(back->decodeStringForKey("missing"));
     EXPECT_FALSE(back->decodeObjectForKey("missing"));
+    // Defaults apply only to missing keys, never to stored zero values.
+    EXPECT_TRUE(back->decodeBoolForKey("isBlessingOpen", true));
+    EXPECT_FALSE(back->decodeBoolForKey("isEventEntrySetTop", true));
+    EXPECT_EQ(back->decodeInt64ForKey("recommendCallPeriod", 60), 0);
+    EXPECT_EQ(back->decodeInt64ForKey("missing", 60), 60);
+    EXPECT_EQ(back->decodeDoubleForKey("missing", 1.5), 1.5);
 }
 
 TEST_F(KeyedArchiveTest, ReadingAnotherKindConvertsOrGivesNone) {

@@ -65,6 +65,18 @@ TEST(NotificationCenterTest, ObserverOfOneSenderIgnoresOthers) {
     EXPECT_EQ(fromAny, 4);
 }
 
+TEST(NotificationCenterTest, PlainValuesTravelAsTheObject) {
+    NotificationCenter center;
+    std::string rewardId;
+    auto token =
+        center.addObserver("OpenCameraForRewardViewController", {}, [&](const Notification& n) {
+            if (auto id = n.object.valueAs<std::string>()) rewardId = *id;
+            EXPECT_EQ(n.object.identity(), nullptr);
+        });
+    center.post("OpenCameraForRewardViewController", NotificationObject::value(std::string("R7")));
+    EXPECT_EQ(rewardId, "R7");
+}
+
 TEST(NotificationCenterTest, FilterOnADeadSenderMatchesNothingLater) {
     NotificationCenter center;
     auto sender = std::make_shared<Sender>();

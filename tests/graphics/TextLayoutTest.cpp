@@ -25,10 +25,12 @@ TextLayout layout(const std::string& text, const Font& font, double width, int l
 }  // namespace
 
 TEST(TextLayoutTest, SameTextMeasuresTheSameEveryTime) {
-    for (const std::string& text : std::vector<std::string>{"Hello world", "你好，世界", "Zorvel 频道 42", kLong}) {
+    for (const std::string& text :
+         std::vector<std::string>{"Hello world", "你好，世界", "Zorvel 频道 42", kLong}) {
         SCOPED_TRACE(text);
         Size first = TextLayout::measure(text, Font::systemFont(15), 200);
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(TextLayout::measure(text, Font::systemFont(15), 200), first);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(TextLayout::measure(text, Font::systemFont(15), 200), first);
         EXPECT_GT(first.width, 0);
         EXPECT_GT(first.height, 0);
     }
@@ -38,8 +40,8 @@ TEST(TextLayoutTest, LongerTextIsWider) {
     struct Case {
         std::string shorter, longer;
     };
-    for (const Case& c : {Case{"Hello", "Hello world"}, Case{"你好", "你好世界"}, Case{"ab", "ab中文"},
-                          Case{"iii", "WWW"}}) {
+    for (const Case& c : {Case{"Hello", "Hello world"}, Case{"你好", "你好世界"},
+                          Case{"ab", "ab中文"}, Case{"iii", "WWW"}}) {
         SCOPED_TRACE(c.longer);
         EXPECT_LT(TextLayout::measure(c.shorter, Font::systemFont(17)).width,
                   TextLayout::measure(c.longer, Font::systemFont(17)).width);
@@ -69,10 +71,11 @@ TEST(TextLayoutTest, LineLimitAndTruncation) {
         LineBreakMode mode;
         int lines;
     };
-    for (const Case& c : {Case{LineBreakMode::WordWrap, 2}, Case{LineBreakMode::CharWrap, 2},
-                          Case{LineBreakMode::Clip, 2}, Case{LineBreakMode::TruncateTail, 2},
-                          Case{LineBreakMode::TruncateHead, 1}, Case{LineBreakMode::TruncateMiddle, 1},
-                          Case{LineBreakMode::TruncateTail, 1}}) {
+    for (const Case& c :
+         {Case{LineBreakMode::WordWrap, 2}, Case{LineBreakMode::CharWrap, 2},
+          Case{LineBreakMode::Clip, 2}, Case{LineBreakMode::TruncateTail, 2},
+          Case{LineBreakMode::TruncateHead, 1}, Case{LineBreakMode::TruncateMiddle, 1},
+          Case{LineBreakMode::TruncateTail, 1}}) {
         SCOPED_TRACE(static_cast<int>(c.mode) * 10 + c.lines);
         TextLayout l = layout(kLong, font, 150, c.lines, c.mode);
         EXPECT_EQ(l.lineCount(), c.lines);
@@ -124,7 +127,8 @@ TEST(TextLayoutTest, ParagraphStyleSpacingAndIndents) {
     ParagraphStyle indented;
     indented.firstLineHeadIndent = 20;
     AttributedString one("indent", {.font = font, .paragraphStyle = indented});
-    EXPECT_NEAR(TextLayout(one, {}).size().width, TextLayout::measure("indent", font).width + 20, 1e-6);
+    EXPECT_NEAR(TextLayout(one, {}).size().width, TextLayout::measure("indent", font).width + 20,
+                1e-6);
     EXPECT_NEAR(TextLayout(one, {}).lines().front().frame.x(), 20, 1e-6);
 }
 
@@ -148,7 +152,8 @@ TEST(TextLayoutTest, AlignmentPlacesLinesInTheWidth) {
 
 TEST(TextLayoutTest, BoundingRectFollowsTheOptions) {
     AttributedString text(kLong, {.font = Font::systemFont(16)});
-    Rect free = TextLayout::boundingRect(text, {150, 1e9}, UsesLineFragmentOrigin | UsesFontLeading);
+    Rect free =
+        TextLayout::boundingRect(text, {150, 1e9}, UsesLineFragmentOrigin | UsesFontLeading);
     EXPECT_LE(free.width(), 150);
     EXPECT_EQ(free.size, TextLayout(text, {.width = 150}).size());
 
@@ -164,7 +169,10 @@ TEST(TextLayoutTest, OddTextIsHandled) {
     EXPECT_EQ(TextLayout::measure("", Font::systemFont(15)), Size{});
     EXPECT_EQ(TextLayout("", Font(), {}).lineCount(), 0);
     // Bytes that are not UTF-8 and embedded NULs measure as some text, never crash.
-    Size bad = TextLayout::measure(std::string("ab\xff\xfe" "c\0d", 7), Font::systemFont(15));
+    Size bad = TextLayout::measure(std::string("ab\xff\xfe"
+                                               "c\0d",
+                                               7),
+                                   Font::systemFont(15));
     EXPECT_GT(bad.width, 0);
     // Newlines only.
     EXPECT_EQ(layout("\n\n", Font::systemFont(15), 100).lineCount(), 3);
@@ -193,5 +201,25 @@ TEST(TextLayoutTest, DrawnInkStaysInTheMeasuredBox) {
         EXPECT_LE(maxY / 2.0, origin.y + s.height + 1);
         // The ink spans most of the measured width: measure and draw use one layout.
         EXPECT_GT((maxX - minX) / 2.0, s.width * 0.9);
+    }
+}
+
+TEST(TextLayoutTest, EqualTextsWithOtherAttributesAreLaidOutApart) {
+    // Recent layouts are reused; one that differs only in colour or weight must not be.
+    AttributedString red("Same", {.font = Font::systemFont(20), .foregroundColor = Color::red()});
+    AttributedString blue("Same", {.font = Font::systemFont(20), .foregroundColor = Color::blue()});
+    AttributedString bold("Same",
+                          {.font = Font::boldSystemFont(20), .foregroundColor = Color::blue()});
+    EXPECT_NE(TextLayout(blue, {}).size(), TextLayout(bold, {}).size());
+    for (const auto& [text, colour] :
+         {std::pair{red, Color::red()}, std::pair{blue, Color::blue()}}) {
+        BitmapSurface surface(80, 30);
+        TextLayout(text, {}).draw(surface.context(), {0, 0});
+        bool found = false;
+        for (int y = 0; y < 30 && !found; ++y)
+            for (int x = 0; x < 80 && !found; ++x)
+                found =
+                    surface.colorAt(x, y).a > 0.9 && surface.colorAt(x, y).withAlpha(1) == colour;
+        EXPECT_TRUE(found);
     }
 }

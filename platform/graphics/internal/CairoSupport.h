@@ -29,6 +29,8 @@ inline cairo_matrix_t toCairo(const AffineTransform& t) {
     return m;
 }
 
-inline AffineTransform fromCairo(const cairo_matrix_t& m) { return {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}; }
+inline AffineTransform fromCairo(const cairo_matrix_t& m) {
+    return {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
+}
 
 }  // namespace gfx::internal

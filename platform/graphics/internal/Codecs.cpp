@@ -29,10 +29,14 @@ int exifOrientation(const std::uint8_t* d, std::size_t n) {
     std::size_t len = n - 6;
     bool le = t[0] == 'I' && t[1] == 'I';
     if (!le && !(t[0] == 'M' && t[1] == 'M')) return 1;
-    auto u16 = [&](std::size_t o) -> unsigned { return le ? t[o] | t[o + 1] << 8 : t[o] << 8 | t[o + 1]; };
+    auto u16 = [&](std::size_t o) -> unsigned {
+        return le ? t[o] | t[o + 1] << 8 : t[o] << 8 | t[o + 1];
+    };
     auto u32 = [&](std::size_t o) -> std::uint32_t {
-        return le ? t[o] | t[o + 1] << 8 | t[o + 2] << 16 | static_cast<std::uint32_t>(t[o + 3]) << 24
-                  : static_cast<std::uint32_t>(t[o]) << 24 | t[o + 1] << 16 | t[o + 2] << 8 | t[o + 3];
+        return le ? t[o] | t[o + 1] << 8 | t[o + 2] << 16 |
+                        static_cast<std::uint32_t>(t[o + 3]) << 24
+                  : static_cast<std::uint32_t>(t[o]) << 24 | t[o + 1] << 16 | t[o + 2] << 8 |
+                        t[o + 3];
     };
     std::uint32_t ifd = u32(4);
     if (ifd > len || len - ifd < 2) return 1;
@@ -47,11 +51,11 @@ int exifOrientation(const std::uint8_t* d, std::size_t n) {
 
 std::vector<std::uint8_t> exifBlock(ImageOrientation o) {
     unsigned tag = static_cast<unsigned>(kExifByOrientation[static_cast<int>(o)]);
-    return {'E', 'x', 'i', 'f', 0, 0,
-            'M', 'M', 0, 42, 0, 0, 0, 8,  // big-endian TIFF, first directory at 8
-            0, 1,                         // one entry
-            0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, static_cast<std::uint8_t>(tag), 0, 0,
-            0, 0, 0, 0};                  // no next directory
+    return {'E',  'x',  'i', 'f', 0, 0, 'M', 'M', 0, 42,
+            0,    0,    0,   8,  // big-endian TIFF, first directory at 8
+            0,    1,             // one entry
+            0x01, 0x12, 0,   3,   0, 0, 0,   1,   0, static_cast<std::uint8_t>(tag),
+            0,    0,    0,   0,   0, 0};  // no next directory
 }
 
 struct JpegError {
@@ -59,7 +63,9 @@ struct JpegError {
     std::jmp_buf jump;
 };
 
-void jpegFail(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
+void jpegFail(j_common_ptr cinfo) {
+    std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
+}
 void jpegQuiet(j_common_ptr) {}
 void jpegQuietLevel(j_common_ptr, int) {}
 
@@ -101,7 +107,8 @@ std::optional<Decoded> decodeJpeg(const std::uint8_t* data, std::size_t size) {
         }
     bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
-    if (static_cast<std::int64_t>(cinfo.image_width) * cinfo.image_height > PixelBuffer::kMaxPixels ||
+    if (static_cast<std::int64_t>(cinfo.image_width) * cinfo.image_height >
+            PixelBuffer::kMaxPixels ||
         cinfo.image_width == 0 || cinfo.image_height == 0) {
         jpeg_destroy_decompress(&cinfo);
         return std::nullopt;
@@ -208,7 +215,8 @@ std::optional<std::vector<std::uint8_t>> encodeJpeg(const PixelBuffer& pixels, d
         jpeg_write_marker(&cinfo, JPEG_APP0 + 1, exif.data(), static_cast<unsigned>(exif.size()));
     while (cinfo.next_scanline < cinfo.image_height) {
         // Premultiplied colour without its alpha: transparency comes out as black.
-        const std::uint32_t* src = pixels.pixels.data() + static_cast<std::size_t>(cinfo.next_scanline) * pixels.width;
+        const std::uint32_t* src =
+            pixels.pixels.data() + static_cast<std::size_t>(cinfo.next_scanline) * pixels.width;
         for (int x = 0; x < pixels.width; ++x) {
             row[x * 3] = static_cast<std::uint8_t>(src[x] >> 16);
             row[x * 3 + 1] = static_cast<std::uint8_t>(src[x] >> 8);
@@ -226,16 +234,19 @@ std::optional<std::vector<std::uint8_t>> encodeJpeg(const PixelBuffer& pixels, d
 std::optional<std::vector<std::uint8_t>> encodePng(const PixelBuffer& pixels) {
     if (pixels.width <= 0 || pixels.height <= 0) return std::nullopt;
     std::vector<std::uint8_t> rgba(pixels.pixels.size() * 4);
-    for (std::size_t i = 0; i < pixels.pixels.size(); ++i) unpack(pixels.pixels[i], rgba.data() + i * 4);
+    for (std::size_t i = 0; i < pixels.pixels.size(); ++i)
+        unpack(pixels.pixels[i], rgba.data() + i * 4);
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(pixels.width);
     image.height = static_cast<png_uint_32>(pixels.height);
     image.format = PNG_FORMAT_RGBA;
     png_alloc_size_t size = 0;
-    if (!png_image_write_get_memory_size(image, size, 0, rgba.data(), 0, nullptr)) return std::nullopt;
+    if (!png_image_write_get_memory_size(image, size, 0, rgba.data(), 0, nullptr))
+        return std::nullopt;
     std::vector<std::uint8_t> out(size);
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr)) return std::nullopt;
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr))
+        return std::nullopt;
     out.resize(size);
     return out;
 }

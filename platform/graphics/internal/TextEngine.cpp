@@ -9,15 +9,24 @@ namespace {
 
 PangoWeight pangoWeight(FontWeight w) {
     switch (w) {
-        case FontWeight::UltraLight: return PANGO_WEIGHT_ULTRALIGHT;
-        case FontWeight::Thin: return PANGO_WEIGHT_THIN;
-        case FontWeight::Light: return PANGO_WEIGHT_LIGHT;
-        case FontWeight::Regular: return PANGO_WEIGHT_NORMAL;
-        case FontWeight::Medium: return PANGO_WEIGHT_MEDIUM;
-        case FontWeight::Semibold: return PANGO_WEIGHT_SEMIBOLD;
-        case FontWeight::Bold: return PANGO_WEIGHT_BOLD;
-        case FontWeight::Heavy: return PANGO_WEIGHT_ULTRABOLD;
-        case FontWeight::Black: return PANGO_WEIGHT_HEAVY;
+        case FontWeight::UltraLight:
+            return PANGO_WEIGHT_ULTRALIGHT;
+        case FontWeight::Thin:
+            return PANGO_WEIGHT_THIN;
+        case FontWeight::Light:
+            return PANGO_WEIGHT_LIGHT;
+        case FontWeight::Regular:
+            return PANGO_WEIGHT_NORMAL;
+        case FontWeight::Medium:
+            return PANGO_WEIGHT_MEDIUM;
+        case FontWeight::Semibold:
+            return PANGO_WEIGHT_SEMIBOLD;
+        case FontWeight::Bold:
+            return PANGO_WEIGHT_BOLD;
+        case FontWeight::Heavy:
+            return PANGO_WEIGHT_ULTRABOLD;
+        case FontWeight::Black:
+            return PANGO_WEIGHT_HEAVY;
     }
     return PANGO_WEIGHT_NORMAL;
 }
@@ -53,7 +62,8 @@ FontDescriptionPtr fontDescription(const Font& font) {
     FontDescriptionPtr d(pango_font_description_new());
     pango_font_description_set_family(d.get(), font.installedFamilies().c_str());
     pango_font_description_set_weight(d.get(), pangoWeight(font.weight()));
-    pango_font_description_set_style(d.get(), font.isItalic() ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_font_description_set_style(d.get(),
+                                     font.isItalic() ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     pango_font_description_set_absolute_size(d.get(), font.pointSize() * PANGO_SCALE);
     return d;
 }
@@ -61,7 +71,8 @@ FontDescriptionPtr fontDescription(const Font& font) {
 FontMetricsValues fontMetrics(const Font& font) {
     using Key = std::tuple<std::string, int, bool, double>;
     thread_local std::map<Key, FontMetricsValues> cache;
-    Key key{font.installedFamilies(), static_cast<int>(font.weight()), font.isItalic(), font.pointSize()};
+    Key key{font.installedFamilies(), static_cast<int>(font.weight()), font.isItalic(),
+            font.pointSize()};
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
 
@@ -86,3 +97,7 @@ FontMetricsValues fontMetrics(const Font& font) {
 }
 
 }  // namespace gfx::internal
+
+// Fontconfig keeps its process-wide configuration until exit; leak checks in
+// sanitizer builds would report it against every binary that lays out text.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
