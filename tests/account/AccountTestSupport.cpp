@@ -50,7 +50,28 @@ void Recorder::userInfoUpdate(const std::shared_ptr<UserInfo>&) {
     log.push_back("userInfoUpdate");
 }
 
+namespace {
+
+// The configuration asks the server for its settings once, when it is made:
+// let that happen against this test's server and end before the test starts,
+// so its requests and events are not the test's.
+void settleConfiguration(zvtest::FixtureServer& server, zvtest::ManualTime& time) {
+    static bool settled = false;
+    if (settled) return;
+    server.on("GET", "/api/clientConfig",
+              zvtest::FixtureReply::json(R"({"status": 0, "data": {"recommendCallPeriod": 61}})"));
+    server.on("GET", "/api/isServerControlOpen",
+              zvtest::FixtureReply::json(R"({"status": 0, "data": true})"));
+    ZVConfig& config = ZVConfig::sharedConfig();
+    settled = time.waitFor(
+        [&] { return config.recommendCallPeriod() == 61 && config.isServerControlOpen(); });
+    server.clearRequests();
+}
+
+}  // namespace
+
 AccountTest::AccountTest() {
+    settleConfiguration(server, time);
     AccountManager::resetSharedAccountManagerForTesting();
     ZVUserInfoManager::resetSharedInstanceForTesting();
     ZVMessageManager::sharedInstance().logout();
