@@ -22,6 +22,7 @@ run: build
 	$(BUILD_DIR)/zorvel/zorvel --screenshot-dir out
 
 bench: build
+	@bash scripts/install-bench-deps.sh
 	@for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
 
 clean:
