@@ -108,7 +108,7 @@ private:
     CodecPtr videoDecoder_;
     CodecPtr videoEncoder_;
     AVStream* videoOut_ = nullptr;
-    SwsPtr scaler_, rgbaScaler_, yuvScaler_;
+    SwsPtr scaler_, rgbScaler_, yuvScaler_;
     FramePtr picture_;
     int rotation_ = 0;
     int64_t lastPts_ = std::numeric_limits<int64_t>::min();
@@ -249,22 +249,18 @@ bool Exporter::convertFrame(const AVFrame* in, double seconds, foundation::Error
         sws_scale(scaler_.get(), in->data, in->linesize, 0, in->height, out->data, out->linesize);
         return true;
     }
-    // Upright RGBA at the render size, composed, then back to YUV.
+    // Upright at the render size, composed, then back to YUV.
     const bool quarter = rotation_ == 90 || rotation_ == 270;
-    RgbaPicture rgba;
-    if (!frameToRgba(in, quarter ? out->height : out->width, quarter ? out->width : out->height, rgba, rgbaScaler_))
+    Picture picture;
+    if (!frameToPicture(in, quarter ? out->height : out->width, quarter ? out->width : out->height,
+                        picture, rgbScaler_))
         return fail(error, kMediaErrorEncode, "Cannot convert the video");
-    rgba = rotatePicture(rgba, rotation_);
-    VideoFrame frame{rgba.width, rgba.height, rgba.stride(), rgba.pixels.data(),
+    picture = rotatePicture(picture, rotation_);
+    VideoFrame frame{picture.width, picture.height, picture.pixels.data(),
                      MediaTime::fromSeconds(seconds, 600)};
     compositor->composeFrame(frame);
-    yuvScaler_.reset(sws_getCachedContext(yuvScaler_.release(), rgba.width, rgba.height, AV_PIX_FMT_RGBA,
-                                          out->width, out->height, AV_PIX_FMT_YUV420P, SWS_BICUBIC,
-                                          nullptr, nullptr, nullptr));
-    if (!yuvScaler_) return fail(error, kMediaErrorEncode, "Cannot convert the video");
-    const uint8_t* src[4] = {rgba.pixels.data(), nullptr, nullptr, nullptr};
-    const int srcStride[4] = {rgba.stride(), 0, 0, 0};
-    sws_scale(yuvScaler_.get(), src, srcStride, 0, rgba.height, out->data, out->linesize);
+    if (!pictureToFrame(picture, out, yuvScaler_))
+        return fail(error, kMediaErrorEncode, "Cannot convert the video");
     return true;
 }
 

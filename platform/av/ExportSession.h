@@ -22,12 +22,13 @@ inline constexpr const char* kExportPresetAppleM4A = "m4a";  // the sound alone,
 
 enum class ExportFileType { Mpeg4, QuickTime, M4a };
 
-// One picture on its way into an exported video: 8-bit RGBA, upright.
+// One picture on its way into an exported video, upright: 32-bit pixels in
+// native words, alpha in the top byte, rows packed (gfx::PixelBuffer's layout,
+// so a drawing context can paint on it).
 struct VideoFrame {
     int width = 0;
     int height = 0;
-    int stride = 0;  // bytes per row
-    std::uint8_t* rgba = nullptr;
+    std::uint32_t* pixels = nullptr;
     MediaTime time;
 };
 

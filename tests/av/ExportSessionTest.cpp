@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "platform/av/AudioFile.h"
+#include "platform/av/ImageGenerator.h"
 #include "platform/av/MediaError.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TestEnvironment.h"
@@ -88,6 +89,43 @@ TEST_F(ExportSessionTest, KeepsRotationAndScalesBigPicturesDown) {
     ASSERT_TRUE(video);
     EXPECT_EQ(video->naturalSize, (gfx::Size{640, 360}));
     EXPECT_EQ(video->preferredTransform, (gfx::AffineTransform{0, 1, -1, 0, 360, 0}));
+}
+
+// Paints the left half of every picture red.
+struct HalfRed : av::VideoCompositor {
+    std::atomic<int> frames{0};
+    void composeFrame(av::VideoFrame& f) override {
+        for (int y = 0; y < f.height; ++y)
+            for (int x = 0; x < f.width / 2; ++x) f.pixels[y * f.width + x] = 0xFFFF0000u;
+        ++frames;
+    }
+};
+
+TEST_F(ExportSessionTest, CompositorGetsUprightPicturesToDrawOn) {
+    zvtest::VideoFixture turned;
+    turned.rotation = 90;
+    turned.seconds = 1;
+    auto session = ExportSession::create(clip(turned), av::kExportPresetMediumQuality);
+    ASSERT_TRUE(session);
+    auto compositor = std::make_shared<HalfRed>();
+    session->setVideoCompositor(compositor);
+    session->setOutputPath((home.path() / "composed.mp4").string());
+    run(*session);
+    ASSERT_EQ(session->status(), Status::Completed);
+    EXPECT_EQ(compositor->frames, 25);
+
+    auto result = Asset::open(session->outputPath());
+    ASSERT_TRUE(result);
+    const auto* video = result->firstTrack(av::MediaType::Video);
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->naturalSize, (gfx::Size{120, 160}));  // written upright
+    EXPECT_TRUE(video->preferredTransform.isIdentity());
+    auto still = av::ImageGenerator(result).copyImage(av::MediaTime::make(1, 2));
+    ASSERT_TRUE(still);
+    const gfx::Color left = still->colorAt(20, 120), topRight = still->colorAt(100, 20);
+    EXPECT_GT(left.r, 0.8);
+    EXPECT_LT(left.g, 0.2);
+    EXPECT_GT(topRight.g, 0.8);  // the white quarter, turned to the top right
 }
 
 TEST_F(ExportSessionTest, TimeRangeCutsTheClip) {

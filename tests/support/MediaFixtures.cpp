@@ -1,5 +1,7 @@
 #include "tests/support/MediaFixtures.h"
 
+#include "platform/graphics/Image.h"
+
 #include <gtest/gtest.h>
 
 extern "C" {
@@ -220,33 +222,11 @@ fs::path makeVideo(const fs::path& path, const VideoFixture& o) {
 
 fs::path makeJpeg(const fs::path& path, int width, int height) {
     return made(path, [&] {
-        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
-        AVCodecContext* c = avcodec_alloc_context3(codec);
-        c->width = width;
-        c->height = height;
-        c->pix_fmt = AV_PIX_FMT_YUVJ420P;
-        c->time_base = AVRational{1, 25};
-        check(avcodec_open2(c, codec, nullptr), "jpeg encoder");
-        AVFrame* f = av_frame_alloc();
-        f->format = c->pix_fmt;
-        f->width = width;
-        f->height = height;
-        check(av_frame_get_buffer(f, 0), "jpeg frame");
-        // A mid orange.
-        for (int y = 0; y < height; ++y) std::fill_n(f->data[0] + y * f->linesize[0], width, 160);
-        for (int y = 0; y < (height + 1) / 2; ++y) {
-            std::fill_n(f->data[1] + y * f->linesize[1], (width + 1) / 2, 60);
-            std::fill_n(f->data[2] + y * f->linesize[2], (width + 1) / 2, 200);
-        }
-        f->pts = 0;
-        check(avcodec_send_frame(c, f), "jpeg encode");
-        check(avcodec_send_frame(c, nullptr), "jpeg flush");
-        AVPacket* pkt = av_packet_alloc();
-        check(avcodec_receive_packet(c, pkt), "jpeg packet");
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(pkt->data), pkt->size);
-        av_packet_free(&pkt);
-        av_frame_free(&f);
-        avcodec_free_context(&c);
+        auto image = gfx::Image::withColor(gfx::Color::fromRGB(0xF08020), {double(width), double(height)});
+        auto bytes = image ? image->jpegData(0.9) : std::nullopt;
+        if (!bytes) throw std::runtime_error("JPEG encoding failed");
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes->data()),
+                                                    std::streamsize(bytes->size()));
     });
 }
 

@@ -27,7 +27,7 @@ struct VideoFixture {
 // shows which way up it is.
 std::filesystem::path makeVideo(const std::filesystem::path& path, const VideoFixture& options = {});
 
-// A small baseline JPEG of a solid colour.
+// A small JPEG of a solid orange, encoded by the graphics layer.
 std::filesystem::path makeJpeg(const std::filesystem::path& path, int width = 64, int height = 48);
 
 }  // namespace zvtest
