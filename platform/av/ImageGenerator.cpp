@@ -27,7 +27,8 @@ gfx::ImagePtr ImageGenerator::copyImage(MediaTime time, MediaTime* actualTime,
     CodecPtr decoder = openDecoder(stream, 0);
     if (!decoder) return fail(kMediaErrorDecode, "No decoder for the video of " + asset_->url());
 
-    const double origin = stream->start_time != AV_NOPTS_VALUE ? stream->start_time * av_q2d(stream->time_base) : 0;
+    const double origin =
+        stream->start_time != AV_NOPTS_VALUE ? stream->start_time * av_q2d(stream->time_base) : 0;
     const double target = time.isValid() ? std::max(0.0, time.seconds()) : 0;
     av_seek_frame(input.get(), index, int64_t((target + origin) / av_q2d(stream->time_base)),
                   AVSEEK_FLAG_BACKWARD);
@@ -69,7 +70,8 @@ gfx::ImagePtr ImageGenerator::copyImage(MediaTime time, MediaTime* actualTime,
     if (maximumSize_.width > 0 && maximumSize_.height > 0) {
         // The limit is on the picture as it comes out, after the turn.
         const double shownW = quarter ? height : width, shownH = quarter ? width : height;
-        const double scale = std::min({1.0, maximumSize_.width / shownW, maximumSize_.height / shownH});
+        const double scale =
+            std::min({1.0, maximumSize_.width / shownW, maximumSize_.height / shownH});
         width = std::max(1, int(std::lround(width * scale)));
         height = std::max(1, int(std::lround(height * scale)));
     }

@@ -13,7 +13,7 @@ namespace av {
 // Still pictures of an asset's first video track. Synchronous and
 // thread-safe; it decodes, so callers run it off the main thread.
 class ImageGenerator {
-public:
+  public:
     explicit ImageGenerator(std::shared_ptr<Asset> asset) : asset_(std::move(asset)) {}
 
     // Turn the picture by the track's preferred transform (upright).
@@ -29,7 +29,7 @@ public:
     gfx::ImagePtr copyImage(MediaTime time, MediaTime* actualTime = nullptr,
                             foundation::Error* error = nullptr) const;
 
-private:
+  private:
     std::shared_ptr<Asset> asset_;
     bool appliesTransform_ = false;
     gfx::Size maximumSize_;

@@ -21,13 +21,15 @@ using av::AudioFormatId;
 using av::AudioSettings;
 
 class AudioFileTest : public zvtest::PlatformTest {
-protected:
+  protected:
     fs::path dir() const { return home.path(); }
     fs::path tone() { return zvtest::makeToneWav(dir() / "tone.wav"); }
 };
 
 // One AAC frame of slack at the rate in question.
-double aacFrame(int rate) { return 1024.0 / rate; }
+double aacFrame(int rate) {
+    return 1024.0 / rate;
+}
 
 TEST_F(AudioFileTest, ReadsPcmResampledAndRemixed) {
     struct Case {
@@ -135,7 +137,8 @@ TEST_F(AudioFileTest, ConversionsKeepDurationAndTakeTheRateAsked) {
         const auto out = dir() / c.name;
         auto converter = AudioConverter::make(input, out, s, c.type);
         foundation::Error err;
-        ASSERT_EQ(converter->convert(&err), AudioConverter::Status::Completed) << c.name << err.text;
+        ASSERT_EQ(converter->convert(&err), AudioConverter::Status::Completed)
+            << c.name << err.text;
         EXPECT_DOUBLE_EQ(converter->progress(), 1.0);
         auto info = AudioFile::info(out, &err);
         ASSERT_TRUE(info) << c.name << ": " << err.text;

@@ -22,13 +22,17 @@ using av::AudioSettings;
 struct Reports : av::AudioRecorderDelegate {
     std::vector<bool> finishes;
     std::vector<foundation::Error> errors;
-    void audioRecorderDidFinishRecording(AudioRecorder&, bool ok) override { finishes.push_back(ok); }
+    void audioRecorderDidFinishRecording(AudioRecorder&, bool ok) override {
+        finishes.push_back(ok);
+    }
     void audioRecorderEncodeErrorDidOccur(AudioRecorder&, const foundation::Error& e) override {
         errors.push_back(e);
     }
 };
 
-AudioSettings voicePcm() { return {}; }  // linear PCM, 16 kHz, mono, 16-bit
+AudioSettings voicePcm() {
+    return {};
+}  // linear PCM, 16 kHz, mono, 16-bit
 
 AudioSettings replyAac() {
     AudioSettings s;
@@ -39,7 +43,7 @@ AudioSettings replyAac() {
 }
 
 class AudioRecorderTest : public zvtest::PlatformTest {
-protected:
+  protected:
     void SetUp() override {
         AudioSession::shared().reset();
         AudioSession::shared().setCategory(AudioSession::Category::PlayAndRecord);
@@ -125,8 +129,8 @@ TEST_F(AudioRecorderTest, PausedTimeIsNotRecordedAndTheInputRunsOutIntoSilence) 
     ASSERT_TRUE(pcm);
     EXPECT_EQ(pcm->frameCount(), 24000u);
     const auto* s = pcm->int16Samples();
-    EXPECT_NE(s[15990], 0);   // tone
-    EXPECT_EQ(s[16010], 0);   // silence after the input ran out
+    EXPECT_NE(s[15990], 0);  // tone
+    EXPECT_EQ(s[16010], 0);  // silence after the input ran out
 }
 
 TEST_F(AudioRecorderTest, MetersShowTheInputLevelWhileRecording) {

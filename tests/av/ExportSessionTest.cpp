@@ -20,7 +20,7 @@ using av::ExportSession;
 using Status = av::ExportSession::Status;
 
 class ExportSessionTest : public zvtest::PlatformTest {
-protected:
+  protected:
     std::shared_ptr<Asset> clip(const zvtest::VideoFixture& fixture = {}) {
         const auto path = zvtest::makeVideo(home.path() / "clip.mp4", fixture);
         auto asset = Asset::open(path.string());
@@ -48,7 +48,8 @@ TEST_F(ExportSessionTest, MediumGivesAPlayableMp4OfTheSameLength) {
     session->setOutputFileType(av::ExportFileType::Mpeg4);
     session->setShouldOptimizeForNetworkUse(true);
     run(*session);
-    ASSERT_EQ(session->status(), Status::Completed) << (session->error() ? session->error()->text : "");
+    ASSERT_EQ(session->status(), Status::Completed)
+        << (session->error() ? session->error()->text : "");
     EXPECT_FLOAT_EQ(session->progress(), 1.0f);
 
     foundation::Error err;
@@ -133,7 +134,8 @@ TEST_F(ExportSessionTest, TimeRangeCutsTheClip) {
     ASSERT_TRUE(session);
     session->setOutputPath((home.path() / "cut.mov").string());
     session->setOutputFileType(av::ExportFileType::QuickTime);
-    session->setTimeRange(av::TimeRange::fromTimeToTime(av::MediaTime::make(1, 2), av::MediaTime::make(3, 2)));
+    session->setTimeRange(
+        av::TimeRange::fromTimeToTime(av::MediaTime::make(1, 2), av::MediaTime::make(3, 2)));
     run(*session);
     ASSERT_EQ(session->status(), Status::Completed);
     auto result = Asset::open(session->outputPath());
@@ -146,9 +148,11 @@ TEST_F(ExportSessionTest, PresetsFollowTheTracks) {
     auto video = clip();
     auto wav = Asset::open(zvtest::makeToneWav(home.path() / "tone.wav").string());
     ASSERT_TRUE(video && wav);
-    EXPECT_EQ(ExportSession::exportPresetsCompatibleWithAsset(*wav), std::vector<std::string>{av::kExportPresetAppleM4A});
+    EXPECT_EQ(ExportSession::exportPresetsCompatibleWithAsset(*wav),
+              std::vector<std::string>{av::kExportPresetAppleM4A});
     const auto forVideo = ExportSession::exportPresetsCompatibleWithAsset(*video);
-    EXPECT_NE(std::find(forVideo.begin(), forVideo.end(), av::kExportPresetMediumQuality), forVideo.end());
+    EXPECT_NE(std::find(forVideo.begin(), forVideo.end(), av::kExportPresetMediumQuality),
+              forVideo.end());
     EXPECT_FALSE(ExportSession::create(wav, av::kExportPresetMediumQuality));
     EXPECT_FALSE(ExportSession::create(video, "ultra"));
 

@@ -14,16 +14,21 @@ using av::MediaTime;
 
 // The fixture's frames: black with a white top-left quarter (video levels,
 // so "white" is bright rather than exactly 1).
-bool bright(const gfx::Color& c) { return c.r > 0.85 && c.g > 0.85 && c.b > 0.85; }
-bool dark(const gfx::Color& c) { return c.r < 0.15 && c.g < 0.15 && c.b < 0.15; }
+bool bright(const gfx::Color& c) {
+    return c.r > 0.85 && c.g > 0.85 && c.b > 0.85;
+}
+bool dark(const gfx::Color& c) {
+    return c.r < 0.15 && c.g < 0.15 && c.b < 0.15;
+}
 
 class ImageGeneratorTest : public zvtest::PlatformTest {
-protected:
+  protected:
     std::shared_ptr<Asset> video(int rotation = 0) {
         zvtest::VideoFixture fixture;
         fixture.rotation = rotation;
         fixture.withAudio = false;
-        auto path = zvtest::makeVideo(home.path() / ("clip" + std::to_string(rotation) + ".mp4"), fixture);
+        auto path =
+            zvtest::makeVideo(home.path() / ("clip" + std::to_string(rotation) + ".mp4"), fixture);
         auto asset = Asset::open(path.string());
         EXPECT_TRUE(asset);
         return asset;
@@ -56,10 +61,10 @@ TEST_F(ImageGeneratorTest, PreferredTransformTurnsThePictureUpright) {
         int brightX, brightY;  // inside the white quarter as shown
     };
     const Case cases[] = {
-        {90, true, {120, 160}, 100, 20},   // top-left quarter turned to the top right
-        {90, false, {160, 120}, 20, 20},   // stored pixels as they are
-        {180, true, {160, 120}, 140, 100}, // to the bottom right
-        {270, true, {120, 160}, 20, 140},  // to the bottom left
+        {90, true, {120, 160}, 100, 20},    // top-left quarter turned to the top right
+        {90, false, {160, 120}, 20, 20},    // stored pixels as they are
+        {180, true, {160, 120}, 140, 100},  // to the bottom right
+        {270, true, {120, 160}, 20, 140},   // to the bottom left
     };
     for (const auto& c : cases) {
         ImageGenerator generator(video(c.rotation));
@@ -69,7 +74,8 @@ TEST_F(ImageGeneratorTest, PreferredTransformTurnsThePictureUpright) {
         EXPECT_EQ(image->size(), c.size) << c.rotation;
         EXPECT_TRUE(bright(image->colorAt(c.brightX, c.brightY))) << c.rotation << " " << c.applies;
         // The opposite corner is dark.
-        EXPECT_TRUE(dark(image->colorAt(int(c.size.width) - 1 - c.brightX, int(c.size.height) - 1 - c.brightY)));
+        EXPECT_TRUE(dark(
+            image->colorAt(int(c.size.width) - 1 - c.brightX, int(c.size.height) - 1 - c.brightY)));
     }
 }
 

@@ -13,8 +13,8 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <numbers>
 #include <stdexcept>
 #include <string>
@@ -36,7 +36,7 @@ void check(int rc, const char* what) {
 
 // One output file with up to one video and one audio stream.
 class FixtureWriter {
-public:
+  public:
     FixtureWriter(const fs::path& path, const char* muxer) : path_(path) {
         av_log_set_level(AV_LOG_ERROR);
         check(avformat_alloc_output_context2(&out_, nullptr, muxer, path.c_str()), "output");
@@ -72,13 +72,14 @@ public:
         videoStream_->avg_frame_rate = AVRational{fps, 1};
         if (rotation % 360 != 0) {
 #if LIBAVFORMAT_VERSION_MAJOR >= 61
-            AVPacketSideData* sd = av_packet_side_data_new(
-                &videoStream_->codecpar->coded_side_data, &videoStream_->codecpar->nb_coded_side_data,
-                AV_PKT_DATA_DISPLAYMATRIX, sizeof(int32_t) * 9, 0);
+            AVPacketSideData* sd =
+                av_packet_side_data_new(&videoStream_->codecpar->coded_side_data,
+                                        &videoStream_->codecpar->nb_coded_side_data,
+                                        AV_PKT_DATA_DISPLAYMATRIX, sizeof(int32_t) * 9, 0);
             auto* matrix = reinterpret_cast<int32_t*>(sd->data);
 #else
-            auto* matrix = reinterpret_cast<int32_t*>(
-                av_stream_new_side_data(videoStream_, AV_PKT_DATA_DISPLAYMATRIX, sizeof(int32_t) * 9));
+            auto* matrix = reinterpret_cast<int32_t*>(av_stream_new_side_data(
+                videoStream_, AV_PKT_DATA_DISPLAYMATRIX, sizeof(int32_t) * 9));
 #endif
             // Set takes a clockwise angle (reading it back gives counter-clockwise).
             av_display_rotation_set(matrix, double(rotation));
@@ -119,10 +120,12 @@ public:
             check(av_frame_get_buffer(f, 0), "audio frame");
             const bool planar = av_sample_fmt_is_planar(audio_->sample_fmt);
             for (int i = 0; i < f->nb_samples; ++i) {
-                double v = amplitude * std::sin(2 * std::numbers::pi * frequency * double(at + i) / rate);
+                double v =
+                    amplitude * std::sin(2 * std::numbers::pi * frequency * double(at + i) / rate);
                 for (int c = 0; c < ch; ++c) {
                     if (audio_->sample_fmt == AV_SAMPLE_FMT_S16) {
-                        reinterpret_cast<int16_t*>(f->data[0])[i * ch + c] = int16_t(std::lround(v * 32767));
+                        reinterpret_cast<int16_t*>(f->data[0])[i * ch + c] =
+                            int16_t(std::lround(v * 32767));
                     } else if (planar) {
                         reinterpret_cast<float*>(f->data[c])[i] = float(v);
                     } else {
@@ -165,7 +168,7 @@ public:
         check(av_write_trailer(out_), "trailer");
     }
 
-private:
+  private:
     void encode(AVCodecContext* c, AVStream* s, AVFrame* f) {
         check(avcodec_send_frame(c, f), "encode");
         AVPacket* pkt = av_packet_alloc();
@@ -222,11 +225,12 @@ fs::path makeVideo(const fs::path& path, const VideoFixture& o) {
 
 fs::path makeJpeg(const fs::path& path, int width, int height) {
     return made(path, [&] {
-        auto image = gfx::Image::withColor(gfx::Color::fromRGB(0xF08020), {double(width), double(height)});
+        auto image =
+            gfx::Image::withColor(gfx::Color::fromRGB(0xF08020), {double(width), double(height)});
         auto bytes = image ? image->jpegData(0.9) : std::nullopt;
         if (!bytes) throw std::runtime_error("JPEG encoding failed");
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes->data()),
-                                                    std::streamsize(bytes->size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes->data()), std::streamsize(bytes->size()));
     });
 }
 

@@ -25,7 +25,8 @@ struct VideoFixture {
 // An MPEG-4 file with H.264 video (MPEG-4 part 2 where the build lacks
 // libx264). Each frame is black with a white top-left quarter, so a picture
 // shows which way up it is.
-std::filesystem::path makeVideo(const std::filesystem::path& path, const VideoFixture& options = {});
+std::filesystem::path makeVideo(const std::filesystem::path& path,
+                                const VideoFixture& options = {});
 
 // A small JPEG of a solid orange, encoded by the graphics layer.
 std::filesystem::path makeJpeg(const std::filesystem::path& path, int width = 64, int height = 48);

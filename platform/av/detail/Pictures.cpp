@@ -23,15 +23,15 @@ bool frameToPicture(const AVFrame* frame, int width, int height, Picture& out, S
     out.height = height;
     out.pixels.resize(size_t(width) * height);
     for (int y = 0; y < height; ++y)
-        std::memcpy(&out.pixels[size_t(y) * width], padded->data[0] + size_t(y) * padded->linesize[0],
-                    size_t(width) * 4);
+        std::memcpy(&out.pixels[size_t(y) * width],
+                    padded->data[0] + size_t(y) * padded->linesize[0], size_t(width) * 4);
     return true;
 }
 
 bool pictureToFrame(const Picture& in, AVFrame* out, SwsPtr& scaler) {
     scaler.reset(sws_getCachedContext(scaler.release(), in.width, in.height, AV_PIX_FMT_RGB32,
-                                      out->width, out->height, AVPixelFormat(out->format), SWS_BICUBIC,
-                                      nullptr, nullptr, nullptr));
+                                      out->width, out->height, AVPixelFormat(out->format),
+                                      SWS_BICUBIC, nullptr, nullptr, nullptr));
     if (!scaler) return false;
     // Padded rows for the scaler's reads too.
     FramePtr padded = makeFrame();
@@ -40,8 +40,8 @@ bool pictureToFrame(const Picture& in, AVFrame* out, SwsPtr& scaler) {
     padded->height = in.height;
     if (av_frame_get_buffer(padded.get(), 0) < 0) return false;
     for (int y = 0; y < in.height; ++y)
-        std::memcpy(padded->data[0] + size_t(y) * padded->linesize[0], &in.pixels[size_t(y) * in.width],
-                    size_t(in.width) * 4);
+        std::memcpy(padded->data[0] + size_t(y) * padded->linesize[0],
+                    &in.pixels[size_t(y) * in.width], size_t(in.width) * 4);
     return sws_scale(scaler.get(), padded->data, padded->linesize, 0, in.height, out->data,
                      out->linesize) > 0;
 }
@@ -58,9 +58,18 @@ Picture rotatePicture(const Picture& in, int degrees) {
         for (int x = 0; x < in.width; ++x) {
             int nx, ny;
             switch (degrees) {
-                case 90: nx = in.height - 1 - y; ny = x; break;
-                case 180: nx = in.width - 1 - x; ny = in.height - 1 - y; break;
-                default: nx = y; ny = in.width - 1 - x; break;  // 270
+                case 90:
+                    nx = in.height - 1 - y;
+                    ny = x;
+                    break;
+                case 180:
+                    nx = in.width - 1 - x;
+                    ny = in.height - 1 - y;
+                    break;
+                default:
+                    nx = y;
+                    ny = in.width - 1 - x;
+                    break;  // 270
             }
             out.pixels[size_t(ny) * out.width + nx] = in.pixels[size_t(y) * in.width + x];
         }
