@@ -198,6 +198,22 @@ TEST_F(AudioRecorderTest, RefusesWhatItCannotRecord) {
     EXPECT_FALSE(r->isRecording());
 }
 
+TEST_F(AudioRecorderTest, WriteFailureIsAnEncodeError) {
+    // A device that is always full: writes fail once the buffer flushes.
+    foundation::Error err;
+    auto r = AudioRecorder::create("/dev/full", voicePcm(), &err);
+    ASSERT_TRUE(r) << err.text;
+    r->setDelegate(reports);
+    if (!r->record()) GTEST_SKIP() << "cannot open /dev/full here";
+    time.advance(20);  // 640 kB of samples, far more than the write buffers hold
+    ASSERT_TRUE(time.waitFor([&] { return !reports->errors.empty(); }));
+    EXPECT_EQ(reports->errors[0].code, av::kMediaErrorWrite);
+    EXPECT_FALSE(r->isRecording());
+    r->stop();
+    time.runUntilIdle();
+    EXPECT_EQ(reports->finishes, std::vector<bool>{false});
+}
+
 TEST_F(AudioRecorderTest, DeleteRecordingRemovesTheFile) {
     auto r = recorder("voice.caf", voicePcm());
     recordFor(*r, 0.3);

@@ -92,6 +92,8 @@ class FixtureWriter {
         audio_->sample_rate = rate;
         av_channel_layout_default(&audio_->ch_layout, channels);
         audio_->sample_fmt = codec->sample_fmts[0];
+        for (const AVSampleFormat* f = codec->sample_fmts; *f != AV_SAMPLE_FMT_NONE; ++f)
+            if (*f == AV_SAMPLE_FMT_FLTP) audio_->sample_fmt = *f;  // what writeTone fills best
         audio_->time_base = AVRational{1, rate};
         if (bitRate) audio_->bit_rate = bitRate;
         if (out_->oformat->flags & AVFMT_GLOBALHEADER) audio_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -207,6 +209,17 @@ fs::path makeToneWav(const fs::path& path, double seconds, int sampleRate, int c
         w.addAudio("pcm_s16le", sampleRate, channels, 0);
         w.begin();
         w.writeTone(seconds, frequency, amplitude);
+        w.end();
+    });
+}
+
+fs::path makeToneFile(const fs::path& path, const char* muxer, const char* encoder, double seconds,
+                      int sampleRate, int channels) {
+    return made(path, [&] {
+        FixtureWriter w(path, muxer);
+        w.addAudio(encoder, sampleRate, channels, 64000);
+        w.begin();
+        w.writeTone(seconds, 440, 0.5);
         w.end();
     });
 }

@@ -12,6 +12,12 @@ std::filesystem::path makeToneWav(const std::filesystem::path& path, double seco
                                   int sampleRate = 16000, int channels = 1,
                                   double frequency = 440.0, double amplitude = 0.5);
 
+// A tone in any container FFmpeg writes, with the encoder named ("mp3" and
+// "libmp3lame", "adts" and "aac"…).
+std::filesystem::path makeToneFile(const std::filesystem::path& path, const char* muxer,
+                                   const char* encoder, double seconds = 1.0,
+                                   int sampleRate = 44100, int channels = 1);
+
 struct VideoFixture {
     int width = 160;
     int height = 120;
