@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
-#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -15,6 +14,7 @@
 #include "platform/av/detail/SdlAudio.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
 
 namespace av {
 
@@ -144,10 +144,10 @@ bool AudioRecorder::prepareToRecord() {
     core->writer = AudioFileWriter::open(path_, type_, settings_, core->rate, core->channels, &err);
     if (!core->writer) return false;
 
-    const char* inputFile = std::getenv("ZORVEL_AUDIO_INPUT");
+    const std::string inputFile = foundation::Settings::shared().string("audio_input", "");
     if (AudioSession::shared().recordPermission() == AudioSession::RecordPermission::Denied) {
         core->input = Input::Silence;  // as the platform records when refused
-    } else if (inputFile && *inputFile) {
+    } else if (!inputFile.empty()) {
         core->file = AudioDecoder::open(inputFile, core->rate, core->channels, &err);
         core->input = core->file ? Input::File : Input::Silence;
     } else if (!clockDrivesAudio()) {

@@ -30,7 +30,7 @@ public:
 // (CAF for PCM, M4A for AAC when it names none of those).
 //
 // Input, chosen when the recording is prepared: the WAV (or any audio) file
-// named by ZORVEL_AUDIO_INPUT when set; otherwise the default capture device
+// named by the setting "audio_input" (ZORVEL_AUDIO_INPUT) when set; otherwise the default capture device
 // through SDL2, unless the run loop runs on a manual clock; otherwise
 // silence. Silence too when record permission was refused. A file or silence
 // is fed as fast as the main run loop's clock moves, so tests move a manual

@@ -1,17 +1,16 @@
 #include "platform/av/AudioSession.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "platform/av/MediaError.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Settings.h"
 
 namespace av {
 
 namespace {
 bool defaultAnswer() {
-    const char* v = std::getenv("ZORVEL_RECORD_PERMISSION");
-    return !(v && std::string(v) == "denied");
+    return foundation::Settings::shared().string("record_permission", "") != "denied";
 }
 }  // namespace
 

@@ -37,8 +37,9 @@ public:
     // Asks once; the answer arrives later on the main queue. Once answered,
     // later requests get the same answer.
     void requestRecordPermission(std::function<void(bool granted)> response);
-    // What the user answers when asked (a granted answer unless set, or
-    // "denied" in ZORVEL_RECORD_PERMISSION). Also changes a given answer.
+    // What the user answers when asked: granted, unless the setting
+    // "record_permission" (ZORVEL_RECORD_PERMISSION) says "denied". Also
+    // changes an answer already given.
     void setRecordPermissionAnswer(bool granted);
 
     // Back to the state at launch (tests).

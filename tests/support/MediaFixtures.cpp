@@ -36,6 +36,7 @@ void check(int rc, const char* what) {
 class FixtureWriter {
 public:
     FixtureWriter(const fs::path& path, const char* muxer) : path_(path) {
+        av_log_set_level(AV_LOG_ERROR);
         check(avformat_alloc_output_context2(&out_, nullptr, muxer, path.c_str()), "output");
     }
     ~FixtureWriter() {
@@ -77,7 +78,8 @@ public:
             auto* matrix = reinterpret_cast<int32_t*>(
                 av_stream_new_side_data(videoStream_, AV_PKT_DATA_DISPLAYMATRIX, sizeof(int32_t) * 9));
 #endif
-            av_display_rotation_set(matrix, -double(rotation));  // the matrix turns counter-clockwise
+            // Set takes a clockwise angle (reading it back gives counter-clockwise).
+            av_display_rotation_set(matrix, double(rotation));
         }
     }
 

@@ -3,9 +3,9 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/av/AudioFormat.h"
+#include "platform/av/detail/AudioEncoder.h"
 #include "platform/av/detail/CafFile.h"
 #include "platform/av/detail/FFmpeg.h"
 
@@ -27,23 +27,16 @@ public:
 
 private:
     AudioFileWriter() = default;
-    bool encodeFifo(bool flushAll, foundation::Error* error);
-    bool sendFrame(AVFrame* frame, foundation::Error* error);
+    bool writePacket(AVPacket* packet, foundation::Error* error);
+    AudioEncoder::PacketSink sink() {
+        return [this](AVPacket* p, foundation::Error* e) { return writePacket(p, e); };
+    }
 
     std::string path_;
     AVFormatContext* output_ = nullptr;
     std::unique_ptr<CafAacFile> caf_;  // instead of output_ for AAC in CAF
-    CodecPtr codec_;
     AVStream* stream_ = nullptr;
-    SwrPtr swr_;
-    FifoPtr fifo_;
-    FramePtr frame_;
-    PacketPtr packet_;
-    std::vector<uint8_t*> planes_;
-    int frameSize_ = 1024;
-    int inputRate_ = 0;
-    int inputChannels_ = 0;
-    int64_t nextPts_ = 0;
+    std::unique_ptr<AudioEncoder> encoder_;
     long long framesIn_ = 0;
     bool finished_ = false;
 };

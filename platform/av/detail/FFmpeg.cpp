@@ -1,6 +1,7 @@
 #include "platform/av/detail/FFmpeg.h"
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 namespace av::detail {
@@ -105,6 +106,10 @@ InputPtr openInput(const std::string& pathOrUrl, foundation::Error* error,
     if (rc < 0)
         return fail(kMediaErrorNotMedia, "Cannot read the streams of " + pathOrUrl + ": " +
                                              errorText(rc));
+    // A still picture (JPEG, PNG…) is an image, not media to play.
+    const std::string name = fmt->name;
+    if (name == "image2" || (name.size() > 5 && name.compare(name.size() - 5, 5, "_pipe") == 0))
+        return fail(kMediaErrorNotMedia, "A picture, not audio or video: " + pathOrUrl);
     bool anyMedia = false;
     for (unsigned i = 0; i < ctx->nb_streams; ++i) {
         auto type = ctx->streams[i]->codecpar->codec_type;
@@ -132,17 +137,35 @@ MediaTime toMediaTime(int64_t ts, AVRational tb) {
     return MediaTime::make(av_rescale_q(ts, tb, AVRational{1, 600000}), 600000);
 }
 
-int streamRotation(const AVStream* stream) {
+const int32_t* displayMatrix(const AVStream* stream) {
 #if LIBAVFORMAT_VERSION_MAJOR >= 61
     const AVPacketSideData* sd =
         av_packet_side_data_get(stream->codecpar->coded_side_data,
                                 stream->codecpar->nb_coded_side_data, AV_PKT_DATA_DISPLAYMATRIX);
-    const uint8_t* matrix = sd ? sd->data : nullptr;
+    return sd ? reinterpret_cast<const int32_t*>(sd->data) : nullptr;
 #else
-    const uint8_t* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr);
+    return reinterpret_cast<const int32_t*>(
+        av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
 #endif
+}
+
+void setDisplayMatrix(AVStream* stream, const int32_t* matrix) {
+    constexpr size_t kSize = sizeof(int32_t) * 9;
+#if LIBAVFORMAT_VERSION_MAJOR >= 61
+    AVPacketSideData* sd = av_packet_side_data_new(&stream->codecpar->coded_side_data,
+                                                   &stream->codecpar->nb_coded_side_data,
+                                                   AV_PKT_DATA_DISPLAYMATRIX, kSize, 0);
+    if (sd) std::memcpy(sd->data, matrix, kSize);
+#else
+    uint8_t* data = av_stream_new_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, kSize);
+    if (data) std::memcpy(data, matrix, kSize);
+#endif
+}
+
+int streamRotation(const AVStream* stream) {
+    const int32_t* matrix = displayMatrix(stream);
     if (!matrix) return 0;
-    double ccw = av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
+    double ccw = av_display_rotation_get(matrix);
     if (std::isnan(ccw)) return 0;
     int cw = int(std::lround(-ccw));
     cw = ((cw % 360) + 360) % 360;

@@ -75,6 +75,9 @@ CodecPtr openDecoder(const AVStream* stream, int threads = 1);
 MediaTime toMediaTime(int64_t ts, AVRational tb);
 // The rotation in the stream's display matrix, in degrees clockwise (0, 90, 180, 270).
 int streamRotation(const AVStream* stream);
+// The stream's display matrix (nine 32-bit values); none when it has none.
+const int32_t* displayMatrix(const AVStream* stream);
+void setDisplayMatrix(AVStream* stream, const int32_t* matrix);
 
 // A channel layout for a count, the default one.
 AVChannelLayout defaultLayout(int channels);

@@ -238,6 +238,11 @@ void PlaybackEngine::fill(float* out, int frames) {
 
 void PlaybackEngine::onOpened() {
     open_ = true;
+    if (pendingSeek_) {
+        const double to = *pendingSeek_;
+        pendingSeek_.reset();
+        seek(to);
+    }
     if (events_.opened) events_.opened();
     if (wantPlay_ && !closed_) play();
 }
@@ -292,10 +297,17 @@ void PlaybackEngine::pause() {
 }
 
 void PlaybackEngine::seek(double seconds) {
+    if (!open_) {
+        pendingSeek_ = std::max(0.0, seconds);
+        anchorPos_ = *pendingSeek_;
+        return;
+    }
     const double d = duration();
     seconds = std::max(0.0, d > 0 ? std::min(seconds, d) : seconds);
-    const double now = unwrapped();
-    const double loopStart = d > 0 ? std::floor(std::min(now, totalLength()) / d) * d : 0;
+    // Within the loop now playing; at the very end, within the last one.
+    double loopIndex = d > 0 ? std::floor(std::min(unwrapped(), totalLength()) / d) : 0;
+    if (loops_ >= 0) loopIndex = std::min(loopIndex, double(loops_));
+    const double loopStart = loopIndex * d;
     if (device_) {
         const bool running = playing_;
         if (running) device_->setPaused(true);
@@ -320,8 +332,8 @@ void PlaybackEngine::seek(double seconds) {
 void PlaybackEngine::onEnded() {
     if (!playing_) return;
     pause();
-    anchorPos_ = 0;
-    if (device_) seek(0);
+    anchorPos_ = rewindsAtEnd_ ? 0 : totalLength();
+    if (device_ && rewindsAtEnd_) seek(0);
     wantPlay_ = false;
     if (events_.ended) events_.ended();
 }

@@ -58,6 +58,9 @@ public:
     void setNumberOfLoops(int loops);
     int numberOfLoops() const { return loops_; }
     int channels() const { return channels_; }
+    // After the end the position goes back to 0 (audio players) or stays
+    // at the end (video players).
+    void setRewindsAtEnd(bool rewinds) { rewindsAtEnd_ = rewinds; }
     bool soundsThroughDevice() const { return device_ != nullptr; }
     std::vector<ChannelLevel> levels() const;
 
@@ -87,6 +90,8 @@ private:
     bool open_ = false;
     std::atomic<bool> playing_{false};
     bool wantPlay_ = false;
+    bool rewindsAtEnd_ = true;
+    std::optional<double> pendingSeek_;  // asked before the source was open
     double anchorPos_ = 0;    // seconds since the first loop's start
     double anchorClock_ = 0;
     foundation::RunLoop::TimerId endTimer_ = 0;

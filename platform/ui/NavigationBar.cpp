@@ -1,0 +1,177 @@
+#include "platform/ui/NavigationBar.h"
+
+#include <algorithm>
+
+#include "platform/graphics/Context.h"
+#include "platform/graphics/TextLayout.h"
+
+namespace ui {
+
+using gfx::Rect;
+using gfx::Size;
+
+namespace {
+
+gfx::Font itemFont() { return gfx::Font::systemFont(17); }
+
+}  // namespace
+
+// ---- BarButtonItemView
+
+BarButtonItemView::BarButtonItemView(std::shared_ptr<BarButtonItem> item) : item_(std::move(item)) {}
+
+std::string BarButtonItemView::accessibilityText() const {
+    return item_->title().empty() ? accessibilityLabel() : item_->title();
+}
+
+Size BarButtonItemView::sizeThatFits(Size) const {
+    if (item_->width() > 0) return {item_->width(), NavigationBar::kHeight};
+    double w = 0;
+    if (auto& image = item_->image()) w = image->size().width;
+    if (!item_->title().empty()) w += gfx::TextLayout::measure(item_->title(), itemFont()).width;
+    return {std::max(w, 22.0), NavigationBar::kHeight};
+}
+
+void BarButtonItemView::touchesBegan(const TouchSet&, const Event*) { highlighted_ = true; }
+
+void BarButtonItemView::touchesEnded(const TouchSet& touches, const Event*) {
+    highlighted_ = false;
+    // Fires only when the finger lifts over the item.
+    for (auto& t : touches)
+        if (!pointInside(t->locationInView(this), nullptr)) return;
+    item_->sendAction();
+}
+
+void BarButtonItemView::touchesCancelled(const TouchSet&, const Event*) { highlighted_ = false; }
+
+void BarButtonItemView::drawRect(gfx::Context& context, const Rect&) {
+    const Rect b = bounds();
+    double x = 0;
+    if (auto& image = item_->image()) {
+        const Size s = image->size();
+        context.drawImage(*image, Rect{0, (b.height() - s.height) / 2, s.width, s.height});
+        x = s.width;
+    }
+    if (item_->title().empty()) return;
+    gfx::TextAttributes a;
+    a.font = itemFont();
+    gfx::Color color = item_->tintColor().value_or(tintColor());
+    if (!item_->isEnabled()) color = color.withAlpha(color.a * 0.35);
+    if (highlighted_) color = color.withAlpha(color.a * 0.2);
+    a.foregroundColor = color;
+    gfx::TextLayout layout(gfx::AttributedString(item_->title(), a), {});
+    layout.draw(context, {x, (b.height() - layout.size().height) / 2});
+}
+
+// ---- NavigationTitleView
+
+void NavigationTitleView::drawRect(gfx::Context& context, const Rect&) {
+    if (text_.empty()) return;
+    gfx::TextAttributes a;
+    a.font = gfx::Font::boldSystemFont(17);
+    a.foregroundColor = gfx::Color::black();
+    a.merge(attributes_);
+    gfx::TextLayout::Options o;
+    o.width = bounds().width();
+    o.numberOfLines = 1;
+    o.lineBreakMode = gfx::LineBreakMode::TruncateTail;
+    o.alignment = gfx::TextAlignment::Center;
+    gfx::TextLayout layout(gfx::AttributedString(text_, a), o);
+    layout.draw(context, {0, (bounds().height() - layout.size().height) / 2});
+}
+
+// ---- NavigationBar
+
+NavigationBar::NavigationBar(const Rect& frame) : View(frame) {
+    titleLabel_ = std::make_shared<NavigationTitleView>();
+    setBackgroundColor(gfx::Color::white(0.97));
+}
+
+void NavigationBar::setItems(std::vector<NavigationItem*> items) {
+    for (auto* item : items_) item->onChange_ = nullptr;
+    items_ = std::move(items);
+    if (auto* top = topItem()) top->onChange_ = [this] { rebuild(); };
+    rebuild();
+}
+
+void NavigationBar::setBarTintColor(std::optional<gfx::Color> c) {
+    barTintColor_ = c;
+    setBackgroundColor(c ? c : std::optional<gfx::Color>(gfx::Color::white(0.97)));
+}
+
+std::shared_ptr<View> NavigationBar::viewFor(const std::shared_ptr<BarButtonItem>& item) {
+    if (item->customView()) return item->customView();
+    return std::make_shared<BarButtonItemView>(item);
+}
+
+void NavigationBar::rebuild() {
+    for (auto& v : leftViews_) v->removeFromSuperview();
+    for (auto& v : rightViews_) v->removeFromSuperview();
+    if (backView_) backView_->removeFromSuperview();
+    if (titleView_) titleView_->removeFromSuperview();
+    titleLabel_->removeFromSuperview();
+    leftViews_.clear();
+    rightViews_.clear();
+    backView_.reset();
+    titleView_.reset();
+
+    NavigationItem* top = topItem();
+    if (!top) return;
+    if (NavigationItem* below = backItem();
+        below && !top->hidesBackButton() &&
+        (top->leftBarButtonItems().empty() || top->leftItemsSupplementBackButton())) {
+        std::string title = below->backBarButtonItem() ? below->backBarButtonItem()->title()
+                                                       : below->title();
+        if (title.empty()) title = "Back";
+        auto back = BarButtonItem::withTitle(title, BarButtonItem::Style::Plain, [this] {
+            if (backAction_) backAction_();
+        });
+        if (below->backBarButtonItem()) back->setImage(below->backBarButtonItem()->image());
+        backView_ = std::make_shared<BarButtonItemView>(back);
+        addSubview(backView_);
+    }
+    for (auto& item : top->leftBarButtonItems()) {
+        leftViews_.push_back(viewFor(item));
+        addSubview(leftViews_.back());
+    }
+    for (auto& item : top->rightBarButtonItems()) {
+        rightViews_.push_back(viewFor(item));
+        addSubview(rightViews_.back());
+    }
+    if (top->titleView()) {
+        titleView_ = top->titleView();
+        addSubview(titleView_);
+    } else {
+        titleLabel_->setText(top->title());
+        titleLabel_->setAttributes(titleAttributes_);
+        addSubview(titleLabel_);
+    }
+    setNeedsLayout();
+}
+
+void NavigationBar::layoutSubviews() {
+    const Rect b = bounds();
+    auto place = [&](const std::shared_ptr<View>& v, double x, bool fromRight) {
+        Size s = v->frame().size;
+        if (dynamic_cast<BarButtonItemView*>(v.get())) s = v->sizeThatFits(b.size);
+        const double left = fromRight ? x - s.width : x;
+        v->setFrame({left, (b.height() - s.height) / 2, s.width, s.height});
+        return fromRight ? left - 8 : left + s.width + 8;
+    };
+    double left = backView_ ? 8 : kSideMargin;
+    if (backView_) left = place(backView_, left, false);
+    for (auto& v : leftViews_) left = place(v, left, false);
+    double right = b.width() - kSideMargin;
+    for (auto& v : rightViews_) right = place(v, right, true);
+
+    // The title stays centred on the bar, inside whatever room the items leave.
+    const double side = std::max(left, b.width() - right);
+    if (titleView_) {
+        Size s = titleView_->frame().size;
+        titleView_->setFrame({(b.width() - s.width) / 2, (b.height() - s.height) / 2, s.width, s.height});
+    } else {
+        titleLabel_->setFrame({side, 0, std::max(0.0, b.width() - 2 * side), b.height()});
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/graphics/AttributedString.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/BarItems.h"
+#include "platform/ui/View.h"
+
+namespace ui {
+
+// A view that shows a bar button item with a title or an image and runs its
+// action on a tap; custom-view items show their own view instead.
+class BarButtonItemView : public View {
+public:
+    explicit BarButtonItemView(std::shared_ptr<BarButtonItem> item);
+    const std::shared_ptr<BarButtonItem>& item() const { return item_; }
+    std::string accessibilityText() const override;
+    gfx::Size sizeThatFits(gfx::Size size) const override;
+
+    void touchesBegan(const TouchSet& touches, const Event* event) override;
+    void touchesEnded(const TouchSet& touches, const Event* event) override;
+    void touchesCancelled(const TouchSet& touches, const Event* event) override;
+    bool isHighlighted() const { return highlighted_; }
+    void drawRect(gfx::Context& context, const gfx::Rect& rect) override;
+
+private:
+    std::shared_ptr<BarButtonItem> item_;
+    bool highlighted_ = false;
+};
+
+// The centred title of a navigation bar.
+class NavigationTitleView : public View {
+public:
+    NavigationTitleView() = default;
+    const std::string& text() const { return text_; }
+    void setText(std::string t) { text_ = std::move(t), setNeedsDisplay(); }
+    const gfx::TextAttributes& attributes() const { return attributes_; }
+    void setAttributes(gfx::TextAttributes a) { attributes_ = std::move(a), setNeedsDisplay(); }
+    std::string accessibilityText() const override { return text_; }
+    void drawRect(gfx::Context& context, const gfx::Rect& rect) override;
+
+private:
+    std::string text_;
+    gfx::TextAttributes attributes_;
+};
+
+// The 44-point bar at the top of a navigation stack: the top item's title (or
+// title view), its left and right items, and a back button to the item below.
+class NavigationBar : public View {
+public:
+    static constexpr double kHeight = 44;
+    static constexpr double kSideMargin = 16;
+
+    explicit NavigationBar(const gfx::Rect& frame = {});
+
+    const std::vector<NavigationItem*>& items() const { return items_; }
+    NavigationItem* topItem() const { return items_.empty() ? nullptr : items_.back(); }
+    NavigationItem* backItem() const {
+        return items_.size() < 2 ? nullptr : items_[items_.size() - 2];
+    }
+    void setItems(std::vector<NavigationItem*> items);
+
+    std::optional<gfx::Color> barTintColor() const { return barTintColor_; }
+    void setBarTintColor(std::optional<gfx::Color> c);
+    const gfx::TextAttributes& titleTextAttributes() const { return titleAttributes_; }
+    void setTitleTextAttributes(gfx::TextAttributes a) { titleAttributes_ = std::move(a), setNeedsDisplay(); }
+    bool isTranslucent() const { return translucent_; }
+    void setTranslucent(bool on) { translucent_ = on; }
+    const gfx::ImagePtr& backgroundImage() const { return backgroundImage_; }
+    void setBackgroundImage(gfx::ImagePtr image) { backgroundImage_ = std::move(image), setNeedsDisplay(); }
+    // The hairline under the bar; none gives the default line.
+    const gfx::ImagePtr& shadowImage() const { return shadowImage_; }
+    void setShadowImage(gfx::ImagePtr image) { shadowImage_ = std::move(image), setNeedsDisplay(); }
+    bool showsHairline() const { return !shadowImage_ || shadowImage_->size().height > 0; }
+
+    // Run when the back button is tapped.
+    void setBackAction(std::function<void()> action) { backAction_ = std::move(action); }
+
+    // The views currently showing the items (for drawing and tests).
+    const std::shared_ptr<NavigationTitleView>& titleLabel() const { return titleLabel_; }
+    std::shared_ptr<View> backButtonView() const { return backView_; }
+    const std::vector<std::shared_ptr<View>>& leftItemViews() const { return leftViews_; }
+    const std::vector<std::shared_ptr<View>>& rightItemViews() const { return rightViews_; }
+
+    void layoutSubviews() override;
+    gfx::Size sizeThatFits(gfx::Size size) const override { return {size.width, kHeight}; }
+
+private:
+    void rebuild();
+    std::shared_ptr<View> viewFor(const std::shared_ptr<BarButtonItem>& item);
+
+    std::vector<NavigationItem*> items_;
+    std::optional<gfx::Color> barTintColor_;
+    gfx::TextAttributes titleAttributes_;
+    bool translucent_ = true;
+    gfx::ImagePtr backgroundImage_, shadowImage_;
+    std::function<void()> backAction_;
+    std::shared_ptr<NavigationTitleView> titleLabel_;
+    std::shared_ptr<View> titleView_;
+    std::shared_ptr<BarButtonItemView> backView_;
+    std::vector<std::shared_ptr<View>> leftViews_, rightViews_;
+};
+
+}  // namespace ui

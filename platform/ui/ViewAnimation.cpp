@@ -1,0 +1,206 @@
+// View animations: the changes take effect at once; each animatable property
+// that changed gets a layer animation from its old presented value, and the
+// completion runs on the run loop when the clock passes the end.
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/View.h"
+#include "platform/ui/detail/ViewAnimationContext.h"
+
+namespace ui {
+
+namespace {
+
+// One animate call: its layer animations and its completion.
+struct Group : std::enable_shared_from_this<Group> {
+    View::Completion completion;
+    int running = 0;
+    bool finished = true;
+    bool done = false;
+    foundation::RunLoop::TimerId endTimer = 0;
+
+    void complete(bool ok) {
+        if (done) return;
+        done = true;
+        if (endTimer) foundation::RunLoop::main().cancel(endTimer);
+        endTimer = 0;
+        auto c = std::move(completion);
+        completion = nullptr;
+        if (c) c(ok);
+    }
+    // A layer animation of the group stopped; when all were removed early the
+    // completion does not wait for the end.
+    void stopped(bool ok) {
+        --running;
+        if (!ok) finished = false;
+        if (running <= 0 && !finished) complete(false);
+    }
+};
+
+struct Recording {
+    double duration;
+    double delay;
+    unsigned options;
+    std::optional<TimingFunction> timing;
+    std::shared_ptr<Group> group;
+};
+
+std::vector<Recording>& stack() {
+    static std::vector<Recording> s;
+    return s;
+}
+bool g_enabled = true;
+int g_withoutAnimation = 0;
+unsigned long g_serial = 0;
+
+TimingFunction curveOf(unsigned options) {
+    switch (options & AnimationOptions::CurveMask) {
+        case AnimationOptions::CurveEaseIn: return TimingFunction(TimingFunction::Name::EaseIn);
+        case AnimationOptions::CurveEaseOut: return TimingFunction(TimingFunction::Name::EaseOut);
+        case AnimationOptions::CurveLinear: return TimingFunction(TimingFunction::Name::Linear);
+        default: return TimingFunction(TimingFunction::Name::EaseInEaseOut);
+    }
+}
+
+void configure(Animation& anim, const Recording& r) {
+    anim.setDuration(r.duration);
+    if (r.delay > 0) {
+        anim.setBeginTime(currentMediaTime() + r.delay);
+        // The old value stays on screen during the delay.
+        anim.setFillMode(FillMode::Backwards);
+    }
+    anim.setTimingFunction(r.timing);
+    if (r.options & AnimationOptions::Repeat)
+        anim.setRepeatCount(std::numeric_limits<double>::infinity());
+    if (r.options & AnimationOptions::Autoreverse) anim.setAutoreverses(true);
+    // The group lives as long as one of its animations (or its end timer).
+    auto group = r.group;
+    ++group->running;
+    anim.onStop = [group](bool ok) { group->stopped(ok); };
+}
+
+void run(double duration, double delay, unsigned options, std::optional<TimingFunction> timing,
+         const View::Changes& changes, View::Completion completion) {
+    auto group = std::make_shared<Group>();
+    group->completion = std::move(completion);
+    const bool animating = g_enabled && g_withoutAnimation == 0 && duration > 0;
+    if (changes) {
+        stack().push_back({duration, delay, options, timing, group});
+        changes();
+        stack().pop_back();
+    }
+    auto& loop = foundation::RunLoop::main();
+    if (!animating) {
+        loop.post([group] { group->complete(true); });
+        return;
+    }
+    if (options & AnimationOptions::Repeat) return;  // ends only when removed
+    double end = delay + duration * ((options & AnimationOptions::Autoreverse) ? 2 : 1);
+    group->endTimer = loop.scheduleAfter(end, [group] {
+        group->endTimer = 0;
+        group->complete(group->finished);
+    });
+}
+
+}  // namespace
+
+namespace detail {
+
+bool isRecordingViewAnimations() {
+    return !stack().empty() && g_enabled && g_withoutAnimation == 0 && stack().back().duration > 0;
+}
+
+void recordViewAnimation(View& view, const char* keyPath, AnimationValue from, AnimationValue to) {
+    if (!isRecordingViewAnimations() || !hasValue(from) || from == to) return;
+    const Recording& r = stack().back();
+    auto anim = BasicAnimation::animationWithKeyPath(keyPath);
+    anim->setFromValue(std::move(from));
+    anim->setToValue(std::move(to));
+    configure(*anim, r);
+    // Each change keeps its own key, so a later animation of the same
+    // property runs on top of an earlier one instead of cutting it short.
+    view.layer()->addAnimation(anim, std::string(keyPath) + "#" + std::to_string(++g_serial));
+}
+
+}  // namespace detail
+
+void View::animate(double duration, const Changes& changes, Completion completion) {
+    animate(duration, 0, AnimationOptions::CurveEaseInOut, changes, std::move(completion));
+}
+
+void View::animate(double duration, double delay, unsigned options, const Changes& changes,
+                   Completion completion) {
+    run(duration, delay, options, curveOf(options), changes, std::move(completion));
+}
+
+void View::animate(double duration, double delay, double dampingRatio, double velocity,
+                   unsigned options, const Changes& changes, Completion completion) {
+    run(duration, delay, options, TimingFunction::spring(dampingRatio, velocity), changes,
+        std::move(completion));
+}
+
+void View::transition(const std::shared_ptr<View>& view, double duration, unsigned options,
+                      const Changes& changes, Completion completion) {
+    auto group = std::make_shared<Group>();
+    group->completion = std::move(completion);
+    // Changes inside a transition are part of the new look, not animated one by one.
+    if (changes) {
+        if (options & AnimationOptions::AllowAnimatedContent)
+            changes();
+        else
+            performWithoutAnimation(changes);
+    }
+    auto& loop = foundation::RunLoop::main();
+    if (!view || !g_enabled || duration <= 0) {
+        loop.post([group] { group->complete(true); });
+        return;
+    }
+    auto t = Transition::animation();
+    switch (options & AnimationOptions::TransitionMask) {
+        case AnimationOptions::TransitionFlipFromLeft: t->setType(Transition::Type::FlipFromLeft); break;
+        case AnimationOptions::TransitionFlipFromRight: t->setType(Transition::Type::FlipFromRight); break;
+        case AnimationOptions::TransitionFlipFromTop: t->setType(Transition::Type::FlipFromTop); break;
+        case AnimationOptions::TransitionFlipFromBottom: t->setType(Transition::Type::FlipFromBottom); break;
+        case AnimationOptions::TransitionCurlUp: t->setType(Transition::Type::CurlUp); break;
+        case AnimationOptions::TransitionCurlDown: t->setType(Transition::Type::CurlDown); break;
+        default: t->setType(Transition::Type::Fade); break;
+    }
+    Recording r{duration, 0, options, curveOf(options), group};
+    configure(*t, r);
+    view->layer()->addAnimation(t, "transition");
+    group->endTimer = loop.scheduleAfter(duration, [group] {
+        group->endTimer = 0;
+        group->complete(group->finished);
+    });
+}
+
+void View::transitionFromView(const std::shared_ptr<View>& from, const std::shared_ptr<View>& to,
+                              double duration, unsigned options, Completion completion) {
+    if (!from || !to) return;
+    auto container = from->superview();
+    transition(container ? container : from, duration, options, [&] {
+        if (options & AnimationOptions::ShowHideTransitionViews) {
+            from->setHidden(true);
+            to->setHidden(false);
+        } else if (container) {
+            container->insertSubviewAbove(to, from.get());
+            from->removeFromSuperview();
+        }
+    }, std::move(completion));
+}
+
+void View::setAnimationsEnabled(bool enabled) { g_enabled = enabled; }
+
+bool View::areAnimationsEnabled() { return g_enabled; }
+
+void View::performWithoutAnimation(const Changes& changes) {
+    ++g_withoutAnimation;
+    if (changes) changes();
+    --g_withoutAnimation;
+}
+
+}  // namespace ui
