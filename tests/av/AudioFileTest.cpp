@@ -153,6 +153,16 @@ TEST_F(AudioFileTest, AsyncConversionReportsOnItsQueueAndCancelLeavesNothing) {
     }
 }
 
+TEST_F(AudioFileTest, FileUrlsEscapedOrNot) {
+    const auto wav = zvtest::makeToneWav(dir() / "voice message.wav");
+    const auto parent = dir().string();
+    for (const std::string& url : {"file://" + parent + "/voice message.wav",
+                                   "file://" + parent + "/voice%20message.wav", wav.string()}) {
+        foundation::Error err;
+        EXPECT_TRUE(AudioFile::info(url, &err)) << url << ": " << err.text;
+    }
+}
+
 TEST_F(AudioFileTest, NonMediaGivesClearError) {
     const auto text = dir() / "notes.m4a";
     std::ofstream(text) << "these are not the bytes of any media file, just some words\n";
