@@ -98,14 +98,14 @@ InputPtr openInput(const std::string& pathOrUrl, foundation::Error* error,
     if (rc < 0) {
         // avformat_open_input frees the context on failure, not custom I/O.
         avio_closep(&pb);
-        return fail(kMediaErrorNotMedia, "Not a media file we can read: " + pathOrUrl + " (" +
-                                             errorText(rc) + ")");
+        return fail(kMediaErrorNotMedia,
+                    "Not a media file we can read: " + pathOrUrl + " (" + errorText(rc) + ")");
     }
     InputPtr input(ctx);
     rc = avformat_find_stream_info(ctx, nullptr);
     if (rc < 0)
-        return fail(kMediaErrorNotMedia, "Cannot read the streams of " + pathOrUrl + ": " +
-                                             errorText(rc));
+        return fail(kMediaErrorNotMedia,
+                    "Cannot read the streams of " + pathOrUrl + ": " + errorText(rc));
     // A still picture (JPEG, PNG…) is an image, not media to play.
     const std::string name = fmt->name;
     if (name == "image2" || (name.size() > 5 && name.compare(name.size() - 5, 5, "_pipe") == 0))
