@@ -170,7 +170,7 @@ bool Exporter::openVideo(foundation::Error* error) {
     c->framerate = rate;
     c->thread_count = 0;
     const bool x264 = std::string(codec->name) == "libx264";
-    // MPEG-4 part 2 takes time bases up to 65535 only.
+    // MPEG-4 Visual takes time bases up to 65535 only.
     c->time_base = x264 ? in->time_base : av_inv_q(rate);
     if (c->time_base.den > 65535 && !x264) c->time_base = AVRational{1, 30};
     if (output_->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;

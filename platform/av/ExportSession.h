@@ -44,7 +44,7 @@ class VideoCompositor {
 };
 
 // Exports an asset to a new file with a preset: the video presets write
-// H.264 (libx264; MPEG-4 part 2 where the build lacks it) and AAC, low
+// H.264 (libx264; MPEG-4 Visual where the build lacks it) and AAC, low
 // 224 and medium 640 × 480 at most, highest at the source size.
 class ExportSession : public std::enable_shared_from_this<ExportSession> {
   public:

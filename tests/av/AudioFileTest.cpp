@@ -101,6 +101,27 @@ TEST_F(AudioFileTest, DecodesTheFormatsVoiceArrivesIn) {
             for (int b = 0; b < 31; ++b) out.put(char((i * 31 + b) * 37));
         }
     }
+    // The decoded-voice WAV: a 20-byte format chunk, 8 kHz mono, one second.
+    const auto wav20 = dir() / "voice.wav";
+    {
+        std::ofstream out(wav20, std::ios::binary);
+        auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+        auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+        out << "RIFF";
+        u32(16000 + 40);
+        out << "WAVEfmt ";
+        u32(20);
+        u16(1);
+        u16(1);
+        u32(8000);
+        u32(16000);
+        u16(2);
+        u16(16);
+        u32(0);
+        out << "data";
+        u32(16000);
+        for (int i = 0; i < 8000; ++i) u16(std::uint16_t(i * 7));
+    }
     struct Case {
         fs::path path;
         const char* codec;
@@ -108,6 +129,7 @@ TEST_F(AudioFileTest, DecodesTheFormatsVoiceArrivesIn) {
         double slack;
     };
     const Case cases[] = {
+        {wav20, "pcm_s16le", 8000, 0.001},
         {zvtest::makeToneFile(dir() / "ding.mp3", "mp3", "libmp3lame"), "mp3", 44100,
          1152.0 / 44100},
         {amr, "amr_nb", 8000, 0.001},
@@ -150,6 +172,16 @@ TEST_F(AudioFileTest, AsyncConversionReportsOnItsQueueAndCancelLeavesNothing) {
         EXPECT_TRUE(onQueue);
         EXPECT_EQ(reported, c.status);
         EXPECT_EQ(fs::exists(out), !c.cancel);
+    }
+}
+
+TEST_F(AudioFileTest, FileUrlsEscapedOrNot) {
+    const auto wav = zvtest::makeToneWav(dir() / "voice message.wav");
+    const auto parent = dir().string();
+    for (const std::string& url : {"file://" + parent + "/voice message.wav",
+                                   "file://" + parent + "/voice%20message.wav", wav.string()}) {
+        foundation::Error err;
+        EXPECT_TRUE(AudioFile::info(url, &err)) << url << ": " << err.text;
     }
 }
 

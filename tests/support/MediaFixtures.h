@@ -28,7 +28,7 @@ struct VideoFixture {
     int rotation = 0;
 };
 
-// An MPEG-4 file with H.264 video (MPEG-4 part 2 where the build lacks
+// An MPEG-4 file with H.264 video (MPEG-4 Visual where the build lacks
 // libx264). Each frame is black with a white top-left quarter, so a picture
 // shows which way up it is.
 std::filesystem::path makeVideo(const std::filesystem::path& path,
