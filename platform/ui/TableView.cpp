@@ -24,6 +24,20 @@ const char* const kTitleViewIdentifier = "ui.TableView.title";
 
 double sane(double h) { return std::isfinite(h) && h > 0 ? h : 0; }
 
+// A callback for a button in a cell: it finds the cell's row when it runs
+// (rows move), and does nothing once the table or the cell is gone.
+std::function<void()> forCellRow(TableView& table, TableViewCell& cell,
+                                 std::function<void(TableView&, const IndexPath&)> f) {
+    std::weak_ptr<View> weakTable = table.weak_from_this();
+    std::weak_ptr<View> weakCell = cell.weak_from_this();
+    return [weakTable, weakCell, f = std::move(f)] {
+        auto t = std::static_pointer_cast<TableView>(weakTable.lock());
+        auto c = std::static_pointer_cast<TableViewCell>(weakCell.lock());
+        if (!t || !c) return;
+        if (auto row = t->indexPathForCell(*c)) f(*t, *row);
+    };
+}
+
 }  // namespace
 
 // The horizontal drag that swipes a row open.
@@ -508,12 +522,9 @@ void TableView::configureCell(TableViewCell& cell, const IndexPath& p) {
     cell.setEditing(editing_);
     const bool control = editing_ && showsEditingControl(p);
     if (control != static_cast<bool>(cell.editingControl_)) {
-        std::weak_ptr<View> weakCell = cell.weak_from_this();
-        cell.setEditingControl(control, [this, weakCell] {
-            auto c = std::static_pointer_cast<TableViewCell>(weakCell.lock());
-            if (!c) return;
-            if (auto at = indexPathForCell(*c)) openRow(*at);
-        });
+        cell.setEditingControl(control, forCellRow(*this, cell, [](TableView& t, const IndexPath& row) {
+                                   t.openRow(row);
+                               }));
     }
     gfx::EdgeInsets inset = separatorInset_;
     const Section& s = sections_[static_cast<std::size_t>(p.section)];
@@ -1086,12 +1097,11 @@ bool TableView::showActions(const IndexPath& p) {
     openActions_ = actionsFor(p);
     if (openActions_.empty()) return false;
     swiped_ = p;
-    std::weak_ptr<View> weakCell = it->second;
-    it->second->showRowActions(openActions_, [this, weakCell](std::size_t i) {
-        // The row may have moved since the buttons showed.
-        auto c = std::static_pointer_cast<TableViewCell>(weakCell.lock());
-        if (!c) return;
-        if (auto at = indexPathForCell(*c)) runRowAction(*at, i);
+    auto& cell = *it->second;
+    it->second->showRowActions(openActions_, [this, &cell](std::size_t i) {
+        return forCellRow(*this, cell, [i](TableView& t, const IndexPath& row) {
+            t.runRowAction(row, i);
+        });
     });
     if (auto d = delegate()) d->tableViewWillBeginEditingRowAtIndexPath(*this, p);
     return true;

@@ -350,8 +350,9 @@ void TableViewCell::setEditingControl(bool shown, std::function<void()> onTap) {
     setNeedsLayout();
 }
 
-void TableViewCell::showRowActions(const std::vector<std::shared_ptr<TableViewRowAction>>& actions,
-                                   std::function<void(std::size_t)> onTap) {
+void TableViewCell::showRowActions(
+    const std::vector<std::shared_ptr<TableViewRowAction>>& actions,
+    const std::function<std::function<void()>(std::size_t)>& tapHandler) {
     hideRowActions();
     actionsView_ = std::make_shared<View>();
     actionsWidth_ = 0;
@@ -360,7 +361,7 @@ void TableViewCell::showRowActions(const std::vector<std::shared_ptr<TableViewRo
     // The first action sits next to the content, the others further right.
     double x = 0;
     for (std::size_t i = 0; i < actions.size(); ++i) {
-        auto button = std::make_shared<RowActionButton>(*actions[i], [onTap, i] { onTap(i); });
+        auto button = std::make_shared<RowActionButton>(*actions[i], tapHandler(i));
         button->setFrame({x, 0, widths[i], bounds().height()});
         x += widths[i];
         actionsView_->addSubview(button);

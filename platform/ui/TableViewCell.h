@@ -104,8 +104,9 @@ private:
     // Table-side state.
     void setSeparator(bool shown, const gfx::EdgeInsets& inset, gfx::Color color);
     void setEditingControl(bool shown, std::function<void()> onTap);
+    // `tapHandler(i)` makes the tap callback of the i-th button.
     void showRowActions(const std::vector<std::shared_ptr<TableViewRowAction>>& actions,
-                        std::function<void(std::size_t)> onTap);
+                        const std::function<std::function<void()>(std::size_t)>& tapHandler);
     double rowActionsWidth() const { return actionsWidth_; }
     void setSwipeOffset(double offset, bool animated);
     void hideRowActions();
