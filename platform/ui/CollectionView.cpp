@@ -190,6 +190,10 @@ void CollectionView::apply(CollectionReusableView& view, const CollectionViewLay
 }
 
 void CollectionView::tile() {
+    // A data source or delegate that asks for cells while they are being
+    // made gets what is there so far.
+    if (tiling_) return;
+    const detail::FlagScope busy(tiling_);
     prepareLayoutIfNeeded();
     setContentSize(layout_->collectionViewContentSize());
     const Rect b = bounds();

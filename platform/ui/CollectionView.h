@@ -251,6 +251,7 @@ private:
     detail::ReusePool<CollectionReusableView> supplementPool_;  // by kind + "\n" + identifier
 
     bool loaded_ = false;
+    bool tiling_ = false;
     std::vector<long> counts_;
     gfx::Rect lastBounds_;
     std::map<IndexPath, std::shared_ptr<CollectionViewCell>> visible_;

@@ -404,6 +404,10 @@ std::size_t TableView::firstCellIndex() const {
 void TableView::layoutSubviews() { tile(); }
 
 void TableView::tile() {
+    // A data source or delegate that asks for cells while they are being
+    // made gets what is there so far.
+    if (tiling_) return;
+    const detail::FlagScope busy(tiling_);
     ensureLoaded();
     const Rect b = bounds();
     if (backgroundView_) {

@@ -346,6 +346,7 @@ private:
     detail::ReusePool<TableViewHeaderFooterView> headerFooterPool_;
 
     bool loaded_ = false;
+    bool tiling_ = false;
     bool estimating_ = false;
     std::vector<Section> sections_;
     std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;

@@ -63,6 +63,18 @@ void reportListError(const std::string& text);
 // they do in a selected or highlighted cell.
 void setHighlightedInTree(View& root, bool highlighted);
 
+// Sets a flag for the lifetime of the scope.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FlagScope() { flag_ = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag_;
+};
+
 // Views set aside for reuse, by reuse identifier.
 template <class V>
 class ReusePool {
