@@ -20,6 +20,8 @@ constexpr double kPagingFlickSpeed = 0.3;
 constexpr double kBounceDuration = 0.4;
 constexpr double kAnimatedScrollDuration = 0.3;
 constexpr double kWheelRestDelay = 0.15;
+// How far past its limits a pinch may stretch the zoom scale (a factor).
+constexpr double kZoomBounceSlack = 1.25;
 constexpr double kIndicatorThickness = 2.5;
 constexpr double kIndicatorMargin = 3;
 constexpr double kIndicatorMinLength = 36;
@@ -443,10 +445,13 @@ void ScrollView::layoutZoomView(View& view, double scale) {
     setContentSize(scaled);
 }
 
-void ScrollView::applyZoomScale(double scale, Point anchor) {
+void ScrollView::applyZoomScale(double scale, Point anchor, bool overshoot) {
     auto view = zoomView();
     if (!view) return;
-    scale = std::clamp(scale, minimumZoomScale_, std::max(minimumZoomScale_, maximumZoomScale_));
+    // A pinch may stretch a little past the limits when zoom bounces.
+    const double slack = overshoot && bouncesZoom_ ? kZoomBounceSlack : 1;
+    scale = std::clamp(scale, minimumZoomScale_ / slack,
+                       std::max(minimumZoomScale_, maximumZoomScale_) * slack);
     const double old = zoomScale_;
     // The content point under the anchor stays under it.
     const Point offset = contentOffset();
@@ -508,7 +513,7 @@ void ScrollView::magnify(double factor, Point location) {
         zooming_ = true;
         if (auto d = delegate()) d->scrollViewWillBeginZooming(*this, view.get());
     }
-    applyZoomScale(zoomScale_ * factor, location);
+    applyZoomScale(zoomScale_ * factor, location, true);
     scheduleWheelRest();
 }
 
@@ -533,9 +538,14 @@ void ScrollView::scheduleWheelRest() {
         auto self = std::static_pointer_cast<ScrollView>(weak.lock());
         if (!self || self->dragging_) return;
         if (self->zooming_ && !self->motion_) {
+            const double s = self->zoomScale_;
+            const double inRange = std::clamp(
+                s, self->minimumZoomScale_, std::max(self->minimumZoomScale_, self->maximumZoomScale_));
+            // A pinch past the limits springs back before it ends.
+            if (inRange != s) return self->setZoomScale(inRange, true);
             self->zooming_ = false;
             if (auto d = self->delegate())
-                d->scrollViewDidEndZooming(*self, self->zoomView().get(), self->zoomScale_);
+                d->scrollViewDidEndZooming(*self, self->zoomView().get(), s);
             return;
         }
         // A wheel scroll ends as a flick does, so lists that wait for the

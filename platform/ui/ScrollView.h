@@ -106,6 +106,9 @@ public:
     // the scale limits allow, centred.
     void zoomToRect(const gfx::Rect& rect, bool animated);
     bool isZooming() const { return zooming_; }
+    // A pinch may go a little past the limits and springs back.
+    bool bouncesZoom() const { return bouncesZoom_; }
+    void setBouncesZoom(bool on) { bouncesZoom_ = on; }
 
     // ---- State
     // A finger is down on the scroll view.
@@ -177,7 +180,7 @@ private:
     void finishMotion();
 
     std::shared_ptr<View> zoomView();
-    void applyZoomScale(double scale, gfx::Point anchorInBounds);
+    void applyZoomScale(double scale, gfx::Point anchorInBounds, bool overshoot = false);
     void layoutZoomView(View& view, double scale);
 
     void didScroll();
@@ -203,6 +206,7 @@ private:
     double maximumZoomScale_ = 1;
     double zoomScale_ = 1;
     bool zooming_ = false;
+    bool bouncesZoom_ = true;
 
     bool tracking_ = false;
     bool dragging_ = false;

@@ -303,6 +303,16 @@ TEST_F(ScrollViewTest, ZoomScalesTheDelegatesViewWithinTheLimits) {
     window->advance(0.5);
     EXPECT_EQ(recorder->log, (std::vector<std::string>{"willBeginZooming", "scroll", "zoom",
                                                        "didEndZooming"}));
+
+    // Past the maximum a pinch stretches a little, then springs back.
+    scroll->magnify(4, {100, 100});
+    EXPECT_GT(scroll->zoomScale(), 3);
+    window->advance(1);
+    EXPECT_DOUBLE_EQ(scroll->zoomScale(), 3);
+    EXPECT_EQ(recorder->log.back(), "didEndZooming");
+    scroll->setBouncesZoom(false);
+    scroll->magnify(2, {100, 100});
+    EXPECT_DOUBLE_EQ(scroll->zoomScale(), 3);
 }
 
 TEST_F(ScrollViewTest, WithoutAViewForZoomingNothingZooms) {
