@@ -25,6 +25,7 @@ run: build
 	fi
 
 bench: build
+	@bash scripts/install-bench-deps.sh
 	@for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
 
 clean:

@@ -1,12 +1,24 @@
 #include "app/ZVConfig.h"
 
+#include <nlohmann/json.hpp>
+
+#include "app/ConfigRequestOperator.h"
 #include "app/ZVDirectoryManager.h"
 #include "app/ZVLocalStorage.h"
 #include "app/ZVUUID.h"
+#include "net/ZVRequestHooks.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Value.h"
 
 ZVConfig& ZVConfig::sharedConfig() {
-    // Callers on other threads wait here until the creation steps are done.
-    static std::shared_ptr<ZVConfig> shared = create();
+    // Callers on other threads (the request pattern reading the device id and
+    // the debug switch for the queries started below) wait here until the
+    // creation steps are done, so they see the final values.
+    static std::shared_ptr<ZVConfig> shared = [] {
+        ZVRequestHooks::setDeviceIdSource([] { return sharedConfig().deviceId(); });
+        ZVRequestHooks::setDebugSource([] { return sharedConfig().isDebug(); });
+        return create();
+    }();
     return *shared;
 }
 
@@ -20,11 +32,45 @@ std::shared_ptr<ZVConfig> ZVConfig::create() {
         }
         config->save();
     }
+    config->getServerConfig();
+    if (!config->isServerControlOpen()) config->getServerControlOpenConfig();
+    const bool debug = ZVLocalStorage::isDebugEnv();
+    const bool enterprise = foundation::Bundle::main().isEnterprise();
     {
         std::lock_guard guard(config->mutex_);
-        config->isDebug_ = ZVLocalStorage::isDebugEnv();
+        config->isDebug_ = debug;
+        config->isEnterprise_ = enterprise;
     }
     return config;
+}
+
+void ZVConfig::getServerControlOpenConfig() {
+    std::weak_ptr<ZVConfig> weak = weak_from_this();
+    ConfigRequestOperator::getServerControlOpenConfig(
+        [weak](const nlohmann::json& value) {
+            auto self = weak.lock();
+            if (!self || value.is_null()) return;
+            self->setIsServerControlOpen(foundation::Value(value).boolValue());
+            self->save();
+        },
+        nullptr);
+}
+
+void ZVConfig::getServerConfig() {
+    std::weak_ptr<ZVConfig> weak = weak_from_this();
+    ConfigRequestOperator::getServerConfig(
+        [weak](const ZVConfigServerModel& model) {
+            auto self = weak.lock();
+            if (!self) return;
+            {
+                std::lock_guard guard(self->mutex_);
+                self->fields_.recommendCallPeriod = model.recommendCallPeriod;
+                self->fields_.isGroupBlessingOpen = model.isGroupBlessingOpen;
+                self->fields_.isBlessingOpen = model.isBlessingOpen;
+            }
+            self->save();
+        },
+        nullptr);
 }
 
 template <class T>

@@ -62,6 +62,10 @@ class ZVConfig : public std::enable_shared_from_this<ZVConfig> {
     void save() const;
     void updateFromModel(const ZVConfigModel& model);
     ZVConfigModel getConfigModel() const;
+    // Start the server queries; their replies update and save the fields
+    // (failures change nothing and are not retried).
+    void getServerConfig();
+    void getServerControlOpenConfig();
 
     ZVConfig() = default;
     ZVConfig(const ZVConfig&) = delete;

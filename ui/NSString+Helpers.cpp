@@ -1,39 +1,23 @@
 #include "ui/NSString+Helpers.h"
 
-#include <unicode/ubrk.h>
-#include <unicode/ustring.h>
-
 #include <algorithm>
 #include <iterator>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <utility>
-#include <vector>
 
-#include "ui/Utf8.h"
+#include "platform/foundation/Regex.h"
+#include "platform/foundation/Text.h"
+#include "platform/foundation/Value.h"
 
 bool isNull(const std::optional<std::string>& text) {
-    return !text || text->empty();
+    return foundation::isNullOrEmpty(text);
 }
 
 bool isNull(const nlohmann::json& value) {
-    if (value.is_null()) return true;
-    return value.is_string() && value.get_ref<const std::string&>().empty();
+    return foundation::isNullOrEmpty(foundation::Value(value));
 }
 
 namespace {
-
-bool keptByDisableEmoji(char32_t c) {
-    if (c == U'\r' || c == U'\n') return true;
-    if ((c >= 0x20 && c <= 0x7E) || (c >= 0x80 && c <= 0xBE)) return true;
-    if ((c >= 0x2000 && c <= 0x201F) || (c >= 0x2E80 && c <= 0xA4CF)) return true;
-    if ((c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F)) return true;
-    if (c >= 0xFF00 && c <= 0xFFEF) return true;
-    // The filter matches without regard to case, so the case variants of the
-    // kept letters survive too: Kelvin sign (k), long s (s), and the Greek
-    // mu forms of the micro sign.
-    return c == 0x212A || c == 0x017F || c == 0x039C || c == 0x03BC;
-}
 
 using Range = std::pair<char16_t, char16_t>;
 
@@ -76,27 +60,23 @@ bool sequenceIsEmoji(const char16_t* seq, std::size_t length) {
 }  // namespace
 
 std::string disableEmoji(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    utf8::forEachCodePoint(text, [&](char32_t c, std::string_view bytes) {
-        if (keptByDisableEmoji(c)) out.append(bytes);
-    });
-    return out;
+    // Case-insensitive, as the platform's filter: the case variants of the
+    // kept letters (the Kelvin sign, the long s) survive too.
+    static const auto filter = foundation::Regex::make(
+        "[^\\u0020-\\u007E\\u00A0-\\u00BE\\u2E80-\\uA4CF\\uF900-\\uFAFF\\uFE30-\\uFE4F"
+        "\\uFF00-\\uFFEF\\u0080-\\u009F\\u2000-\\u201f\\r\\n]",
+        foundation::Regex::CaseInsensitive);
+    return filter ? filter->replaceAll(text, "") : text;
 }
 
 bool isContainsEmoji(const std::string& text) {
-    const std::u16string units = utf8::toUtf16(text);
-    if (units.empty()) return false;
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UBreakIterator, decltype(&ubrk_close)> it(
-        ubrk_open(UBRK_CHARACTER, "", reinterpret_cast<const UChar*>(units.data()),
-                  static_cast<int32_t>(units.size()), &status),
-        &ubrk_close);
-    if (U_FAILURE(status)) return false;
-    for (int32_t start = ubrk_first(it.get()), end = ubrk_next(it.get()); end != UBRK_DONE;
-         start = end, end = ubrk_next(it.get())) {
-        if (sequenceIsEmoji(units.data() + start, static_cast<std::size_t>(end - start)))
-            return true;
-    }
-    return false;
+    bool found = false;
+    foundation::enumerateComposedCharacters(
+        text, [&](std::string_view character, foundation::TextRange) {
+            if (!found) {
+                const std::u16string units = foundation::toUtf16(character);
+                found = !units.empty() && sequenceIsEmoji(units.data(), units.size());
+            }
+        });
+    return found;
 }

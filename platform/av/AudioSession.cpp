@@ -1,17 +1,16 @@
 #include "platform/av/AudioSession.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "platform/av/MediaError.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Settings.h"
 
 namespace av {
 
 namespace {
 bool defaultAnswer() {
-    const char* v = std::getenv("ZORVEL_RECORD_PERMISSION");
-    return !(v && std::string(v) == "denied");
+    return foundation::Settings::shared().string("record_permission", "") != "denied";
 }
 }  // namespace
 
@@ -69,7 +68,8 @@ AudioSession::PortOverride AudioSession::outputOverride() const {
 
 AudioSession::Route AudioSession::outputRoute() const {
     std::lock_guard lock(mutex_);
-    if (category_ == Category::PlayAndRecord && override_ == PortOverride::None) return Route::Receiver;
+    if (category_ == Category::PlayAndRecord && override_ == PortOverride::None)
+        return Route::Receiver;
     return Route::Speaker;
 }
 

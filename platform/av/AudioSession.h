@@ -10,7 +10,7 @@ namespace av {
 // The process's audio session: what the app means to do with sound, where
 // output goes and whether it may record.
 class AudioSession {
-public:
+  public:
     enum class Category { Ambient, SoloAmbient, Playback, Record, PlayAndRecord };
     enum class PortOverride { None, Speaker };
     enum class Route { Speaker, Receiver };
@@ -37,14 +37,15 @@ public:
     // Asks once; the answer arrives later on the main queue. Once answered,
     // later requests get the same answer.
     void requestRecordPermission(std::function<void(bool granted)> response);
-    // What the user answers when asked (a granted answer unless set, or
-    // "denied" in ZORVEL_RECORD_PERMISSION). Also changes a given answer.
+    // What the user answers when asked: granted, unless the setting
+    // "record_permission" (ZORVEL_RECORD_PERMISSION) says "denied". Also
+    // changes an answer already given.
     void setRecordPermissionAnswer(bool granted);
 
     // Back to the state at launch (tests).
     void reset();
 
-private:
+  private:
     AudioSession();
     mutable std::mutex mutex_;
     Category category_ = Category::SoloAmbient;

@@ -15,6 +15,7 @@
 
 #include <strings.h>
 
+#include "platform/http/DnsResolver.h"
 #include "platform/http/HttpError.h"
 
 namespace http::detail {
@@ -43,13 +44,6 @@ struct Transfer {
     }
 };
 
-bool endsWithInvalid(std::string host) {
-    std::transform(host.begin(), host.end(), host.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (!host.empty() && host.back() == '.') host.pop_back();
-    return host == "invalid" || (host.size() > 8 && host.ends_with(".invalid"));
-}
-
 // The URL's problem, if it has one that stops the transfer before it starts.
 std::optional<long> checkUrl(const std::string& url) {
     CURLU* u = curl_url();
@@ -67,8 +61,7 @@ std::optional<long> checkUrl(const std::string& url) {
             problem = kErrorUnsupportedUrl;
         } else if (!host || !*host) {
             problem = kErrorBadUrl;
-        } else if (endsWithInvalid(host)) {
-            // Names under .invalid never resolve (RFC 6761); no query leaves the host.
+        } else if (isUnderInvalid(host)) {
             problem = kErrorCannotFindHost;
         }
         curl_free(scheme);

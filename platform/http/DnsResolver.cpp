@@ -10,7 +10,7 @@
 
 #include "platform/crypto/Digest.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/http/FormEncoding.h"
+#include "platform/foundation/Text.h"
 #include "platform/http/HttpClient.h"
 
 namespace http {
@@ -21,19 +21,13 @@ constexpr double kMaxTtl = 24 * 3600;
 constexpr double kDefaultTtl = 60;
 constexpr double kSignatureLifetime = 600;
 
-std::string lowerCase(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
+}  // namespace
 
-bool underInvalid(const std::string& host) {
-    std::string h = lowerCase(host);
+bool isUnderInvalid(std::string_view host) {
+    std::string h = foundation::lowercased(host);
     if (!h.empty() && h.back() == '.') h.pop_back();
     return h == "invalid" || h.ends_with(".invalid");
 }
-
-}  // namespace
 
 bool isIpAddress(const std::string& text) {
     unsigned char buffer[sizeof(in6_addr)];
@@ -59,7 +53,7 @@ HostResolver::Answer HttpDnsResolver::resolve(const std::string& host) {
         parameters["s"] = crypto::md5Hex(host + "-" + accountKey_ + "-" + t);
     }
     Request request;
-    request.url = serviceUrl_ + "/" + percentEscape(accountId_) + "/d";
+    request.url = serviceUrl_ + "/" + foundation::percentEncode(accountId_) + "/d";
     request.parameters = std::move(parameters);
     request.timeout = timeout_;
     request.connectTimeout = timeout_;
@@ -83,7 +77,7 @@ HostResolver::Answer HttpDnsResolver::resolve(const std::string& host) {
 
 HostResolver::Answer SystemResolver::resolve(const std::string& host) {
     Answer answer;
-    if (host.empty() || underInvalid(host)) return answer;
+    if (host.empty() || isUnderInvalid(host)) return answer;
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -114,7 +108,7 @@ DnsResolver::DnsResolver(std::vector<std::shared_ptr<HostResolver>> resolvers)
 
 std::vector<std::string> DnsResolver::query(const std::string& host) {
     if (isIpAddress(host)) return {host};
-    const std::string key = lowerCase(host);
+    const std::string key = foundation::lowercased(host);
     {
         std::lock_guard lock(mutex_);
         auto it = cache_.find(key);

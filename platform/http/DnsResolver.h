@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace http {
@@ -70,5 +71,7 @@ class DnsResolver {
 
 // True for a textual IPv4 or IPv6 address.
 bool isIpAddress(const std::string& text);
+// Names under .invalid never resolve (RFC 6761): nothing asks anyone about them.
+bool isUnderInvalid(std::string_view host);
 
 }  // namespace http

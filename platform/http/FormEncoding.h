@@ -7,15 +7,14 @@
 
 namespace http {
 
-// Percent-escapes UTF-8 text for a form or query: every byte but ASCII
-// letters, digits and "-._~" becomes %XX (upper-case hex), so ":/?&=;+!@#$()',*"
-// and spaces travel escaped.
-std::string percentEscape(std::string_view text);
-
-// "k1=v1&k2=v2", keys ascending by UTF-16 code unit, both sides escaped.
+// "k1=v1&k2=v2" with the keys ascending by UTF-16 code unit; keys and values
+// percent-escaped as UTF-8, every byte but ASCII letters, digits and "-._~"
+// (so ":/?&=;+!@#$()',*" and spaces travel escaped).
 std::string formEncode(const Parameters& parameters);
 
-// Orders texts as the platform's plain comparison does: by UTF-16 code unit.
+// The escaping of one key or value, as above.
+std::string percentEscape(std::string_view text);
+// The key order, as above.
 bool ordinalLess(std::string_view a, std::string_view b);
 
 }  // namespace http

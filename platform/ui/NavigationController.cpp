@@ -55,9 +55,10 @@ std::shared_ptr<ViewController> NavigationController::visibleViewController() co
 }
 
 const std::shared_ptr<NavigationBar>& NavigationController::navigationBar() {
+    // Loading the view first: viewDidLoad asks for the bar itself.
+    const double width = view()->bounds().width();
     if (!bar_) {
-        bar_ = std::make_shared<NavigationBar>(Rect{0, topInset(), view()->bounds().width(),
-                                                    NavigationBar::kHeight});
+        bar_ = std::make_shared<NavigationBar>(Rect{0, topInset(), width, NavigationBar::kHeight});
         bar_->setAutoresizingMask(Autoresizing::FlexibleWidth);
         std::weak_ptr<ViewController> weak = weak_from_this();
         bar_->setBackAction([weak] {
@@ -140,6 +141,13 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::childrenForAp
     return {};
 }
 
+void NavigationController::finishRunningTransition() {
+    // Taken out first: the finishing work may start the next transition.
+    auto finish = std::move(finishTransition_);
+    finishTransition_ = nullptr;
+    if (finish) finish();
+}
+
 bool NavigationController::isShowing() const {
     return view_ && view_->window() &&
            (appearance_ == Appearance::Appeared || appearance_ == Appearance::Appearing);
@@ -185,7 +193,6 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
     std::vector<std::shared_ptr<ViewController>> added;
     if (push) added.push_back(to);
     finishTransition_ = [self, from, to, fromView, added, removed, animated] {
-        self->finishTransition_ = nullptr;
         if (fromView && fromView->superview() == self->view_) fromView->removeFromSuperview();
         if (from && from != to) from->endAppearanceTransition();
         to->endAppearanceTransition();
@@ -203,7 +210,7 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
 
     if (!animated) {
         toView->setFrame(final);
-        finishTransition_();
+        finishRunningTransition();
         return;
     }
     const double w = view_->bounds().width();
@@ -213,14 +220,14 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
         toView->setFrame(final);
         if (fromView) fromView->setFrame(fromView->frame().offsetBy(push ? -w * 0.3 : w, 0));
     }, [self, serial](bool) {
-        if (self->transitionSerial_ == serial && self->finishTransition_) self->finishTransition_();
+        if (self->transitionSerial_ == serial) self->finishRunningTransition();
     });
 }
 
 void NavigationController::pushViewController(const std::shared_ptr<ViewController>& vc,
                                               bool animated) {
     if (!vc || vc.get() == this || containsVC(stack_, vc)) return;
-    if (finishTransition_) finishTransition_();
+    finishRunningTransition();
     auto from = topViewController();
     addChildViewController(vc);
     vc->movingToParent_ = true;
@@ -249,7 +256,7 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewCont
     const std::shared_ptr<ViewController>& vc, bool animated) {
     auto it = std::find(stack_.begin(), stack_.end(), vc);
     if (it == stack_.end() || *it == stack_.back()) return {};
-    if (finishTransition_) finishTransition_();
+    finishRunningTransition();
     auto from = stack_.back();
     std::vector<std::shared_ptr<ViewController>> removed(it + 1, stack_.end());
     stack_.erase(it + 1, stack_.end());
@@ -282,7 +289,7 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToRootView
 
 void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewController>> list,
                                               bool animated) {
-    if (finishTransition_) finishTransition_();
+    finishRunningTransition();
     auto oldTop = topViewController();
     std::vector<std::shared_ptr<ViewController>> removed, added;
     for (auto& old : stack_)

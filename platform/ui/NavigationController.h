@@ -71,6 +71,7 @@ private:
                     const std::shared_ptr<ViewController>& to, bool animated, bool push,
                     std::vector<std::shared_ptr<ViewController>> removed);
     void updateBarItems();
+    void finishRunningTransition();
     bool isShowing() const;
     double topInset() const;
 

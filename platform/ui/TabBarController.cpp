@@ -51,8 +51,9 @@ void TabBar::layoutSubviews() {
 }
 
 const std::shared_ptr<TabBar>& TabBarController::tabBar() {
+    // Loading the view first: viewDidLoad asks for the bar itself.
+    const Rect b = view()->bounds();
     if (!tabBar_) {
-        const Rect b = view()->bounds();
         tabBar_ = std::make_shared<TabBar>(Rect{0, b.height() - TabBar::kHeight, b.width(), TabBar::kHeight});
         tabBar_->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleTopMargin);
     }

@@ -347,6 +347,7 @@ void TouchDispatcher::tryBegin(GestureRecognizer& g) {
         }
     }
     if (g.cancelsTouchesInView()) cancelViewTouches(g);
+    if (g.delaysTouchesBegan()) dropDelayedTouchesOf(g);
     g.sendActions();
     if (!g.isDiscrete() && wish == GestureState::Ended && g.state_ == GestureState::Began) {
         g.state_ = GestureState::Ended;
@@ -381,6 +382,17 @@ void TouchDispatcher::cancelViewTouches(GestureRecognizer& g) {
         addToGroup(byView, view, t);
     }
     for (auto& [view, set] : byView) view->touchesCancelled(set, &event);
+}
+
+void TouchDispatcher::dropDelayedTouchesOf(GestureRecognizer& g) {
+    // Touches held back for a gesture that then happened never reach the
+    // views, earlier taps of a multi-tap included.
+    std::erase_if(delayed_, [&](const Delayed& d) {
+        const bool mine = std::any_of(d.touch->recognizers_.begin(), d.touch->recognizers_.end(),
+                                      [&](const auto& w) { return w.lock().get() == &g; });
+        if (mine && !d.touch->viewGotBegan_) d.touch->viewCancelled_ = true;
+        return mine && !d.touch->viewGotBegan_;
+    });
 }
 
 void TouchDispatcher::afterTouchesLifted(const TouchSet&) {

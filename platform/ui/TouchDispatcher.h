@@ -50,6 +50,7 @@ private:
     void afterTouchesLifted(const TouchSet& lifted);
     void cleanup();
     void cancelViewTouches(GestureRecognizer& g);
+    void dropDelayedTouchesOf(GestureRecognizer& g);
     bool simultaneous(GestureRecognizer& a, GestureRecognizer& b) const;
     bool isActive(const GestureRecognizer& g) const;
 

@@ -242,7 +242,6 @@ void View::moveToWindow(const std::shared_ptr<Window>& newWindow) {
         if (newWindow && v->needsLayout_) detail::scheduleLayoutPass();
     }
     for (auto& v : tree) v->didMoveToWindow();
-    if (!newWindow) return;
     for (auto& v : tree)
         if (auto vc = v->viewController()) vc->viewDidMoveToWindow();
 }

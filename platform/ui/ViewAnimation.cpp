@@ -77,18 +77,17 @@ void configure(Animation& anim, const Recording& r) {
     if (r.options & AnimationOptions::Repeat)
         anim.setRepeatCount(std::numeric_limits<double>::infinity());
     if (r.options & AnimationOptions::Autoreverse) anim.setAutoreverses(true);
-    std::weak_ptr<Group> group = r.group;
-    ++r.group->running;
-    anim.onStop = [group](bool ok) {
-        if (auto g = group.lock()) g->stopped(ok);
-    };
+    // The group lives as long as one of its animations (or its end timer).
+    auto group = r.group;
+    ++group->running;
+    anim.onStop = [group](bool ok) { group->stopped(ok); };
 }
 
 void run(double duration, double delay, unsigned options, std::optional<TimingFunction> timing,
          const View::Changes& changes, View::Completion completion) {
     auto group = std::make_shared<Group>();
     group->completion = std::move(completion);
-    const bool animating = g_enabled && duration > 0;
+    const bool animating = g_enabled && g_withoutAnimation == 0 && duration > 0;
     if (changes) {
         stack().push_back({duration, delay, options, timing, group});
         changes();

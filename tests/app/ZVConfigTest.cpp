@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
 
+#include "app/ConfigRequestOperator.h"
 #include "app/ZVConfig.h"
 #include "app/ZVDirectoryManager.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/KeyedArchive.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/support/ApiServerTest.h"
 
 namespace {
 
 using foundation::ArchiveObject;
 using foundation::FileManager;
 
-class ConfigTest : public zvtest::PlatformTest {
+// Every configuration made here sends its queries to the fixture server.
+class ConfigTest : public zvtest::ApiServerTest {
   protected:
     std::string file() { return ZVDirectoryManager::sharedDirectoryManager().getConfigFile(); }
     ArchiveObject archived() {
@@ -119,6 +123,83 @@ TEST_F(ConfigTest, DebugSwitchLivesInTheUserDefaults) {
     config->setIsDebug(true);
     EXPECT_FALSE(archived().containsValueForKey("isDebug"));
     EXPECT_TRUE(ZVConfig::create()->isDebug()) << "survives a restart";
+}
+
+constexpr const char* kClientConfig = "/api/clientConfig";
+constexpr const char* kServerControl = "/api/isServerControlOpen";
+
+TEST_F(ConfigTest, ClientConfigurationReplyIsAppliedAndSaved) {
+    server.on("GET", kClientConfig,
+              zvtest::FixtureReply::json(R"({"status":0,"data":{"recommendCallPeriod":"30",
+                                            "isBlessingOpen":false,"other":1}})"));
+    auto config = ZVConfig::create();
+    EXPECT_EQ(config->recommendCallPeriod(), 0) << "zero until the reply";
+    ASSERT_TRUE(time.waitFor([&] { return config->recommendCallPeriod() == 30; }));
+    EXPECT_TRUE(config->isGroupBlessingOpen()) << "absent: YES";
+    EXPECT_FALSE(config->isBlessingOpen());
+    EXPECT_EQ(archived().decodeInt64ForKey("recommendCallPeriod"), 30);
+    EXPECT_TRUE(archived().decodeBoolForKey("isGroupBlessingOpen"));
+
+    const auto request = server.requests(kClientConfig).at(0);
+    EXPECT_EQ(request.method, "GET");
+    EXPECT_FALSE(request.hasHeader("deviceId"));
+    EXPECT_TRUE(request.form.empty());
+}
+
+TEST_F(ConfigTest, EmptyClientConfigurationDataTakesTheDefaults) {
+    server.on("GET", kClientConfig, zvtest::FixtureReply::json(R"({"status":0,"data":{}})"));
+    auto config = ZVConfig::create();
+    ASSERT_TRUE(time.waitFor([&] { return config->recommendCallPeriod() == 60; }));
+    EXPECT_TRUE(config->isGroupBlessingOpen());
+    EXPECT_TRUE(config->isBlessingOpen());
+}
+
+TEST_F(ConfigTest, ClientConfigurationWithoutDataFails) {
+    server.on("GET", kClientConfig, zvtest::FixtureReply::json(R"({"status":0})"));
+    std::optional<foundation::Error> error;
+    ConfigRequestOperator::getServerConfig([](const ZVConfigServerModel&) { FAIL(); },
+                                           [&](const foundation::Error& e) { error = e; });
+    ASSERT_TRUE(time.waitFor([&] { return error.has_value(); }));
+    EXPECT_EQ(error->text, "data is nil");
+    EXPECT_EQ(error->code, -1);
+}
+
+TEST_F(ConfigTest, ServerControlLatchesOpen) {
+    server.once("GET", kServerControl, zvtest::FixtureReply::json(R"({"status":0,"data":false})"));
+    server.on("GET", kServerControl, zvtest::FixtureReply::json(R"({"status":0,"data":"1"})"));
+
+    // First start: the reply NO leaves the switch closed, so the next start asks again.
+    auto first = ZVConfig::create();
+    ASSERT_TRUE(time.waitFor([&] { return !server.requests(kServerControl).empty(); }));
+    const auto request = server.requests(kServerControl).at(0);
+    EXPECT_EQ(request.queryItems.at("version"), foundation::Bundle::main().shortVersionString());
+    EXPECT_FALSE(request.hasHeader("deviceId"));
+    first.reset();  // one configuration per home at a time
+
+    auto second = ZVConfig::create();
+    ASSERT_TRUE(time.waitFor([&] { return second->isServerControlOpen(); }));
+    EXPECT_TRUE(archived().decodeBoolForKey("isServerControlOpen"));
+    EXPECT_EQ(server.requests(kServerControl).size(), 2u);
+
+    // Once YES is archived the query is not sent again.
+    auto third = ZVConfig::create();
+    EXPECT_TRUE(third->isServerControlOpen());
+    ASSERT_TRUE(time.waitFor([&] { return server.requests(kClientConfig).size() == 3; }));
+    foundation::DispatchQueue::global().drain();  // both queries, if sent, are on their way
+    time.runUntilIdle();
+    EXPECT_EQ(server.requests(kServerControl).size(), 2u);
+}
+
+TEST_F(ConfigTest, FailedQueriesChangeNothing) {
+    server.on("GET", kServerControl, zvtest::FixtureReply::json(R"({"status":3,"message":"no"})"));
+    server.on("GET", kClientConfig, zvtest::FixtureReply::json("{}", 500));
+    auto config = ZVConfig::create();
+    ASSERT_TRUE(server.waitForRequests(2));
+    const std::string saved = fileText();
+    time.runUntilIdle();
+    EXPECT_EQ(config->recommendCallPeriod(), 0);
+    EXPECT_FALSE(config->isServerControlOpen());
+    EXPECT_EQ(fileText(), saved);
 }
 
 }  // namespace

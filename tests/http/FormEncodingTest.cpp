@@ -3,9 +3,8 @@
 #include "platform/http/FormEncoding.h"
 
 using http::formEncode;
-using http::percentEscape;
 
-TEST(FormEncodingTest, EscapesEverythingButUnreservedCharacters) {
+TEST(FormEncodingTest, EscapesKeysAndValuesButForUnreservedCharacters) {
     const std::pair<std::string, std::string> cases[] = {
         {"abcXYZ019", "abcXYZ019"},
         {"-._~", "-._~"},
@@ -18,7 +17,12 @@ TEST(FormEncodingTest, EscapesEverythingButUnreservedCharacters) {
         {"line\nbreak", "line%0Abreak"},
         {"", ""},
     };
-    for (const auto& [text, escaped] : cases) EXPECT_EQ(percentEscape(text), escaped) << text;
+    for (const auto& [text, escaped] : cases) {
+        EXPECT_EQ(formEncode({{"k", text}}), "k=" + escaped) << text;
+        if (!text.empty()) {
+            EXPECT_EQ(formEncode({{text, "v"}}), escaped + "=v") << text;
+        }
+    }
 }
 
 TEST(FormEncodingTest, JoinsPairsInOrdinalKeyOrder) {
@@ -35,21 +39,16 @@ TEST(FormEncodingTest, JoinsPairsInOrdinalKeyOrder) {
         {"version", "1.0"},
         {"name", "张 三&李=四"},
     };
-    EXPECT_EQ(
-        formEncode(params),
-        "10=3&Zeta=1&_x=2&apikey=Qm4TrB8zHcE&name=%E5%BC%A0%20%E4%B8%89%26%E6%9D%8E%3D%E5%9B%9B"
-        "&sig=ab%2B%2Fcd%3D%3D&timestamp=17&uid=10001&version=1.0");
+    EXPECT_EQ(formEncode(params),
+              "10=3&Zeta=1&_x=2&apikey=Qm4TrB8zHcE&name=%E5%BC%A0%20%E4%B8%89%26%E6%9D%8E%3D%E5%"
+              "9B%9B&sig=ab%2B%2Fcd%3D%3D&timestamp=17&uid=10001&version=1.0");
     EXPECT_EQ(formEncode({}), "");
     EXPECT_EQ(formEncode({{"empty", ""}}), "empty=");
 }
 
-TEST(FormEncodingTest, OrdersByUtf16CodeUnitsNotCodePoints) {
+TEST(FormEncodingTest, OrdersByUtf16CodeUnitsNotBytes) {
     // U+1F600 is a surrogate pair (0xD83D...) and so sorts before U+FF61,
     // although its code point and UTF-8 bytes are larger.
-    EXPECT_TRUE(http::ordinalLess("😀", "｡"));
-    EXPECT_FALSE(http::ordinalLess("｡", "😀"));
-    EXPECT_TRUE(http::ordinalLess("B", "a"));
-    EXPECT_TRUE(http::ordinalLess("ab", "abc"));
-    EXPECT_FALSE(http::ordinalLess("abc", "abc"));
     EXPECT_EQ(formEncode({{"｡", "1"}, {"😀", "2"}}), "%F0%9F%98%80=2&%EF%BD%A1=1");
+    EXPECT_EQ(formEncode({{"abc", "1"}, {"ab", "2"}, {"B", "3"}}), "B=3&ab=2&abc=1");
 }

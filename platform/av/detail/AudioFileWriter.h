@@ -3,9 +3,9 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/av/AudioFormat.h"
+#include "platform/av/detail/AudioEncoder.h"
 #include "platform/av/detail/CafFile.h"
 #include "platform/av/detail/FFmpeg.h"
 
@@ -14,7 +14,7 @@ namespace av::detail {
 // Encodes interleaved float frames into a file: linear PCM or AAC in the
 // container asked for, resampling from the input's rate and channel count.
 class AudioFileWriter {
-public:
+  public:
     static std::unique_ptr<AudioFileWriter> open(const std::string& path, AudioFileType type,
                                                  const AudioSettings& settings, int inputRate,
                                                  int inputChannels, foundation::Error* error);
@@ -25,25 +25,18 @@ public:
     bool finish(foundation::Error* error);
     long long framesWritten() const { return framesIn_; }
 
-private:
+  private:
     AudioFileWriter() = default;
-    bool encodeFifo(bool flushAll, foundation::Error* error);
-    bool sendFrame(AVFrame* frame, foundation::Error* error);
+    bool writePacket(AVPacket* packet, foundation::Error* error);
+    AudioEncoder::PacketSink sink() {
+        return [this](AVPacket* p, foundation::Error* e) { return writePacket(p, e); };
+    }
 
     std::string path_;
     AVFormatContext* output_ = nullptr;
     std::unique_ptr<CafAacFile> caf_;  // instead of output_ for AAC in CAF
-    CodecPtr codec_;
     AVStream* stream_ = nullptr;
-    SwrPtr swr_;
-    FifoPtr fifo_;
-    FramePtr frame_;
-    PacketPtr packet_;
-    std::vector<uint8_t*> planes_;
-    int frameSize_ = 1024;
-    int inputRate_ = 0;
-    int inputChannels_ = 0;
-    int64_t nextPts_ = 0;
+    std::unique_ptr<AudioEncoder> encoder_;
     long long framesIn_ = 0;
     bool finished_ = false;
 };

@@ -52,8 +52,12 @@ using SwrPtr = std::unique_ptr<SwrContext, SwrDeleter>;
 using FifoPtr = std::unique_ptr<AVAudioFifo, FifoDeleter>;
 using SwsPtr = std::unique_ptr<SwsContext, SwsDeleter>;
 
-inline PacketPtr makePacket() { return PacketPtr(av_packet_alloc()); }
-inline FramePtr makeFrame() { return FramePtr(av_frame_alloc()); }
+inline PacketPtr makePacket() {
+    return PacketPtr(av_packet_alloc());
+}
+inline FramePtr makeFrame() {
+    return FramePtr(av_frame_alloc());
+}
 
 std::string errorText(int averror);
 
@@ -75,6 +79,9 @@ CodecPtr openDecoder(const AVStream* stream, int threads = 1);
 MediaTime toMediaTime(int64_t ts, AVRational tb);
 // The rotation in the stream's display matrix, in degrees clockwise (0, 90, 180, 270).
 int streamRotation(const AVStream* stream);
+// The stream's display matrix (nine 32-bit values); none when it has none.
+const int32_t* displayMatrix(const AVStream* stream);
+void setDisplayMatrix(AVStream* stream, const int32_t* matrix);
 
 // A channel layout for a count, the default one.
 AVChannelLayout defaultLayout(int channels);

@@ -12,7 +12,9 @@ namespace av::detail {
 
 namespace {
 constexpr long kBlock = 1024;  // frames per decode step and per meter entry
-double nowSeconds() { return foundation::RunLoop::main().now(); }
+double nowSeconds() {
+    return foundation::RunLoop::main().now();
+}
 }  // namespace
 
 std::shared_ptr<PlaybackEngine> PlaybackEngine::make(std::string url, Events events,
@@ -24,7 +26,9 @@ std::shared_ptr<PlaybackEngine> PlaybackEngine::make(std::string url, Events eve
 PlaybackEngine::PlaybackEngine(std::string url, Events events, double silentDuration)
     : url_(std::move(url)), events_(std::move(events)), silentDuration_(silentDuration) {}
 
-PlaybackEngine::~PlaybackEngine() { close(); }
+PlaybackEngine::~PlaybackEngine() {
+    close();
+}
 
 void PlaybackEngine::post(std::function<void(PlaybackEngine&)> fn) {
     std::weak_ptr<PlaybackEngine> weak = weak_from_this();
@@ -92,9 +96,10 @@ void PlaybackEngine::workerMain(bool openFirst) {
     if (openFirst) {
         foundation::Error err;
         if (!openSource(&err)) {
-            if (!quit_) post([err](PlaybackEngine& e) {
-                if (e.events_.failed) e.events_.failed(err);
-            });
+            if (!quit_)
+                post([err](PlaybackEngine& e) {
+                    if (e.events_.failed) e.events_.failed(err);
+                });
             return;
         }
         post([](PlaybackEngine& e) { e.onOpened(); });
@@ -114,11 +119,12 @@ void PlaybackEngine::scanLoop() {
         foundation::Error err;
         long n = decoder_->read(buf.data(), kBlock, &err);
         if (n < 0) {
-            if (!quit_) post([err](PlaybackEngine& e) {
-                e.playing_ = false;
-                e.cancelEnd();
-                if (e.events_.failed) e.events_.failed(err);
-            });
+            if (!quit_)
+                post([err](PlaybackEngine& e) {
+                    e.playing_ = false;
+                    e.cancelEnd();
+                    if (e.events_.failed) e.events_.failed(err);
+                });
             return;
         }
         if (n == 0) break;
@@ -147,7 +153,8 @@ void PlaybackEngine::feedLoop() {
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [&] {
-                return quit_ || seekRequest_ || (!sourceDone_ && capacity - ringSize_ >= size_t(kBlock));
+                return quit_ || seekRequest_ ||
+                       (!sourceDone_ && capacity - ringSize_ >= size_t(kBlock));
             });
             if (quit_) return;
             if (seekRequest_) {
@@ -230,14 +237,20 @@ void PlaybackEngine::fill(float* out, int frames) {
             postEnd = endPosted_ = true;
     }
     wake_.notify_all();
-    if (postStart) post([](PlaybackEngine& e) {
-        if (e.events_.started) e.events_.started();
-    });
+    if (postStart)
+        post([](PlaybackEngine& e) {
+            if (e.events_.started) e.events_.started();
+        });
     if (postEnd) post([](PlaybackEngine& e) { e.onEnded(); });
 }
 
 void PlaybackEngine::onOpened() {
     open_ = true;
+    if (pendingSeek_) {
+        const double to = *pendingSeek_;
+        pendingSeek_.reset();
+        seek(to);
+    }
     if (events_.opened) events_.opened();
     if (wantPlay_ && !closed_) play();
 }
@@ -292,10 +305,17 @@ void PlaybackEngine::pause() {
 }
 
 void PlaybackEngine::seek(double seconds) {
+    if (!open_) {
+        pendingSeek_ = std::max(0.0, seconds);
+        anchorPos_ = *pendingSeek_;
+        return;
+    }
     const double d = duration();
     seconds = std::max(0.0, d > 0 ? std::min(seconds, d) : seconds);
-    const double now = unwrapped();
-    const double loopStart = d > 0 ? std::floor(std::min(now, totalLength()) / d) * d : 0;
+    // Within the loop now playing; at the very end, within the last one.
+    double loopIndex = d > 0 ? std::floor(std::min(unwrapped(), totalLength()) / d) : 0;
+    if (loops_ >= 0) loopIndex = std::min(loopIndex, double(loops_));
+    const double loopStart = loopIndex * d;
     if (device_) {
         const bool running = playing_;
         if (running) device_->setPaused(true);
@@ -320,8 +340,8 @@ void PlaybackEngine::seek(double seconds) {
 void PlaybackEngine::onEnded() {
     if (!playing_) return;
     pause();
-    anchorPos_ = 0;
-    if (device_) seek(0);
+    anchorPos_ = rewindsAtEnd_ ? 0 : totalLength();
+    if (device_ && rewindsAtEnd_) seek(0);
     wantPlay_ = false;
     if (events_.ended) events_.ended();
 }

@@ -100,6 +100,7 @@ void TestWindow::touch(TouchPhase phase, Point p) {
 
 bool TestWindow::tap(const std::shared_ptr<View>& view) {
     if (!view) return false;
+    runUntilIdle();  // pending layout decides where the view is
     const Point p = centerOf(*view);
     if (!reaches(view, p)) return false;
     return tapAt(p);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <memory>
+
+#include "account/AccountModel.h"
+
+// PLACEHOLDER: the wallet's balance record, kept here until wallet/ exists;
+// only the three balances of the balance query.
+class ZVWealthModel {
+  public:
+    ZVNumberField mibble;         // "mq", paid-currency balance
+    ZVNumberField sprock;         // "sq", earned-currency balance
+    ZVNumberField histroySprock;  // "historyGotSq", earned in total
+
+    static std::shared_ptr<ZVWealthModel> initWithDictionary(const nlohmann::json& dictionary);
+};

@@ -1,0 +1,535 @@
+#include "platform/av/ExportSession.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <mutex>
+
+#include "platform/av/detail/AudioDecoder.h"
+#include "platform/av/detail/AudioEncoder.h"
+#include "platform/av/detail/FFmpeg.h"
+#include "platform/av/detail/Pictures.h"
+#include "platform/foundation/DispatchQueue.h"
+
+namespace av {
+
+using namespace detail;
+
+namespace {
+
+struct Preset {
+    const char* name;
+    bool video;
+    int maxLong, maxShort;  // 0: no limit
+    int crf;                // libx264
+    const char* speed;      // libx264 preset
+    int qscale;             // mpeg4
+    long audioBitRatePerChannel;
+};
+
+const Preset kPresets[] = {
+    {kExportPresetLowQuality, true, 224, 168, 30, "veryfast", 10, 32000},
+    {kExportPresetMediumQuality, true, 640, 480, 26, "veryfast", 6, 64000},
+    {kExportPresetHighestQuality, true, 0, 0, 20, "fast", 3, 96000},
+    {kExportPresetAppleM4A, false, 0, 0, 0, nullptr, 0, 64000},
+};
+
+const Preset* findPreset(const std::string& name) {
+    for (const auto& p : kPresets)
+        if (name == p.name) return &p;
+    return nullptr;
+}
+
+const char* muxerName(ExportFileType type) {
+    switch (type) {
+        case ExportFileType::Mpeg4:
+            return "mp4";
+        case ExportFileType::QuickTime:
+            return "mov";
+        case ExportFileType::M4a:
+            return "ipod";
+    }
+    return "mp4";
+}
+
+const AVCodec* videoEncoder() {
+    if (const AVCodec* x264 = avcodec_find_encoder_by_name("libx264")) return x264;
+    return avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+}
+
+int even(double v) {
+    return std::max(2, int(std::lround(v / 2)) * 2);
+}
+
+bool aacTakesRate(int rate) {
+    const AVCodec* aac = avcodec_find_encoder_by_name("aac");
+    if (!aac || !aac->supported_samplerates) return false;
+    for (const int* r = aac->supported_samplerates; *r; ++r)
+        if (*r == rate) return true;
+    return false;
+}
+
+// One export, on the worker thread.
+class Exporter {
+  public:
+    Exporter(const Preset& preset, const ExportSession& session, const std::atomic<bool>& cancelled,
+             std::atomic<float>& progress)
+        : preset_(preset), session_(session), cancelled_(cancelled), progress_(progress) {}
+    ~Exporter() {
+        if (output_) {
+            if (output_->pb) avio_closep(&output_->pb);
+            avformat_free_context(output_);
+        }
+    }
+
+    bool run(foundation::Error* error);
+
+  private:
+    bool fail(foundation::Error* error, MediaErrorCode code, std::string text) {
+        if (error) *error = mediaError(code, std::move(text));
+        return false;
+    }
+    bool openVideo(foundation::Error* error);
+    bool openAudio(foundation::Error* error);
+    bool openOutput(foundation::Error* error);
+    bool stepVideo(foundation::Error* error);
+    bool stepAudio(foundation::Error* error);
+    bool encodeVideo(AVFrame* frame, foundation::Error* error);
+    bool writePacket(AVPacket* packet, AVRational from, AVStream* to, foundation::Error* error);
+    bool convertFrame(const AVFrame* in, double seconds, foundation::Error* error);
+
+    const Preset& preset_;
+    const ExportSession& session_;
+    const std::atomic<bool>& cancelled_;
+    std::atomic<float>& progress_;
+
+    double start_ = 0, end_ = 0;  // seconds of the source
+    InputPtr input_;
+    AVFormatContext* output_ = nullptr;
+
+    int videoIndex_ = -1;
+    CodecPtr videoDecoder_;
+    CodecPtr videoEncoder_;
+    AVStream* videoOut_ = nullptr;
+    SwsPtr scaler_, rgbScaler_, yuvScaler_;
+    FramePtr picture_;
+    int rotation_ = 0;
+    int64_t lastPts_ = std::numeric_limits<int64_t>::min();
+    bool videoDone_ = true;
+    double videoTime_ = 0;
+
+    std::unique_ptr<AudioDecoder> audioDecoder_;
+    std::unique_ptr<AudioEncoder> audioEncoder_;
+    AVStream* audioOut_ = nullptr;
+    std::vector<float> audioBuffer_;
+    long long audioFramesLeft_ = 0;
+    long long audioFramesDone_ = 0;
+    bool audioDone_ = true;
+
+    PacketPtr packet_ = makePacket();
+    FramePtr frame_ = makeFrame();
+};
+
+bool Exporter::openVideo(foundation::Error* error) {
+    AVStream* in = input_->streams[videoIndex_];
+    videoDecoder_ = openDecoder(in, 0);
+    if (!videoDecoder_)
+        return fail(error, kMediaErrorDecode,
+                    "No decoder for the video of " + session_.asset()->url());
+
+    const int w = in->codecpar->width, h = in->codecpar->height;
+    const int longSide = std::max(w, h), shortSide = std::min(w, h);
+    double scale = 1;
+    if (preset_.maxLong > 0 && longSide > 0)
+        scale = std::min(
+            {1.0, double(preset_.maxLong) / longSide, double(preset_.maxShort) / shortSide});
+    int outW = even(w * scale), outH = even(h * scale);
+    rotation_ = streamRotation(in);
+    if (auto compositor = session_.videoCompositor()) {
+        // Composed pictures are written upright; the turn is done here.
+        gfx::Size upright = (rotation_ == 90 || rotation_ == 270)
+                                ? gfx::Size{double(outH), double(outW)}
+                                : gfx::Size{double(outW), double(outH)};
+        gfx::Size render = compositor->renderSize(upright);
+        outW = even(render.width);
+        outH = even(render.height);
+    }
+
+    const AVCodec* codec = videoEncoder();
+    if (!codec) return fail(error, kMediaErrorUnsupported, "This build has no video encoder");
+    videoEncoder_.reset(avcodec_alloc_context3(codec));
+    AVCodecContext* c = videoEncoder_.get();
+    AVRational rate = in->avg_frame_rate.num > 0 ? in->avg_frame_rate : in->r_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0) rate = AVRational{30, 1};
+    c->width = outW;
+    c->height = outH;
+    c->pix_fmt = AV_PIX_FMT_YUV420P;
+    c->sample_aspect_ratio = AVRational{1, 1};
+    c->framerate = rate;
+    c->thread_count = 0;
+    const bool x264 = std::string(codec->name) == "libx264";
+    // MPEG-4 Visual takes time bases up to 65535 only.
+    c->time_base = x264 ? in->time_base : av_inv_q(rate);
+    if (c->time_base.den > 65535 && !x264) c->time_base = AVRational{1, 30};
+    if (output_->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    AVDictionary* opts = nullptr;
+    if (x264) {
+        av_dict_set(&opts, "preset", preset_.speed, 0);
+        av_dict_set_int(&opts, "crf", preset_.crf, 0);
+    } else {
+        c->flags |= AV_CODEC_FLAG_QSCALE;
+        c->global_quality = FF_QP2LAMBDA * preset_.qscale;
+    }
+    int rc = avcodec_open2(c, codec, &opts);
+    av_dict_free(&opts);
+    if (rc < 0)
+        return fail(error, kMediaErrorEncode, "Cannot open the video encoder: " + errorText(rc));
+
+    videoOut_ = avformat_new_stream(output_, nullptr);
+    avcodec_parameters_from_context(videoOut_->codecpar, c);
+    videoOut_->time_base = c->time_base;
+    videoOut_->avg_frame_rate = rate;
+    if (!session_.videoCompositor()) {
+        if (const int32_t* matrix = displayMatrix(in)) setDisplayMatrix(videoOut_, matrix);
+    }
+    picture_ = makeFrame();
+    picture_->format = AV_PIX_FMT_YUV420P;
+    picture_->width = outW;
+    picture_->height = outH;
+    if (av_frame_get_buffer(picture_.get(), 0) < 0)
+        return fail(error, kMediaErrorEncode, "Out of memory");
+    videoDone_ = false;
+    return true;
+}
+
+bool Exporter::openAudio(foundation::Error* error) {
+    const AssetTrack* track = session_.asset()->firstTrack(MediaType::Audio);
+    if (!track) return true;  // a silent video stays silent
+    const int rate = aacTakesRate(track->sampleRate) ? track->sampleRate : 44100;
+    const int channels = std::clamp(track->channelCount, 1, 2);
+    audioDecoder_ = AudioDecoder::open(session_.asset()->url(), rate, channels, error, &cancelled_);
+    if (!audioDecoder_) return false;
+    if (start_ > 0) audioDecoder_->seek(start_);
+    audioEncoder_ =
+        AudioEncoder::open(avcodec_find_encoder_by_name("aac"), rate, channels,
+                           preset_.audioBitRatePerChannel * channels,
+                           output_->oformat->flags & AVFMT_GLOBALHEADER, rate, channels, error);
+    if (!audioEncoder_) return false;
+    audioOut_ = avformat_new_stream(output_, nullptr);
+    avcodec_parameters_from_context(audioOut_->codecpar, audioEncoder_->context());
+    audioOut_->time_base = audioEncoder_->context()->time_base;
+    audioBuffer_.resize(size_t(1024) * channels);
+    audioFramesLeft_ = std::isfinite(end_) ? std::llround((end_ - start_) * rate)
+                                           : std::numeric_limits<long long>::max();
+    audioDone_ = false;
+    return true;
+}
+
+bool Exporter::writePacket(AVPacket* packet, AVRational from, AVStream* to,
+                           foundation::Error* error) {
+    av_packet_rescale_ts(packet, from, to->time_base);
+    packet->stream_index = to->index;
+    const int rc = av_interleaved_write_frame(output_, packet);
+    if (rc < 0)
+        return fail(error, kMediaErrorWrite,
+                    "Cannot write " + session_.outputPath() + ": " + errorText(rc));
+    return true;
+}
+
+bool Exporter::encodeVideo(AVFrame* frame, foundation::Error* error) {
+    AVCodecContext* c = videoEncoder_.get();
+    int rc = avcodec_send_frame(c, frame);
+    if (rc < 0 && rc != AVERROR_EOF)
+        return fail(error, kMediaErrorEncode, "Video encoding failed: " + errorText(rc));
+    for (;;) {
+        rc = avcodec_receive_packet(c, packet_.get());
+        if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
+        if (rc < 0)
+            return fail(error, kMediaErrorEncode, "Video encoding failed: " + errorText(rc));
+        const bool ok = writePacket(packet_.get(), c->time_base, videoOut_, error);
+        av_packet_unref(packet_.get());
+        if (!ok) return false;
+    }
+}
+
+bool Exporter::convertFrame(const AVFrame* in, double seconds, foundation::Error* error) {
+    AVFrame* out = picture_.get();
+    if (av_frame_make_writable(out) < 0) return fail(error, kMediaErrorEncode, "Out of memory");
+    auto compositor = session_.videoCompositor();
+    if (!compositor) {
+        scaler_.reset(sws_getCachedContext(
+            scaler_.release(), in->width, in->height, AVPixelFormat(in->format), out->width,
+            out->height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr));
+        if (!scaler_) return fail(error, kMediaErrorEncode, "Cannot scale the video");
+        sws_scale(scaler_.get(), in->data, in->linesize, 0, in->height, out->data, out->linesize);
+        return true;
+    }
+    // Upright at the render size, composed, then back to YUV.
+    const bool quarter = rotation_ == 90 || rotation_ == 270;
+    Picture picture;
+    if (!frameToPicture(in, quarter ? out->height : out->width, quarter ? out->width : out->height,
+                        picture, rgbScaler_))
+        return fail(error, kMediaErrorEncode, "Cannot convert the video");
+    picture = rotatePicture(picture, rotation_);
+    VideoFrame frame{picture.width, picture.height, picture.pixels.data(),
+                     MediaTime::fromSeconds(seconds, 600)};
+    compositor->composeFrame(frame);
+    if (!pictureToFrame(picture, out, yuvScaler_))
+        return fail(error, kMediaErrorEncode, "Cannot convert the video");
+    return true;
+}
+
+bool Exporter::stepVideo(foundation::Error* error) {
+    AVStream* in = input_->streams[videoIndex_];
+    int rc = av_read_frame(input_.get(), packet_.get());
+    const bool atEnd = rc < 0;
+    if (atEnd && rc != AVERROR_EOF && !avio_feof(input_->pb))
+        return fail(error, kMediaErrorDecode, "Cannot read the video: " + errorText(rc));
+    if (!atEnd && packet_->stream_index != videoIndex_) {
+        av_packet_unref(packet_.get());
+        return true;
+    }
+    rc = avcodec_send_packet(videoDecoder_.get(), atEnd ? nullptr : packet_.get());
+    av_packet_unref(packet_.get());
+    if (rc < 0 && rc != AVERROR(EAGAIN) && rc != AVERROR_EOF && rc != AVERROR_INVALIDDATA)
+        return fail(error, kMediaErrorDecode, "Cannot decode the video: " + errorText(rc));
+    const double origin =
+        in->start_time != AV_NOPTS_VALUE ? in->start_time * av_q2d(in->time_base) : 0;
+    while (avcodec_receive_frame(videoDecoder_.get(), frame_.get()) >= 0) {
+        const int64_t ts = frame_->best_effort_timestamp;
+        const double t = (ts == AV_NOPTS_VALUE ? 0 : ts * av_q2d(in->time_base)) - origin;
+        if (t < start_ - 1e-6 || t >= end_ - 1e-6) {
+            av_frame_unref(frame_.get());
+            if (t >= end_ - 1e-6) videoTime_ = end_ - start_;
+            continue;
+        }
+        videoTime_ = t - start_;
+        const bool ok = convertFrame(frame_.get(), videoTime_, error);
+        av_frame_unref(frame_.get());
+        if (!ok) return false;
+        AVCodecContext* c = videoEncoder_.get();
+        int64_t pts = std::llround(videoTime_ / av_q2d(c->time_base));
+        if (pts <= lastPts_) pts = lastPts_ + 1;
+        lastPts_ = pts;
+        picture_->pts = pts;
+        if (!encodeVideo(picture_.get(), error)) return false;
+    }
+    if (atEnd || videoTime_ >= end_ - start_ - 1e-6) {
+        videoDone_ = true;
+        return encodeVideo(nullptr, error);
+    }
+    return true;
+}
+
+bool Exporter::stepAudio(foundation::Error* error) {
+    const AudioEncoder::PacketSink sink = [this](AVPacket* p, foundation::Error* e) {
+        return writePacket(p, audioEncoder_->context()->time_base, audioOut_, e);
+    };
+    long n = audioFramesLeft_ > 0 ? audioDecoder_->read(audioBuffer_.data(), 1024, error) : 0;
+    if (n < 0) return false;
+    n = long(std::min<long long>(n, audioFramesLeft_));
+    if (n == 0) {
+        audioDone_ = true;
+        return audioEncoder_->finish(sink, error);
+    }
+    audioFramesLeft_ -= n;
+    audioFramesDone_ += n;
+    return audioEncoder_->write(audioBuffer_.data(), n, sink, error);
+}
+
+bool Exporter::openOutput(foundation::Error* error) {
+    const std::string& path = session_.outputPath();
+    if (path.empty()) return fail(error, kMediaErrorWrite, "No output path");
+    // The muxer reopens the file by name to move the index to the front.
+    if (avformat_alloc_output_context2(&output_, nullptr, muxerName(session_.outputFileType()),
+                                       ffmpegUrl(path).c_str()) < 0)
+        return fail(error, kMediaErrorUnsupported, "No muxer for the output type");
+    return true;
+}
+
+bool Exporter::run(foundation::Error* error) {
+    const auto& asset = session_.asset();
+    input_ = openInput(asset->url(), error, &cancelled_);
+    if (!input_) return false;
+    const double total = asset->duration().isValid() ? asset->duration().seconds() : 0;
+    const TimeRange range = session_.timeRange();
+    start_ = range.isValid() ? std::max(0.0, range.start.seconds()) : 0;
+    end_ = range.isValid() ? range.end().seconds() : std::numeric_limits<double>::infinity();
+    if (total > 0) end_ = std::min(end_, total);
+    if (end_ <= start_)
+        return fail(error, kMediaErrorUnsupported, "The time range holds nothing to export");
+
+    if (!openOutput(error)) return false;
+    if (preset_.video) {
+        videoIndex_ = av_find_best_stream(input_.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        if (videoIndex_ < 0)
+            return fail(error, kMediaErrorNoVideoTrack, "No video in " + asset->url());
+        for (unsigned i = 0; i < input_->nb_streams; ++i)
+            if (int(i) != videoIndex_) input_->streams[i]->discard = AVDISCARD_ALL;
+        if (!openVideo(error)) return false;
+        if (start_ > 0) {
+            AVStream* in = input_->streams[videoIndex_];
+            av_seek_frame(input_.get(), videoIndex_, int64_t(start_ / av_q2d(in->time_base)),
+                          AVSEEK_FLAG_BACKWARD);
+        }
+    }
+    if (!openAudio(error)) return false;
+    if (videoDone_ && audioDone_)
+        return fail(error, kMediaErrorNoAudioTrack, "Nothing to export in " + asset->url());
+
+    const std::string& path = session_.outputPath();
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    int rc = avio_open(&output_->pb, ffmpegUrl(path).c_str(), AVIO_FLAG_WRITE);
+    if (rc < 0)
+        return fail(error, kMediaErrorWrite, "Cannot create " + path + ": " + errorText(rc));
+    AVDictionary* opts = nullptr;
+    if (session_.shouldOptimizeForNetworkUse()) av_dict_set(&opts, "movflags", "+faststart", 0);
+    rc = avformat_write_header(output_, &opts);
+    av_dict_free(&opts);
+    if (rc < 0) return fail(error, kMediaErrorWrite, "Cannot write " + path + ": " + errorText(rc));
+
+    const double length = end_ - start_;
+    const int audioRate = audioEncoder_ ? audioEncoder_->context()->sample_rate : 1;
+    while (!videoDone_ || !audioDone_) {
+        if (cancelled_) return fail(error, kMediaErrorCancelled, "The export was cancelled");
+        const double audioTime = double(audioFramesDone_) / audioRate;
+        const bool video = !videoDone_ && (audioDone_ || videoTime_ <= audioTime);
+        if (!(video ? stepVideo(error) : stepAudio(error))) return false;
+        double done = std::min(videoDone_ ? length : videoTime_, audioDone_ ? length : audioTime);
+        if (std::isfinite(length) && length > 0)
+            progress_ = float(std::clamp(done / length, 0.0, 0.99));
+    }
+    rc = av_write_trailer(output_);
+    if (rc < 0)
+        return fail(error, kMediaErrorWrite, "Cannot finish " + path + ": " + errorText(rc));
+    rc = avio_closep(&output_->pb);
+    if (rc < 0)
+        return fail(error, kMediaErrorWrite, "Cannot finish " + path + ": " + errorText(rc));
+    progress_ = 1.0f;
+    return true;
+}
+
+}  // namespace
+
+struct ExportSession::State {
+    std::atomic<bool> cancelled{false};
+    std::atomic<float> progress{0};
+    mutable std::mutex mutex;
+    Status status = Status::Unknown;
+    std::optional<foundation::Error> error;
+    bool started = false;
+};
+
+std::vector<std::string> ExportSession::allExportPresets() {
+    std::vector<std::string> out;
+    for (const auto& p : kPresets) out.push_back(p.name);
+    return out;
+}
+
+std::vector<std::string> ExportSession::exportPresetsCompatibleWithAsset(const Asset& asset) {
+    std::vector<std::string> out;
+    const bool video = asset.firstTrack(MediaType::Video) && videoEncoder();
+    const bool audio = asset.firstTrack(MediaType::Audio) != nullptr;
+    for (const auto& p : kPresets)
+        if (p.video ? video : audio) out.push_back(p.name);
+    return out;
+}
+
+std::shared_ptr<ExportSession> ExportSession::create(std::shared_ptr<Asset> asset,
+                                                     const std::string& preset) {
+    if (!asset || !findPreset(preset)) return nullptr;
+    auto compatible = exportPresetsCompatibleWithAsset(*asset);
+    if (std::find(compatible.begin(), compatible.end(), preset) == compatible.end()) return nullptr;
+    return std::make_shared<ExportSession>(std::move(asset), preset);
+}
+
+std::string ExportSession::videoEncoderName() {
+    const AVCodec* c = videoEncoder();
+    return c ? c->name : "";
+}
+
+ExportSession::ExportSession(std::shared_ptr<Asset> asset, std::string preset)
+    : asset_(std::move(asset)), preset_(std::move(preset)), state_(std::make_unique<State>()) {
+    if (!findPreset(preset_)->video) fileType_ = ExportFileType::M4a;
+}
+
+ExportSession::~ExportSession() = default;
+
+std::vector<ExportFileType> ExportSession::supportedFileTypes() const {
+    if (findPreset(preset_)->video) return {ExportFileType::Mpeg4, ExportFileType::QuickTime};
+    return {ExportFileType::M4a};
+}
+
+void ExportSession::exportAsynchronously(std::function<void()> completion) {
+    {
+        std::lock_guard lock(state_->mutex);
+        if (state_->started) return;  // one export per session
+        state_->started = true;
+        if (state_->status == Status::Unknown) state_->status = Status::Waiting;
+    }
+    auto self = shared_from_this();
+    foundation::DispatchQueue::global().async([self, completion = std::move(completion)] {
+        self->run();
+        if (completion) completion();
+    });
+}
+
+void ExportSession::run() {
+    State& s = *state_;
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.cancelled) {
+            s.status = Status::Cancelled;
+            return;
+        }
+        s.status = Status::Exporting;
+    }
+    foundation::Error err;
+    bool ok;
+    const auto types = supportedFileTypes();
+    if (std::find(types.begin(), types.end(), fileType_) == types.end()) {
+        err = mediaError(kMediaErrorUnsupported, "This preset cannot write that file type");
+        ok = false;
+    } else {
+        Exporter exporter(*findPreset(preset_), *this, s.cancelled, s.progress);
+        ok = exporter.run(&err);
+    }
+    if (!ok) {
+        std::error_code ec;
+        std::filesystem::remove(outputPath_, ec);
+    }
+    std::lock_guard lock(s.mutex);
+    if (ok) {
+        s.status = Status::Completed;
+    } else if (s.cancelled) {
+        s.status = Status::Cancelled;
+    } else {
+        s.status = Status::Failed;
+        s.error = err;
+    }
+}
+
+void ExportSession::cancelExport() {
+    std::lock_guard lock(state_->mutex);
+    state_->cancelled = true;
+    if (!state_->started) state_->status = Status::Cancelled;
+}
+
+ExportSession::Status ExportSession::status() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->status;
+}
+
+float ExportSession::progress() const {
+    return state_->progress;
+}
+
+std::optional<foundation::Error> ExportSession::error() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->error;
+}
+
+}  // namespace av

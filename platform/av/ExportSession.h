@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/av/Asset.h"
+#include "platform/av/MediaTime.h"
+#include "platform/foundation/Error.h"
+#include "platform/graphics/Geometry.h"
+
+namespace av {
+
+// Presets an export session takes.
+inline constexpr const char* kExportPresetLowQuality = "low";
+inline constexpr const char* kExportPresetMediumQuality = "medium";
+inline constexpr const char* kExportPresetHighestQuality = "highest";
+inline constexpr const char* kExportPresetAppleM4A = "m4a";  // the sound alone, AAC in M4A
+
+enum class ExportFileType { Mpeg4, QuickTime, M4a };
+
+// One picture on its way into an exported video, upright: 32-bit pixels in
+// native words, alpha in the top byte, rows packed (gfx::PixelBuffer's layout,
+// so a drawing context can paint on it).
+struct VideoFrame {
+    int width = 0;
+    int height = 0;
+    std::uint32_t* pixels = nullptr;
+    MediaTime time;
+};
+
+// The hook for composition and overlays: when a session has one, every
+// picture is turned upright, scaled to the render size and handed here
+// before it is encoded.
+class VideoCompositor {
+  public:
+    virtual ~VideoCompositor() = default;
+    // The size written, given the upright size the preset chose.
+    virtual gfx::Size renderSize(gfx::Size upright) const { return upright; }
+    virtual void composeFrame(VideoFrame& frame) = 0;
+};
+
+// Exports an asset to a new file with a preset: the video presets write
+// H.264 (libx264; MPEG-4 Visual where the build lacks it) and AAC, low
+// 224 and medium 640 × 480 at most, highest at the source size.
+class ExportSession : public std::enable_shared_from_this<ExportSession> {
+  public:
+    enum class Status {
+        Unknown = 0,
+        Waiting = 1,
+        Exporting = 2,
+        Completed = 3,
+        Failed = 4,
+        Cancelled = 5
+    };
+
+    static std::vector<std::string> allExportPresets();
+    static std::vector<std::string> exportPresetsCompatibleWithAsset(const Asset& asset);
+    // None for a preset that is unknown or does not fit the asset.
+    static std::shared_ptr<ExportSession> create(std::shared_ptr<Asset> asset,
+                                                 const std::string& preset);
+    // The encoder the video presets use: "libx264" or "mpeg4".
+    static std::string videoEncoderName();
+
+    const std::string& presetName() const { return preset_; }
+    const std::shared_ptr<Asset>& asset() const { return asset_; }
+    std::vector<ExportFileType> supportedFileTypes() const;
+
+    // An existing file at the path is replaced.
+    void setOutputPath(std::string path) { outputPath_ = std::move(path); }
+    const std::string& outputPath() const { return outputPath_; }
+    void setOutputFileType(ExportFileType type) { fileType_ = type; }
+    ExportFileType outputFileType() const { return fileType_; }
+    // Invalid (the default): the whole asset.
+    void setTimeRange(TimeRange range) { timeRange_ = range; }
+    TimeRange timeRange() const { return timeRange_; }
+    // The index at the start of the file, so playback can begin while it downloads.
+    void setShouldOptimizeForNetworkUse(bool on) { optimizeForNetwork_ = on; }
+    bool shouldOptimizeForNetworkUse() const { return optimizeForNetwork_; }
+    void setVideoCompositor(std::shared_ptr<VideoCompositor> compositor) {
+        compositor_ = std::move(compositor);
+    }
+    const std::shared_ptr<VideoCompositor>& videoCompositor() const { return compositor_; }
+
+    // Runs on a worker thread; the completion runs there too, once, after
+    // the status is final. A failed or cancelled export leaves no file.
+    void exportAsynchronously(std::function<void()> completion);
+    void cancelExport();
+
+    Status status() const;
+    float progress() const;
+    std::optional<foundation::Error> error() const;
+
+    ExportSession(std::shared_ptr<Asset> asset, std::string preset);
+    ~ExportSession();
+
+  private:
+    struct State;
+    void run();
+
+    std::shared_ptr<Asset> asset_;
+    std::string preset_;
+    std::string outputPath_;
+    ExportFileType fileType_ = ExportFileType::Mpeg4;
+    TimeRange timeRange_;
+    bool optimizeForNetwork_ = false;
+    std::shared_ptr<VideoCompositor> compositor_;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace av

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/av/Asset.h"
+#include "platform/av/MediaTime.h"
+#include "platform/foundation/Error.h"
+
+namespace av {
+
+namespace detail {
+class PlaybackEngine;
+}
+
+// Posted on the default notification centre, on the main thread, with the
+// item (or the player) as the object.
+inline constexpr const char* kPlayerItemStatusDidChangeNotification = "PlayerItemStatusDidChange";
+inline constexpr const char* kPlayerItemLoadedTimeRangesDidChangeNotification =
+    "PlayerItemLoadedTimeRangesDidChange";
+inline constexpr const char* kPlayerItemDidPlayToEndTimeNotification = "PlayerItemDidPlayToEndTime";
+inline constexpr const char* kPlayerItemFailedToPlayToEndTimeNotification =
+    "PlayerItemFailedToPlayToEndTime";
+// User info of the failure: the foundation::Error.
+inline constexpr const char* kPlayerItemFailedToPlayToEndTimeErrorKey = "error";
+inline constexpr const char* kPlayerStatusDidChangeNotification = "PlayerStatusDidChange";
+inline constexpr const char* kPlayerRateDidChangeNotification = "PlayerRateDidChange";
+
+class Player;
+
+// One video (or sound) to play. It loads once a player takes it.
+class PlayerItem : public std::enable_shared_from_this<PlayerItem> {
+  public:
+    enum class Status { Unknown = 0, ReadyToPlay = 1, Failed = 2 };
+
+    static std::shared_ptr<PlayerItem> create(std::string url);
+
+    const std::string& url() const { return url_; }
+    Status status() const { return status_; }
+    const std::optional<foundation::Error>& error() const { return error_; }
+    // Invalid until ready.
+    MediaTime duration() const;
+    // The whole item once it is ready: files and downloads are read whole.
+    std::vector<TimeRange> loadedTimeRanges() const;
+    const std::shared_ptr<Asset>& asset() const { return asset_; }
+
+    explicit PlayerItem(std::string url) : url_(std::move(url)) {}
+
+  private:
+    friend class Player;
+    void load();
+    void loaded(std::shared_ptr<Asset> asset, std::optional<foundation::Error> error);
+
+    std::string url_;
+    Status status_ = Status::Unknown;
+    std::optional<foundation::Error> error_;
+    std::shared_ptr<Asset> asset_;
+    bool loading_ = false;
+    std::weak_ptr<Player> player_;
+};
+
+// Plays one item: its time runs with the sound (through the audio device)
+// or, headless and for silent videos, with the main run loop's clock. The
+// pictures are for the view layer to fetch. Used from the main thread.
+class Player : public std::enable_shared_from_this<Player> {
+  public:
+    enum class Status { Unknown = 0, ReadyToPlay = 1, Failed = 2 };
+    enum class ActionAtItemEnd { Advance = 0, Pause = 1, None = 2 };
+
+    static std::shared_ptr<Player> create(std::shared_ptr<PlayerItem> item);
+    static std::shared_ptr<Player> create(const std::string& url);
+    ~Player();
+
+    const std::shared_ptr<PlayerItem>& currentItem() const { return item_; }
+    void replaceCurrentItem(std::shared_ptr<PlayerItem> item);
+
+    void play() { setRate(1.0f); }
+    void pause() { setRate(0.0f); }
+    // 0 stops, anything else plays at normal speed.
+    void setRate(float rate);
+    float rate() const { return rate_; }
+
+    MediaTime currentTime() const;
+    void seek(MediaTime time, std::function<void(bool finished)> completion = {});
+
+    Status status() const { return status_; }
+    std::optional<foundation::Error> error() const;
+    ActionAtItemEnd actionAtItemEnd() const { return actionAtItemEnd_; }
+    void setActionAtItemEnd(ActionAtItemEnd action) { actionAtItemEnd_ = action; }
+    float volume() const { return volume_; }
+    void setVolume(float volume);
+    bool isMuted() const { return muted_; }
+    void setMuted(bool muted);
+
+  private:
+    friend class PlayerItem;
+    void itemLoaded();
+    void itemEnded();
+    void setStatus(Status status);
+    void applyVolume();
+
+    std::shared_ptr<PlayerItem> item_;
+    std::shared_ptr<detail::PlaybackEngine> engine_;
+    Status status_ = Status::Unknown;
+    ActionAtItemEnd actionAtItemEnd_ = ActionAtItemEnd::Pause;
+    float rate_ = 0;
+    std::optional<double> pendingSeek_;  // before the item is ready
+    float volume_ = 1.0f;
+    bool muted_ = false;
+};
+
+}  // namespace av

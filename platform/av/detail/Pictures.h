@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/av/detail/FFmpeg.h"
+
+namespace av::detail {
+
+// A picture of 32-bit pixels in native words, alpha in the top byte (the
+// drawing surfaces' layout), rows packed.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    int strideBytes() const { return width * 4; }
+};
+
+// A decoded frame scaled to width × height; the scaler is kept in `scaler`
+// across calls.
+bool frameToPicture(const AVFrame* frame, int width, int height, Picture& out, SwsPtr& scaler);
+
+// The picture scaled into a frame of the frame's size and format.
+bool pictureToFrame(const Picture& in, AVFrame* out, SwsPtr& scaler);
+
+// Turned clockwise by a quarter-turn multiple.
+Picture rotatePicture(const Picture& in, int clockwiseDegrees);
+
+}  // namespace av::detail

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "app/ZVHelp.h"
+#include "platform/foundation/Date.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+// Wednesday 2027-03-10 16:00 in Shanghai.
+constexpr double kNow = 1804665600;
+
+class HelpTest : public ::testing::Test {
+  protected:
+    HelpTest() : time(kNow) {}
+    void SetUp() override { setenv("TZ", "Asia/Shanghai", 1); }
+    void TearDown() override { unsetenv("TZ"); }
+
+    static double at(const char* text) {
+        return foundation::DateFormatter("yyyy-MM-dd HH:mm", "zh_CN", "Asia/Shanghai")
+            .date(text)
+            ->timeIntervalSince1970();
+    }
+
+    zvtest::ManualTime time;
+};
+
+TEST_F(HelpTest, ThumbnailSuffixes) {
+    const struct {
+        std::optional<std::string> in;
+        std::optional<std::string> out;
+    } cases[] = {
+        {"http://img/a.jpg", "http://img/a.jpg@!80-80"},
+        {"http://img/a.jpg?v=1", "http://img/a.jpg@!80-80?v=1"},
+        {"http://img/a.jpg?v=1?w=2", "http://img/a.jpg?v=1?w=2"},
+        {"", "@!80-80"},
+        {std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ZVHelp::imageUrl80_80(c.in), c.out);
+    EXPECT_EQ(ZVHelp::imageUrl150_150(std::string("u")), "u@!thumb-150-150");
+    EXPECT_EQ(ZVHelp::imageUrl300_300(std::string("u?q")), "u@!300-300?q");
+}
+
+TEST_F(HelpTest, RelativeDates) {
+    const struct {
+        const char* date;
+        const char* text;
+    } cases[] = {
+        {"2027-03-10 09:05", "今天 09:05"},
+        {"2027-03-09 23:59", "昨天 23:59"},
+        {"2027-03-08 00:00", "前天 00:00"},
+        {"2027-03-01 10:00", "03-01 10:00"},
+        {"2026-12-31 10:00", "2026-12-31 10:00"},
+        {"2027-04-01 10:00", "04-01 10:00"},  // later than today
+    };
+    for (const auto& c : cases) EXPECT_EQ(ZVHelp::dateFormat(at(c.date)), c.text) << c.date;
+    EXPECT_EQ(ZVHelp::dateFormatMillSeconds(
+                  static_cast<std::int64_t>(at("2027-03-10 09:05")) * 1000 + 999),
+              "今天 09:05");
+    EXPECT_EQ(ZVHelp::dateFormat(static_cast<std::int64_t>(at("2027-03-10 09:05")) * 1000,
+                                 "yyyy年MM月dd日"),
+              "2027年03月10日");
+}
+
+TEST_F(HelpTest, DurationsAndCounts) {
+    EXPECT_EQ(ZVHelp::secondFormat(3599), "59:59");
+    EXPECT_EQ(ZVHelp::secondFormat(3600), "01:00:00");
+    EXPECT_EQ(ZVHelp::secondFormat(5), "00:05");
+    EXPECT_EQ(ZVHelp::millsecondFormat(61234), "01:01.23");
+    EXPECT_EQ(ZVHelp::conventThousandCount(999), "999");
+    EXPECT_EQ(ZVHelp::conventThousandCount(1000), "1.0k");
+    EXPECT_EQ(ZVHelp::conventThousandCount(12345), "12.3k");
+    const std::int64_t nowMs = static_cast<std::int64_t>(kNow) * 1000;
+    EXPECT_EQ(ZVHelp::getDaysFromNow(nowMs + 86'400'000 * 3 / 2), 2);
+    EXPECT_EQ(ZVHelp::getDaysFromNow(nowMs - 86'400'000 / 2), 1);
+    EXPECT_EQ(ZVHelp::getDaysFromNow(nowMs - 86'400'000 * 2), -1);
+}
+
+TEST_F(HelpTest, PeopleLines) {
+    EXPECT_EQ(ZVHelp::getSexString(1), "男");
+    EXPECT_EQ(ZVHelp::getSexString(2), "女");
+    EXPECT_EQ(ZVHelp::getSexString(std::nullopt), "女");
+    EXPECT_EQ(ZVHelp::getConstellation(1, 19), "摩羯座");
+    EXPECT_EQ(ZVHelp::getConstellation(1, 20), "水瓶座");
+    EXPECT_EQ(ZVHelp::getConstellation(12, 22), "摩羯座");
+    EXPECT_EQ(ZVHelp::getConstellation(8, 1), "狮子座");
+    EXPECT_EQ(ZVHelp::getConstellation(13, 1), "");
+
+    const std::int64_t birthday = static_cast<std::int64_t>(at("2001-08-01 12:00")) * 1000;
+    EXPECT_EQ(ZVHelp::getBirthdayStringWithConstellation(birthday), "2001年08月01日 狮子座");
+    EXPECT_EQ(ZVHelp::getBirthdayStringWithConstellation(std::nullopt), "");
+    EXPECT_EQ(ZVHelp::formatUserInfo(birthday, std::string("北京")), "北京 26岁 狮子座");
+    EXPECT_EQ(ZVHelp::formatUserInfo(birthday, std::nullopt), "26岁 狮子座");
+    EXPECT_EQ(ZVHelp::formatUserInfo(std::nullopt, std::string("北京")), "北京");
+    EXPECT_EQ(ZVHelp::formatUserInfo(std::nullopt, std::nullopt), "");
+}
+
+TEST_F(HelpTest, FestivalWindows) {
+    const struct {
+        const char* day;
+        bool christmas;
+        bool valentine;
+    } cases[] = {
+        {"2026-11-30 12:00", false, false}, {"2026-12-01 00:00", true, false},
+        {"2027-01-07 23:59", true, false},  {"2027-01-08 00:00", false, false},
+        {"2027-02-13 08:00", false, true},  {"2027-02-16 08:00", false, false},
+    };
+    for (const auto& c : cases) {
+        time.clock().set(at(c.day));
+        EXPECT_EQ(ZVHelp::isDuringChristmas(), c.christmas) << c.day;
+        EXPECT_EQ(ZVHelp::isDuringValentineDay(), c.valentine) << c.day;
+    }
+    time.clock().set(at("2026-12-24 12:00"));
+    const std::set<std::string> christmas = {"colorSnow_01",    "colorSnow_02",    "colorgift_01",
+                                             "colorSnowman_01", "colorSnowman_02", "colorheart_01"};
+    for (int i = 0; i < 20; ++i) EXPECT_TRUE(christmas.count(ZVHelp::imageNameForLike()));
+}
+
+TEST_F(HelpTest, TextsAndJson) {
+    EXPECT_TRUE(ZVHelp::isString(std::string("abc"), std::string("b")));
+    EXPECT_FALSE(ZVHelp::isString(std::string("abc"), std::string("")));
+    EXPECT_FALSE(ZVHelp::isString(std::nullopt, std::string("a")));
+
+    EXPECT_EQ(ZVHelp::ArrayToJson(std::nullopt), "[]");
+    EXPECT_EQ(ZVHelp::ArrayToJson(nlohmann::json{1, "二"}), "[1,\"二\"]");
+    EXPECT_EQ(ZVHelp::jsonToArray(std::string("")), nlohmann::json::array());
+    EXPECT_EQ(ZVHelp::jsonToArray(std::nullopt), nlohmann::json::array());
+    EXPECT_EQ(ZVHelp::jsonToArray(std::string("[1,2]")), (nlohmann::json{1, 2}));
+    EXPECT_FALSE(ZVHelp::jsonToArray(std::string("[1,")));
+    EXPECT_FALSE(ZVHelp::jsonStringToObj(std::string("")));
+    EXPECT_EQ(ZVHelp::jsonStringToObj(std::string("{\"a\":1}")), (nlohmann::json{{"a", 1}}));
+    EXPECT_EQ(ZVHelp::objToJsonString(std::nullopt), "");
+    EXPECT_TRUE(ZVHelp::nilToNull(std::nullopt).is_null());
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+#include "platform/av/VideoPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/av/MediaError.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+using av::Player;
+using av::PlayerItem;
+
+class VideoPlayerTest : public zvtest::PlatformTest {
+  protected:
+    void SetUp() override {
+        token = foundation::NotificationCenter::defaultCenter().addObserver(
+            "", {}, [this](const foundation::Notification& n) {
+                if (n.name.rfind("Player", 0) == 0) heard.push_back(n.name);
+            });
+    }
+    std::shared_ptr<Player> readyPlayer(const zvtest::VideoFixture& fixture = {}) {
+        auto path = zvtest::makeVideo(home.path() / "clip.mp4", fixture);
+        auto player = Player::create(path.string());
+        EXPECT_EQ(player->status(), Player::Status::Unknown);
+        EXPECT_TRUE(time.waitFor([&] { return player->status() != Player::Status::Unknown; }));
+        return player;
+    }
+    int count(const char* name) const { return int(std::count(heard.begin(), heard.end(), name)); }
+
+    foundation::NotificationCenter::Token token;
+    std::vector<std::string> heard;
+};
+
+TEST_F(VideoPlayerTest, PlaysToTheEndAndStaysThere) {
+    for (bool sound : {true, false}) {
+        heard.clear();
+        zvtest::VideoFixture fixture;
+        fixture.withAudio = sound;
+        auto player = readyPlayer(fixture);
+        ASSERT_EQ(player->status(), Player::Status::ReadyToPlay);
+        auto item = player->currentItem();
+        EXPECT_EQ(item->status(), PlayerItem::Status::ReadyToPlay);
+        EXPECT_EQ(count(av::kPlayerItemStatusDidChangeNotification), 1);
+        ASSERT_EQ(item->loadedTimeRanges().size(), 1u);
+        EXPECT_NEAR(item->loadedTimeRanges()[0].duration.seconds(), 2.0, 0.03);
+
+        player->play();
+        EXPECT_EQ(player->rate(), 1.0f);
+        time.advance(1.0);
+        EXPECT_NEAR(player->currentTime().seconds(), 1.0, 0.002) << sound;
+        time.advance(1.1);
+        EXPECT_EQ(count(av::kPlayerItemDidPlayToEndTimeNotification), 1) << sound;
+        EXPECT_EQ(player->rate(), 0.0f);
+        EXPECT_NEAR(player->currentTime().seconds(), item->duration().seconds(), 0.002);
+    }
+}
+
+TEST_F(VideoPlayerTest, SeekAndEndActions) {
+    auto path = zvtest::makeVideo(home.path() / "clip.mp4");
+    auto player = Player::create(path.string());
+    player->seek(av::MediaTime::make(3, 2));  // before the item is ready
+    player->setActionAtItemEnd(Player::ActionAtItemEnd::None);
+    player->play();
+    ASSERT_TRUE(time.waitFor([&] { return player->status() == Player::Status::ReadyToPlay; }));
+    EXPECT_NEAR(player->currentTime().seconds(), 1.5, 0.002);
+    time.advance(0.6);
+    EXPECT_EQ(count(av::kPlayerItemDidPlayToEndTimeNotification), 1);
+    EXPECT_EQ(player->rate(), 1.0f);  // no action at the end
+
+    bool sought = false;
+    player->pause();
+    player->seek(av::MediaTime::make(1, 2), [&](bool finished) { sought = finished; });
+    time.runUntilIdle();
+    EXPECT_TRUE(sought);
+    EXPECT_NEAR(player->currentTime().seconds(), 0.5, 0.002);
+    time.advance(5);
+    EXPECT_NEAR(player->currentTime().seconds(), 0.5, 0.002);  // paused
+}
+
+TEST_F(VideoPlayerTest, MissingMediaFails) {
+    auto player = Player::create((home.path() / "gone.mp4").string());
+    player->play();
+    ASSERT_TRUE(time.waitFor([&] { return player->status() != Player::Status::Unknown; }));
+    EXPECT_EQ(player->status(), Player::Status::Failed);
+    EXPECT_EQ(player->currentItem()->status(), PlayerItem::Status::Failed);
+    ASSERT_TRUE(player->error());
+    EXPECT_EQ(player->error()->code, av::kMediaErrorFileNotFound);
+    time.advance(10);
+    EXPECT_EQ(count(av::kPlayerItemDidPlayToEndTimeNotification), 0);
+}
+
+}  // namespace
