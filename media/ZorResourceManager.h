@@ -7,8 +7,7 @@
 #include "media/ZorResouceOperateCanceler.h"
 #include "platform/foundation/Error.h"
 
-// PLACEHOLDER: the media registry without its records and archive: it knows no
-// URL, so every upload request succeeds at once and a cache check finds nothing to drop.
+// PLACEHOLDER: registry without records or archive: knows no URL, so every upload succeeds at once and a cache check drops nothing.
 class ZorResourceManager {
   public:
     static ZorResourceManager& sharedInstance();

@@ -4,8 +4,7 @@
 #include <optional>
 #include <string>
 
-// PLACEHOLDER: the messaging core's sign-in state only; no real-time client,
-// message database, containers, call queue or stranger queries yet.
+// PLACEHOLDER: sign-in state only; no real-time client, database, containers or call queue.
 class ZVMessageManager {
   public:
     static ZVMessageManager& sharedInstance();
