@@ -2,7 +2,7 @@
 
 #include "net/OAuthUtil.h"
 #include "net/ZVServerSettings.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Date.h"
 
 namespace {
 
@@ -40,5 +40,5 @@ void ZVParamHelp::addCommonParamsAndSign(ZVParams& params, const std::string& ve
 }
 
 long long ZVParamHelp::currentTimestamp() {
-    return static_cast<long long>(foundation::RunLoop::main().now() * 1000.0);
+    return foundation::nowMilliseconds();
 }

@@ -17,3 +17,10 @@ ZVRequestDescription::ParameterBuilder ZVRequestDescription::signedParameters(
         return ZVParamHelp::getParamForRequiredVariableDict(required, optional, true);
     };
 }
+
+ZVRequestDescription ZVRequestDescription::accountChecked(ZVHttpMethod method, std::string path,
+                                                          ZVParamsPtr parameters) {
+    ZVRequestDescription d(method, std::move(path), std::move(parameters));
+    d.accountCheck = true;
+    return d;
+}

@@ -45,6 +45,11 @@ struct ZVRequestDescription {
     using ParameterBuilder = std::function<std::variant<ZVParamsPtr, foundation::Error>()>;
     ParameterBuilder buildParameters;
 
+    // The usual description of an operation for the signed-in user: the
+    // account check on, the other options at their defaults.
+    static ZVRequestDescription accountChecked(ZVHttpMethod method, std::string path,
+                                               ZVParamsPtr parameters = nullptr);
+
     // The common builder: tests the required values on the background queue
     // (a null one fails with missingText, code -1), then signs them with
     // ZVParamHelp together with the optional ones.

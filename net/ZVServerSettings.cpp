@@ -1,16 +1,11 @@
 #include "net/ZVServerSettings.h"
 
-#include <cctype>
-#include <cstdlib>
+#include "platform/foundation/Settings.h"
 
 namespace {
 
-// ZORVEL_<KEY>; never logged.
 std::string setting(const char* key) {
-    std::string name = "ZORVEL_";
-    for (const char* c = key; *c; ++c) name += static_cast<char>(std::toupper(*c));
-    const char* value = std::getenv(name.c_str());
-    return value ? value : "";
+    return foundation::Settings::shared().string(key, "");
 }
 
 }  // namespace

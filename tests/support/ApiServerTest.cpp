@@ -26,6 +26,12 @@ ApiServerTest::ApiServerTest() {
     setSetting("api_key", kTestApiKey);
     setSetting("signing_secret", kTestSigningSecret);
     setSetting("password_key", kTestPasswordKey);
+    setSetting("storage_region_host", server.hostAndPort());
+    setSetting("storage_access_key_id", kTestStorageKeyId);
+    setSetting("storage_access_key_secret", kTestStorageKeySecret);
+    setSetting("avatar_host", "avatar.test");
+    setSetting("image_host", "image.test");
+    setSetting("video_host", "video.test");
 }
 
 ApiServerTest::~ApiServerTest() {

@@ -13,12 +13,15 @@ namespace zvtest {
 inline constexpr const char* kTestApiKey = "Qm4TrB8zHcE";
 inline constexpr const char* kTestSigningSecret = "T3stS1gningSecretF0rTheFixtureServer0040";
 inline constexpr const char* kTestPasswordKey = "Hv3Kp9TdRw2YmB6q";
+inline constexpr const char* kTestStorageKeyId = "TestKeyId0000001";
+inline constexpr const char* kTestStorageKeySecret = "TestKeySecretForTheFixture0030";
 inline constexpr const char* kTestDnsAccountId = "139";
 inline constexpr const char* kTestDnsAccountKey = "Ru!4Yk%p";
 
-// A fresh home, manual time and a running fixture server that the API host
-// and the HTTP-DNS service settings point at; the settings it changes are
-// restored afterwards.
+// A fresh home, manual time and a running fixture server that the API host,
+// the HTTP-DNS service and the object storage settings point at (public
+// hosts: "avatar.test", "image.test", "video.test"); the settings it changes
+// are restored afterwards.
 class ApiServerTest : public PlatformTest {
   protected:
     ApiServerTest();

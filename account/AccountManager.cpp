@@ -1,0 +1,267 @@
+#include "account/AccountManager.h"
+
+#include "account/AccountRequestOperator.h"
+#include "account/AccountRequestParams.h"
+#include "account/ZVMembership.h"
+#include "account/ZVSharedInstance.h"
+#include "app/ZVConfig.h"
+#include "app/ZVDevice.h"
+#include "app/ZVDirectoryManager.h"
+#include "app/ZVExtensionCenter.h"
+#include "feed/ZVPostChannelManager.h"
+#include "messaging/ZVMessageManager.h"
+#include "net/ZVReplyEnvelope.h"
+#include "net/ZVRequestHooks.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/KeyedArchive.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/kits/analytics/Analytics.h"
+
+namespace {
+
+const char* const kArchiveClass = "UserInfo";
+
+ZVSharedInstance<AccountManager>& shared() {
+    static auto* instance = new ZVSharedInstance<AccountManager>();
+    return *instance;
+}
+
+bool isEmpty(const ZVTextField& text) {
+    return !text || text->empty();
+}
+
+void onMain(std::function<void()> task) {
+    foundation::DispatchQueue::main().async(std::move(task));
+}
+
+void broadcast(const std::function<void(AccountManagerDelegate&)>& call) {
+    zvbus::broadcast<AccountManagerDelegate>(call);
+}
+
+}  // namespace
+
+AccountManager& AccountManager::sharedAccountManager() {
+    return shared().get([] { return new AccountManager(); }, [](AccountManager& m) { m.load(); });
+}
+
+void AccountManager::resetSharedAccountManagerForTesting() {
+    shared().reset();
+}
+
+AccountManager::AccountManager() {
+    ZVRequestHooks::setAccountInvalidCheck(
+        [](long code) { return sharedAccountManager().checkIsErrorCodeForAccountInvalid(code); });
+    ZVDirectoryManager::sharedDirectoryManager().setCurrentUserIdProvider(
+        []() -> std::optional<std::int64_t> { return sharedAccountManager().currentUserid(); });
+}
+
+bool AccountManager::isLogined() const {
+    std::lock_guard lock(mutex_);
+    return isLogined_;
+}
+
+std::shared_ptr<UserInfo> AccountManager::myInfo() const {
+    std::lock_guard lock(mutex_);
+    return myInfo_;
+}
+
+ZVNumberField AccountManager::currentUserid() const {
+    std::lock_guard lock(mutex_);
+    if (!isLogined_) return 0;
+    return myInfo_ ? myInfo_->uid : std::nullopt;
+}
+
+AccountManager::Credentials AccountManager::credentials() const {
+    std::lock_guard lock(mutex_);
+    if (!myInfo_) return {};
+    return {myInfo_->uid, myInfo_->token};
+}
+
+void AccountManager::updateMyInfo(const std::function<void(UserInfo&)>& change) {
+    std::lock_guard lock(mutex_);
+    if (myInfo_) change(*myInfo_);
+}
+
+void AccountManager::load() {
+    const std::string path = ZVDirectoryManager::sharedDirectoryManager().getDefaultUserInfoPath();
+    if (!foundation::FileManager::fileExists(path)) return;
+    auto root = foundation::KeyedUnarchiver::unarchiveObjectWithFile(path);
+    // A damaged archive, or one written without a user, reads as no archive.
+    if (!root || root->className() != kArchiveClass) return;
+    auto info = UserInfo::initWithCoder(*root);
+    {
+        std::lock_guard lock(mutex_);
+        myInfo_ = info;
+        if (!info->uid || isEmpty(info->token)) return;
+        const double now = foundation::RunLoop::main().now();
+        isLogined_ =
+            info->localTokenExpireTime && now < static_cast<double>(*info->localTokenExpireTime);
+    }
+    // The refresh goes out whatever the token's age; a valid sign-in opens
+    // the per-user state without an onLogin broadcast.
+    onMain([this] {
+        getUserInfoByToken(nullptr, nullptr);
+        auto info = myInfo();
+        if (isLogined() && info && !isEmpty(info->leancloudClientId)) doSomethingAfterLogin(info);
+    });
+}
+
+void AccountManager::save() {
+    foundation::ArchiveObject root(kArchiveClass);
+    if (auto info = myInfo()) {
+        std::lock_guard lock(mutex_);
+        info->encodeWithCoder(root);
+    } else {
+        root = foundation::ArchiveObject("");  // holds no user
+    }
+    foundation::KeyedArchiver::archiveRootObject(
+        root, ZVDirectoryManager::sharedDirectoryManager().getDefaultUserInfoPath());
+}
+
+void AccountManager::updateCurrentUserForLogin(const std::shared_ptr<UserInfo>& userInfo) {
+    {
+        std::lock_guard lock(mutex_);
+        isLogined_ = true;
+        myInfo_ = userInfo;
+    }
+    save();
+    broadcast([&](AccountManagerDelegate& d) { d.onLogin(userInfo); });
+    doSomethingAfterLogin(userInfo);
+}
+
+void AccountManager::doSomethingAfterLogin(const std::shared_ptr<UserInfo>& userInfo) {
+    ZVMessageManager::sharedInstance().loginByMessageUserId(userInfo->leancloudClientId);
+    ZVPostChannelManager::sharedInstance().loginByMessageUserId(userInfo->leancloudClientId);
+}
+
+void AccountManager::doSomethingAfterLogout() {
+    ZVMessageManager::sharedInstance().logout();
+    ZVPostChannelManager::sharedInstance().logout();
+}
+
+void AccountManager::needAddUserInfo() {
+    onMain([] { broadcast([](AccountManagerDelegate& d) { d.needAddUserInfo(); }); });
+}
+
+void AccountManager::loginWithMobile(ZVParamValue mobile, ZVParamValue password,
+                                     UserCallback success, Failure failure) {
+    AccountRequestOperator::accountLogin(
+        AccountLoginRequestParams(std::move(mobile), std::move(password)),
+        [this, success](std::shared_ptr<AccountModel> model) {
+            onMain([this, success, model] {
+                auto info = std::make_shared<UserInfo>(*model);
+                updateCurrentUserForLogin(info);
+                if (success) success(info);
+                if (info->userStatus == 0) needAddUserInfo();
+                registerDeviceToken();
+            });
+        },
+        [failure](const foundation::Error& error) {
+            if (failure) onMain([failure, error] { failure(error); });
+        });
+}
+
+void AccountManager::registerWithMobile(
+    ZVParamValue mobile, ZVParamValue password, ZVParamValue code, ZVParamValue inviteCode,
+    std::function<void(std::shared_ptr<UserInfo>, std::shared_ptr<ZVMembership>)> success,
+    Failure failure) {
+    AccountRequestOperator::accountRegister(
+        AccountRegisterRequestParams(std::move(mobile), std::move(password), std::move(code),
+                                     std::move(inviteCode)),
+        [this, success](std::shared_ptr<AccountModel> model,
+                        std::shared_ptr<ZVMembership> membership) {
+            kits::Analytics::shared().event("Registed");
+            onMain([this, success, model, membership] {
+                auto info = std::make_shared<UserInfo>(*model);
+                updateCurrentUserForLogin(info);
+                if (success) success(info, membership);
+                registerDeviceToken();
+            });
+        },
+        [failure](const foundation::Error& error) {
+            if (failure) onMain([failure, error] { failure(error); });
+        });
+}
+
+void AccountManager::registerWithMobile(
+    ZVParamValue mobile, ZVParamValue password, ZVParamValue code,
+    std::function<void(std::shared_ptr<UserInfo>, std::shared_ptr<ZVMembership>)> success,
+    Failure failure) {
+    registerWithMobile(std::move(mobile), std::move(password), std::move(code), ZVParamValue(),
+                       std::move(success), std::move(failure));
+}
+
+void AccountManager::resetPasswordWithMobile(ZVParamValue mobile, ZVParamValue password,
+                                             ZVParamValue code, std::function<void()> success,
+                                             Failure failure) {
+    AccountRequestOperator::accountResetPassword(
+        AccountResetPasswordRequestParams(std::move(mobile), std::move(password), std::move(code)),
+        [success] {
+            if (success) onMain(success);
+        },
+        [failure](const foundation::Error& error) {
+            if (failure) onMain([failure, error] { failure(error); });
+        });
+}
+
+void AccountManager::getUserInfoByToken(UserCallback success, Failure failure) {
+    Credentials c = credentials();
+    AccountRequestOperator::accountGetUserInfoByToken(
+        AccountGetUserInfoByTokenRequestParams(c.uid, c.token),
+        [this, success](std::shared_ptr<AccountModel> model) {
+            auto info = std::make_shared<UserInfo>(*model);
+            updateCurrentUserForLogin(info);
+            if (info->userStatus == 0) needAddUserInfo();
+            registerDeviceToken();
+            if (success) onMain([success, info] { success(info); });
+        },
+        [this, failure](const foundation::Error& error) {
+            checkAccountAfterFailure(error);
+            if (failure) onMain([failure, error] { failure(error); });
+        });
+}
+
+void AccountManager::checkAccountAfterFailure(const foundation::Error& error) {
+    if (ZVReplyEnvelope::isServerError(error)) checkIsErrorCodeForAccountInvalid(error.code);
+}
+
+void AccountManager::logout(std::function<void()> done, Failure) {
+    std::string deviceToken = ZVDevice::sharedInstance().deviceToken().value_or("");
+    ZVConfig::sharedConfig().setLastRegisterDeviceToken(std::nullopt);
+    Credentials c = credentials();
+    AccountRequestOperator::accountLogout(
+        AccountLogoutRequestParams(c.uid, c.token, deviceToken), [] {},
+        [](const foundation::Error&) {});
+    setLogoutStatus(true);
+    if (done) done();
+}
+
+void AccountManager::setLogoutStatus(bool notify) {
+    {
+        std::lock_guard lock(mutex_);
+        isLogined_ = false;
+        if (myInfo_) myInfo_->token.reset();
+    }
+    save();
+    if (notify) onMain([] { broadcast([](AccountManagerDelegate& d) { d.onLogout(); }); });
+    doSomethingAfterLogout();
+}
+
+bool AccountManager::checkIsErrorCodeForAccountInvalid(long code) {
+    if (code != -1003 && code != -1004) return false;
+    setLogoutStatus(true);
+    return true;
+}
+
+void AccountManager::registerDeviceToken() {
+    auto token = ZVDevice::sharedInstance().deviceToken();
+    if (isEmpty(token)) return;
+    auto last = ZVConfig::sharedConfig().lastRegisterDeviceToken();
+    if (!isEmpty(last) && *last == *token) return;
+    Credentials c = credentials();
+    AccountRequestOperator::registerDeviceToken(
+        RegisterDeviceTokenRequestParams(c.uid, *token, c.token),
+        [token] { ZVConfig::sharedConfig().setLastRegisterDeviceToken(token); },
+        [](const foundation::Error&) {});
+}

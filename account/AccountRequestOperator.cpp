@@ -1,0 +1,161 @@
+#include "account/AccountRequestOperator.h"
+
+#include <nlohmann/json.hpp>
+
+#include "account/AccountExtModel.h"
+#include "account/AccountManager.h"
+#include "account/AccountModel.h"
+#include "account/UserExtInfo.h"
+#include "account/ZVMembership.h"
+#include "net/ZVJsonMapper.h"
+#include "net/ZVParamHelp.h"
+#include "net/ZVReplyEnvelope.h"
+#include "platform/foundation/Value.h"
+
+namespace {
+
+using json = nlohmann::json;
+using AccountPtr = AccountRequestOperator::AccountPtr;
+
+const char* const kParseFailure = "用户信息解析失败";
+
+// The sign-in family: success guard on, account check off.
+ZVRequestDescription signInCall(std::string path, const ZVRequestParams& params) {
+    ZVRequestDescription d(ZVHttpMethod::POST, std::move(path), params.getParams());
+    d.successGuard = true;
+    return d;
+}
+
+bool present(const foundation::Value& v) {
+    return v.exists() && !v.isNull();
+}
+
+// The account record of a sign-up, sign-in or refresh reply.
+ZVMapped<AccountPtr> mapAccount(const json& data, bool withHelloVoice) {
+    if (data.is_null()) return ZVReplyEnvelope::localError(kParseFailure);
+    foundation::Value source(data);
+    const json* accountInfo = source["accountInfo"].json();
+    auto model = accountInfo ? AccountModel::initWithDictionary(*accountInfo) : nullptr;
+    if (!model) return ZVReplyEnvelope::localError(kParseFailure);
+    model->setTokenInfo(present(source["tokenInfo"]) ? *source["tokenInfo"].json() : json());
+    model->leancloudClientId = ZVJsonMapper::text(source["leancloudClientId"]);
+    model->defaultChannelId = ZVJsonMapper::number(source["defaultChannelId"]);
+    if (withHelloVoice && present(source["helloVoice"]))
+        model->setHelloVoice(*source["helloVoice"].json());
+    return model;
+}
+
+ZVReplyMapping<AccountPtr> accountMapping(bool withHelloVoice) {
+    return [withHelloVoice](const json& data, const json&) {
+        return mapAccount(data, withHelloVoice);
+    };
+}
+
+}  // namespace
+
+void AccountRequestOperator::accountRegister(
+    const AccountRegisterRequestParams& params,
+    std::function<void(AccountPtr, std::shared_ptr<ZVMembership>)> success, Failure failure) {
+    ZVReplyMapping<AccountPtr, std::shared_ptr<ZVMembership>> mapping =
+        [](const json& data, const json&) -> ZVMapped<AccountPtr, std::shared_ptr<ZVMembership>> {
+        auto account = mapAccount(data, false);
+        if (const auto* error = account.error()) return *error;
+        std::shared_ptr<ZVMembership> membership;
+        foundation::Value info = foundation::Value(data)["membershipInfo"];
+        if (present(info)) membership = ZVMembership::initWithDictionary(*info.json());
+        return {std::get<0>(*account.values()), membership};
+    };
+    ZVRequestExecutor::send<AccountPtr, std::shared_ptr<ZVMembership>>(
+        signInCall("/register", params), mapping, std::move(success), std::move(failure));
+}
+
+void AccountRequestOperator::accountLogin(const AccountLoginRequestParams& params,
+                                          std::function<void(AccountPtr)> success,
+                                          Failure failure) {
+    ZVRequestExecutor::send<AccountPtr>(signInCall("/login", params), accountMapping(false),
+                                        std::move(success), std::move(failure));
+}
+
+void AccountRequestOperator::accountChangeInfo(const AccountChangeInfoRequestParams& params,
+                                               Done success, Failure failure) {
+    auto d = signInCall("/account", params);
+    d.method = ZVHttpMethod::PUT;
+    ZVRequestExecutor::send(std::move(d), std::move(success), std::move(failure));
+}
+
+void AccountRequestOperator::accountResetPassword(const AccountResetPasswordRequestParams& params,
+                                                  Done success, Failure failure) {
+    ZVRequestExecutor::send(signInCall("/account/resetPass", params), std::move(success),
+                            std::move(failure));
+}
+
+void AccountRequestOperator::accountGetUserInfoByToken(
+    const AccountGetUserInfoByTokenRequestParams& params, std::function<void(AccountPtr)> success,
+    Failure failure) {
+    ZVRequestExecutor::send<AccountPtr>(signInCall("/account/getUserInfoByToken", params),
+                                        accountMapping(true), std::move(success),
+                                        std::move(failure));
+}
+
+void AccountRequestOperator::accountLogout(const AccountLogoutRequestParams& params, Done success,
+                                           Failure failure) {
+    ZVRequestExecutor::send(signInCall("/logout", params), std::move(success), std::move(failure));
+}
+
+void AccountRequestOperator::userQueryInfoExt(
+    ZVParamValue uid, ZVParamValue token,
+    std::function<void(AccountPtr, std::shared_ptr<AccountExtModel>)> success, Failure failure) {
+    ZVRequestDescription d(ZVHttpMethod::GET, "/user/" + std::to_string(uid.integerValue()));
+    d.successGuard = true;
+    d.buildParameters = [uid, token]() -> std::variant<ZVParamsPtr, foundation::Error> {
+        if (uid.isNull() || token.isNull()) return ZVReplyEnvelope::localError("参数错误");
+        return std::make_shared<ZVParams>(ZVParams{{"token", token}, {"version", "2.0"}});
+    };
+    ZVReplyMapping<AccountPtr, std::shared_ptr<AccountExtModel>> mapping =
+        [](const json& data,
+           const json&) -> ZVMapped<AccountPtr, std::shared_ptr<AccountExtModel>> {
+        if (data.is_null()) return ZVReplyEnvelope::localError(kParseFailure);
+        foundation::Value source(data);
+        const json* user = source["user"].json();
+        auto account = user ? AccountModel::initWithDictionary(*user) : nullptr;
+        if (!account) return ZVReplyEnvelope::localError(kParseFailure);
+        account->defaultChannelId = ZVJsonMapper::number(source["defaultChannelId"]);
+        return {account, AccountExtModel::initWithDictionary(data)};
+    };
+    ZVRequestExecutor::send<AccountPtr, std::shared_ptr<AccountExtModel>>(
+        std::move(d), mapping, std::move(success), std::move(failure));
+}
+
+void AccountRequestOperator::registerDeviceToken(const RegisterDeviceTokenRequestParams& params,
+                                                 Done success, Failure failure) {
+    ZVRequestExecutor::send(signInCall("/account/registerDeviceToken", params), std::move(success),
+                            std::move(failure));
+}
+
+void AccountRequestOperator::queryConnectUserExtInfoForUid(
+    const QueryConnectUserExtInfoParams& params,
+    std::function<void(std::shared_ptr<UserExtInfoModel>)> success, Failure failure) {
+    ZVReplyMapping<std::shared_ptr<UserExtInfoModel>> mapping = [](const json& data, const json&) {
+        return ZVMapped<std::shared_ptr<UserExtInfoModel>>(
+            UserExtInfoModel::initWithDictionary(data));
+    };
+    ZVRequestExecutor::send<std::shared_ptr<UserExtInfoModel>>(
+        ZVRequestDescription::accountChecked(ZVHttpMethod::POST, "/conversation/extInfo",
+                                             params.getParams()),
+        mapping, std::move(success), std::move(failure));
+}
+
+void AccountRequestOperator::setOnlineStatus(bool status, Done success, Failure failure) {
+    if (!AccountManager::sharedAccountManager().isLogined()) {
+        if (failure) failure(ZVReplyEnvelope::localError("未登录"));
+        return;
+    }
+    auto d =
+        ZVRequestDescription::accountChecked(ZVHttpMethod::POST, "/api/setOnlineStatus", nullptr);
+    d.buildParameters = [status]() -> std::variant<ZVParamsPtr, foundation::Error> {
+        auto credentials = AccountManager::sharedAccountManager().credentials();
+        return ZVParamHelp::getParamForRequiredVariableDict(
+            {{"status", status}, {"uid", credentials.uid}, {"token", credentials.token}}, {}, true);
+    };
+    ZVRequestExecutor::send(std::move(d), std::move(success), std::move(failure));
+}

@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include "account/AccountManager.h"
+#include "platform/crypto/Digest.h"
+#include "platform/foundation/FileManager.h"
+#include "tests/account/AccountTestSupport.h"
+#include "tests/support/SignatureCheck.h"
+#include "tests/support/StorageBucket.h"
+
+namespace {
+
+using namespace accounttest;
+using zvtest::FixtureReply;
+
+class AccountManagerProfileTest : public AccountTest {
+  protected:
+    AccountManagerProfileTest() {
+        signIn(accountData(42, "tok42", "lc42", {{"status", 0}, {"nickName", "old"}}));
+        recorder->log.clear();
+    }
+    json sentChange() { return json::parse(sent("/account").at(0).form.at("accountJson")); }
+    std::string writeFile(const std::string& name, const std::string& bytes) {
+        auto path = home.path() / name;
+        foundation::FileManager::writeAtomically(path, bytes);
+        return path.string();
+    }
+};
+
+TEST_F(AccountManagerProfileTest, ChangeWithNothingGivenStillCompletesTheProfile) {
+    server.handle("PUT", "/account",
+                  zvtest::requireSignature(zvtest::kTestSigningSecret,
+                                           FixtureReply::json(R"({"status": 0})")));
+    bool done = false;
+    manager().changeUserInfo(
+        std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+        std::nullopt,
+        [&] {
+            done = true;
+            recorder->note("success");
+        },
+        nullptr);
+    ASSERT_TRUE(waitFor([&] { return recorder->log.size() >= 2; }));
+    EXPECT_EQ(recorder->log, (std::vector<std::string>{"success", "userInfoUpdate"}));
+    EXPECT_EQ(sentChange(), json::object());
+    EXPECT_EQ(manager().myInfo()->userStatus, 1);
+    EXPECT_EQ(manager().myInfo()->nickName, "old");
+}
+
+TEST_F(AccountManagerProfileTest, ChangedFieldsAreSentAndKept) {
+    const char* oldZone = std::getenv("TZ");
+    const std::optional<std::string> savedZone =
+        oldZone ? std::optional<std::string>(oldZone) : std::nullopt;
+    setenv("TZ", "Asia/Shanghai", 1);
+    server.on("PUT", "/account", FixtureReply::json(R"({"status": 0})"));
+    Result r;
+    manager().changeUserInfo("新名字", 0, "浙江", std::nullopt, std::nullopt, "签名", 0LL, r.ok(),
+                             r.fail());
+    ASSERT_TRUE(waitFor([&] { return r.done; }));
+    json change = sentChange();
+    EXPECT_EQ(change["nickName"], "新名字");
+    EXPECT_EQ(change["sex"], 0);
+    EXPECT_EQ(change["province"], "浙江");
+    EXPECT_FALSE(change.contains("city"));
+    EXPECT_EQ(change["sign"], "签名");
+    // A birthday of 0 is still a birthday: the text of that instant.
+    EXPECT_EQ(change["birthday"], "1970-01-01 08:00:00");
+    if (savedZone)
+        setenv("TZ", savedZone->c_str(), 1);
+    else
+        unsetenv("TZ");
+    auto info = manager().myInfo();
+    EXPECT_EQ(info->nickName, "新名字");
+    EXPECT_EQ(info->birthday, 0);
+    EXPECT_EQ(info->sex, 0);
+}
+
+TEST_F(AccountManagerProfileTest, ChangeWhileSignedOutFailsInsteadOfStayingSilent) {
+    manager().setLogoutStatus(false);
+    Result r;
+    manager().changeUserInfo("n", std::nullopt, std::nullopt, std::nullopt, "jpeg", std::nullopt,
+                             std::nullopt, r.ok(), r.fail());
+    EXPECT_FALSE(r.done);  // on the main queue
+    settle();
+    ASSERT_TRUE(r.error);
+    EXPECT_EQ(r.error->text, "未登录");
+    EXPECT_EQ(r.error->code, -1);
+    EXPECT_EQ(server.requests().size(), 1u);  // the sign-in only: no upload, no change
+}
+
+TEST_F(AccountManagerProfileTest, ChangeFailuresCheckServerStatusesOnly) {
+    server.once("PUT", "/account", FixtureReply::json(errorReply(1, "昵称已被占用")));
+    Result taken;
+    manager().changeUserInfo("n", std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                             std::nullopt, std::nullopt, taken.ok(), taken.fail());
+    ASSERT_TRUE(waitFor([&] { return taken.done; }));
+    EXPECT_EQ(taken.error->text, "昵称已被占用");
+    EXPECT_EQ(manager().myInfo()->nickName, "old");
+    EXPECT_TRUE(manager().isLogined());
+
+    server.once("PUT", "/account", FixtureReply::json(errorReply(-1003, "登录过期")));
+    Result expired;
+    manager().changeUserInfo("n", std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                             std::nullopt, std::nullopt, expired.ok(), expired.fail());
+    ASSERT_TRUE(waitFor([&] { return expired.done; }));
+    EXPECT_EQ(expired.error->code, -1003);
+    EXPECT_FALSE(manager().isLogined());
+}
+
+TEST_F(AccountManagerProfileTest, NewAvatarIsUploadedFirstAndItsUrlSent) {
+    zvtest::StorageBucket bucket(server, "oss-zorvel-avatar", zvtest::kTestStorageKeyId,
+                                 zvtest::kTestStorageKeySecret);
+    server.on("PUT", "/account", FixtureReply::json(R"({"status": 0})"));
+    Result r;
+    manager().changeUserInfo(std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                             std::string("\xFF\xD8jpeg bytes"), std::nullopt, std::nullopt, r.ok(),
+                             r.fail());
+    ASSERT_TRUE(waitFor([&] { return r.done; }));
+    ASSERT_FALSE(r.error) << r.error->text;
+    json change = sentChange();
+    ASSERT_EQ(change.size(), 1u);
+    const std::string url = change["avatarUrl"];
+    // "http://<avatar host>/<UUID>_<uid>.jpg?t=<milliseconds>"
+    const std::string prefix = "http://avatar.test/";
+    ASSERT_EQ(url.rfind(prefix, 0), 0u) << url;
+    const std::string key = url.substr(prefix.size(), url.find('?') - prefix.size());
+    EXPECT_EQ(key.size(), 36 + std::string("_42.jpg").size()) << key;
+    EXPECT_EQ(key.substr(36), "_42.jpg");
+    EXPECT_EQ(url.substr(url.find('?')),
+              "?t=" + std::to_string(static_cast<long long>(time.now() * 1000)));
+    auto stored = bucket.object(key);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->data, "\xFF\xD8jpeg bytes");
+    EXPECT_EQ(stored->contentType, "application/octet-stream");
+    EXPECT_EQ(manager().myInfo()->avatarUrl, url);
+}
+
+TEST_F(AccountManagerProfileTest, RefusedAvatarUploadFailsWithItsOwnSentence) {
+    zvtest::StorageBucket bucket(server, "oss-zorvel-avatar", zvtest::kTestStorageKeyId,
+                                 "SomeOtherSecretThanTheSetting0");
+    Result r;
+    manager().changeUserInfo("n", std::nullopt, std::nullopt, std::nullopt, std::string("jpeg"),
+                             std::nullopt, std::nullopt, r.ok(), r.fail());
+    ASSERT_TRUE(waitFor([&] { return r.done; }));
+    ASSERT_TRUE(r.error);
+    EXPECT_EQ(r.error->text, "头像上传失败");
+    EXPECT_EQ(r.error->code, 403);
+    EXPECT_TRUE(sent("/account").empty());
+    EXPECT_EQ(bucket.objectCount(), 0u);
+}
+
+TEST_F(AccountManagerProfileTest, GreetingVoiceIsUploadedThenSaved) {
+    zvtest::StorageBucket bucket(server, "oss-zorvel-video", zvtest::kTestStorageKeyId,
+                                 zvtest::kTestStorageKeySecret);
+    server.on("POST", "/helloVoice", FixtureReply::json(R"({"status": 0})"));
+    const std::string path = writeFile("hello.m4a", "voice bytes");
+    std::string url;
+    Result r;
+    manager().saveHelloVoice(
+        path, 3200,
+        [&](std::string u) {
+            url = u;
+            r.done = true;
+        },
+        r.fail());
+    EXPECT_EQ(manager().myInfo()->helloVoicePath, path);  // before the upload
+    ASSERT_TRUE(waitFor([&] { return r.done; }));
+    ASSERT_FALSE(r.error) << r.error->text;
+    const std::string key = crypto::md5Hex("voice bytes") + ".m4a";
+    EXPECT_EQ(url, "http://video.test/" + key);
+    EXPECT_TRUE(bucket.object(key));
+    auto form = sent("/helloVoice").at(0).form;
+    EXPECT_EQ(form.at("resourceUrl"), url);
+    EXPECT_EQ(form.at("resourceDuration"), "3200");
+    auto info = manager().myInfo();
+    EXPECT_EQ(info->helloVoiceUrl, url);
+    EXPECT_EQ(info->helloVoiceAuditStatus, 1);
+    EXPECT_EQ(info->helloVoiceDuration, 3200);
+}
+
+TEST_F(AccountManagerProfileTest, MissingFilesFailAtOnce) {
+    for (const std::string& path : {std::string(), (home.path() / "none.m4a").string()}) {
+        Result voice, photo;
+        manager().saveHelloVoice(path, 10, nullptr, voice.fail());
+        manager().authentication(path, nullptr, photo.fail());
+        ASSERT_TRUE(voice.done && photo.done);  // before the calls returned
+        EXPECT_EQ(voice.error->text, "文件不存在");
+        EXPECT_EQ(voice.error->code, -2);
+        EXPECT_EQ(photo.error->code, -2);
+    }
+    EXPECT_FALSE(manager().myInfo()->helloVoicePath);
+}
+
+TEST_F(AccountManagerProfileTest, DeletedGreetingVoiceStaysClearedWhenTheRequestFails) {
+    manager().myInfo()->helloVoiceUrl = "http://v/1";
+    manager().myInfo()->helloVoiceDuration = 1000;
+    server.on("POST", "/helloVoice/del", FixtureReply::json(errorReply(2, "失败")));
+    Result r;
+    manager().deleteHelloVoice(r.ok(), r.fail());
+    ASSERT_TRUE(waitFor([&] { return r.done; }));
+    EXPECT_EQ(r.error->text, "失败");
+    EXPECT_FALSE(manager().myInfo()->helloVoiceUrl);
+    EXPECT_EQ(manager().myInfo()->helloVoiceDuration, 0);
+    EXPECT_EQ(sent("/helloVoice/del").at(0).form.at("uid"), "42");
+}
+
+TEST_F(AccountManagerProfileTest, IdentityPhotoIsUploadedAsAPicture) {
+    zvtest::StorageBucket bucket(server, "oss-zorvel-story", zvtest::kTestStorageKeyId,
+                                 zvtest::kTestStorageKeySecret);
+    server.on("POST", "/authentication", FixtureReply::json(R"({"status": 0})"));
+    const std::string path = writeFile("id.jpg", "photo");
+    Result r;
+    manager().authentication(path, r.ok(), r.fail());
+    ASSERT_TRUE(waitFor([&] { return r.done; }));
+    ASSERT_FALSE(r.error) << r.error->text;
+    EXPECT_EQ(sent("/authentication").at(0).form.at("photoUrl"),
+              "http://image.test/" + crypto::md5Hex("photo") + ".jpg");
+    EXPECT_EQ(bucket.objectCount(), 1u);
+}
+
+}  // namespace
