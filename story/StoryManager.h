@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// PLACEHOLDER: the story service without stories: it restores no archive, registers no bus observer
+// and knows no unsent story.
+class StoryManager {
+  public:
+    static StoryManager& sharedStoryManager();
+
+    // File paths of the local resources of every unsent story, each once.
+    std::vector<std::string> getLocalUndelieveredStoryResourcesPath() const;
+
+  private:
+    StoryManager() = default;
+};
