@@ -3,8 +3,7 @@
 #include <string>
 #include <vector>
 
-// PLACEHOLDER: the story service without stories: it restores no archive, registers no bus observer
-// and knows no unsent story.
+// PLACEHOLDER: no stories: restores no archive, registers no observer, knows no unsent story.
 class StoryManager {
   public:
     static StoryManager& sharedStoryManager();
