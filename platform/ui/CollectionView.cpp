@@ -241,7 +241,6 @@ void CollectionView::tile() {
         }
         auto cell = makeCell(p);
         visible_[p] = cell;
-        cell->attachSubviews();
         // An item inserted by an update may start elsewhere and move in.
         std::shared_ptr<CollectionViewLayoutAttributes> initial;
         if (appearing_ && appearing_->isInserted(p))

@@ -5,23 +5,14 @@
 namespace ui {
 
 CollectionViewCell::CollectionViewCell(const gfx::Rect& frame)
-    : CollectionReusableView(frame), contentView_(std::make_shared<View>(bounds())) {}
-
-void CollectionViewCell::attachSubviews() {
-    // Subviews join once the cell has its shared owner, which its
-    // constructor does not have.
-    if (contentView_->superview().get() == this) return;
-    if (backgroundView_) addSubview(backgroundView_);
+    : CollectionReusableView(frame), contentView_(std::make_shared<View>(bounds())) {
     addSubview(contentView_);
-    updateSelectionLook();
 }
-
-void CollectionViewCell::didMoveToSuperview() { attachSubviews(); }
 
 void CollectionViewCell::setBackgroundView(std::shared_ptr<View> view) {
     if (backgroundView_) backgroundView_->removeFromSuperview();
     backgroundView_ = std::move(view);
-    if (backgroundView_ && contentView_->superview().get() == this) insertSubview(backgroundView_, 0);
+    if (backgroundView_) insertSubview(backgroundView_, 0);
     setNeedsLayout();
 }
 
@@ -51,13 +42,11 @@ void CollectionViewCell::updateSelectionLook() {
         selectedBackgroundView_->removeFromSuperview();
         return;
     }
-    if (contentView_->superview().get() != this) return;
     selectedBackgroundView_->setFrame(bounds());
     insertSubviewBelow(selectedBackgroundView_, contentView_.get());
 }
 
 void CollectionViewCell::layoutSubviews() {
-    attachSubviews();
     const gfx::Rect b = bounds();
     for (auto* v : {&backgroundView_, &selectedBackgroundView_, &contentView_})
         if (*v) (*v)->setFrame(b);

@@ -46,11 +46,9 @@ public:
     virtual void setHighlighted(bool highlighted);
 
     void layoutSubviews() override;
-    void didMoveToSuperview() override;
 
 private:
     friend class CollectionView;
-    void attachSubviews();
     void updateSelectionLook();
 
     std::shared_ptr<View> contentView_;

@@ -85,6 +85,7 @@ ScrollView::ScrollView() : ScrollView(Rect{}) {}
 ScrollView::ScrollView(const Rect& frame) : View(frame), pan_(std::make_shared<Pan>()) {
     setClipsToBounds(true);
     pan_->addTarget([this](GestureRecognizer&) { handlePan(); });
+    addGestureRecognizer(pan_);
     for (auto* indicator : {&horizontalIndicator_, &verticalIndicator_}) {
         *indicator = Layer::layer();
         (*indicator)->setBackgroundColor(gfx::Color::rgba(0, 0, 0, 0.35));
@@ -186,18 +187,6 @@ bool ScrollView::canScrollVertically() const {
 
 // ---- Dragging
 
-void ScrollView::attachPan() {
-    // A recognizer needs the view's shared owner, which the constructor
-    // does not have yet.
-    if (!pan_->view()) addGestureRecognizer(pan_);
-}
-
-void ScrollView::didMoveToSuperview() { attachPan(); }
-
-std::shared_ptr<View> ScrollView::hitTest(Point point, const Event* event) {
-    attachPan();
-    return View::hitTest(point, event);
-}
 
 bool ScrollView::gestureRecognizerShouldBegin(GestureRecognizer& recognizer) {
     if (&recognizer != pan_.get()) return View::gestureRecognizerShouldBegin(recognizer);

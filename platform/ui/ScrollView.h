@@ -138,8 +138,6 @@ public:
     static bool scrollToTopFromStatusBar(View& root);
 
     bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) override;
-    std::shared_ptr<View> hitTest(gfx::Point point, const Event* event) override;
-    void didMoveToSuperview() override;
 
 protected:
     // Range of the content offset.
@@ -163,7 +161,6 @@ private:
     friend class Pan;
     struct Motion;
 
-    void attachPan();
     void handlePan();
     void beginDrag();
     void dragTo(gfx::Point translation);

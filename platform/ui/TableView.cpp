@@ -58,6 +58,7 @@ TableView::TableView(const Rect& frame, TableViewStyle style)
     setBackgroundColor(style == TableViewStyle::Plain ? gfx::Color::whiteColor()
                                                       : gfx::Color::rgba(0.94, 0.94, 0.96));
     swipePan_->addTarget([this](GestureRecognizer&) { handleSwipe(); });
+    addGestureRecognizer(swipePan_);
 }
 
 TableView::~TableView() { swipePan_->removeAllTargets(); }
@@ -520,7 +521,6 @@ std::shared_ptr<TableViewCell> TableView::makeCell(const IndexPath& p) {
 }
 
 void TableView::configureCell(TableViewCell& cell, const IndexPath& p) {
-    cell.attachSubviews();
     cell.setSelected(selected_.count(p) > 0);
     if (!highlighted_ || *highlighted_ != p) cell.setHighlighted(false);
     cell.setEditing(editing_);
@@ -945,7 +945,6 @@ void TableView::unhighlight() {
 // ---- Touches
 
 std::shared_ptr<View> TableView::hitTest(Point point, const Event* event) {
-    attachRecognizers();
     auto hit = ScrollView::hitTest(point, event);
     if (!hit || !swiped_) return hit;
     // While a row is open, a touch anywhere but on its buttons only closes it.
@@ -992,11 +991,6 @@ void TableView::touchesCancelled(const TouchSet&, const Event*) {
 }
 
 // ---- Editing and swiping rows open
-
-void TableView::attachRecognizers() {
-    // As with the scroll view's own pan: only once the table has its owner.
-    if (!swipePan_->view()) addGestureRecognizer(swipePan_);
-}
 
 void TableView::willBeginDragging() {
     unhighlight();

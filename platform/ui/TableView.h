@@ -322,7 +322,6 @@ private:
     void openRow(const IndexPath& indexPath);
     void closeSwipedRow(bool animated);
     void runRowAction(const IndexPath& indexPath, std::size_t index);
-    void attachRecognizers();
     bool showsEditingControl(const IndexPath& indexPath);
 
     TableViewStyle style_;

@@ -171,21 +171,10 @@ TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifi
     separator_->setZPosition(1);  // over the content, as a hairline
     separator_->setHidden(true);
     layer()->addSublayer(separator_);
+    addSubview(contentView_);
 }
 
 TableViewCell::~TableViewCell() = default;
-
-void TableViewCell::attachSubviews() {
-    // Subviews need the cell's shared owner, which its constructor does not
-    // have: they join on first layout or when a table takes the cell.
-    if (contentView_->superview().get() == this) return;
-    if (backgroundView_) addSubview(backgroundView_);
-    addSubview(contentView_);
-    if (auto v = accessoryView_ ? accessoryView_ : accessoryMark_) addSubview(v);
-    updateSelectionLook();
-}
-
-void TableViewCell::didMoveToSuperview() { attachSubviews(); }
 
 std::shared_ptr<Label> TableViewCell::textLabel() {
     if (!textLabel_) {
@@ -241,8 +230,7 @@ void TableViewCell::setAccessoryType(TableViewCellAccessoryType type) {
     if (accessoryMark_) accessoryMark_->removeFromSuperview();
     accessoryMark_ = type == TableViewCellAccessoryType::None ? nullptr
                                                               : std::make_shared<AccessoryMark>(type);
-    if (accessoryMark_ && !accessoryView_ && contentView_->superview().get() == this)
-        addSubview(accessoryMark_);
+    if (accessoryMark_ && !accessoryView_) addSubview(accessoryMark_);
     setNeedsLayout();
 }
 
@@ -251,9 +239,7 @@ void TableViewCell::setAccessoryView(std::shared_ptr<View> view) {
     if (accessoryView_) accessoryView_->removeFromSuperview();
     if (accessoryMark_) accessoryMark_->removeFromSuperview();
     accessoryView_ = std::move(view);
-    if (contentView_->superview().get() == this) {
-        if (auto v = accessoryView_ ? accessoryView_ : accessoryMark_) addSubview(v);
-    }
+    if (auto v = accessoryView_ ? accessoryView_ : accessoryMark_) addSubview(v);
     setNeedsLayout();
 }
 
@@ -266,7 +252,7 @@ void TableViewCell::setBackgroundView(std::shared_ptr<View> view) {
     if (view == backgroundView_) return;
     if (backgroundView_) backgroundView_->removeFromSuperview();
     backgroundView_ = std::move(view);
-    if (backgroundView_ && contentView_->superview().get() == this) insertSubview(backgroundView_, 0);
+    if (backgroundView_) insertSubview(backgroundView_, 0);
     setNeedsLayout();
 }
 
@@ -304,7 +290,6 @@ void TableViewCell::updateSelectionLook() {
         if (selectedBackgroundView_) selectedBackgroundView_->removeFromSuperview();
         return;
     }
-    if (contentView_->superview().get() != this) return;
     auto v = selectedBackgroundView();
     v->setFrame(bounds());
     // Over the normal background, under the content.
@@ -394,7 +379,6 @@ void TableViewCell::setSwipeOffset(double offset, bool animated) {
 // ---- Layout
 
 void TableViewCell::layoutSubviews() {
-    attachSubviews();
     const Rect b = bounds();
     if (backgroundView_) backgroundView_->setFrame(b);
     if (selectedBackgroundView_) selectedBackgroundView_->setFrame(b);

@@ -92,7 +92,6 @@ public:
     virtual void prepareForReuse();
 
     void layoutSubviews() override;
-    void didMoveToSuperview() override;
 
 private:
     friend class TableView;
@@ -100,7 +99,6 @@ private:
     class EditingControl;
     class AccessoryMark;
 
-    void attachSubviews();
     // Table-side state.
     void setSeparator(bool shown, const gfx::EdgeInsets& inset, gfx::Color color);
     void setEditingControl(bool shown, std::function<void()> onTap);

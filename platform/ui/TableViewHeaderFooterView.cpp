@@ -20,18 +20,11 @@ constexpr double kGroupedTitleGap = 7;
 TableViewHeaderFooterView::TableViewHeaderFooterView(std::string reuseIdentifier)
     : View(Rect{0, 0, 320, 22}),
       reuseIdentifier_(std::move(reuseIdentifier)),
-      contentView_(std::make_shared<View>(Rect{0, 0, 320, 22})) {}
-
-TableViewHeaderFooterView::~TableViewHeaderFooterView() = default;
-
-void TableViewHeaderFooterView::attachSubviews() {
-    // As with cells: subviews join once the view has its shared owner.
-    if (contentView_->superview().get() == this) return;
-    if (backgroundView_) addSubview(backgroundView_);
+      contentView_(std::make_shared<View>(Rect{0, 0, 320, 22})) {
     addSubview(contentView_);
 }
 
-void TableViewHeaderFooterView::didMoveToSuperview() { attachSubviews(); }
+TableViewHeaderFooterView::~TableViewHeaderFooterView() = default;
 
 std::shared_ptr<Label> TableViewHeaderFooterView::textLabel() {
     if (!textLabel_) {
@@ -45,7 +38,7 @@ std::shared_ptr<Label> TableViewHeaderFooterView::textLabel() {
 void TableViewHeaderFooterView::setBackgroundView(std::shared_ptr<View> view) {
     if (backgroundView_) backgroundView_->removeFromSuperview();
     backgroundView_ = std::move(view);
-    if (backgroundView_ && contentView_->superview().get() == this) insertSubview(backgroundView_, 0);
+    if (backgroundView_) insertSubview(backgroundView_, 0);
     setNeedsLayout();
 }
 
@@ -65,7 +58,6 @@ void TableViewHeaderFooterView::setLook(Look look) {
 }
 
 void TableViewHeaderFooterView::layoutSubviews() {
-    attachSubviews();
     const Rect b = bounds();
     if (backgroundView_) backgroundView_->setFrame(b);
     contentView_->setFrame(b);

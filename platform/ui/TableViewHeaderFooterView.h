@@ -25,14 +25,12 @@ public:
 
     virtual void prepareForReuse() {}
     void layoutSubviews() override;
-    void didMoveToSuperview() override;
 
 private:
     friend class TableView;
     enum class Look { Custom, PlainHeader, GroupedHeader, GroupedFooter };
     // How a table shows a title in it.
     void setLook(Look look);
-    void attachSubviews();
 
     std::string reuseIdentifier_;
     std::shared_ptr<View> contentView_;
