@@ -103,6 +103,10 @@ bool ZVDatabase::open(const std::string& path) {
     // Another connection to the same file (a sign-in that replaced this one
     // and is still closing) gets a moment before a statement fails.
     sqlite3_busy_timeout(db, 2000);
+    // Write-ahead logging: a commit appends to the log without waiting for the
+    // disk, and a crash still leaves a consistent database.
+    sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL", nullptr, nullptr,
+                 nullptr);
     db_ = db;
     return true;
 }

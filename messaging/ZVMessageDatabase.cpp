@@ -244,7 +244,11 @@ ZVMessageDatabase::~ZVMessageDatabase() = default;
 
 void ZVMessageDatabase::createDatabase() {
     queue_ = std::make_unique<ZVDatabaseQueue>(databasePath_.value_or(""), kQueueLabel);
-    queue_->inDatabase(upgradeSchema);
+    queue_->inDatabase([](ZVDatabase& db) {
+        db.beginTransaction();
+        upgradeSchema(db);
+        db.commit();
+    });
 }
 
 void ZVMessageDatabase::closeDatabase() {
