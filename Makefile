@@ -18,11 +18,8 @@ test: build
 	ctest --test-dir $(BUILD_DIR) -j $(JOBS) --output-on-failure --timeout 300
 
 run: build
-	@if [ -x $(BUILD_DIR)/zorvel/zorvel ]; then \
-	  $(BUILD_DIR)/zorvel/zorvel --screenshot-dir out; \
-	else \
-	  echo "The app does not exist yet: only the platform layer is built."; \
-	fi
+	@# A window where there is a display; otherwise headless screenshots in out/.
+	$(BUILD_DIR)/zorvel/zorvel --screenshot-dir out
 
 bench: build
 	@bash scripts/install-bench-deps.sh

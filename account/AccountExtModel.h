@@ -4,9 +4,7 @@
 
 #include <memory>
 
-// PLACEHOLDER: the people subsystem's extended public record of a user, kept
-// here until people/ exists; holds the reply members raw, unread by the account
-// code.
+// PLACEHOLDER: people's extended user record kept in account/; holds the reply members raw.
 class AccountExtModel {
   public:
     // Each member as the reply gives it; none when absent.

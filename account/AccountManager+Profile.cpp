@@ -5,10 +5,10 @@
 #include "account/AccountRequestParams.h"
 #include "account/AccountResourceUploader.h"
 #include "app/ZVExtensionCenter.h"
+#include "app/ZVHelp.h"
 #include "app/ZVUUID.h"
 #include "media/ZorResourceUploader.h"
 #include "net/ZVReplyEnvelope.h"
-#include "platform/foundation/Date.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
 
@@ -52,9 +52,7 @@ void AccountManager::changeUserInfo(
     if (sex) change["sex"] = *sex;
     if (province) change["province"] = *province;
     if (city) change["city"] = *city;
-    if (birthday)
-        change["birthday"] = foundation::DateFormatter("yyyy-MM-dd HH:mm:ss")
-                                 .string(foundation::Date::fromMilliseconds(*birthday));
+    if (birthday) change["birthday"] = ZVHelp::dateFormat(*birthday, "yyyy-MM-dd HH:mm:ss");
     if (sign) change["sign"] = *sign;
 
     auto sendChange = [this, change, nickName, sex, province, city, sign, birthday, success,

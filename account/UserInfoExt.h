@@ -10,9 +10,7 @@ class AccountExtModel;
 class ZVMembership;
 class ZVPostModel;
 
-// PLACEHOLDER: the settings subsystem's extended user information, kept here
-// until settings/ exists; built from the extended account record and only
-// handed on.
+// PLACEHOLDER: settings' extended user info kept in account/; built and handed on, unread.
 class UserInfoExt {
   public:
     std::shared_ptr<ZVPostModel> lastPost;

@@ -6,8 +6,7 @@
 
 #include "account/AccountModel.h"
 
-// PLACEHOLDER: the settings subsystem's album photo, kept here until settings/
-// exists; only the reply mapping of the album endpoints.
+// PLACEHOLDER: settings' album photo kept in account/ until settings/ exists; mapping only.
 class ZVAlbumPhotoModel {
   public:
     ZVNumberField uid;

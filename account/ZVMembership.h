@@ -6,8 +6,7 @@
 
 #include "account/AccountModel.h"
 
-// PLACEHOLDER: the paid-content membership record, kept with the account
-// records until paid/ exists; only the reply mapping the sign-up hands on.
+// PLACEHOLDER: paid-content membership record kept in account/ until paid/ exists; mapping only.
 class ZVMembership {
   public:
     ZVNumberField cid;  // "id"

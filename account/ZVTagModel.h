@@ -6,8 +6,7 @@
 
 #include "account/AccountModel.h"
 
-// PLACEHOLDER: the settings subsystem's user tag, kept here until settings/
-// exists; only the reply mapping of the tag endpoints.
+// PLACEHOLDER: settings' user tag kept in account/ until settings/ exists; mapping only.
 class ZVTagModel {
   public:
     ZVTextField tag;

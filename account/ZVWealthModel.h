@@ -6,8 +6,7 @@
 
 #include "account/AccountModel.h"
 
-// PLACEHOLDER: the wallet's balance record, kept here until wallet/ exists;
-// only the three balances of the balance query.
+// PLACEHOLDER: wallet balance record kept in account/ until wallet/ exists; three balances only.
 class ZVWealthModel {
   public:
     ZVNumberField mibble;         // "mq", paid-currency balance

@@ -4,8 +4,7 @@
 #include <optional>
 #include <string>
 
-// PLACEHOLDER: the post-channel manager's sign-in state only; no channel list,
-// post database, paging or publishing yet.
+// PLACEHOLDER: sign-in state only; no channel list, post database, paging or publishing.
 class ZVPostChannelManager {
   public:
     static ZVPostChannelManager& sharedInstance();

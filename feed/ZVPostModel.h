@@ -4,8 +4,7 @@
 
 #include <memory>
 
-// PLACEHOLDER: the post record; keeps the post's reply object as given, none of
-// its fields yet.
+// PLACEHOLDER: the post record; keeps the post's reply object as given, none of its fields.
 class ZVPostModel {
   public:
     std::shared_ptr<const nlohmann::json> dictionary;

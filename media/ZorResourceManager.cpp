@@ -11,3 +11,5 @@ std::shared_ptr<ZorResouceOperateCanceler> ZorResourceManager::uploadResource(
     if (success) success();
     return nullptr;
 }
+
+void ZorResourceManager::checkCacheResource() {}

@@ -7,8 +7,7 @@
 #include "media/ZorResouceOperateCanceler.h"
 #include "platform/foundation/Error.h"
 
-// PLACEHOLDER: the media registry without its records and archive: it knows no
-// URL, so every upload request succeeds at once.
+// PLACEHOLDER: registry without records or archive: knows no URL, so every upload succeeds at once and a cache check drops nothing.
 class ZorResourceManager {
   public:
     static ZorResourceManager& sharedInstance();
@@ -20,6 +19,11 @@ class ZorResourceManager {
         const std::string& url, std::function<void()> success,
         std::function<void(const foundation::Error&)> failure,
         std::function<void(float)> progressCallback);
+
+    // Drops the entries whose local file is gone (or whose path is empty),
+    // archiving the registry again only when something was dropped. The cache
+    // cleaner calls it after deleting files, from a background queue.
+    void checkCacheResource();
 
   private:
     ZorResourceManager() = default;

@@ -10,8 +10,7 @@
 // Kinds of media resources: 1 picture, 2 voice, 3 video.
 using ZorResourceType = long long;
 
-// PLACEHOLDER: the object-storage uploader without urlForLocalPath and with no
-// progress reporting; uploads local files under their content's MD5.
+// PLACEHOLDER: uploads under the content's MD5 to the image or video bucket; no urlForLocalPath.
 class ZorResourceUploader {
   public:
     static ZorResourceUploader& sharedInstance();

@@ -29,8 +29,9 @@ class ZVMessageManagerDelegate : public virtual ZVObserver {
     virtual void onUpdateEvent(const std::shared_ptr<ZVMessageContainerEvent>& event) {}
 };
 
-// PLACEHOLDER: lacks the real-time client, inbound reader, loading and sorting of the containers,
-// separators and replied events in pages, call queue, strangers, notifications and sending.
+// PLACEHOLDER: no real-time client, inbound reader, container loading, call queue or sending.
+// Here: sign-in with the user's database and ticket cache, lookups, container saves, pages without
+// time separators or replied events, and the kind tests.
 class ZVMessageManager {
   public:
     using Text = std::optional<std::string>;

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-// PLACEHOLDER: the cover fields and their mapping only, as the messaging core's published-event
-// pages need them; the stories subsystem's own uses are not built. One entry of a page of published
-// stories or events: ids, owner, title, description, cover and media URLs, type, status and times.
+// PLACEHOLDER: fields and mapping only; the stories subsystem's own uses are not checked.
+// One entry of a page of published stories or events: ids, owner, title, description, cover and
+// media URLs, type, status and times.
 // A value of the wrong kind for its field is skipped; a JSON null leaves the field empty.
 class StoryCoverInfoServerModle {
   public:

@@ -35,7 +35,9 @@ bool haveTool(const char* name) {
     return std::system((std::string("command -v ") + name + " > /dev/null 2>&1").c_str()) == 0;
 }
 
-bool shell(const std::string& command) { return std::system(command.c_str()) == 0; }
+bool shell(const std::string& command) {
+    return std::system(command.c_str()) == 0;
+}
 
 // 60 s of 16 kHz mono speech: espeak-ng reading where it is installed, else
 // a voiced buzz in syllable-like bursts.
@@ -45,7 +47,8 @@ const fs::path& speech() {
         const fs::path raw = workDir() / "espeak.wav";
         std::string text;
         for (int i = 0; i < 40; ++i)
-            text += "The quick brown fox jumps over the lazy dog while the voice recorder listens. ";
+            text +=
+                "The quick brown fox jumps over the lazy dog while the voice recorder listens. ";
         if (haveTool("espeak-ng") &&
             shell("espeak-ng -s 150 -w '" + raw.string() + "' \"" + text + "\" > /dev/null 2>&1")) {
             auto pcm = av::AudioFile::readPcm(raw.string(), {16000, 1, av::SampleType::Int16});
@@ -76,9 +79,11 @@ const fs::path& speech() {
 const fs::path& clip() {
     static const fs::path path = [] {
         const fs::path out = workDir() / "clip.mp4";
-        shell("ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=1280x720:rate=30 "
-              "-f lavfi -i sine=frequency=440:sample_rate=44100 -t 10 -c:v libx264 -preset fast "
-              "-pix_fmt yuv420p -c:a aac -ac 1 '" + out.string() + "'");
+        shell(
+            "ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=1280x720:rate=30 "
+            "-f lavfi -i sine=frequency=440:sample_rate=44100 -t 10 -c:v libx264 -preset fast "
+            "-pix_fmt yuv420p -c:a aac -ac 1 '" +
+            out.string() + "'");
         return out;
     }();
     return path;
@@ -99,7 +104,8 @@ void timed(benchmark::State& state, const std::string& key, F&& run) {
             state.SkipWithError("the run failed");
             return;
         }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         total += seconds;
     }
@@ -127,10 +133,11 @@ void BM_AacSpeech_Ours(benchmark::State& state) {
 }
 
 void BM_AacSpeech_FfmpegCli(benchmark::State& state) {
-    if (!haveTool("ffmpeg")) return state.SkipWithError("no ffmpeg command (scripts/install-bench-deps.sh)");
+    if (!haveTool("ffmpeg"))
+        return state.SkipWithError("no ffmpeg command (scripts/install-bench-deps.sh)");
     const std::string command = "ffmpeg -nostdin -loglevel error -y -i '" + speech().string() +
-                                "' -c:a aac -b:a " + std::to_string(kSpeechBitRate) + " -ar 16000 -ac 1 '" +
-                                (workDir() / "cli.m4a").string() + "'";
+                                "' -c:a aac -b:a " + std::to_string(kSpeechBitRate) +
+                                " -ar 16000 -ac 1 '" + (workDir() / "cli.m4a").string() + "'";
     timed(state, "aac-cli", [&] { return shell(command); });
     compare(state, "aac-ours", "aac-cli");
 }
@@ -160,7 +167,8 @@ void BM_MediumExport_Ours(benchmark::State& state) {
 }
 
 void BM_MediumExport_FfmpegCli(benchmark::State& state) {
-    if (!haveTool("ffmpeg")) return state.SkipWithError("no ffmpeg command (scripts/install-bench-deps.sh)");
+    if (!haveTool("ffmpeg"))
+        return state.SkipWithError("no ffmpeg command (scripts/install-bench-deps.sh)");
     // The medium preset's settings: 640 × 480 at most, H.264 veryfast at
     // CRF 26, AAC at 64 kbit/s a channel, index first.
     const std::string command = "ffmpeg -nostdin -loglevel error -y -i '" + clip().string() +

@@ -1,22 +1,17 @@
 // Building and signing a typical parameter set, and reading a typical reply
-// envelope through the reply handler: the per-request work of the client.
+// through the reply handler into the records it carries: the per-request work
+// of the client besides the transfer itself.
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
-
+#include "account/AccountModel.h"
+#include "account/UserInfo.h"
 #include "net/ZVParamHelp.h"
 #include "net/ZVRequestExecutor.h"
 
 namespace {
 
-void useBenchSettings() {
-    setenv("ZORVEL_API_KEY", "Qm4TrB8zHcE", 1);
-    setenv("ZORVEL_SIGNING_SECRET", "BenchSigningSecretOfFortyCharacters00040", 1);
-}
-
 void BM_BuildAndSignParams(benchmark::State& state) {
-    useBenchSettings();
     for (auto _ : state) {
         auto params = ZVParamHelp::getParamForRequiredVariableDict(
             {{"uid", 10001},
@@ -63,5 +58,24 @@ void BM_ParseAndMapTypicalReply(benchmark::State& state) {
                                        nullptr);
 }
 BENCHMARK(BM_ParseAndMapTypicalReply);
+
+// The sign-in reply into the account record and the user record, as the
+// account operations and the account manager map it.
+void BM_MapSignInReplyToRecords(benchmark::State& state) {
+    ZVRequestDescription description;
+    ZVRequestExecutor::SuccessReplyHandler map = [](const nlohmann::json& data,
+                                                    const nlohmann::json&, const ZVFailure&) {
+        auto account = AccountModel::initWithDictionary(data["accountInfo"]);
+        account->setTokenInfo(data["tokenInfo"]);
+        account->leancloudClientId = data["leancloudClientId"].get<std::string>();
+        account->defaultChannelId = data["defaultChannelId"].get<long long>();
+        UserInfo info(*account);
+        benchmark::DoNotOptimize(info.nickName);
+    };
+    for (auto _ : state)
+        ZVRequestExecutor::handleReply(description, true, nlohmann::json::parse(kReply), map,
+                                       nullptr);
+}
+BENCHMARK(BM_MapSignInReplyToRecords);
 
 }  // namespace

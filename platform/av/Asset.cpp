@@ -12,7 +12,9 @@ using namespace detail;
 namespace {
 
 // A stream's time at its own timescale where that is exact.
-MediaTime streamTime(int64_t ts, AVRational tb) { return toMediaTime(ts, tb); }
+MediaTime streamTime(int64_t ts, AVRational tb) {
+    return toMediaTime(ts, tb);
+}
 
 TimeRange trackRange(const AVFormatContext* ctx, const AVStream* s) {
     MediaTime start = s->start_time != AV_NOPTS_VALUE ? streamTime(s->start_time, s->time_base)
@@ -32,10 +34,14 @@ TimeRange trackRange(const AVFormatContext* ctx, const AVStream* s) {
 
 gfx::AffineTransform transformForRotation(int degrees, gfx::Size n) {
     switch (((degrees % 360) + 360) % 360) {
-        case 90: return {0, 1, -1, 0, n.height, 0};
-        case 180: return {-1, 0, 0, -1, n.width, n.height};
-        case 270: return {0, -1, 1, 0, 0, n.width};
-        default: return gfx::AffineTransform::identity();
+        case 90:
+            return {0, 1, -1, 0, n.height, 0};
+        case 180:
+            return {-1, 0, 0, -1, n.width, n.height};
+        case 270:
+            return {0, -1, 1, 0, 0, n.width};
+        default:
+            return gfx::AffineTransform::identity();
     }
 }
 
@@ -44,18 +50,24 @@ gfx::Size AssetTrack::displaySize() const {
     return {std::fabs(s.width), std::fabs(s.height)};
 }
 
-Asset::Asset(std::string url, std::string formatName, MediaTime duration, std::vector<AssetTrack> tracks)
-    : url_(std::move(url)), formatName_(std::move(formatName)), duration_(duration), tracks_(std::move(tracks)) {}
+Asset::Asset(std::string url, std::string formatName, MediaTime duration,
+             std::vector<AssetTrack> tracks)
+    : url_(std::move(url)),
+      formatName_(std::move(formatName)),
+      duration_(duration),
+      tracks_(std::move(tracks)) {}
 
-bool Asset::isLocal() const { return !isRemoteUrl(url_); }
+bool Asset::isLocal() const {
+    return !isRemoteUrl(url_);
+}
 
 std::shared_ptr<Asset> Asset::open(const std::string& pathOrUrl, foundation::Error* error) {
     InputPtr input = openInput(pathOrUrl, error);
     if (!input) return nullptr;
     const AVFormatContext* ctx = input.get();
     std::vector<AssetTrack> tracks;
-    MediaTime duration = ctx->duration > 0 ? MediaTime::make(ctx->duration, AV_TIME_BASE)
-                                           : MediaTime::zero();
+    MediaTime duration =
+        ctx->duration > 0 ? MediaTime::make(ctx->duration, AV_TIME_BASE) : MediaTime::zero();
     MediaTime latestEnd = MediaTime::invalid();
     for (unsigned i = 0; i < ctx->nb_streams; ++i) {
         const AVStream* s = ctx->streams[i];
@@ -82,8 +94,9 @@ std::shared_ptr<Asset> Asset::open(const std::string& pathOrUrl, foundation::Err
                 const std::string local = localPath(pathOrUrl);
                 if (auto table = local.empty() ? std::nullopt : readCafPacketTable(local);
                     table && p->sample_rate > 0) {
-                    t.timeRange = TimeRange::make(MediaTime::make(0, p->sample_rate),
-                                                  MediaTime::make(table->validFrames, p->sample_rate));
+                    t.timeRange =
+                        TimeRange::make(MediaTime::make(0, p->sample_rate),
+                                        MediaTime::make(table->validFrames, p->sample_rate));
                 }
             }
         }

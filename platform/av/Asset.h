@@ -35,7 +35,7 @@ struct AssetTrack {
 // container's header (it downloads that much of a URL): call it off the main
 // thread for a URL.
 class Asset {
-public:
+  public:
     // None, with the reason, when nothing is there or it is not media.
     static std::shared_ptr<Asset> open(const std::string& pathOrUrl,
                                        foundation::Error* error = nullptr);
@@ -50,9 +50,10 @@ public:
     // The first track of a kind; none when the asset has none.
     const AssetTrack* firstTrack(MediaType type) const;
 
-    Asset(std::string url, std::string formatName, MediaTime duration, std::vector<AssetTrack> tracks);
+    Asset(std::string url, std::string formatName, MediaTime duration,
+          std::vector<AssetTrack> tracks);
 
-private:
+  private:
     std::string url_;
     std::string formatName_;
     MediaTime duration_;

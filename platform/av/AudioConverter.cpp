@@ -31,8 +31,8 @@ struct AudioConverter::State {
 
 std::shared_ptr<AudioConverter> AudioConverter::make(std::string inputPath, std::string outputPath,
                                                      AudioSettings settings, AudioFileType type) {
-    return std::make_shared<AudioConverter>(std::move(inputPath), std::move(outputPath),
-                                            settings, type);
+    return std::make_shared<AudioConverter>(std::move(inputPath), std::move(outputPath), settings,
+                                            type);
 }
 
 AudioConverter::AudioConverter(std::string inputPath, std::string outputPath,
@@ -57,7 +57,8 @@ AudioConverter::Status AudioConverter::convert(foundation::Error* errorOut) {
         s.set(status, std::move(e));
         return status;
     };
-    if (s.cancelled) return finish(Status::Cancelled, mediaError(kMediaErrorCancelled, "Cancelled"));
+    if (s.cancelled)
+        return finish(Status::Cancelled, mediaError(kMediaErrorCancelled, "Cancelled"));
     s.set(Status::Converting);
 
     foundation::Error err;
@@ -76,7 +77,8 @@ AudioConverter::Status AudioConverter::convert(foundation::Error* errorOut) {
     std::vector<float> block(size_t(kBlock) * ch);
     long long done = 0;
     for (;;) {
-        if (s.cancelled) return finish(Status::Cancelled, mediaError(kMediaErrorCancelled, "Cancelled"));
+        if (s.cancelled)
+            return finish(Status::Cancelled, mediaError(kMediaErrorCancelled, "Cancelled"));
         long n = decoder->read(block.data(), kBlock, &err);
         if (n < 0) return finish(Status::Failed, err);
         if (n == 0) break;
@@ -97,14 +99,18 @@ void AudioConverter::convertAsync(foundation::DispatchQueue& queue, Completion c
     });
 }
 
-void AudioConverter::cancel() { state_->cancelled = true; }
+void AudioConverter::cancel() {
+    state_->cancelled = true;
+}
 
 AudioConverter::Status AudioConverter::status() const {
     std::lock_guard lock(state_->mutex);
     return state_->status;
 }
 
-double AudioConverter::progress() const { return state_->progress; }
+double AudioConverter::progress() const {
+    return state_->progress;
+}
 
 std::optional<foundation::Error> AudioConverter::error() const {
     std::lock_guard lock(state_->mutex);

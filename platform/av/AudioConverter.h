@@ -15,7 +15,7 @@ namespace av {
 // file: AAC in M4A, CAF or ADTS, or linear PCM in WAV or CAF, at the rate and
 // channel count asked for. An existing file at the output path is replaced.
 class AudioConverter : public std::enable_shared_from_this<AudioConverter> {
-public:
+  public:
     enum class Status { Waiting, Converting, Completed, Failed, Cancelled };
     using Completion = std::function<void(Status, const std::optional<foundation::Error>&)>;
 
@@ -38,7 +38,7 @@ public:
                    AudioFileType type);
     ~AudioConverter();
 
-private:
+  private:
     struct State;
     std::unique_ptr<State> state_;
 };

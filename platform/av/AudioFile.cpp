@@ -14,7 +14,8 @@ using namespace detail;
 
 AudioFileType audioFileTypeForPath(const std::string& path, AudioFileType fallback) {
     std::string ext = std::filesystem::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     if (ext == ".wav" || ext == ".wave") return AudioFileType::Wav;
     if (ext == ".caf") return AudioFileType::Caf;
     if (ext == ".m4a" || ext == ".mp4") return AudioFileType::M4a;
@@ -58,7 +59,8 @@ std::optional<PcmData> AudioFile::readPcm(const std::string& pathOrUrl, const Pc
         size_t at = out.bytes.size();
         if (format.sampleType == SampleType::Int16) {
             out.bytes.resize(at + samples * 2);
-            floatToInt16(block.data(), reinterpret_cast<std::int16_t*>(out.bytes.data() + at), samples);
+            floatToInt16(block.data(), reinterpret_cast<std::int16_t*>(out.bytes.data() + at),
+                         samples);
         } else {
             out.bytes.resize(at + samples * 4);
             std::memcpy(out.bytes.data() + at, block.data(), samples * 4);
@@ -70,7 +72,8 @@ std::optional<PcmData> AudioFile::readPcm(const std::string& pathOrUrl, const Pc
 bool AudioFile::writePcm(const std::string& path, const PcmData& pcm, AudioFileType type,
                          foundation::Error* error) {
     if (type != AudioFileType::Wav && type != AudioFileType::Caf) {
-        if (error) *error = mediaError(kMediaErrorUnsupported, "PCM goes into WAV or CAF files only");
+        if (error)
+            *error = mediaError(kMediaErrorUnsupported, "PCM goes into WAV or CAF files only");
         return false;
     }
     AudioSettings settings;

@@ -9,18 +9,19 @@
 namespace av {
 
 struct AudioFileInfo {
-    std::string containerName;  // as the content shows it: "wav", "caf", "mov,mp4,m4a,…", "mp3", "amr"
-    std::string codecName;      // of the first audio track: "pcm_s16le", "aac", "mp3", "amrnb"
+    std::string
+        containerName;  // as the content shows it: "wav", "caf", "mov,mp4,m4a,…", "mp3", "amr"
+    std::string codecName;  // of the first audio track: "pcm_s16le", "aac", "mp3", "amrnb"
     int sampleRate = 0;
     int channels = 0;
     int audioTrackCount = 0;
-    double duration = 0;        // seconds
+    double duration = 0;  // seconds
 };
 
 // Whole-file audio work. Formats are recognised by their content, never by
 // the name's extension. Synchronous; call off the main thread for big files.
 class AudioFile {
-public:
+  public:
     static std::optional<AudioFileInfo> info(const std::string& path,
                                              foundation::Error* error = nullptr);
 

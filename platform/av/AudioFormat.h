@@ -39,9 +39,9 @@ struct PcmData {
 // Containers the layer writes.
 enum class AudioFileType {
     Wav,
-    Caf,  // Core Audio file
-    M4a,  // MPEG-4 audio
-    Adts, // raw AAC frames (".aac")
+    Caf,   // Core Audio file
+    M4a,   // MPEG-4 audio
+    Adts,  // raw AAC frames (".aac")
 };
 
 // The container a path's extension names (".wav", ".caf", ".m4a"/".mp4", ".aac");

@@ -8,7 +8,8 @@ namespace av {
 
 using detail::PlaybackEngine;
 
-std::shared_ptr<AudioPlayer> AudioPlayer::create(const std::string& path, foundation::Error* error) {
+std::shared_ptr<AudioPlayer> AudioPlayer::create(const std::string& path,
+                                                 foundation::Error* error) {
     // The engine is made first; its events find the player through this.
     auto relay = std::make_shared<std::weak_ptr<AudioPlayer>>();
     PlaybackEngine::Events events;
@@ -36,7 +37,9 @@ AudioPlayer::~AudioPlayer() {
     if (engine_) engine_->close();
 }
 
-bool AudioPlayer::prepareToPlay() { return engine_->isOpen(); }
+bool AudioPlayer::prepareToPlay() {
+    return engine_->isOpen();
+}
 
 bool AudioPlayer::play() {
     if (!engine_->isOpen()) return false;
@@ -44,27 +47,49 @@ bool AudioPlayer::play() {
     return true;
 }
 
-void AudioPlayer::pause() { engine_->pause(); }
+void AudioPlayer::pause() {
+    engine_->pause();
+}
 
-void AudioPlayer::stop() { engine_->pause(); }
+void AudioPlayer::stop() {
+    engine_->pause();
+}
 
-bool AudioPlayer::isPlaying() const { return engine_->isPlaying(); }
+bool AudioPlayer::isPlaying() const {
+    return engine_->isPlaying();
+}
 
-double AudioPlayer::currentTime() const { return engine_->position(); }
+double AudioPlayer::currentTime() const {
+    return engine_->position();
+}
 
-void AudioPlayer::setCurrentTime(double seconds) { engine_->seek(seconds); }
+void AudioPlayer::setCurrentTime(double seconds) {
+    engine_->seek(seconds);
+}
 
-double AudioPlayer::duration() const { return engine_->duration(); }
+double AudioPlayer::duration() const {
+    return engine_->duration();
+}
 
-int AudioPlayer::numberOfChannels() const { return engine_->channels(); }
+int AudioPlayer::numberOfChannels() const {
+    return engine_->channels();
+}
 
-float AudioPlayer::volume() const { return engine_->volume(); }
+float AudioPlayer::volume() const {
+    return engine_->volume();
+}
 
-void AudioPlayer::setVolume(float volume) { engine_->setVolume(std::clamp(volume, 0.0f, 1.0f)); }
+void AudioPlayer::setVolume(float volume) {
+    engine_->setVolume(std::clamp(volume, 0.0f, 1.0f));
+}
 
-int AudioPlayer::numberOfLoops() const { return engine_->numberOfLoops(); }
+int AudioPlayer::numberOfLoops() const {
+    return engine_->numberOfLoops();
+}
 
-void AudioPlayer::setNumberOfLoops(int loops) { engine_->setNumberOfLoops(loops < 0 ? -1 : loops); }
+void AudioPlayer::setNumberOfLoops(int loops) {
+    engine_->setNumberOfLoops(loops < 0 ? -1 : loops);
+}
 
 void AudioPlayer::updateMeters() {
     meters_.clear();

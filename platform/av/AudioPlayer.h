@@ -16,23 +16,26 @@ class AudioPlayer;
 
 // Reports of a file player, on the main thread.
 class AudioPlayerDelegate {
-public:
+  public:
     virtual ~AudioPlayerDelegate() = default;
     virtual void audioPlayerDidFinishPlaying(AudioPlayer& player, bool successfully) {}
-    virtual void audioPlayerDecodeErrorDidOccur(AudioPlayer& player, const foundation::Error& error) {}
+    virtual void audioPlayerDecodeErrorDidOccur(AudioPlayer& player,
+                                                const foundation::Error& error) {}
 };
 
 // Plays one local audio file (WAV, CAF, AAC/M4A, MP3, AMR…). Used from the
 // main thread. Without a sound device, or under a manual clock, playback
 // time follows the main run loop's clock.
 class AudioPlayer : public std::enable_shared_from_this<AudioPlayer> {
-public:
+  public:
     // None, with the reason, when the file is missing or not audio we can decode.
     static std::shared_ptr<AudioPlayer> create(const std::string& path,
                                                foundation::Error* error = nullptr);
     ~AudioPlayer();
 
-    void setDelegate(std::weak_ptr<AudioPlayerDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<AudioPlayerDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
 
     bool prepareToPlay();
     bool play();
@@ -62,7 +65,7 @@ public:
 
     AudioPlayer(std::string path, std::shared_ptr<detail::PlaybackEngine> engine);
 
-private:
+  private:
     std::string path_;
     std::shared_ptr<detail::PlaybackEngine> engine_;
     std::weak_ptr<AudioPlayerDelegate> delegate_;

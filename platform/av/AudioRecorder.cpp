@@ -21,7 +21,9 @@ namespace av {
 using namespace detail;
 
 namespace {
-double nowSeconds() { return foundation::RunLoop::main().now(); }
+double nowSeconds() {
+    return foundation::RunLoop::main().now();
+}
 constexpr long kMaxChunk = 4096;
 }  // namespace
 
@@ -37,9 +39,9 @@ struct AudioRecorder::Core {
 
     std::mutex mutex;
     std::condition_variable wake;
-    long long target = 0;    // a clock-fed input: frames due so far
-    long long written = 0;   // frames encoded
-    long long captured = 0;  // a device: frames it delivered
+    long long target = 0;        // a clock-fed input: frames due so far
+    long long written = 0;       // frames encoded
+    long long captured = 0;      // a device: frames it delivered
     std::vector<float> pending;  // a device's frames not yet encoded
     bool capturing = false;
     bool stopping = false;
@@ -69,9 +71,8 @@ void AudioRecorder::Core::run() {
         long long n = 0;
         {
             std::unique_lock lock(mutex);
-            wake.wait(lock, [&] {
-                return stopping || failed || target > written || !pending.empty();
-            });
+            wake.wait(lock,
+                      [&] { return stopping || failed || target > written || !pending.empty(); });
             if (input == Input::Device) {
                 chunk.swap(pending);
                 pending.clear();
@@ -133,7 +134,9 @@ AudioRecorder::~AudioRecorder() {
     if (core_) finishCore(false);
 }
 
-AudioRecorder::Input AudioRecorder::input() const { return core_ ? core_->input : Input::None; }
+AudioRecorder::Input AudioRecorder::input() const {
+    return core_ ? core_->input : Input::None;
+}
 
 bool AudioRecorder::prepareToRecord() {
     if (core_) return true;
@@ -152,8 +155,9 @@ bool AudioRecorder::prepareToRecord() {
         core->input = core->file ? Input::File : Input::Silence;
     } else if (!clockDrivesAudio()) {
         Core* c = core.get();
-        core->device = SdlDevice::openCapture(core->rate, core->channels,
-                                              [c](const float* in, int frames) { c->capture(in, frames); });
+        core->device =
+            SdlDevice::openCapture(core->rate, core->channels,
+                                   [c](const float* in, int frames) { c->capture(in, frames); });
         core->input = core->device ? Input::Device : Input::Silence;
     } else {
         core->input = Input::Silence;

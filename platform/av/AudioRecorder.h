@@ -18,7 +18,7 @@ class AudioRecorder;
 // Reports of a recorder, on the main thread, on a later turn than the call
 // that caused them.
 class AudioRecorderDelegate {
-public:
+  public:
     virtual ~AudioRecorderDelegate() = default;
     virtual void audioRecorderDidFinishRecording(AudioRecorder& recorder, bool successfully) {}
     virtual void audioRecorderEncodeErrorDidOccur(AudioRecorder& recorder,
@@ -30,14 +30,13 @@ public:
 // (CAF for PCM, M4A for AAC when it names none of those).
 //
 // Input, chosen when the recording is prepared: the WAV (or any audio) file
-// named by the setting "audio_input" (ZORVEL_AUDIO_INPUT) when set; otherwise the default capture device
-// through SDL2, unless the run loop runs on a manual clock; otherwise
-// silence. Silence too when record permission was refused. A file or silence
-// is fed as fast as the main run loop's clock moves, so tests move a manual
-// clock; the input file is followed by silence once it ends. Encoding runs
-// on the recorder's own thread. Used from the main thread.
+// named by the setting "audio_input" (ZORVEL_AUDIO_INPUT) when set; otherwise the default capture
+// device through SDL2, unless the run loop runs on a manual clock; otherwise silence. Silence too
+// when record permission was refused. A file or silence is fed as fast as the main run loop's clock
+// moves, so tests move a manual clock; the input file is followed by silence once it ends. Encoding
+// runs on the recorder's own thread. Used from the main thread.
 class AudioRecorder : public std::enable_shared_from_this<AudioRecorder> {
-public:
+  public:
     enum class Input { None, Device, File, Silence };
 
     // None, with the reason, for settings this container or build cannot take.
@@ -46,7 +45,9 @@ public:
                                                  foundation::Error* error = nullptr);
     ~AudioRecorder();
 
-    void setDelegate(std::weak_ptr<AudioRecorderDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<AudioRecorderDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
 
     // Creates the file and opens the input.
     bool prepareToRecord();
@@ -75,7 +76,7 @@ public:
 
     AudioRecorder(std::string path, AudioSettings settings, AudioFileType type);
 
-private:
+  private:
     struct Core;
     void pace();
     void stopPacer();

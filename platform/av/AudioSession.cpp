@@ -68,7 +68,8 @@ AudioSession::PortOverride AudioSession::outputOverride() const {
 
 AudioSession::Route AudioSession::outputRoute() const {
     std::lock_guard lock(mutex_);
-    if (category_ == Category::PlayAndRecord && override_ == PortOverride::None) return Route::Receiver;
+    if (category_ == Category::PlayAndRecord && override_ == PortOverride::None)
+        return Route::Receiver;
     return Route::Speaker;
 }
 

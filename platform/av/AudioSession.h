@@ -10,7 +10,7 @@ namespace av {
 // The process's audio session: what the app means to do with sound, where
 // output goes and whether it may record.
 class AudioSession {
-public:
+  public:
     enum class Category { Ambient, SoloAmbient, Playback, Record, PlayAndRecord };
     enum class PortOverride { None, Speaker };
     enum class Route { Speaker, Receiver };
@@ -45,7 +45,7 @@ public:
     // Back to the state at launch (tests).
     void reset();
 
-private:
+  private:
     AudioSession();
     mutable std::mutex mutex_;
     Category category_ = Category::SoloAmbient;

@@ -44,9 +44,12 @@ const Preset* findPreset(const std::string& name) {
 
 const char* muxerName(ExportFileType type) {
     switch (type) {
-        case ExportFileType::Mpeg4: return "mp4";
-        case ExportFileType::QuickTime: return "mov";
-        case ExportFileType::M4a: return "ipod";
+        case ExportFileType::Mpeg4:
+            return "mp4";
+        case ExportFileType::QuickTime:
+            return "mov";
+        case ExportFileType::M4a:
+            return "ipod";
     }
     return "mp4";
 }
@@ -56,7 +59,9 @@ const AVCodec* videoEncoder() {
     return avcodec_find_encoder(AV_CODEC_ID_MPEG4);
 }
 
-int even(double v) { return std::max(2, int(std::lround(v / 2)) * 2); }
+int even(double v) {
+    return std::max(2, int(std::lround(v / 2)) * 2);
+}
 
 bool aacTakesRate(int rate) {
     const AVCodec* aac = avcodec_find_encoder_by_name("aac");
@@ -68,7 +73,7 @@ bool aacTakesRate(int rate) {
 
 // One export, on the worker thread.
 class Exporter {
-public:
+  public:
     Exporter(const Preset& preset, const ExportSession& session, const std::atomic<bool>& cancelled,
              std::atomic<float>& progress)
         : preset_(preset), session_(session), cancelled_(cancelled), progress_(progress) {}
@@ -81,7 +86,7 @@ public:
 
     bool run(foundation::Error* error);
 
-private:
+  private:
     bool fail(foundation::Error* error, MediaErrorCode code, std::string text) {
         if (error) *error = mediaError(code, std::move(text));
         return false;
@@ -108,7 +113,7 @@ private:
     CodecPtr videoDecoder_;
     CodecPtr videoEncoder_;
     AVStream* videoOut_ = nullptr;
-    SwsPtr scaler_, rgbaScaler_, yuvScaler_;
+    SwsPtr scaler_, rgbScaler_, yuvScaler_;
     FramePtr picture_;
     int rotation_ = 0;
     int64_t lastPts_ = std::numeric_limits<int64_t>::min();
@@ -130,19 +135,23 @@ private:
 bool Exporter::openVideo(foundation::Error* error) {
     AVStream* in = input_->streams[videoIndex_];
     videoDecoder_ = openDecoder(in, 0);
-    if (!videoDecoder_) return fail(error, kMediaErrorDecode, "No decoder for the video of " + session_.asset()->url());
+    if (!videoDecoder_)
+        return fail(error, kMediaErrorDecode,
+                    "No decoder for the video of " + session_.asset()->url());
 
     const int w = in->codecpar->width, h = in->codecpar->height;
     const int longSide = std::max(w, h), shortSide = std::min(w, h);
     double scale = 1;
     if (preset_.maxLong > 0 && longSide > 0)
-        scale = std::min({1.0, double(preset_.maxLong) / longSide, double(preset_.maxShort) / shortSide});
+        scale = std::min(
+            {1.0, double(preset_.maxLong) / longSide, double(preset_.maxShort) / shortSide});
     int outW = even(w * scale), outH = even(h * scale);
     rotation_ = streamRotation(in);
     if (auto compositor = session_.videoCompositor()) {
         // Composed pictures are written upright; the turn is done here.
-        gfx::Size upright = (rotation_ == 90 || rotation_ == 270) ? gfx::Size{double(outH), double(outW)}
-                                                                  : gfx::Size{double(outW), double(outH)};
+        gfx::Size upright = (rotation_ == 90 || rotation_ == 270)
+                                ? gfx::Size{double(outH), double(outW)}
+                                : gfx::Size{double(outW), double(outH)};
         gfx::Size render = compositor->renderSize(upright);
         outW = even(render.width);
         outH = even(render.height);
@@ -161,7 +170,7 @@ bool Exporter::openVideo(foundation::Error* error) {
     c->framerate = rate;
     c->thread_count = 0;
     const bool x264 = std::string(codec->name) == "libx264";
-    // MPEG-4 part 2 takes time bases up to 65535 only.
+    // MPEG-4 Visual takes time bases up to 65535 only.
     c->time_base = x264 ? in->time_base : av_inv_q(rate);
     if (c->time_base.den > 65535 && !x264) c->time_base = AVRational{1, 30};
     if (output_->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -175,7 +184,8 @@ bool Exporter::openVideo(foundation::Error* error) {
     }
     int rc = avcodec_open2(c, codec, &opts);
     av_dict_free(&opts);
-    if (rc < 0) return fail(error, kMediaErrorEncode, "Cannot open the video encoder: " + errorText(rc));
+    if (rc < 0)
+        return fail(error, kMediaErrorEncode, "Cannot open the video encoder: " + errorText(rc));
 
     videoOut_ = avformat_new_stream(output_, nullptr);
     avcodec_parameters_from_context(videoOut_->codecpar, c);
@@ -188,7 +198,8 @@ bool Exporter::openVideo(foundation::Error* error) {
     picture_->format = AV_PIX_FMT_YUV420P;
     picture_->width = outW;
     picture_->height = outH;
-    if (av_frame_get_buffer(picture_.get(), 0) < 0) return fail(error, kMediaErrorEncode, "Out of memory");
+    if (av_frame_get_buffer(picture_.get(), 0) < 0)
+        return fail(error, kMediaErrorEncode, "Out of memory");
     videoDone_ = false;
     return true;
 }
@@ -201,9 +212,10 @@ bool Exporter::openAudio(foundation::Error* error) {
     audioDecoder_ = AudioDecoder::open(session_.asset()->url(), rate, channels, error, &cancelled_);
     if (!audioDecoder_) return false;
     if (start_ > 0) audioDecoder_->seek(start_);
-    audioEncoder_ = AudioEncoder::open(avcodec_find_encoder_by_name("aac"), rate, channels,
-                                       preset_.audioBitRatePerChannel * channels,
-                                       output_->oformat->flags & AVFMT_GLOBALHEADER, rate, channels, error);
+    audioEncoder_ =
+        AudioEncoder::open(avcodec_find_encoder_by_name("aac"), rate, channels,
+                           preset_.audioBitRatePerChannel * channels,
+                           output_->oformat->flags & AVFMT_GLOBALHEADER, rate, channels, error);
     if (!audioEncoder_) return false;
     audioOut_ = avformat_new_stream(output_, nullptr);
     avcodec_parameters_from_context(audioOut_->codecpar, audioEncoder_->context());
@@ -215,22 +227,27 @@ bool Exporter::openAudio(foundation::Error* error) {
     return true;
 }
 
-bool Exporter::writePacket(AVPacket* packet, AVRational from, AVStream* to, foundation::Error* error) {
+bool Exporter::writePacket(AVPacket* packet, AVRational from, AVStream* to,
+                           foundation::Error* error) {
     av_packet_rescale_ts(packet, from, to->time_base);
     packet->stream_index = to->index;
     const int rc = av_interleaved_write_frame(output_, packet);
-    if (rc < 0) return fail(error, kMediaErrorWrite, "Cannot write " + session_.outputPath() + ": " + errorText(rc));
+    if (rc < 0)
+        return fail(error, kMediaErrorWrite,
+                    "Cannot write " + session_.outputPath() + ": " + errorText(rc));
     return true;
 }
 
 bool Exporter::encodeVideo(AVFrame* frame, foundation::Error* error) {
     AVCodecContext* c = videoEncoder_.get();
     int rc = avcodec_send_frame(c, frame);
-    if (rc < 0 && rc != AVERROR_EOF) return fail(error, kMediaErrorEncode, "Video encoding failed: " + errorText(rc));
+    if (rc < 0 && rc != AVERROR_EOF)
+        return fail(error, kMediaErrorEncode, "Video encoding failed: " + errorText(rc));
     for (;;) {
         rc = avcodec_receive_packet(c, packet_.get());
         if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
-        if (rc < 0) return fail(error, kMediaErrorEncode, "Video encoding failed: " + errorText(rc));
+        if (rc < 0)
+            return fail(error, kMediaErrorEncode, "Video encoding failed: " + errorText(rc));
         const bool ok = writePacket(packet_.get(), c->time_base, videoOut_, error);
         av_packet_unref(packet_.get());
         if (!ok) return false;
@@ -242,29 +259,25 @@ bool Exporter::convertFrame(const AVFrame* in, double seconds, foundation::Error
     if (av_frame_make_writable(out) < 0) return fail(error, kMediaErrorEncode, "Out of memory");
     auto compositor = session_.videoCompositor();
     if (!compositor) {
-        scaler_.reset(sws_getCachedContext(scaler_.release(), in->width, in->height,
-                                           AVPixelFormat(in->format), out->width, out->height,
-                                           AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr));
+        scaler_.reset(sws_getCachedContext(
+            scaler_.release(), in->width, in->height, AVPixelFormat(in->format), out->width,
+            out->height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr));
         if (!scaler_) return fail(error, kMediaErrorEncode, "Cannot scale the video");
         sws_scale(scaler_.get(), in->data, in->linesize, 0, in->height, out->data, out->linesize);
         return true;
     }
-    // Upright RGBA at the render size, composed, then back to YUV.
+    // Upright at the render size, composed, then back to YUV.
     const bool quarter = rotation_ == 90 || rotation_ == 270;
-    RgbaPicture rgba;
-    if (!frameToRgba(in, quarter ? out->height : out->width, quarter ? out->width : out->height, rgba, rgbaScaler_))
+    Picture picture;
+    if (!frameToPicture(in, quarter ? out->height : out->width, quarter ? out->width : out->height,
+                        picture, rgbScaler_))
         return fail(error, kMediaErrorEncode, "Cannot convert the video");
-    rgba = rotatePicture(rgba, rotation_);
-    VideoFrame frame{rgba.width, rgba.height, rgba.stride(), rgba.pixels.data(),
+    picture = rotatePicture(picture, rotation_);
+    VideoFrame frame{picture.width, picture.height, picture.pixels.data(),
                      MediaTime::fromSeconds(seconds, 600)};
     compositor->composeFrame(frame);
-    yuvScaler_.reset(sws_getCachedContext(yuvScaler_.release(), rgba.width, rgba.height, AV_PIX_FMT_RGBA,
-                                          out->width, out->height, AV_PIX_FMT_YUV420P, SWS_BICUBIC,
-                                          nullptr, nullptr, nullptr));
-    if (!yuvScaler_) return fail(error, kMediaErrorEncode, "Cannot convert the video");
-    const uint8_t* src[4] = {rgba.pixels.data(), nullptr, nullptr, nullptr};
-    const int srcStride[4] = {rgba.stride(), 0, 0, 0};
-    sws_scale(yuvScaler_.get(), src, srcStride, 0, rgba.height, out->data, out->linesize);
+    if (!pictureToFrame(picture, out, yuvScaler_))
+        return fail(error, kMediaErrorEncode, "Cannot convert the video");
     return true;
 }
 
@@ -282,7 +295,8 @@ bool Exporter::stepVideo(foundation::Error* error) {
     av_packet_unref(packet_.get());
     if (rc < 0 && rc != AVERROR(EAGAIN) && rc != AVERROR_EOF && rc != AVERROR_INVALIDDATA)
         return fail(error, kMediaErrorDecode, "Cannot decode the video: " + errorText(rc));
-    const double origin = in->start_time != AV_NOPTS_VALUE ? in->start_time * av_q2d(in->time_base) : 0;
+    const double origin =
+        in->start_time != AV_NOPTS_VALUE ? in->start_time * av_q2d(in->time_base) : 0;
     while (avcodec_receive_frame(videoDecoder_.get(), frame_.get()) >= 0) {
         const int64_t ts = frame_->best_effort_timestamp;
         const double t = (ts == AV_NOPTS_VALUE ? 0 : ts * av_q2d(in->time_base)) - origin;
@@ -344,28 +358,33 @@ bool Exporter::run(foundation::Error* error) {
     start_ = range.isValid() ? std::max(0.0, range.start.seconds()) : 0;
     end_ = range.isValid() ? range.end().seconds() : std::numeric_limits<double>::infinity();
     if (total > 0) end_ = std::min(end_, total);
-    if (end_ <= start_) return fail(error, kMediaErrorUnsupported, "The time range holds nothing to export");
+    if (end_ <= start_)
+        return fail(error, kMediaErrorUnsupported, "The time range holds nothing to export");
 
     if (!openOutput(error)) return false;
     if (preset_.video) {
         videoIndex_ = av_find_best_stream(input_.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-        if (videoIndex_ < 0) return fail(error, kMediaErrorNoVideoTrack, "No video in " + asset->url());
+        if (videoIndex_ < 0)
+            return fail(error, kMediaErrorNoVideoTrack, "No video in " + asset->url());
         for (unsigned i = 0; i < input_->nb_streams; ++i)
             if (int(i) != videoIndex_) input_->streams[i]->discard = AVDISCARD_ALL;
         if (!openVideo(error)) return false;
         if (start_ > 0) {
             AVStream* in = input_->streams[videoIndex_];
-            av_seek_frame(input_.get(), videoIndex_, int64_t(start_ / av_q2d(in->time_base)), AVSEEK_FLAG_BACKWARD);
+            av_seek_frame(input_.get(), videoIndex_, int64_t(start_ / av_q2d(in->time_base)),
+                          AVSEEK_FLAG_BACKWARD);
         }
     }
     if (!openAudio(error)) return false;
-    if (videoDone_ && audioDone_) return fail(error, kMediaErrorNoAudioTrack, "Nothing to export in " + asset->url());
+    if (videoDone_ && audioDone_)
+        return fail(error, kMediaErrorNoAudioTrack, "Nothing to export in " + asset->url());
 
     const std::string& path = session_.outputPath();
     std::error_code ec;
     std::filesystem::remove(path, ec);
     int rc = avio_open(&output_->pb, ffmpegUrl(path).c_str(), AVIO_FLAG_WRITE);
-    if (rc < 0) return fail(error, kMediaErrorWrite, "Cannot create " + path + ": " + errorText(rc));
+    if (rc < 0)
+        return fail(error, kMediaErrorWrite, "Cannot create " + path + ": " + errorText(rc));
     AVDictionary* opts = nullptr;
     if (session_.shouldOptimizeForNetworkUse()) av_dict_set(&opts, "movflags", "+faststart", 0);
     rc = avformat_write_header(output_, &opts);
@@ -380,12 +399,15 @@ bool Exporter::run(foundation::Error* error) {
         const bool video = !videoDone_ && (audioDone_ || videoTime_ <= audioTime);
         if (!(video ? stepVideo(error) : stepAudio(error))) return false;
         double done = std::min(videoDone_ ? length : videoTime_, audioDone_ ? length : audioTime);
-        if (std::isfinite(length) && length > 0) progress_ = float(std::clamp(done / length, 0.0, 0.99));
+        if (std::isfinite(length) && length > 0)
+            progress_ = float(std::clamp(done / length, 0.0, 0.99));
     }
     rc = av_write_trailer(output_);
-    if (rc < 0) return fail(error, kMediaErrorWrite, "Cannot finish " + path + ": " + errorText(rc));
+    if (rc < 0)
+        return fail(error, kMediaErrorWrite, "Cannot finish " + path + ": " + errorText(rc));
     rc = avio_closep(&output_->pb);
-    if (rc < 0) return fail(error, kMediaErrorWrite, "Cannot finish " + path + ": " + errorText(rc));
+    if (rc < 0)
+        return fail(error, kMediaErrorWrite, "Cannot finish " + path + ": " + errorText(rc));
     progress_ = 1.0f;
     return true;
 }
@@ -416,7 +438,8 @@ std::vector<std::string> ExportSession::exportPresetsCompatibleWithAsset(const A
     return out;
 }
 
-std::shared_ptr<ExportSession> ExportSession::create(std::shared_ptr<Asset> asset, const std::string& preset) {
+std::shared_ptr<ExportSession> ExportSession::create(std::shared_ptr<Asset> asset,
+                                                     const std::string& preset) {
     if (!asset || !findPreset(preset)) return nullptr;
     auto compatible = exportPresetsCompatibleWithAsset(*asset);
     if (std::find(compatible.begin(), compatible.end(), preset) == compatible.end()) return nullptr;
@@ -500,7 +523,9 @@ ExportSession::Status ExportSession::status() const {
     return state_->status;
 }
 
-float ExportSession::progress() const { return state_->progress; }
+float ExportSession::progress() const {
+    return state_->progress;
+}
 
 std::optional<foundation::Error> ExportSession::error() const {
     std::lock_guard lock(state_->mutex);

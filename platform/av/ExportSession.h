@@ -22,12 +22,13 @@ inline constexpr const char* kExportPresetAppleM4A = "m4a";  // the sound alone,
 
 enum class ExportFileType { Mpeg4, QuickTime, M4a };
 
-// One picture on its way into an exported video: 8-bit RGBA, upright.
+// One picture on its way into an exported video, upright: 32-bit pixels in
+// native words, alpha in the top byte, rows packed (gfx::PixelBuffer's layout,
+// so a drawing context can paint on it).
 struct VideoFrame {
     int width = 0;
     int height = 0;
-    int stride = 0;  // bytes per row
-    std::uint8_t* rgba = nullptr;
+    std::uint32_t* pixels = nullptr;
     MediaTime time;
 };
 
@@ -35,7 +36,7 @@ struct VideoFrame {
 // picture is turned upright, scaled to the render size and handed here
 // before it is encoded.
 class VideoCompositor {
-public:
+  public:
     virtual ~VideoCompositor() = default;
     // The size written, given the upright size the preset chose.
     virtual gfx::Size renderSize(gfx::Size upright) const { return upright; }
@@ -43,16 +44,24 @@ public:
 };
 
 // Exports an asset to a new file with a preset: the video presets write
-// H.264 (libx264; MPEG-4 part 2 where the build lacks it) and AAC, low
+// H.264 (libx264; MPEG-4 Visual where the build lacks it) and AAC, low
 // 224 and medium 640 × 480 at most, highest at the source size.
 class ExportSession : public std::enable_shared_from_this<ExportSession> {
-public:
-    enum class Status { Unknown = 0, Waiting = 1, Exporting = 2, Completed = 3, Failed = 4, Cancelled = 5 };
+  public:
+    enum class Status {
+        Unknown = 0,
+        Waiting = 1,
+        Exporting = 2,
+        Completed = 3,
+        Failed = 4,
+        Cancelled = 5
+    };
 
     static std::vector<std::string> allExportPresets();
     static std::vector<std::string> exportPresetsCompatibleWithAsset(const Asset& asset);
     // None for a preset that is unknown or does not fit the asset.
-    static std::shared_ptr<ExportSession> create(std::shared_ptr<Asset> asset, const std::string& preset);
+    static std::shared_ptr<ExportSession> create(std::shared_ptr<Asset> asset,
+                                                 const std::string& preset);
     // The encoder the video presets use: "libx264" or "mpeg4".
     static std::string videoEncoderName();
 
@@ -88,7 +97,7 @@ public:
     ExportSession(std::shared_ptr<Asset> asset, std::string preset);
     ~ExportSession();
 
-private:
+  private:
     struct State;
     void run();
 

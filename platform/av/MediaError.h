@@ -12,13 +12,13 @@ inline constexpr const char* kMediaErrorDomain = "av";
 
 enum MediaErrorCode : long {
     kMediaErrorFileNotFound = 1,
-    kMediaErrorNotMedia = 2,       // the bytes are not a container we can read
+    kMediaErrorNotMedia = 2,  // the bytes are not a container we can read
     kMediaErrorNoAudioTrack = 3,
     kMediaErrorNoVideoTrack = 4,
     kMediaErrorDecode = 5,
     kMediaErrorEncode = 6,
-    kMediaErrorWrite = 7,          // the output file cannot be made or written
-    kMediaErrorUnsupported = 8,    // settings or a preset we cannot honour
+    kMediaErrorWrite = 7,        // the output file cannot be made or written
+    kMediaErrorUnsupported = 8,  // settings or a preset we cannot honour
     kMediaErrorCancelled = 9,
     kMediaErrorNetwork = 10,
     kMediaErrorInvalidState = 11,

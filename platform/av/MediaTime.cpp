@@ -67,8 +67,12 @@ MediaTime MediaTime::convertScale(std::int32_t newTimescale) const {
     return make(std::int64_t(v), newTimescale);
 }
 
-MediaTime operator+(const MediaTime& a, const MediaTime& b) { return combine(a, b, 1); }
-MediaTime operator-(const MediaTime& a, const MediaTime& b) { return combine(a, b, -1); }
+MediaTime operator+(const MediaTime& a, const MediaTime& b) {
+    return combine(a, b, 1);
+}
+MediaTime operator-(const MediaTime& a, const MediaTime& b) {
+    return combine(a, b, -1);
+}
 
 std::strong_ordering operator<=>(const MediaTime& a, const MediaTime& b) {
     if (!a.valid || !b.valid) {
@@ -82,14 +86,20 @@ std::strong_ordering operator<=>(const MediaTime& a, const MediaTime& b) {
     return std::strong_ordering::equal;
 }
 
-MediaTime minimum(const MediaTime& a, const MediaTime& b) { return b < a ? b : a; }
-MediaTime maximum(const MediaTime& a, const MediaTime& b) { return b > a ? b : a; }
+MediaTime minimum(const MediaTime& a, const MediaTime& b) {
+    return b < a ? b : a;
+}
+MediaTime maximum(const MediaTime& a, const MediaTime& b) {
+    return b > a ? b : a;
+}
 
 bool TimeRange::isValid() const {
     return start.valid && duration.valid && duration >= MediaTime::zero();
 }
 
-bool TimeRange::isEmpty() const { return !isValid() || duration == MediaTime::zero(); }
+bool TimeRange::isEmpty() const {
+    return !isValid() || duration == MediaTime::zero();
+}
 
 bool TimeRange::containsTime(const MediaTime& t) const {
     return isValid() && t.valid && t >= start && t < end();

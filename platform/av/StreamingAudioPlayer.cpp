@@ -14,18 +14,24 @@ namespace {
 
 StreamingErrorCode codeFor(const foundation::Error& e) {
     switch (e.code) {
-        case kMediaErrorNetwork: return StreamingErrorCode::DataSource;
-        case kMediaErrorFileNotFound: return StreamingErrorCode::DataNotFound;
+        case kMediaErrorNetwork:
+            return StreamingErrorCode::DataSource;
+        case kMediaErrorFileNotFound:
+            return StreamingErrorCode::DataNotFound;
         case kMediaErrorNotMedia:
-        case kMediaErrorNoAudioTrack: return StreamingErrorCode::StreamParse;
-        case kMediaErrorDecode: return StreamingErrorCode::Codec;
-        default: return StreamingErrorCode::Other;
+        case kMediaErrorNoAudioTrack:
+            return StreamingErrorCode::StreamParse;
+        case kMediaErrorDecode:
+            return StreamingErrorCode::Codec;
+        default:
+            return StreamingErrorCode::Other;
     }
 }
 
 }  // namespace
 
-std::shared_ptr<StreamingAudioPlayer> StreamingAudioPlayer::create(StreamingAudioPlayerOptions options) {
+std::shared_ptr<StreamingAudioPlayer> StreamingAudioPlayer::create(
+    StreamingAudioPlayerOptions options) {
     return std::make_shared<StreamingAudioPlayer>(std::move(options));
 }
 
@@ -71,16 +77,16 @@ void StreamingAudioPlayer::play(const std::string& url) {
         auto self = current();
         if (!self) return;
         if (self->state_ == StreamingState::Buffering) self->setState(StreamingState::Playing);
-        self->report([id = self->itemId_](StreamingAudioPlayerDelegate& d, StreamingAudioPlayer& p) {
-            d.didStartPlaying(p, id);
-        });
+        self->report([id = self->itemId_](StreamingAudioPlayerDelegate& d,
+                                          StreamingAudioPlayer& p) { d.didStartPlaying(p, id); });
     };
     events.bufferingFinished = [current] {
         auto self = current();
         if (!self) return;
-        self->report([id = self->itemId_](StreamingAudioPlayerDelegate& d, StreamingAudioPlayer& p) {
-            d.didFinishBuffering(p, id);
-        });
+        self->report(
+            [id = self->itemId_](StreamingAudioPlayerDelegate& d, StreamingAudioPlayer& p) {
+                d.didFinishBuffering(p, id);
+            });
     };
     events.ended = [current] {
         if (auto self = current()) self->finishItem(StreamingStopReason::Eof);
@@ -88,9 +94,10 @@ void StreamingAudioPlayer::play(const std::string& url) {
     events.failed = [current](const foundation::Error& error) {
         auto self = current();
         if (!self) return;
-        self->report([code = codeFor(error)](StreamingAudioPlayerDelegate& d, StreamingAudioPlayer& p) {
-            d.unexpectedError(p, code);
-        });
+        self->report(
+            [code = codeFor(error)](StreamingAudioPlayerDelegate& d, StreamingAudioPlayer& p) {
+                d.unexpectedError(p, code);
+            });
         self->finishItem(StreamingStopReason::Error);
         self->setState(StreamingState::Error);
     };
@@ -109,7 +116,7 @@ void StreamingAudioPlayer::finishItem(StreamingStopReason reason) {
     auto engine = std::move(engine_);
     engine->close();
     report([id = itemId_, reason, progress, total](StreamingAudioPlayerDelegate& d,
-                                                    StreamingAudioPlayer& p) {
+                                                   StreamingAudioPlayer& p) {
         d.didFinishPlaying(p, id, reason, progress, total);
     });
     setState(StreamingState::Stopped);
@@ -127,7 +134,9 @@ void StreamingAudioPlayer::resume() {
     setState(engine_->isOpen() ? StreamingState::Playing : StreamingState::Buffering);
 }
 
-void StreamingAudioPlayer::stop() { finishItem(StreamingStopReason::UserAction); }
+void StreamingAudioPlayer::stop() {
+    finishItem(StreamingStopReason::UserAction);
+}
 
 void StreamingAudioPlayer::dispose() {
     if (state_ == StreamingState::Disposed) return;
@@ -139,9 +148,13 @@ void StreamingAudioPlayer::seekToTime(double seconds) {
     if (engine_) engine_->seek(seconds);
 }
 
-double StreamingAudioPlayer::progress() const { return engine_ ? engine_->position() : 0; }
+double StreamingAudioPlayer::progress() const {
+    return engine_ ? engine_->position() : 0;
+}
 
-double StreamingAudioPlayer::duration() const { return engine_ ? engine_->duration() : 0; }
+double StreamingAudioPlayer::duration() const {
+    return engine_ ? engine_->duration() : 0;
+}
 
 void StreamingAudioPlayer::setVolume(float volume) {
     volume_ = std::clamp(volume, 0.0f, 1.0f);
@@ -151,13 +164,15 @@ void StreamingAudioPlayer::setVolume(float volume) {
 float StreamingAudioPlayer::averagePowerInDecibels(int channel) const {
     if (!metering_ || !engine_ || channel < 0) return detail::kSilenceDecibels;
     auto levels = engine_->levels();
-    return size_t(channel) < levels.size() ? levels[size_t(channel)].average : detail::kSilenceDecibels;
+    return size_t(channel) < levels.size() ? levels[size_t(channel)].average
+                                           : detail::kSilenceDecibels;
 }
 
 float StreamingAudioPlayer::peakPowerInDecibels(int channel) const {
     if (!metering_ || !engine_ || channel < 0) return detail::kSilenceDecibels;
     auto levels = engine_->levels();
-    return size_t(channel) < levels.size() ? levels[size_t(channel)].peak : detail::kSilenceDecibels;
+    return size_t(channel) < levels.size() ? levels[size_t(channel)].peak
+                                           : detail::kSilenceDecibels;
 }
 
 }  // namespace av

@@ -31,11 +31,19 @@ inline bool isRunning(StreamingState s) {
 
 enum class StreamingStopReason { None, Eof, UserAction, PendingNext, Disposed, Error };
 
-enum class StreamingErrorCode { None, DataSource, StreamParse, AudioSystem, Codec, DataNotFound, Other };
+enum class StreamingErrorCode {
+    None,
+    DataSource,
+    StreamParse,
+    AudioSystem,
+    Codec,
+    DataNotFound,
+    Other
+};
 
 // Reports of a streaming player, on the main thread. All optional.
 class StreamingAudioPlayerDelegate {
-public:
+  public:
     virtual ~StreamingAudioPlayerDelegate() = default;
     virtual void didStartPlaying(StreamingAudioPlayer& player, const std::string& itemId) {}
     virtual void didFinishBuffering(StreamingAudioPlayer& player, const std::string& itemId) {}
@@ -59,7 +67,7 @@ struct StreamingAudioPlayerOptions {
 // arrive there on a later turn, so a delegate cleared right after stop()
 // or dispose() hears nothing more.
 class StreamingAudioPlayer : public std::enable_shared_from_this<StreamingAudioPlayer> {
-public:
+  public:
     static std::shared_ptr<StreamingAudioPlayer> create(StreamingAudioPlayerOptions options = {});
     ~StreamingAudioPlayer();
 
@@ -94,7 +102,7 @@ public:
 
     explicit StreamingAudioPlayer(StreamingAudioPlayerOptions options);
 
-private:
+  private:
     void setState(StreamingState state);
     void finishItem(StreamingStopReason reason);
     template <typename F>

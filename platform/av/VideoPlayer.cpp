@@ -39,7 +39,8 @@ void PlayerItem::load() {
         foundation::Error err;
         auto asset = Asset::open(url, &err);
         foundation::DispatchQueue::main().async([weak, asset, err] {
-            if (auto self = weak.lock()) self->loaded(asset, asset ? std::nullopt : std::optional(err));
+            if (auto self = weak.lock())
+                self->loaded(asset, asset ? std::nullopt : std::optional(err));
         });
     });
 }
@@ -61,7 +62,9 @@ std::shared_ptr<Player> Player::create(std::shared_ptr<PlayerItem> item) {
     return player;
 }
 
-std::shared_ptr<Player> Player::create(const std::string& url) { return create(PlayerItem::create(url)); }
+std::shared_ptr<Player> Player::create(const std::string& url) {
+    return create(PlayerItem::create(url));
+}
 
 Player::~Player() {
     if (engine_) engine_->close();

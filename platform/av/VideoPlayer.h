@@ -33,7 +33,7 @@ class Player;
 
 // One video (or sound) to play. It loads once a player takes it.
 class PlayerItem : public std::enable_shared_from_this<PlayerItem> {
-public:
+  public:
     enum class Status { Unknown = 0, ReadyToPlay = 1, Failed = 2 };
 
     static std::shared_ptr<PlayerItem> create(std::string url);
@@ -49,7 +49,7 @@ public:
 
     explicit PlayerItem(std::string url) : url_(std::move(url)) {}
 
-private:
+  private:
     friend class Player;
     void load();
     void loaded(std::shared_ptr<Asset> asset, std::optional<foundation::Error> error);
@@ -66,7 +66,7 @@ private:
 // or, headless and for silent videos, with the main run loop's clock. The
 // pictures are for the view layer to fetch. Used from the main thread.
 class Player : public std::enable_shared_from_this<Player> {
-public:
+  public:
     enum class Status { Unknown = 0, ReadyToPlay = 1, Failed = 2 };
     enum class ActionAtItemEnd { Advance = 0, Pause = 1, None = 2 };
 
@@ -95,7 +95,7 @@ public:
     bool isMuted() const { return muted_; }
     void setMuted(bool muted);
 
-private:
+  private:
     friend class PlayerItem;
     void itemLoaded();
     void itemEnded();

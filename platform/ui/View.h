@@ -212,6 +212,9 @@ public:
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
     bool isFirstResponder() const override;
+    // Told once the window no longer has this view as first responder:
+    // it resigned, was made to (endEditing with force) or left the window.
+    virtual void didResignFirstResponder() {}
     // Makes the first responder in this view's tree resign; with force even
     // when it would refuse. Returns whether none is left.
     bool endEditing(bool force);

@@ -112,6 +112,7 @@ void Window::dropFirstResponder() {
     auto old = firstResponder_.lock();
     firstResponder_.reset();
     if (!switching_ && old) Application::shared().firstResponderChanged(old.get(), nullptr);
+    if (old) old->didResignFirstResponder();
 }
 
 TouchDispatcher& Window::touchDispatcher() {

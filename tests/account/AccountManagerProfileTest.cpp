@@ -47,6 +47,10 @@ TEST_F(AccountManagerProfileTest, ChangeWithNothingGivenStillCompletesTheProfile
 }
 
 TEST_F(AccountManagerProfileTest, ChangedFieldsAreSentAndKept) {
+    const char* oldZone = std::getenv("TZ");
+    const std::optional<std::string> savedZone =
+        oldZone ? std::optional<std::string>(oldZone) : std::nullopt;
+    setenv("TZ", "Asia/Shanghai", 1);
     server.on("PUT", "/account", FixtureReply::json(R"({"status": 0})"));
     Result r;
     manager().changeUserInfo("新名字", 0, "浙江", std::nullopt, std::nullopt, "签名", 0LL, r.ok(),
@@ -59,7 +63,11 @@ TEST_F(AccountManagerProfileTest, ChangedFieldsAreSentAndKept) {
     EXPECT_FALSE(change.contains("city"));
     EXPECT_EQ(change["sign"], "签名");
     // A birthday of 0 is still a birthday: the text of that instant.
-    EXPECT_EQ(change["birthday"].get<std::string>().size(), 19u);
+    EXPECT_EQ(change["birthday"], "1970-01-01 08:00:00");
+    if (savedZone)
+        setenv("TZ", savedZone->c_str(), 1);
+    else
+        unsetenv("TZ");
     auto info = manager().myInfo();
     EXPECT_EQ(info->nickName, "新名字");
     EXPECT_EQ(info->birthday, 0);

@@ -56,7 +56,8 @@ TEST_F(AssetTest, RotationBecomesThePreferredTransform) {
         fixture.rotation = c.rotation;
         fixture.seconds = 0.2;
         fixture.withAudio = false;
-        const auto path = zvtest::makeVideo(home.path() / ("r" + std::to_string(c.rotation) + ".mp4"), fixture);
+        const auto path =
+            zvtest::makeVideo(home.path() / ("r" + std::to_string(c.rotation) + ".mp4"), fixture);
         auto asset = Asset::open(path.string());
         ASSERT_TRUE(asset);
         const auto* video = asset->firstTrack(MediaType::Video);

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <optional>
 
 #include "platform/av/AudioConverter.h"
 #include "platform/av/MediaError.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -21,13 +24,15 @@ using av::AudioFormatId;
 using av::AudioSettings;
 
 class AudioFileTest : public zvtest::PlatformTest {
-protected:
+  protected:
     fs::path dir() const { return home.path(); }
     fs::path tone() { return zvtest::makeToneWav(dir() / "tone.wav"); }
 };
 
 // One AAC frame of slack at the rate in question.
-double aacFrame(int rate) { return 1024.0 / rate; }
+double aacFrame(int rate) {
+    return 1024.0 / rate;
+}
 
 TEST_F(AudioFileTest, ReadsPcmResampledAndRemixed) {
     struct Case {
@@ -85,6 +90,101 @@ TEST_F(AudioFileTest, RecognisesFormatByContentNotName) {
     EXPECT_EQ(info->codecName, "aac");
 }
 
+TEST_F(AudioFileTest, DecodesTheFormatsVoiceArrivesIn) {
+    // AMR narrow band as stored: the magic, then 50 frames of 12.2 kbit/s (one second).
+    const auto amr = dir() / "voice.amr";
+    {
+        std::ofstream out(amr, std::ios::binary);
+        out << "#!AMR\n";
+        for (int i = 0; i < 50; ++i) {
+            out.put(char(0x3C));
+            for (int b = 0; b < 31; ++b) out.put(char((i * 31 + b) * 37));
+        }
+    }
+    // The decoded-voice WAV: a 20-byte format chunk, 8 kHz mono, one second.
+    const auto wav20 = dir() / "voice.wav";
+    {
+        std::ofstream out(wav20, std::ios::binary);
+        auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+        auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+        out << "RIFF";
+        u32(16000 + 40);
+        out << "WAVEfmt ";
+        u32(20);
+        u16(1);
+        u16(1);
+        u32(8000);
+        u32(16000);
+        u16(2);
+        u16(16);
+        u32(0);
+        out << "data";
+        u32(16000);
+        for (int i = 0; i < 8000; ++i) u16(std::uint16_t(i * 7));
+    }
+    struct Case {
+        fs::path path;
+        const char* codec;
+        int rate;
+        double slack;
+    };
+    const Case cases[] = {
+        {wav20, "pcm_s16le", 8000, 0.001},
+        {zvtest::makeToneFile(dir() / "ding.mp3", "mp3", "libmp3lame"), "mp3", 44100,
+         1152.0 / 44100},
+        {amr, "amr_nb", 8000, 0.001},
+    };
+    for (const auto& c : cases) {
+        foundation::Error err;
+        auto info = AudioFile::info(c.path, &err);
+        ASSERT_TRUE(info) << c.path << ": " << err.text;
+        EXPECT_EQ(info->codecName, c.codec);
+        EXPECT_EQ(info->sampleRate, c.rate);
+        auto pcm = AudioFile::readPcm(c.path, {16000, 1, av::SampleType::Int16}, &err);
+        ASSERT_TRUE(pcm) << err.text;
+        EXPECT_NEAR(pcm->duration(), 1.0, c.slack) << c.path;
+    }
+}
+
+TEST_F(AudioFileTest, AsyncConversionReportsOnItsQueueAndCancelLeavesNothing) {
+    foundation::DispatchQueue queue("com.zorvel.audioCodec");
+    AudioSettings aac;
+    aac.format = AudioFormatId::Aac;
+    const auto input = zvtest::makeToneWav(dir() / "long.wav", 30.0);
+    struct Case {
+        bool cancel;
+        AudioConverter::Status status;
+    };
+    for (const Case c : {Case{false, AudioConverter::Status::Completed},
+                         Case{true, AudioConverter::Status::Cancelled}}) {
+        const auto out = dir() / (c.cancel ? "cancelled.m4a" : "done.m4a");
+        auto converter = AudioConverter::make(input, out, aac, AudioFileType::M4a);
+        std::atomic<bool> done{false}, onQueue{false};
+        std::optional<AudioConverter::Status> reported;
+        if (c.cancel) converter->cancel();
+        converter->convertAsync(
+            queue, [&](AudioConverter::Status s, const std::optional<foundation::Error>&) {
+                onQueue = queue.isCurrent();
+                reported = s;
+                done = true;
+            });
+        ASSERT_TRUE(time.waitFor([&] { return done.load(); }, 30));
+        EXPECT_TRUE(onQueue);
+        EXPECT_EQ(reported, c.status);
+        EXPECT_EQ(fs::exists(out), !c.cancel);
+    }
+}
+
+TEST_F(AudioFileTest, FileUrlsEscapedOrNot) {
+    const auto wav = zvtest::makeToneWav(dir() / "voice message.wav");
+    const auto parent = dir().string();
+    for (const std::string& url : {"file://" + parent + "/voice message.wav",
+                                   "file://" + parent + "/voice%20message.wav", wav.string()}) {
+        foundation::Error err;
+        EXPECT_TRUE(AudioFile::info(url, &err)) << url << ": " << err.text;
+    }
+}
+
 TEST_F(AudioFileTest, NonMediaGivesClearError) {
     const auto text = dir() / "notes.m4a";
     std::ofstream(text) << "these are not the bytes of any media file, just some words\n";
@@ -135,7 +235,8 @@ TEST_F(AudioFileTest, ConversionsKeepDurationAndTakeTheRateAsked) {
         const auto out = dir() / c.name;
         auto converter = AudioConverter::make(input, out, s, c.type);
         foundation::Error err;
-        ASSERT_EQ(converter->convert(&err), AudioConverter::Status::Completed) << c.name << err.text;
+        ASSERT_EQ(converter->convert(&err), AudioConverter::Status::Completed)
+            << c.name << err.text;
         EXPECT_DOUBLE_EQ(converter->progress(), 1.0);
         auto info = AudioFile::info(out, &err);
         ASSERT_TRUE(info) << c.name << ": " << err.text;

@@ -28,7 +28,7 @@ struct RecordingDelegate : av::AudioPlayerDelegate {
 };
 
 class AudioPlayerTest : public zvtest::PlatformTest {
-protected:
+  protected:
     std::shared_ptr<AudioPlayer> player(double seconds = 1.0) {
         auto wav = zvtest::makeToneWav(home.path() / "tone.wav", seconds);
         foundation::Error err;

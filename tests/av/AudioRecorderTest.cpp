@@ -22,13 +22,17 @@ using av::AudioSettings;
 struct Reports : av::AudioRecorderDelegate {
     std::vector<bool> finishes;
     std::vector<foundation::Error> errors;
-    void audioRecorderDidFinishRecording(AudioRecorder&, bool ok) override { finishes.push_back(ok); }
+    void audioRecorderDidFinishRecording(AudioRecorder&, bool ok) override {
+        finishes.push_back(ok);
+    }
     void audioRecorderEncodeErrorDidOccur(AudioRecorder&, const foundation::Error& e) override {
         errors.push_back(e);
     }
 };
 
-AudioSettings voicePcm() { return {}; }  // linear PCM, 16 kHz, mono, 16-bit
+AudioSettings voicePcm() {
+    return {};
+}  // linear PCM, 16 kHz, mono, 16-bit
 
 AudioSettings replyAac() {
     AudioSettings s;
@@ -39,7 +43,7 @@ AudioSettings replyAac() {
 }
 
 class AudioRecorderTest : public zvtest::PlatformTest {
-protected:
+  protected:
     void SetUp() override {
         AudioSession::shared().reset();
         AudioSession::shared().setCategory(AudioSession::Category::PlayAndRecord);
@@ -125,8 +129,8 @@ TEST_F(AudioRecorderTest, PausedTimeIsNotRecordedAndTheInputRunsOutIntoSilence) 
     ASSERT_TRUE(pcm);
     EXPECT_EQ(pcm->frameCount(), 24000u);
     const auto* s = pcm->int16Samples();
-    EXPECT_NE(s[15990], 0);   // tone
-    EXPECT_EQ(s[16010], 0);   // silence after the input ran out
+    EXPECT_NE(s[15990], 0);  // tone
+    EXPECT_EQ(s[16010], 0);  // silence after the input ran out
 }
 
 TEST_F(AudioRecorderTest, MetersShowTheInputLevelWhileRecording) {
@@ -192,6 +196,22 @@ TEST_F(AudioRecorderTest, RefusesWhatItCannotRecord) {
     auto r = recorder("voice.caf", voicePcm());
     EXPECT_FALSE(r->record());
     EXPECT_FALSE(r->isRecording());
+}
+
+TEST_F(AudioRecorderTest, WriteFailureIsAnEncodeError) {
+    // A device that is always full: writes fail once the buffer flushes.
+    foundation::Error err;
+    auto r = AudioRecorder::create("/dev/full", voicePcm(), &err);
+    ASSERT_TRUE(r) << err.text;
+    r->setDelegate(reports);
+    if (!r->record()) GTEST_SKIP() << "cannot open /dev/full here";
+    time.advance(20);  // 640 kB of samples, far more than the write buffers hold
+    ASSERT_TRUE(time.waitFor([&] { return !reports->errors.empty(); }));
+    EXPECT_EQ(reports->errors[0].code, av::kMediaErrorWrite);
+    EXPECT_FALSE(r->isRecording());
+    r->stop();
+    time.runUntilIdle();
+    EXPECT_EQ(reports->finishes, std::vector<bool>{false});
 }
 
 TEST_F(AudioRecorderTest, DeleteRecordingRemovesTheFile) {

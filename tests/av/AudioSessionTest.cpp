@@ -11,7 +11,7 @@ namespace {
 using av::AudioSession;
 
 class AudioSessionTest : public zvtest::PlatformTest {
-protected:
+  protected:
     void SetUp() override { session.reset(); }
     void TearDown() override { session.reset(); }
     AudioSession& session = AudioSession::shared();

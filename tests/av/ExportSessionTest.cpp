@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "platform/av/AudioFile.h"
+#include "platform/av/ImageGenerator.h"
 #include "platform/av/MediaError.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TestEnvironment.h"
@@ -19,7 +20,7 @@ using av::ExportSession;
 using Status = av::ExportSession::Status;
 
 class ExportSessionTest : public zvtest::PlatformTest {
-protected:
+  protected:
     std::shared_ptr<Asset> clip(const zvtest::VideoFixture& fixture = {}) {
         const auto path = zvtest::makeVideo(home.path() / "clip.mp4", fixture);
         auto asset = Asset::open(path.string());
@@ -47,7 +48,8 @@ TEST_F(ExportSessionTest, MediumGivesAPlayableMp4OfTheSameLength) {
     session->setOutputFileType(av::ExportFileType::Mpeg4);
     session->setShouldOptimizeForNetworkUse(true);
     run(*session);
-    ASSERT_EQ(session->status(), Status::Completed) << (session->error() ? session->error()->text : "");
+    ASSERT_EQ(session->status(), Status::Completed)
+        << (session->error() ? session->error()->text : "");
     EXPECT_FLOAT_EQ(session->progress(), 1.0f);
 
     foundation::Error err;
@@ -90,12 +92,50 @@ TEST_F(ExportSessionTest, KeepsRotationAndScalesBigPicturesDown) {
     EXPECT_EQ(video->preferredTransform, (gfx::AffineTransform{0, 1, -1, 0, 360, 0}));
 }
 
+// Paints the left half of every picture red.
+struct HalfRed : av::VideoCompositor {
+    std::atomic<int> frames{0};
+    void composeFrame(av::VideoFrame& f) override {
+        for (int y = 0; y < f.height; ++y)
+            for (int x = 0; x < f.width / 2; ++x) f.pixels[y * f.width + x] = 0xFFFF0000u;
+        ++frames;
+    }
+};
+
+TEST_F(ExportSessionTest, CompositorGetsUprightPicturesToDrawOn) {
+    zvtest::VideoFixture turned;
+    turned.rotation = 90;
+    turned.seconds = 1;
+    auto session = ExportSession::create(clip(turned), av::kExportPresetMediumQuality);
+    ASSERT_TRUE(session);
+    auto compositor = std::make_shared<HalfRed>();
+    session->setVideoCompositor(compositor);
+    session->setOutputPath((home.path() / "composed.mp4").string());
+    run(*session);
+    ASSERT_EQ(session->status(), Status::Completed);
+    EXPECT_EQ(compositor->frames, 25);
+
+    auto result = Asset::open(session->outputPath());
+    ASSERT_TRUE(result);
+    const auto* video = result->firstTrack(av::MediaType::Video);
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->naturalSize, (gfx::Size{120, 160}));  // written upright
+    EXPECT_TRUE(video->preferredTransform.isIdentity());
+    auto still = av::ImageGenerator(result).copyImage(av::MediaTime::make(1, 2));
+    ASSERT_TRUE(still);
+    const gfx::Color left = still->colorAt(20, 120), topRight = still->colorAt(100, 20);
+    EXPECT_GT(left.r, 0.8);
+    EXPECT_LT(left.g, 0.2);
+    EXPECT_GT(topRight.g, 0.8);  // the white quarter, turned to the top right
+}
+
 TEST_F(ExportSessionTest, TimeRangeCutsTheClip) {
     auto session = ExportSession::create(clip(), av::kExportPresetHighestQuality);
     ASSERT_TRUE(session);
     session->setOutputPath((home.path() / "cut.mov").string());
     session->setOutputFileType(av::ExportFileType::QuickTime);
-    session->setTimeRange(av::TimeRange::fromTimeToTime(av::MediaTime::make(1, 2), av::MediaTime::make(3, 2)));
+    session->setTimeRange(
+        av::TimeRange::fromTimeToTime(av::MediaTime::make(1, 2), av::MediaTime::make(3, 2)));
     run(*session);
     ASSERT_EQ(session->status(), Status::Completed);
     auto result = Asset::open(session->outputPath());
@@ -108,9 +148,11 @@ TEST_F(ExportSessionTest, PresetsFollowTheTracks) {
     auto video = clip();
     auto wav = Asset::open(zvtest::makeToneWav(home.path() / "tone.wav").string());
     ASSERT_TRUE(video && wav);
-    EXPECT_EQ(ExportSession::exportPresetsCompatibleWithAsset(*wav), std::vector<std::string>{av::kExportPresetAppleM4A});
+    EXPECT_EQ(ExportSession::exportPresetsCompatibleWithAsset(*wav),
+              std::vector<std::string>{av::kExportPresetAppleM4A});
     const auto forVideo = ExportSession::exportPresetsCompatibleWithAsset(*video);
-    EXPECT_NE(std::find(forVideo.begin(), forVideo.end(), av::kExportPresetMediumQuality), forVideo.end());
+    EXPECT_NE(std::find(forVideo.begin(), forVideo.end(), av::kExportPresetMediumQuality),
+              forVideo.end());
     EXPECT_FALSE(ExportSession::create(wav, av::kExportPresetMediumQuality));
     EXPECT_FALSE(ExportSession::create(video, "ultra"));
 

@@ -18,14 +18,16 @@ namespace {
 using av::MediaTime;
 using av::TimeRange;
 
-MediaTime t(std::int64_t v, std::int32_t s) { return MediaTime::make(v, s); }
+MediaTime t(std::int64_t v, std::int32_t s) {
+    return MediaTime::make(v, s);
+}
 
 TEST(MediaTimeTest, ArithmeticIsExactAcrossTimescales) {
     struct Case {
         MediaTime a, b, sum, difference;
     };
     const Case cases[] = {
-        {t(1, 3), t(1, 6), t(3, 6), t(1, 6)},          // common timescale 6: no rounding of thirds
+        {t(1, 3), t(1, 6), t(3, 6), t(1, 6)},  // common timescale 6: no rounding of thirds
         {t(900, 600), t(1, 2), t(1200, 600), t(600, 600)},
         {t(3, 44100), t(1, 48000), t(627, 7056000), t(333, 7056000)},
         {t(-5, 10), t(5, 10), t(0, 10), t(-10, 10)},
@@ -62,7 +64,7 @@ TEST(MediaTimeTest, SecondsAndScaleConversion) {
     // A still at 1.5 s in a timescale of 600 is value 900.
     EXPECT_EQ(MediaTime::fromSeconds(1.5, 600).value, 900);
     EXPECT_EQ(t(1, 3).convertScale(10).value, 3);
-    EXPECT_EQ(t(2, 3).convertScale(10).value, 7);   // 6.67 rounds up
+    EXPECT_EQ(t(2, 3).convertScale(10).value, 7);    // 6.67 rounds up
     EXPECT_EQ(t(-2, 3).convertScale(10).value, -7);  // half away from zero, both signs
     EXPECT_EQ(t(1, 2).convertScale(1).value, 1);
 }

@@ -30,7 +30,9 @@ struct Log : av::StreamingAudioPlayerDelegate {
     std::vector<StreamingState> states;
     std::vector<Finish> finishes;
     std::vector<av::StreamingErrorCode> errors;
-    void didStartPlaying(StreamingAudioPlayer&, const std::string& id) override { started.push_back(id); }
+    void didStartPlaying(StreamingAudioPlayer&, const std::string& id) override {
+        started.push_back(id);
+    }
     void didFinishBuffering(StreamingAudioPlayer&, const std::string& id) override {
         buffered.push_back(id);
     }
@@ -41,13 +43,16 @@ struct Log : av::StreamingAudioPlayerDelegate {
                           double progress, double duration) override {
         finishes.push_back({id, r, progress, duration});
     }
-    void unexpectedError(StreamingAudioPlayer&, av::StreamingErrorCode c) override { errors.push_back(c); }
+    void unexpectedError(StreamingAudioPlayer&, av::StreamingErrorCode c) override {
+        errors.push_back(c);
+    }
 };
 
 class StreamingAudioPlayerTest : public zvtest::PlatformTest {
-protected:
+  protected:
     void SetUp() override {
-        player = StreamingAudioPlayer::create({false, false, {50, 100, 200, 400, 800, 1600, 2600, 16000}});
+        player = StreamingAudioPlayer::create(
+            {false, false, {50, 100, 200, 400, 800, 1600, 2600, 16000}});
         player->setDelegate(log);
     }
     // A voice file as raw AAC frames, the way voice messages arrive.
@@ -83,8 +88,9 @@ TEST_F(StreamingAudioPlayerTest, PlaysAFileUrlToItsEnd) {
     EXPECT_EQ(log->finishes[0].reason, StreamingStopReason::Eof);
     EXPECT_NEAR(log->finishes[0].progress, 1.5, 1e-6);
     EXPECT_EQ(player->state(), StreamingState::Stopped);
-    EXPECT_EQ(log->states, (std::vector<StreamingState>{StreamingState::Buffering, StreamingState::Playing,
-                                                        StreamingState::Stopped}));
+    EXPECT_EQ(log->states,
+              (std::vector<StreamingState>{StreamingState::Buffering, StreamingState::Playing,
+                                           StreamingState::Stopped}));
 }
 
 TEST_F(StreamingAudioPlayerTest, StreamsOverHttpAndLearnsTheExactLength) {

@@ -16,7 +16,7 @@ using av::Player;
 using av::PlayerItem;
 
 class VideoPlayerTest : public zvtest::PlatformTest {
-protected:
+  protected:
     void SetUp() override {
         token = foundation::NotificationCenter::defaultCenter().addObserver(
             "", {}, [this](const foundation::Notification& n) {

@@ -1,5 +1,7 @@
 #include "tests/support/MediaFixtures.h"
 
+#include "platform/graphics/Image.h"
+
 #include <gtest/gtest.h>
 
 extern "C" {
@@ -11,8 +13,8 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <numbers>
 #include <stdexcept>
 #include <string>
@@ -34,7 +36,7 @@ void check(int rc, const char* what) {
 
 // One output file with up to one video and one audio stream.
 class FixtureWriter {
-public:
+  public:
     FixtureWriter(const fs::path& path, const char* muxer) : path_(path) {
         av_log_set_level(AV_LOG_ERROR);
         check(avformat_alloc_output_context2(&out_, nullptr, muxer, path.c_str()), "output");
@@ -70,13 +72,14 @@ public:
         videoStream_->avg_frame_rate = AVRational{fps, 1};
         if (rotation % 360 != 0) {
 #if LIBAVFORMAT_VERSION_MAJOR >= 61
-            AVPacketSideData* sd = av_packet_side_data_new(
-                &videoStream_->codecpar->coded_side_data, &videoStream_->codecpar->nb_coded_side_data,
-                AV_PKT_DATA_DISPLAYMATRIX, sizeof(int32_t) * 9, 0);
+            AVPacketSideData* sd =
+                av_packet_side_data_new(&videoStream_->codecpar->coded_side_data,
+                                        &videoStream_->codecpar->nb_coded_side_data,
+                                        AV_PKT_DATA_DISPLAYMATRIX, sizeof(int32_t) * 9, 0);
             auto* matrix = reinterpret_cast<int32_t*>(sd->data);
 #else
-            auto* matrix = reinterpret_cast<int32_t*>(
-                av_stream_new_side_data(videoStream_, AV_PKT_DATA_DISPLAYMATRIX, sizeof(int32_t) * 9));
+            auto* matrix = reinterpret_cast<int32_t*>(av_stream_new_side_data(
+                videoStream_, AV_PKT_DATA_DISPLAYMATRIX, sizeof(int32_t) * 9));
 #endif
             // Set takes a clockwise angle (reading it back gives counter-clockwise).
             av_display_rotation_set(matrix, double(rotation));
@@ -89,6 +92,8 @@ public:
         audio_->sample_rate = rate;
         av_channel_layout_default(&audio_->ch_layout, channels);
         audio_->sample_fmt = codec->sample_fmts[0];
+        for (const AVSampleFormat* f = codec->sample_fmts; *f != AV_SAMPLE_FMT_NONE; ++f)
+            if (*f == AV_SAMPLE_FMT_FLTP) audio_->sample_fmt = *f;  // what writeTone fills best
         audio_->time_base = AVRational{1, rate};
         if (bitRate) audio_->bit_rate = bitRate;
         if (out_->oformat->flags & AVFMT_GLOBALHEADER) audio_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -117,10 +122,12 @@ public:
             check(av_frame_get_buffer(f, 0), "audio frame");
             const bool planar = av_sample_fmt_is_planar(audio_->sample_fmt);
             for (int i = 0; i < f->nb_samples; ++i) {
-                double v = amplitude * std::sin(2 * std::numbers::pi * frequency * double(at + i) / rate);
+                double v =
+                    amplitude * std::sin(2 * std::numbers::pi * frequency * double(at + i) / rate);
                 for (int c = 0; c < ch; ++c) {
                     if (audio_->sample_fmt == AV_SAMPLE_FMT_S16) {
-                        reinterpret_cast<int16_t*>(f->data[0])[i * ch + c] = int16_t(std::lround(v * 32767));
+                        reinterpret_cast<int16_t*>(f->data[0])[i * ch + c] =
+                            int16_t(std::lround(v * 32767));
                     } else if (planar) {
                         reinterpret_cast<float*>(f->data[c])[i] = float(v);
                     } else {
@@ -163,7 +170,7 @@ public:
         check(av_write_trailer(out_), "trailer");
     }
 
-private:
+  private:
     void encode(AVCodecContext* c, AVStream* s, AVFrame* f) {
         check(avcodec_send_frame(c, f), "encode");
         AVPacket* pkt = av_packet_alloc();
@@ -206,6 +213,17 @@ fs::path makeToneWav(const fs::path& path, double seconds, int sampleRate, int c
     });
 }
 
+fs::path makeToneFile(const fs::path& path, const char* muxer, const char* encoder, double seconds,
+                      int sampleRate, int channels) {
+    return made(path, [&] {
+        FixtureWriter w(path, muxer);
+        w.addAudio(encoder, sampleRate, channels, 64000);
+        w.begin();
+        w.writeTone(seconds, 440, 0.5);
+        w.end();
+    });
+}
+
 fs::path makeVideo(const fs::path& path, const VideoFixture& o) {
     return made(path, [&] {
         FixtureWriter w(path, "mp4");
@@ -220,33 +238,12 @@ fs::path makeVideo(const fs::path& path, const VideoFixture& o) {
 
 fs::path makeJpeg(const fs::path& path, int width, int height) {
     return made(path, [&] {
-        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
-        AVCodecContext* c = avcodec_alloc_context3(codec);
-        c->width = width;
-        c->height = height;
-        c->pix_fmt = AV_PIX_FMT_YUVJ420P;
-        c->time_base = AVRational{1, 25};
-        check(avcodec_open2(c, codec, nullptr), "jpeg encoder");
-        AVFrame* f = av_frame_alloc();
-        f->format = c->pix_fmt;
-        f->width = width;
-        f->height = height;
-        check(av_frame_get_buffer(f, 0), "jpeg frame");
-        // A mid orange.
-        for (int y = 0; y < height; ++y) std::fill_n(f->data[0] + y * f->linesize[0], width, 160);
-        for (int y = 0; y < (height + 1) / 2; ++y) {
-            std::fill_n(f->data[1] + y * f->linesize[1], (width + 1) / 2, 60);
-            std::fill_n(f->data[2] + y * f->linesize[2], (width + 1) / 2, 200);
-        }
-        f->pts = 0;
-        check(avcodec_send_frame(c, f), "jpeg encode");
-        check(avcodec_send_frame(c, nullptr), "jpeg flush");
-        AVPacket* pkt = av_packet_alloc();
-        check(avcodec_receive_packet(c, pkt), "jpeg packet");
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(pkt->data), pkt->size);
-        av_packet_free(&pkt);
-        av_frame_free(&f);
-        avcodec_free_context(&c);
+        auto image =
+            gfx::Image::withColor(gfx::Color::fromRGB(0xF08020), {double(width), double(height)});
+        auto bytes = image ? image->jpegData(0.9) : std::nullopt;
+        if (!bytes) throw std::runtime_error("JPEG encoding failed");
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes->data()), std::streamsize(bytes->size()));
     });
 }
 

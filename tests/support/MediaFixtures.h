@@ -12,6 +12,12 @@ std::filesystem::path makeToneWav(const std::filesystem::path& path, double seco
                                   int sampleRate = 16000, int channels = 1,
                                   double frequency = 440.0, double amplitude = 0.5);
 
+// A tone in any container FFmpeg writes, with the encoder named ("mp3" and
+// "libmp3lame", "adts" and "aac"…).
+std::filesystem::path makeToneFile(const std::filesystem::path& path, const char* muxer,
+                                   const char* encoder, double seconds = 1.0,
+                                   int sampleRate = 44100, int channels = 1);
+
 struct VideoFixture {
     int width = 160;
     int height = 120;
@@ -22,12 +28,13 @@ struct VideoFixture {
     int rotation = 0;
 };
 
-// An MPEG-4 file with H.264 video (MPEG-4 part 2 where the build lacks
+// An MPEG-4 file with H.264 video (MPEG-4 Visual where the build lacks
 // libx264). Each frame is black with a white top-left quarter, so a picture
 // shows which way up it is.
-std::filesystem::path makeVideo(const std::filesystem::path& path, const VideoFixture& options = {});
+std::filesystem::path makeVideo(const std::filesystem::path& path,
+                                const VideoFixture& options = {});
 
-// A small baseline JPEG of a solid colour.
+// A small JPEG of a solid orange, encoded by the graphics layer.
 std::filesystem::path makeJpeg(const std::filesystem::path& path, int width = 64, int height = 48);
 
 }  // namespace zvtest

@@ -18,10 +18,10 @@ struct AudioDecoder::Track {
     bool trimPending = false;
     double trimTo = 0;
     // Encoder delay and padding the container declares (AAC in CAF).
-    double ptsOffset = 0;     // seconds of priming before time 0
-    long skipStart = 0;       // output frames still to drop at the start
+    double ptsOffset = 0;        // seconds of priming before time 0
+    long skipStart = 0;          // output frames still to drop at the start
     long long totalFrames = -1;  // output frames in all; -1 unknown
-    long long emitted = 0;    // output frames passed on since the start
+    long long emitted = 0;       // output frames passed on since the start
 };
 
 namespace {
@@ -55,8 +55,9 @@ std::unique_ptr<AudioDecoder> AudioDecoder::open(const std::string& pathOrUrl, i
     }
     if (d->tracks_.empty()) {
         if (error) {
-            *error = sawAudio ? mediaError(kMediaErrorDecode, "No decoder for the audio of " + pathOrUrl)
-                              : mediaError(kMediaErrorNoAudioTrack, "No audio track in " + pathOrUrl);
+            *error = sawAudio
+                         ? mediaError(kMediaErrorDecode, "No decoder for the audio of " + pathOrUrl)
+                         : mediaError(kMediaErrorNoAudioTrack, "No audio track in " + pathOrUrl);
         }
         return nullptr;
     }
@@ -64,7 +65,8 @@ std::unique_ptr<AudioDecoder> AudioDecoder::open(const std::string& pathOrUrl, i
     d->rate_ = sampleRate > 0 ? sampleRate : first->sample_rate;
     d->channels_ = channels > 0 ? channels : first->ch_layout.nb_channels;
     if (d->rate_ <= 0 || d->channels_ <= 0) {
-        if (error) *error = mediaError(kMediaErrorDecode, "Audio of unknown format in " + pathOrUrl);
+        if (error)
+            *error = mediaError(kMediaErrorDecode, "Audio of unknown format in " + pathOrUrl);
         return nullptr;
     }
     AVChannelLayout outLayout = defaultLayout(d->channels_);
@@ -76,7 +78,8 @@ std::unique_ptr<AudioDecoder> AudioDecoder::open(const std::string& pathOrUrl, i
         av_channel_layout_uninit(&inLayout);
         if (rc < 0 || swr_init(swr) < 0) {
             swr_free(&swr);
-            if (error) *error = mediaError(kMediaErrorDecode, "Cannot convert the audio of " + pathOrUrl);
+            if (error)
+                *error = mediaError(kMediaErrorDecode, "Cannot convert the audio of " + pathOrUrl);
             return nullptr;
         }
         t->swr.reset(swr);
@@ -207,7 +210,9 @@ bool AudioDecoder::pump(foundation::Error* error) {
         if (rc < 0 && rc != AVERROR(EAGAIN)) {
             if (++track->failedPackets > kMaxFailedPackets) {
                 av_packet_unref(packet_.get());
-                if (error) *error = mediaError(kMediaErrorDecode, "Cannot decode the audio: " + errorText(rc));
+                if (error)
+                    *error =
+                        mediaError(kMediaErrorDecode, "Cannot decode the audio: " + errorText(rc));
                 return false;
             }
         }
@@ -221,7 +226,8 @@ bool AudioDecoder::pump(foundation::Error* error) {
         if (rc < 0 && rc != AVERROR(EAGAIN) && rc != AVERROR_EOF &&
             ++track->failedPackets > kMaxFailedPackets) {
             av_packet_unref(packet_.get());
-            if (error) *error = mediaError(kMediaErrorDecode, "Cannot decode the audio: " + errorText(rc));
+            if (error)
+                *error = mediaError(kMediaErrorDecode, "Cannot decode the audio: " + errorText(rc));
             return false;
         }
     }

@@ -12,7 +12,7 @@ namespace av::detail {
 // Decodes every audio track of a file or URL and mixes them into one stream
 // of interleaved float frames at the rate and channel count asked for.
 class AudioDecoder {
-public:
+  public:
     // rate or channels 0: those of the first audio track.
     static std::unique_ptr<AudioDecoder> open(const std::string& pathOrUrl, int sampleRate,
                                               int channels, foundation::Error* error,
@@ -33,7 +33,7 @@ public:
     long read(float* dst, long maxFrames, foundation::Error* error);
     bool seek(double seconds);
 
-private:
+  private:
     struct Track;
     AudioDecoder() = default;
     bool pump(foundation::Error* error);

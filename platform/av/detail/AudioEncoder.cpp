@@ -107,7 +107,8 @@ bool AudioEncoder::write(const float* frames, long count, const PacketSink& sink
 }
 
 bool AudioEncoder::finish(const PacketSink& sink, foundation::Error* error) {
-    return convert(nullptr, 0, error) && encodeFifo(true, sink, error) && send(nullptr, sink, error);
+    return convert(nullptr, 0, error) && encodeFifo(true, sink, error) &&
+           send(nullptr, sink, error);
 }
 
 }  // namespace av::detail

@@ -11,7 +11,7 @@ namespace av::detail {
 // count; it converts them to its own format and hands out packets with
 // timestamps in 1/sampleRate.
 class AudioEncoder {
-public:
+  public:
     using PacketSink = std::function<bool(AVPacket* packet, foundation::Error* error)>;
 
     static std::unique_ptr<AudioEncoder> open(const AVCodec* codec, int sampleRate, int channels,
@@ -24,7 +24,7 @@ public:
     bool finish(const PacketSink& sink, foundation::Error* error);
     long long framesEncoded() const { return nextPts_; }
 
-private:
+  private:
     AudioEncoder() = default;
     bool convert(const float* frames, long count, foundation::Error* error);
     bool encodeFifo(bool flushAll, const PacketSink& sink, foundation::Error* error);

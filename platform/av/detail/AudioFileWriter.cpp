@@ -9,10 +9,14 @@ namespace {
 
 const char* muxerName(AudioFileType type) {
     switch (type) {
-        case AudioFileType::Wav: return "wav";
-        case AudioFileType::Caf: return "caf";
-        case AudioFileType::M4a: return "ipod";
-        case AudioFileType::Adts: return "adts";
+        case AudioFileType::Wav:
+            return "wav";
+        case AudioFileType::Caf:
+            return "caf";
+        case AudioFileType::M4a:
+            return "ipod";
+        case AudioFileType::Adts:
+            return "adts";
     }
     return "wav";
 }
@@ -24,10 +28,14 @@ AVCodecID pcmCodec(const AudioSettings& s) {
         return AV_CODEC_ID_NONE;
     }
     switch (s.bitDepth) {
-        case 8: return AV_CODEC_ID_PCM_U8;
-        case 16: return s.bigEndian ? AV_CODEC_ID_PCM_S16BE : AV_CODEC_ID_PCM_S16LE;
-        case 24: return s.bigEndian ? AV_CODEC_ID_PCM_S24BE : AV_CODEC_ID_PCM_S24LE;
-        case 32: return s.bigEndian ? AV_CODEC_ID_PCM_S32BE : AV_CODEC_ID_PCM_S32LE;
+        case 8:
+            return AV_CODEC_ID_PCM_U8;
+        case 16:
+            return s.bigEndian ? AV_CODEC_ID_PCM_S16BE : AV_CODEC_ID_PCM_S16LE;
+        case 24:
+            return s.bigEndian ? AV_CODEC_ID_PCM_S24BE : AV_CODEC_ID_PCM_S24LE;
+        case 32:
+            return s.bigEndian ? AV_CODEC_ID_PCM_S32BE : AV_CODEC_ID_PCM_S32LE;
     }
     return AV_CODEC_ID_NONE;
 }
@@ -58,7 +66,8 @@ bool validateAudioSettings(const AudioSettings& s, AudioFileType type, std::stri
     };
     if (s.sampleRate < 1000 || s.sampleRate > 384000 || s.sampleRate != std::floor(s.sampleRate))
         return no("Unsupported sample rate " + std::to_string(s.sampleRate));
-    if (s.channels < 1 || s.channels > 8) return no("Unsupported channel count " + std::to_string(s.channels));
+    if (s.channels < 1 || s.channels > 8)
+        return no("Unsupported channel count " + std::to_string(s.channels));
     if (s.format == AudioFormatId::LinearPcm) {
         AVCodecID id = pcmCodec(s);
         if (id == AV_CODEC_ID_NONE) return no("Unsupported PCM sample format");
@@ -85,36 +94,40 @@ AudioFileWriter::~AudioFileWriter() {
 
 std::unique_ptr<AudioFileWriter> AudioFileWriter::open(const std::string& path, AudioFileType type,
                                                        const AudioSettings& settings, int inputRate,
-                                                       int inputChannels, foundation::Error* error) {
+                                                       int inputChannels,
+                                                       foundation::Error* error) {
     auto fail = [&](MediaErrorCode code, std::string text) {
         if (error) *error = mediaError(code, std::move(text));
         return nullptr;
     };
     std::string why;
     if (!validateAudioSettings(settings, type, &why)) return fail(kMediaErrorUnsupported, why);
-    if (inputRate <= 0 || inputChannels <= 0) return fail(kMediaErrorUnsupported, "No input format");
+    if (inputRate <= 0 || inputChannels <= 0)
+        return fail(kMediaErrorUnsupported, "No input format");
 
     std::unique_ptr<AudioFileWriter> w(new AudioFileWriter());
     w->path_ = path;
     const bool cafAac = type == AudioFileType::Caf && settings.format == AudioFormatId::Aac;
     if (!cafAac &&
-        (avformat_alloc_output_context2(&w->output_, nullptr, muxerName(type), nullptr) < 0 || !w->output_))
+        (avformat_alloc_output_context2(&w->output_, nullptr, muxerName(type), nullptr) < 0 ||
+         !w->output_))
         return fail(kMediaErrorUnsupported, "No muxer for this container");
 
     const AVCodec* codec = settings.format == AudioFormatId::Aac
                                ? avcodec_find_encoder_by_name("aac")
                                : avcodec_find_encoder(pcmCodec(settings));
     const bool globalHeader = cafAac || (w->output_->oformat->flags & AVFMT_GLOBALHEADER);
-    w->encoder_ = AudioEncoder::open(codec, int(settings.sampleRate), settings.channels,
-                                     settings.format == AudioFormatId::Aac ? aacBitRate(settings) : 0,
-                                     globalHeader, inputRate, inputChannels, error);
+    w->encoder_ =
+        AudioEncoder::open(codec, int(settings.sampleRate), settings.channels,
+                           settings.format == AudioFormatId::Aac ? aacBitRate(settings) : 0,
+                           globalHeader, inputRate, inputChannels, error);
     if (!w->encoder_) return nullptr;
     AVCodecContext* c = w->encoder_->context();
 
     if (cafAac) {
-        w->caf_ = CafAacFile::create(path, c->sample_rate, c->ch_layout.nb_channels,
-                                     std::vector<uint8_t>(c->extradata, c->extradata + c->extradata_size),
-                                     int(c->bit_rate));
+        w->caf_ = CafAacFile::create(
+            path, c->sample_rate, c->ch_layout.nb_channels,
+            std::vector<uint8_t>(c->extradata, c->extradata + c->extradata_size), int(c->bit_rate));
         if (!w->caf_) return fail(kMediaErrorWrite, "Cannot create " + path);
         return w;
     }
@@ -137,7 +150,8 @@ bool AudioFileWriter::writePacket(AVPacket* packet, foundation::Error* error) {
     packet->stream_index = stream_->index;
     const int rc = av_interleaved_write_frame(output_, packet);
     if (rc < 0) {
-        if (error) *error = mediaError(kMediaErrorWrite, "Cannot write " + path_ + ": " + errorText(rc));
+        if (error)
+            *error = mediaError(kMediaErrorWrite, "Cannot write " + path_ + ": " + errorText(rc));
         return false;
     }
     return true;
@@ -162,7 +176,8 @@ bool AudioFileWriter::finish(foundation::Error* error) {
     }
     const int rc = av_write_trailer(output_);
     if (ok && rc < 0) {
-        if (error) *error = mediaError(kMediaErrorWrite, "Cannot finish " + path_ + ": " + errorText(rc));
+        if (error)
+            *error = mediaError(kMediaErrorWrite, "Cannot finish " + path_ + ": " + errorText(rc));
         ok = false;
     }
     if (output_->pb) {

@@ -14,7 +14,7 @@ namespace av::detail {
 // Encodes interleaved float frames into a file: linear PCM or AAC in the
 // container asked for, resampling from the input's rate and channel count.
 class AudioFileWriter {
-public:
+  public:
     static std::unique_ptr<AudioFileWriter> open(const std::string& path, AudioFileType type,
                                                  const AudioSettings& settings, int inputRate,
                                                  int inputChannels, foundation::Error* error);
@@ -25,7 +25,7 @@ public:
     bool finish(foundation::Error* error);
     long long framesWritten() const { return framesIn_; }
 
-private:
+  private:
     AudioFileWriter() = default;
     bool writePacket(AVPacket* packet, foundation::Error* error);
     AudioEncoder::PacketSink sink() {

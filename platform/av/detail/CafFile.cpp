@@ -10,7 +10,9 @@ void put(std::vector<std::uint8_t>& out, std::uint64_t v, int bytes) {
     for (int i = bytes - 1; i >= 0; --i) out.push_back(std::uint8_t(v >> (8 * i)));
 }
 
-void putTag(std::vector<std::uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+void putTag(std::vector<std::uint8_t>& out, const char* tag) {
+    out.insert(out.end(), tag, tag + 4);
+}
 
 // Lengths inside the ES descriptor: 7 bits a byte, high bit "more follows".
 void putVariable(std::vector<std::uint8_t>& out, std::uint64_t v) {
@@ -51,7 +53,8 @@ std::vector<std::uint8_t> esDescriptor(const std::vector<std::uint8_t>& config, 
     return out;
 }
 
-void putChunk(std::vector<std::uint8_t>& out, const char* tag, const std::vector<std::uint8_t>& body) {
+void putChunk(std::vector<std::uint8_t>& out, const char* tag,
+              const std::vector<std::uint8_t>& body) {
     putTag(out, tag);
     put(out, body.size(), 8);
     out.insert(out.end(), body.begin(), body.end());
@@ -105,7 +108,7 @@ bool CafAacFile::finish(std::int64_t validFrames, std::int32_t primingFrames) {
     put(desc, 0, 4);     // bytes per packet: variable
     put(desc, 1024, 4);  // frames per packet
     put(desc, std::uint32_t(channels_), 4);
-    put(desc, 0, 4);     // bits per channel
+    put(desc, 0, 4);  // bits per channel
     putChunk(out, "desc", desc);
     putChunk(out, "kuki", esDescriptor(config_, bitRate_));
 
@@ -141,9 +144,9 @@ std::optional<CafPacketTable> readCafPacketTable(const std::string& path) {
             if (std::memcmp(head, "pakt", 4) == 0) {
                 std::uint8_t p[24];
                 if (size >= 24 && std::fread(p, 1, 24, f) == 24) {
-                    table = CafPacketTable{std::int64_t(readBig(p, 8)), std::int64_t(readBig(p + 8, 8)),
-                                           std::int32_t(readBig(p + 16, 4)),
-                                           std::int32_t(readBig(p + 20, 4))};
+                    table = CafPacketTable{
+                        std::int64_t(readBig(p, 8)), std::int64_t(readBig(p + 8, 8)),
+                        std::int32_t(readBig(p + 16, 4)), std::int32_t(readBig(p + 20, 4))};
                 }
                 break;
             }

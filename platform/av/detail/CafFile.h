@@ -13,7 +13,7 @@ namespace av::detail {
 // demuxer ignores the packet table's priming and remainder frames; these
 // two fill both gaps.
 class CafAacFile {
-public:
+  public:
     // Opens (creates) the file at once so a bad path fails early.
     static std::unique_ptr<CafAacFile> create(const std::string& path, int sampleRate, int channels,
                                               std::vector<std::uint8_t> audioSpecificConfig,
@@ -26,7 +26,7 @@ public:
     // Writes the whole file: `validFrames` of audio after `primingFrames`.
     bool finish(std::int64_t validFrames, std::int32_t primingFrames);
 
-private:
+  private:
     CafAacFile() = default;
     std::FILE* file_ = nullptr;
     int sampleRate_ = 0;

@@ -1,5 +1,6 @@
 #include "platform/av/detail/FFmpeg.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -43,13 +44,39 @@ bool isRemoteUrl(const std::string& s) {
     return s.compare(0, scheme, "file") != 0;
 }
 
+namespace {
+
+std::string percentDecoded(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size() && std::isxdigit((unsigned char)s[i + 1]) &&
+            std::isxdigit((unsigned char)s[i + 2])) {
+            out.push_back(char(std::stoi(s.substr(i + 1, 2), nullptr, 16)));
+            i += 2;
+        } else {
+            out.push_back(s[i]);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string localPath(const std::string& s) {
-    if (s.rfind("file://", 0) == 0) return s.substr(7);
-    return isRemoteUrl(s) ? std::string() : s;
+    if (s.rfind("file://", 0) != 0) return isRemoteUrl(s) ? std::string() : s;
+    std::string path = s.substr(7);
+    if (path.rfind("localhost/", 0) == 0) path.erase(0, 9);
+    // File URLs come both escaped and as the bare path; an existing path wins.
+    std::error_code ec;
+    if (path.find('%') != std::string::npos && !std::filesystem::exists(path, ec)) {
+        std::string decoded = percentDecoded(path);
+        if (std::filesystem::exists(decoded, ec)) return decoded;
+    }
+    return path;
 }
 
 std::string ffmpegUrl(const std::string& s) {
-    if (s.rfind("file://", 0) == 0) return "file:" + s.substr(7);
+    if (s.rfind("file://", 0) == 0) return "file:" + localPath(s);
     if (s.find("://") != std::string::npos) return s;
     // A plain path; "file:" keeps a colon in a name from reading as a protocol.
     return "file:" + s;
@@ -98,14 +125,14 @@ InputPtr openInput(const std::string& pathOrUrl, foundation::Error* error,
     if (rc < 0) {
         // avformat_open_input frees the context on failure, not custom I/O.
         avio_closep(&pb);
-        return fail(kMediaErrorNotMedia, "Not a media file we can read: " + pathOrUrl + " (" +
-                                             errorText(rc) + ")");
+        return fail(kMediaErrorNotMedia,
+                    "Not a media file we can read: " + pathOrUrl + " (" + errorText(rc) + ")");
     }
     InputPtr input(ctx);
     rc = avformat_find_stream_info(ctx, nullptr);
     if (rc < 0)
-        return fail(kMediaErrorNotMedia, "Cannot read the streams of " + pathOrUrl + ": " +
-                                             errorText(rc));
+        return fail(kMediaErrorNotMedia,
+                    "Cannot read the streams of " + pathOrUrl + ": " + errorText(rc));
     // A still picture (JPEG, PNG…) is an image, not media to play.
     const std::string name = fmt->name;
     if (name == "image2" || (name.size() > 5 && name.compare(name.size() - 5, 5, "_pipe") == 0))

@@ -52,8 +52,12 @@ using SwrPtr = std::unique_ptr<SwrContext, SwrDeleter>;
 using FifoPtr = std::unique_ptr<AVAudioFifo, FifoDeleter>;
 using SwsPtr = std::unique_ptr<SwsContext, SwsDeleter>;
 
-inline PacketPtr makePacket() { return PacketPtr(av_packet_alloc()); }
-inline FramePtr makeFrame() { return FramePtr(av_frame_alloc()); }
+inline PacketPtr makePacket() {
+    return PacketPtr(av_packet_alloc());
+}
+inline FramePtr makeFrame() {
+    return FramePtr(av_frame_alloc());
+}
 
 std::string errorText(int averror);
 

@@ -7,19 +7,23 @@
 
 namespace av::detail {
 
-// A picture in 8-bit RGBA, rows packed.
-struct RgbaPicture {
+// A picture of 32-bit pixels in native words, alpha in the top byte (the
+// drawing surfaces' layout), rows packed.
+struct Picture {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> pixels;
-    int stride() const { return width * 4; }
+    std::vector<std::uint32_t> pixels;
+    int strideBytes() const { return width * 4; }
 };
 
-// A decoded frame scaled to width × height as RGBA; the scaler is kept in
-// `scaler` across calls.
-bool frameToRgba(const AVFrame* frame, int width, int height, RgbaPicture& out, SwsPtr& scaler);
+// A decoded frame scaled to width × height; the scaler is kept in `scaler`
+// across calls.
+bool frameToPicture(const AVFrame* frame, int width, int height, Picture& out, SwsPtr& scaler);
+
+// The picture scaled into a frame of the frame's size and format.
+bool pictureToFrame(const Picture& in, AVFrame* out, SwsPtr& scaler);
 
 // Turned clockwise by a quarter-turn multiple.
-RgbaPicture rotatePicture(const RgbaPicture& in, int clockwiseDegrees);
+Picture rotatePicture(const Picture& in, int clockwiseDegrees);
 
 }  // namespace av::detail

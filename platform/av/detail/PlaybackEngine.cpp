@@ -12,7 +12,9 @@ namespace av::detail {
 
 namespace {
 constexpr long kBlock = 1024;  // frames per decode step and per meter entry
-double nowSeconds() { return foundation::RunLoop::main().now(); }
+double nowSeconds() {
+    return foundation::RunLoop::main().now();
+}
 }  // namespace
 
 std::shared_ptr<PlaybackEngine> PlaybackEngine::make(std::string url, Events events,
@@ -24,7 +26,9 @@ std::shared_ptr<PlaybackEngine> PlaybackEngine::make(std::string url, Events eve
 PlaybackEngine::PlaybackEngine(std::string url, Events events, double silentDuration)
     : url_(std::move(url)), events_(std::move(events)), silentDuration_(silentDuration) {}
 
-PlaybackEngine::~PlaybackEngine() { close(); }
+PlaybackEngine::~PlaybackEngine() {
+    close();
+}
 
 void PlaybackEngine::post(std::function<void(PlaybackEngine&)> fn) {
     std::weak_ptr<PlaybackEngine> weak = weak_from_this();
@@ -92,9 +96,10 @@ void PlaybackEngine::workerMain(bool openFirst) {
     if (openFirst) {
         foundation::Error err;
         if (!openSource(&err)) {
-            if (!quit_) post([err](PlaybackEngine& e) {
-                if (e.events_.failed) e.events_.failed(err);
-            });
+            if (!quit_)
+                post([err](PlaybackEngine& e) {
+                    if (e.events_.failed) e.events_.failed(err);
+                });
             return;
         }
         post([](PlaybackEngine& e) { e.onOpened(); });
@@ -114,11 +119,12 @@ void PlaybackEngine::scanLoop() {
         foundation::Error err;
         long n = decoder_->read(buf.data(), kBlock, &err);
         if (n < 0) {
-            if (!quit_) post([err](PlaybackEngine& e) {
-                e.playing_ = false;
-                e.cancelEnd();
-                if (e.events_.failed) e.events_.failed(err);
-            });
+            if (!quit_)
+                post([err](PlaybackEngine& e) {
+                    e.playing_ = false;
+                    e.cancelEnd();
+                    if (e.events_.failed) e.events_.failed(err);
+                });
             return;
         }
         if (n == 0) break;
@@ -147,7 +153,8 @@ void PlaybackEngine::feedLoop() {
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [&] {
-                return quit_ || seekRequest_ || (!sourceDone_ && capacity - ringSize_ >= size_t(kBlock));
+                return quit_ || seekRequest_ ||
+                       (!sourceDone_ && capacity - ringSize_ >= size_t(kBlock));
             });
             if (quit_) return;
             if (seekRequest_) {
@@ -230,9 +237,10 @@ void PlaybackEngine::fill(float* out, int frames) {
             postEnd = endPosted_ = true;
     }
     wake_.notify_all();
-    if (postStart) post([](PlaybackEngine& e) {
-        if (e.events_.started) e.events_.started();
-    });
+    if (postStart)
+        post([](PlaybackEngine& e) {
+            if (e.events_.started) e.events_.started();
+        });
     if (postEnd) post([](PlaybackEngine& e) { e.onEnded(); });
 }
 

@@ -24,7 +24,7 @@ class SdlDevice;
 // clock carry the position. Driven from the main thread; its events arrive
 // there too.
 class PlaybackEngine : public std::enable_shared_from_this<PlaybackEngine> {
-public:
+  public:
     struct Events {
         std::function<void()> opened;             // duration known (maybe a guess)
         std::function<void()> started;            // sound began after play()
@@ -64,7 +64,7 @@ public:
     bool soundsThroughDevice() const { return device_ != nullptr; }
     std::vector<ChannelLevel> levels() const;
 
-private:
+  private:
     PlaybackEngine(std::string url, Events events, double silentDuration);
     bool openSource(foundation::Error* error);  // any thread
     void startWorker(bool openFirst);
@@ -92,7 +92,7 @@ private:
     bool wantPlay_ = false;
     bool rewindsAtEnd_ = true;
     std::optional<double> pendingSeek_;  // asked before the source was open
-    double anchorPos_ = 0;    // seconds since the first loop's start
+    double anchorPos_ = 0;               // seconds since the first loop's start
     double anchorClock_ = 0;
     foundation::RunLoop::TimerId endTimer_ = 0;
     std::atomic<int> loops_{0};

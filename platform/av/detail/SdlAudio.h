@@ -16,7 +16,7 @@ bool sdlAudioReady();
 // One SDL audio device delivering or taking interleaved float frames. The
 // callback runs on SDL's audio thread.
 class SdlDevice {
-public:
+  public:
     using PlaybackFill = std::function<void(float* out, int frames)>;
     using CaptureSink = std::function<void(const float* in, int frames)>;
 
@@ -27,7 +27,7 @@ public:
     void setPaused(bool paused);
     int channels() const { return channels_; }
 
-private:
+  private:
     SdlDevice() = default;
     static std::unique_ptr<SdlDevice> open(std::unique_ptr<SdlDevice> d, int rate, int samples);
     static void callback(void* userdata, unsigned char* stream, int len);

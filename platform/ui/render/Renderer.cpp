@@ -1,0 +1,416 @@
+#include "platform/ui/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+#include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/render/BackdropBlur.h"
+#include "platform/ui/render/Blur.h"
+#include "platform/ui/render/ContentGeometry.h"
+#include "platform/ui/render/PathTrim.h"
+#include "platform/ui/render/StatusBarDrawing.h"
+
+namespace ui {
+
+using gfx::AffineTransform;
+using gfx::Color;
+using gfx::Path;
+using gfx::Rect;
+using gfx::Size;
+
+namespace {
+
+Path boundsShape(const Rect& b, double radius) {
+    return radius > 0 ? Path::roundedRect(b, radius) : Path::rect(b);
+}
+
+// Pixels per point of a user-to-device transform.
+double deviceScale(const AffineTransform& t) {
+    const double s = std::sqrt(std::abs(t.a * t.d - t.b * t.c));
+    return std::isfinite(s) && s > 0 ? s : 1;
+}
+
+bool visibleColor(const std::optional<Color>& c) {
+    return c && c->a > 0;
+}
+
+// The frame of an animated image shown at the time.
+const gfx::Image& frameAt(const gfx::Image& image, double time) {
+    const auto& frames = image.images();
+    if (frames.size() < 2 || !(image.duration() > 0) || !std::isfinite(time)) return image;
+    const double phase = std::fmod(time, image.duration()) / image.duration();
+    const auto index =
+        std::min(frames.size() - 1, static_cast<std::size_t>(std::max(0.0, phase) * frames.size()));
+    return frames[index] ? *frames[index] : image;
+}
+
+// A blurred shape, as a layer's shadow draws it.
+struct ShadowKey {
+    Path shape;  // moved to the image's margin
+    Size size;
+    Color color;
+    double sigma = 0;
+    double scale = 1;
+    bool operator==(const ShadowKey&) const = default;
+};
+
+}  // namespace
+
+struct Renderer::Caches {
+    static constexpr std::size_t kShadowLimit = 48;
+    std::deque<std::pair<ShadowKey, gfx::ImagePtr>> shadows;
+
+    gfx::ImagePtr shadow(const ShadowKey& key) {
+        for (auto& [k, image] : shadows)
+            if (k == key) return image;
+        gfx::ImagePtr drawn = gfx::Image::render(key.size, key.scale, false, [&](gfx::Context& c) {
+            c.setFillColor(key.color);
+            c.fill(key.shape);
+        });
+        if (!drawn) return nullptr;
+        gfx::PixelBuffer pixels = drawn->pixels();
+        gaussianBlur(pixels, key.sigma * key.scale);
+        auto image = gfx::Image::fromPixels(std::move(pixels), key.scale);
+        shadows.emplace_front(key, image);
+        if (shadows.size() > kShadowLimit) shadows.pop_back();
+        return image;
+    }
+};
+
+namespace {
+
+// What one frame shows: the windows bottom to top and how points map to the
+// frame's pixels.
+struct Scene {
+    std::vector<std::shared_ptr<Window>> windows;
+    const Window* root = nullptr;
+    gfx::Point origin;  // the root window's frame origin
+    double scale = 1;
+    int pixelWidth = 0, pixelHeight = 0;
+    Color background;
+    double time = 0;
+};
+
+// One drawing of a scene into a context. A backdrop pass stops at a blur
+// view, leaving exactly what lies below it.
+class Pass {
+  public:
+    Pass(Renderer::Caches& caches, gfx::Context& context, const Scene& scene,
+         const View* stopAt = nullptr, gfx::Point deviceOrigin = {})
+        : caches_(caches),
+          c_(context),
+          scene_(scene),
+          stopAt_(stopAt),
+          deviceOrigin_(deviceOrigin) {}
+
+    void drawWindows() {
+        for (const auto& window : scene_.windows) {
+            c_.save();
+            c_.translate(-scene_.origin.x, -scene_.origin.y);
+            drawLayer(*window->layer(), window.get() == scene_.root);
+            c_.restore();
+            if (stopped_) return;
+        }
+    }
+
+  private:
+    void drawLayer(const Layer& model, bool forceVisible = false);
+    void drawShadow(const Layer& p, const Rect& b);
+    void drawBackdrop(const View& view, const BackdropBlur& blur, const Layer& p, const Rect& b);
+    void drawKind(const Layer& p, const Rect& b);
+    void drawContents(const Layer& p, const View* view, const Rect& b);
+    void drawBorder(const Layer& p, const Rect& b);
+    void applyMask(const Layer& mask);
+
+    void clipTo(const Path& shape) {
+        c_.beginPath();
+        c_.addPath(shape);
+        c_.clip();
+    }
+
+    Renderer::Caches& caches_;
+    gfx::Context& c_;
+    const Scene& scene_;
+    const View* stopAt_;
+    gfx::Point deviceOrigin_;  // this pass's pixel (0, 0) in the frame's pixels
+    bool stopped_ = false;
+};
+
+void Pass::drawLayer(const Layer& model, bool forceVisible) {
+    if (stopped_) return;
+    View* view = model.ownerView();
+    if (view && view == stopAt_) {
+        stopped_ = true;
+        return;
+    }
+    std::shared_ptr<Layer> presented;
+    if (model.hasAnimations()) presented = model.presentationLayerAt(scene_.time);
+    const Layer& p = presented ? *presented : model;
+    const double opacity = std::clamp(p.opacity(), 0.0, 1.0);
+    if (!forceVisible && (p.isHidden() || !(opacity > 0))) return;
+
+    const Rect b = p.bounds();
+    c_.save();
+    c_.concat(p.toSuperlayerTransform());
+    const auto sublayers = model.sublayersInDrawingOrder();
+    // Nothing of a layer that keeps within its bounds can show outside the clip.
+    const bool keepsInside = p.masksToBounds() || (sublayers.empty() && !model.mask());
+    const bool hasShadow = p.shadowOpacity() > 0 && p.shadowColor().a > 0;
+    if (keepsInside && !hasShadow && !dynamic_cast<const ShapeLayer*>(&p) &&
+        !b.intersects(c_.clipBoundingBox())) {
+        c_.restore();
+        return;
+    }
+
+    const bool group = opacity < 1 || model.mask();
+    if (group) c_.beginGroup();
+    if (hasShadow) drawShadow(p, b);
+    if (auto* blur = dynamic_cast<const BackdropBlur*>(view)) drawBackdrop(*view, *blur, p, b);
+    if (visibleColor(p.backgroundColor())) {
+        c_.setFillColor(*p.backgroundColor());
+        c_.fill(boundsShape(b, p.cornerRadius()));
+    }
+    drawKind(p, b);
+    if (p.masksToBounds()) clipTo(boundsShape(b, p.cornerRadius()));
+    drawContents(p, view, b);
+    if (view && !b.isEmpty()) {
+        // A view draws into a store of its bounds' size.
+        c_.save();
+        c_.clipToRect(b);
+        view->drawRect(c_, b);
+        c_.restore();
+        view->layer()->clearNeedsDisplay();
+    }
+    for (const auto& sub : sublayers) {
+        drawLayer(*sub);
+        if (stopped_) break;
+    }
+    if (!stopped_) drawBorder(p, b);
+    if (model.mask()) applyMask(*model.mask());
+    if (group) c_.endGroup(opacity);
+    c_.restore();
+}
+
+void Pass::drawShadow(const Layer& p, const Rect& b) {
+    Path shape;
+    if (p.shadowPath())
+        shape = *p.shadowPath();
+    else if (visibleColor(p.backgroundColor()) || p.contents() || p.borderWidth() > 0)
+        shape = boundsShape(b, p.cornerRadius());
+    else
+        return;  // a shadow of drawn content alone is left out
+    const Rect sb = shape.bounds();
+    if (sb.isEmpty()) return;
+    const double sigma = std::max(0.0, p.shadowRadius()) / 2;
+    const double margin = std::ceil(3 * sigma) + 1;
+    const double scale = deviceScale(c_.transform());
+    ShadowKey key{
+        shape.transformed(AffineTransform::makeTranslation(margin - sb.x(), margin - sb.y())),
+        {sb.width() + 2 * margin, sb.height() + 2 * margin},
+        p.shadowColor().withAlpha(p.shadowColor().a * std::clamp(p.shadowOpacity(), 0.0, 1.0)),
+        sigma,
+        std::round(scale * 4) / 4};
+    // Enormous shadows are not worth a bitmap.
+    if (key.size.width * key.scale * key.size.height * key.scale > 16e6) return;
+    if (auto image = caches_.shadow(key)) {
+        const Size off = p.shadowOffset();
+        c_.drawImage(*image, {sb.x() - margin + off.width, sb.y() - margin + off.height,
+                              key.size.width, key.size.height});
+    }
+}
+
+void Pass::drawBackdrop(const View& view, const BackdropBlur& blur, const Layer& p, const Rect& b) {
+    if (b.isEmpty()) return;
+    const AffineTransform toDevice = c_.transform();
+    const double sigma = std::max(0.0, blur.backdropBlurRadius()) * deviceScale(toDevice);
+    const double margin = std::ceil(3 * sigma);
+    // The area under the view in the frame's pixels, with room for the blur
+    // to pull in what lies around it.
+    Rect area =
+        toDevice.apply(b).offsetBy(deviceOrigin_.x, deviceOrigin_.y).insetBy(-margin, -margin);
+    area = area.intersection(
+        {0, 0, static_cast<double>(scene_.pixelWidth), static_cast<double>(scene_.pixelHeight)});
+    const double x0 = std::floor(area.minX()), y0 = std::floor(area.minY());
+    const int w = static_cast<int>(std::ceil(area.maxX()) - x0);
+    const int h = static_cast<int>(std::ceil(area.maxY()) - y0);
+    if (w <= 0 || h <= 0) return;
+
+    gfx::BitmapSurface below(w, h, 1);
+    below.clear(scene_.background);
+    gfx::Context& bc = below.context();
+    bc.translate(-x0, -y0);
+    bc.scale(scene_.scale, scene_.scale);
+    Pass(caches_, bc, scene_, &view, {x0, y0}).drawWindows();
+
+    gfx::PixelBuffer pixels(w, h);
+    const std::uint8_t* data = below.data();
+    for (int y = 0; y < h; ++y)
+        std::memcpy(pixels.pixels.data() + static_cast<std::size_t>(y) * w,
+                    data + static_cast<std::ptrdiff_t>(y) * below.stride(),
+                    static_cast<std::size_t>(w) * 4);
+    gaussianBlur(pixels, sigma);
+    auto image = gfx::Image::fromPixels(std::move(pixels), 1);
+
+    c_.save();
+    clipTo(boundsShape(b, p.cornerRadius()));
+    c_.concat(toDevice.inverted());
+    c_.drawImage(*image, {x0 - deviceOrigin_.x, y0 - deviceOrigin_.y, static_cast<double>(w),
+                          static_cast<double>(h)});
+    c_.restore();
+    if (auto tint = blur.backdropTintColor(); visibleColor(tint)) {
+        c_.setFillColor(*tint);
+        c_.fill(boundsShape(b, p.cornerRadius()));
+    }
+}
+
+void Pass::drawKind(const Layer& p, const Rect& b) {
+    if (auto* g = dynamic_cast<const GradientLayer*>(&p)) {
+        const auto& colors = g->colors();
+        if (colors.empty() || b.isEmpty()) return;
+        std::vector<gfx::GradientStop> stops;
+        const auto& locations = g->locations();
+        for (std::size_t i = 0; i < colors.size(); ++i) {
+            const double at = locations.size() == colors.size()
+                                  ? locations[i]
+                                  : (colors.size() == 1 ? 0.0 : double(i) / (colors.size() - 1));
+            stops.push_back({at, colors[i]});
+        }
+        auto unit = [&](gfx::Point u) {
+            return gfx::Point{b.x() + u.x * b.width(), b.y() + u.y * b.height()};
+        };
+        c_.save();
+        clipTo(boundsShape(b, p.cornerRadius()));
+        c_.drawLinearGradient(stops, unit(g->startPoint()), unit(g->endPoint()), true, true);
+        c_.restore();
+        return;
+    }
+    auto* s = dynamic_cast<const ShapeLayer*>(&p);
+    if (!s || !s->path() || s->path()->empty()) return;
+    const Path& path = *s->path();
+    const auto rule = s->evenOddFillRule() ? gfx::FillRule::EvenOdd : gfx::FillRule::Winding;
+    if (visibleColor(s->fillColor())) {
+        c_.setFillColor(*s->fillColor());
+        c_.fill(path, rule);
+    }
+    if (!visibleColor(s->strokeColor()) || !(s->lineWidth() > 0)) return;
+    const bool whole = s->strokeStart() <= 0 && s->strokeEnd() >= 1;
+    if (!whole && !(s->strokeStart() < s->strokeEnd())) return;
+    c_.save();
+    c_.setStrokeColor(*s->strokeColor());
+    c_.setLineWidth(s->lineWidth());
+    c_.setLineCap(s->lineCap());
+    c_.setLineJoin(s->lineJoin());
+    c_.setLineDash(s->lineDashPhase(), s->lineDashPattern());
+    c_.stroke(whole ? path : trimPath(path, s->strokeStart(), s->strokeEnd()));
+    c_.restore();
+}
+
+void Pass::drawContents(const Layer& p, const View* view, const Rect& b) {
+    const auto& contents = p.contents();
+    if (!contents || b.isEmpty()) return;
+    const gfx::Image& image = frameAt(*contents, scene_.time);
+    // A view's own layer follows the view's content mode; others fill.
+    const ContentMode mode = view ? view->contentMode() : ContentMode::ScaleToFill;
+    c_.drawImage(image, contentRect(mode, image.size(), b));
+}
+
+void Pass::drawBorder(const Layer& p, const Rect& b) {
+    const double w = p.borderWidth();
+    if (!(w > 0) || p.borderColor().a <= 0 || b.isEmpty()) return;
+    c_.save();
+    c_.setStrokeColor(p.borderColor());
+    c_.setLineWidth(w);
+    c_.setLineDash(0, {});
+    c_.stroke(boundsShape(b.insetBy(w / 2, w / 2), std::max(0.0, p.cornerRadius() - w / 2)));
+    c_.restore();
+}
+
+void Pass::applyMask(const Layer& mask) {
+    // Keep what was drawn only where the mask layer (drawn as a whole) has alpha.
+    const bool wasStopped = stopped_;
+    stopped_ = false;
+    c_.save();
+    c_.setBlendMode(gfx::BlendMode::DestinationIn);
+    c_.beginGroup();
+    c_.setBlendMode(gfx::BlendMode::Normal);
+    drawLayer(mask);
+    c_.endGroup(1);
+    c_.restore();
+    stopped_ = wasStopped;
+}
+
+// The window and the visible windows opened after it, which lie above it.
+std::vector<std::shared_ptr<Window>> windowsFrom(Window& root) {
+    std::vector<std::shared_ptr<Window>> out;
+    bool above = false;
+    for (auto& w : Window::allWindows()) {
+        if (w.get() == &root) {
+            above = true;
+            continue;
+        }
+        if (above && !w->isHidden()) out.push_back(w);
+    }
+    auto self = root.window();
+    out.insert(out.begin(), self);
+    return out;
+}
+
+bool animating(const Layer& layer) {
+    if (layer.hasAnimations()) return true;
+    if (layer.contents() && layer.contents()->images().size() > 1) return true;
+    for (const auto& sub : layer.sublayers())
+        if (animating(*sub)) return true;
+    return false;
+}
+
+}  // namespace
+
+Renderer::Renderer() : caches_(std::make_unique<Caches>()) {}
+Renderer::~Renderer() = default;
+
+gfx::BitmapSurface Renderer::render(Window& window, const Options& options) {
+    double scale = options.scale > 0 ? options.scale : Screen::main().scale();
+    auto surface = gfx::BitmapSurface::forSize(window.bounds().size, scale);
+    render(window, surface, options);
+    return surface;
+}
+
+void Renderer::render(Window& window, gfx::BitmapSurface& surface, const Options& options) {
+    Scene scene;
+    scene.windows = windowsFrom(window);
+    scene.root = &window;
+    scene.origin = window.frame().origin;
+    scene.scale = surface.scale();
+    scene.pixelWidth = surface.pixelWidth();
+    scene.pixelHeight = surface.pixelHeight();
+    scene.background = options.background;
+    for (auto& w : scene.windows) w->layoutForDisplay();
+    // Layout may start animations; the moment is read after it.
+    scene.time = options.time.value_or(currentMediaTime());
+
+    surface.clear(options.background);
+    gfx::Context& c = surface.context();
+    c.save();
+    Pass(*caches_, c, scene).drawWindows();
+    auto& app = Application::shared();
+    if (options.drawsStatusBar && !app.isStatusBarHidden()) {
+        const Rect bar = app.statusBarFrame();
+        drawStatusBar(c, {0, bar.y(), window.bounds().width(), bar.height()}, app.statusBarStyle(),
+                      foundation::RunLoop::main().now());
+    }
+    c.restore();
+}
+
+bool Renderer::isAnimating(const View& root) {
+    return animating(*root.layer());
+}
+
+}  // namespace ui

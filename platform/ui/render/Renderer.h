@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Context.h"
+
+namespace ui {
+
+class View;
+class Window;
+
+// How a frame is drawn.
+struct RenderOptions {
+    // Pixels per point; 0 takes the screen's.
+    double scale = 0;
+    // The moment shown (animation clock seconds); now when unset.
+    std::optional<double> time;
+    bool drawsStatusBar = true;
+    // Where no view draws, as on the device.
+    gfx::Color background = gfx::Color::black();
+};
+
+// Draws a window's view tree as it shows at a moment: every layer with its
+// animations' presented values (geometry about the anchor point, scroll
+// offsets, opacity, clipping, corners, borders, shadows, gradients, shapes,
+// contents by the view's content mode), views that draw themselves, blur
+// views over what lies below them, the visible windows opened after this one
+// (alerts) on top, then the status bar. Pending layout runs first.
+class Renderer {
+  public:
+    using Options = RenderOptions;
+
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // A new surface of the window's size at the options' scale. The window
+    // itself is drawn even while hidden; views in it honour their flags.
+    gfx::BitmapSurface render(Window& window, const Options& options = {});
+    // Into an existing surface (the host reuses one per frame), at the
+    // surface's own scale; the options' scale is not used.
+    void render(Window& window, gfx::BitmapSurface& surface, const Options& options = {});
+
+    // Whether the tree looks different with time alone: animations in
+    // flight or animated images.
+    static bool isAnimating(const View& root);
+
+    struct Caches;
+
+  private:
+    std::unique_ptr<Caches> caches_;
+};
+
+}  // namespace ui

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Device capability and permission questions asked before recording voice,
+// opening the camera or the photo library, or relying on push alerts.
+//
+// The device's cameras and photo library come from the settings
+// "device_front_camera", "device_rear_camera" and "device_photo_library"
+// (all off unless configured: a desktop has none of them); recording asks the
+// audio session; push alerts ask the push client.
+class ZVPermissionTool {
+  public:
+    // The image picker's source types, as the platform numbers them.
+    enum SourceType { PhotoLibrary = 0, Camera = 1, SavedPhotosAlbum = 2 };
+    static constexpr const char* kMediaTypeImage = "public.image";
+    static constexpr const char* kMediaTypeMovie = "public.movie";
+
+    // The microphone permission as known when this returns: NO only once the
+    // user has refused; YES while unanswered (the prompt is asked for) or
+    // granted.
+    static bool canRecord();
+    static bool isCameraAvailable();
+    static bool isRearCameraAvailable();
+    static bool isFrontCameraAvailable();
+    static bool doesCameraSupportTakingPhotos();
+    static bool isPhotoLibraryAvailable();
+    static bool canUserPickVideosFromPhotoLibrary();
+    static bool canUserPickPhotosFromPhotoLibrary();
+    // NO for an empty media type, without asking the source.
+    static bool cameraSupportsMedia(const std::string& mediaType, SourceType sourceType);
+    static bool isPushNotificationOpen();
+
+    // The media types a source offers (none when it is unavailable).
+    static std::vector<std::string> availableMediaTypes(SourceType sourceType);
+    static bool isSourceTypeAvailable(SourceType sourceType);
+
+    // The alert of the recording screens when canRecord answers NO.
+    static constexpr const char* kMicrophoneAlertMessage =
+        "应用需要访问您的麦克风。\n请启用麦克风-设置/隐私/麦克风";
+    static constexpr const char* kMicrophoneAlertButton = "好";
+};

@@ -1,0 +1,23 @@
+# Runs the app headless into a fresh folder and checks it exits 0 leaving PNGs.
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT}/home)
+set(ENV{ZORVEL_HOME} ${OUT}/home)
+unset(ENV{DISPLAY})
+unset(ENV{WAYLAND_DISPLAY})
+execute_process(
+  COMMAND ${APP} --headless --screenshot-dir ${OUT}/shots --run-seconds 1
+  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 90)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "zorvel exited with ${status}\n${output}\n${errors}")
+endif()
+file(GLOB shots ${OUT}/shots/*.png)
+if(NOT shots)
+  message(FATAL_ERROR "zorvel left no screenshots in ${OUT}/shots\n${output}\n${errors}")
+endif()
+foreach(shot IN LISTS shots)
+  file(READ ${shot} signature LIMIT 8 HEX)
+  if(NOT signature STREQUAL "89504e470d0a1a0a")
+    message(FATAL_ERROR "${shot} is not a PNG")
+  endif()
+endforeach()
+message(STATUS "screenshots: ${shots}")
