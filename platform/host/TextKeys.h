@@ -15,7 +15,8 @@ bool acceptsText(const ui::Window& window);
 // Typed text (UTF-8) into the first responder; false when none takes text.
 bool typeText(ui::Window& window, const std::string& text);
 // An editing key for the first responder: backspace deletes backward,
-// return arrives as a line break. False when nothing took the key.
+// return arrives as a line break, the arrows move a text field's caret. False
+// when nothing took the key.
 bool pressKey(ui::Window& window, EditKey key);
 
 }  // namespace host

@@ -33,6 +33,21 @@ void BarButtonItem::sendAction() {
     action();
 }
 
+namespace {
+
+gfx::Point& backTitleAdjustment() {
+    static gfx::Point offset;
+    return offset;
+}
+
+}  // namespace
+
+gfx::Point BarButtonItem::backButtonTitlePositionAdjustment() { return backTitleAdjustment(); }
+
+void BarButtonItem::setBackButtonTitlePositionAdjustment(gfx::Point offset) {
+    backTitleAdjustment() = offset;
+}
+
 std::shared_ptr<BarButtonItem> NavigationItem::leftBarButtonItem() const {
     return left_.empty() ? nullptr : left_.front();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/graphics/Color.h"
+#include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
 
 namespace ui {
@@ -54,6 +55,12 @@ public:
     }
     // Runs the action when the item is enabled.
     void sendAction();
+
+    // Look shared by every item (the platform's appearance setting): where the
+    // back button's title sits relative to its usual place; (0, -60) puts it
+    // out of sight, leaving the arrow.
+    static gfx::Point backButtonTitlePositionAdjustment();
+    static void setBackButtonTitlePositionAdjustment(gfx::Point offset);
 
 private:
     std::string title_;

@@ -11,6 +11,10 @@ GestureRecognizer::GestureRecognizer(Action action) { addTarget(std::move(action
 
 GestureRecognizer::~GestureRecognizer() = default;
 
+std::shared_ptr<View> GestureRecognizer::view() const {
+    return view_ ? view_->weak_from_this().lock() : nullptr;
+}
+
 void GestureRecognizer::addTarget(Action action) {
     if (action) actions_.push_back(std::move(action));
 }

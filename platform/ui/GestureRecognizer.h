@@ -75,7 +75,7 @@ public:
     void removeAllTargets() { actions_.clear(); }
 
     GestureState state() const { return state_; }
-    std::shared_ptr<View> view() const { return view_.lock(); }
+    std::shared_ptr<View> view() const;
 
     bool isEnabled() const { return enabled_; }
     // Disabling cancels a gesture in progress.
@@ -132,7 +132,9 @@ private:
     void sendActions();
     void resetToPossible();
 
-    std::weak_ptr<View> view_;
+    // The view keeps its recognizers and clears this when it goes, so views
+    // can add recognizers from their constructors.
+    View* view_ = nullptr;
     std::vector<Action> actions_;
     GestureState state_ = GestureState::Possible;
     // A begin wish waiting for a failure requirement.

@@ -47,13 +47,10 @@ Layer::Layer(const Layer& o)
       name_(o.name_),
       displayVersion_(o.displayVersion_) {}
 
-Layer::~Layer() {
-    auto& loop = foundation::RunLoop::main();
-    for (auto& r : animations_) {
-        if (r->startTimer) loop.cancel(r->startTimer);
-        if (r->stopTimer) loop.cancel(r->stopTimer);
-    }
-}
+// The animations' timers hold the layer weakly and do nothing once it is
+// gone; they are not cancelled here because a layer may die while the run
+// loop drops its tasks, and must not call back into it then.
+Layer::~Layer() = default;
 
 std::shared_ptr<Layer> Layer::cloneProperties() const {
     return std::shared_ptr<Layer>(new Layer(*this));

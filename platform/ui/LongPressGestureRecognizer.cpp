@@ -4,7 +4,9 @@
 
 namespace ui {
 
-LongPressGestureRecognizer::~LongPressGestureRecognizer() { cancelTimer(); }
+// The pending timer holds the recognizer weakly; it is not cancelled here
+// because the recognizer may die while the run loop drops its tasks.
+LongPressGestureRecognizer::~LongPressGestureRecognizer() = default;
 
 void LongPressGestureRecognizer::cancelTimer() {
     if (timer_) foundation::RunLoop::main().cancel(timer_);

@@ -18,7 +18,15 @@ gfx::Font itemFont() { return gfx::Font::systemFont(17); }
 
 // ---- BarButtonItemView
 
-BarButtonItemView::BarButtonItemView(std::shared_ptr<BarButtonItem> item) : item_(std::move(item)) {}
+BarButtonItemView::BarButtonItemView(std::shared_ptr<BarButtonItem> item, bool isBackButton)
+    : item_(std::move(item)), back_(isBackButton) {}
+
+namespace {
+
+// Width of the back arrow and the gap after it.
+constexpr double kBackArrowWidth = 13 + 6;
+
+}  // namespace
 
 std::string BarButtonItemView::accessibilityText() const {
     return item_->title().empty() ? accessibilityLabel() : item_->title();
@@ -26,7 +34,7 @@ std::string BarButtonItemView::accessibilityText() const {
 
 Size BarButtonItemView::sizeThatFits(Size) const {
     if (item_->width() > 0) return {item_->width(), NavigationBar::kHeight};
-    double w = 0;
+    double w = back_ ? kBackArrowWidth : 0;
     if (auto& image = item_->image()) w = image->size().width;
     if (!item_->title().empty()) w += gfx::TextLayout::measure(item_->title(), itemFont()).width;
     return {std::max(w, 22.0), NavigationBar::kHeight};
@@ -47,6 +55,21 @@ void BarButtonItemView::touchesCancelled(const TouchSet&, const Event*) { highli
 void BarButtonItemView::drawRect(gfx::Context& context, const Rect&) {
     const Rect b = bounds();
     double x = 0;
+    gfx::Color color = item_->tintColor().value_or(tintColor());
+    if (!item_->isEnabled()) color = color.withAlpha(color.a * 0.35);
+    if (highlighted_) color = color.withAlpha(color.a * 0.2);
+    if (back_ && !item_->image()) {
+        // The platform's chevron, 13 × 21, centred vertically.
+        const double top = (b.height() - 21) / 2;
+        gfx::Path arrow;
+        arrow.moveTo({11, top});
+        arrow.lineTo({2, top + 10.5});
+        arrow.lineTo({11, top + 21});
+        context.setStrokeColor(color);
+        context.setLineWidth(3);
+        context.stroke(arrow);
+        x = kBackArrowWidth;
+    }
     if (auto& image = item_->image()) {
         const Size s = image->size();
         context.drawImage(*image, Rect{0, (b.height() - s.height) / 2, s.width, s.height});
@@ -55,12 +78,10 @@ void BarButtonItemView::drawRect(gfx::Context& context, const Rect&) {
     if (item_->title().empty()) return;
     gfx::TextAttributes a;
     a.font = itemFont();
-    gfx::Color color = item_->tintColor().value_or(tintColor());
-    if (!item_->isEnabled()) color = color.withAlpha(color.a * 0.35);
-    if (highlighted_) color = color.withAlpha(color.a * 0.2);
     a.foregroundColor = color;
     gfx::TextLayout layout(gfx::AttributedString(item_->title(), a), {});
-    layout.draw(context, {x, (b.height() - layout.size().height) / 2});
+    const gfx::Point shift = back_ ? BarButtonItem::backButtonTitlePositionAdjustment() : gfx::Point{};
+    layout.draw(context, {x + shift.x, (b.height() - layout.size().height) / 2 + shift.y});
 }
 
 // ---- NavigationTitleView
@@ -85,6 +106,21 @@ void NavigationTitleView::drawRect(gfx::Context& context, const Rect&) {
 NavigationBar::NavigationBar(const Rect& frame) : View(frame) {
     titleLabel_ = std::make_shared<NavigationTitleView>();
     setBackgroundColor(gfx::Color::white(0.97));
+    hairline_ = std::make_shared<View>(Rect{0, frame.height(), frame.width(), 0.5});
+    hairline_->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleTopMargin);
+    hairline_->setBackgroundColor(gfx::Color::white(0, 0.3));
+    hairline_->setUserInteractionEnabled(false);
+    addSubview(hairline_);
+}
+
+void NavigationBar::setShadowImage(gfx::ImagePtr image) {
+    shadowImage_ = std::move(image);
+    const Rect b = bounds();
+    const double h = shadowImage_ ? shadowImage_->size().height : 0.5;
+    hairline_->setFrame({0, b.height(), b.width(), h});
+    hairline_->setBackgroundColor(shadowImage_ ? std::nullopt
+                                               : std::optional(gfx::Color::white(0, 0.3)));
+    hairline_->layer()->setContents(shadowImage_);
 }
 
 void NavigationBar::setItems(std::vector<NavigationItem*> items) {
@@ -92,6 +128,11 @@ void NavigationBar::setItems(std::vector<NavigationItem*> items) {
     items_ = std::move(items);
     if (auto* top = topItem()) top->onChange_ = [this] { rebuild(); };
     rebuild();
+}
+
+void NavigationBar::forgetItems() {
+    for (auto* item : items_) item->onChange_ = nullptr;
+    items_.clear();
 }
 
 void NavigationBar::setBarTintColor(std::optional<gfx::Color> c) {
@@ -127,7 +168,7 @@ void NavigationBar::rebuild() {
             if (backAction_) backAction_();
         });
         if (below->backBarButtonItem()) back->setImage(below->backBarButtonItem()->image());
-        backView_ = std::make_shared<BarButtonItemView>(back);
+        backView_ = std::make_shared<BarButtonItemView>(back, true);
         addSubview(backView_);
     }
     for (auto& item : top->leftBarButtonItems()) {

@@ -16,7 +16,9 @@ namespace ui {
 // action on a tap; custom-view items show their own view instead.
 class BarButtonItemView : public View {
 public:
-    explicit BarButtonItemView(std::shared_ptr<BarButtonItem> item);
+    // A back button draws the platform's arrow before its title.
+    explicit BarButtonItemView(std::shared_ptr<BarButtonItem> item, bool isBackButton = false);
+    bool isBackButton() const { return back_; }
     const std::shared_ptr<BarButtonItem>& item() const { return item_; }
     std::string accessibilityText() const override;
     gfx::Size sizeThatFits(gfx::Size size) const override;
@@ -29,6 +31,7 @@ public:
 
 private:
     std::shared_ptr<BarButtonItem> item_;
+    bool back_ = false;
     bool highlighted_ = false;
 };
 
@@ -63,6 +66,8 @@ public:
         return items_.size() < 2 ? nullptr : items_[items_.size() - 2];
     }
     void setItems(std::vector<NavigationItem*> items);
+    // Lets go of the items without touching the views (their owner is going).
+    void forgetItems();
 
     std::optional<gfx::Color> barTintColor() const { return barTintColor_; }
     void setBarTintColor(std::optional<gfx::Color> c);
@@ -74,8 +79,10 @@ public:
     void setBackgroundImage(gfx::ImagePtr image) { backgroundImage_ = std::move(image), setNeedsDisplay(); }
     // The hairline under the bar; none gives the default line.
     const gfx::ImagePtr& shadowImage() const { return shadowImage_; }
-    void setShadowImage(gfx::ImagePtr image) { shadowImage_ = std::move(image), setNeedsDisplay(); }
-    bool showsHairline() const { return !shadowImage_ || shadowImage_->size().height > 0; }
+    void setShadowImage(gfx::ImagePtr image);
+    // The line under the bar: a view half a point high just below the bar's
+    // bounds, showing the shadow image when one is set.
+    const std::shared_ptr<View>& hairlineView() const { return hairline_; }
 
     // Run when the back button is tapped.
     void setBackAction(std::function<void()> action) { backAction_ = std::move(action); }
@@ -100,6 +107,7 @@ private:
     gfx::ImagePtr backgroundImage_, shadowImage_;
     std::function<void()> backAction_;
     std::shared_ptr<NavigationTitleView> titleLabel_;
+    std::shared_ptr<View> hairline_;
     std::shared_ptr<View> titleView_;
     std::shared_ptr<BarButtonItemView> backView_;
     std::vector<std::shared_ptr<View>> leftViews_, rightViews_;

@@ -41,7 +41,7 @@ NavigationController::NavigationController(const std::shared_ptr<ViewController>
 
 NavigationController::~NavigationController() {
     // The bar keeps plain pointers to the screens' items.
-    if (bar_) bar_->setItems({});
+    if (bar_) bar_->forgetItems();
 }
 
 std::shared_ptr<ViewController> NavigationController::topViewController() const {
@@ -192,7 +192,10 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
 
     std::vector<std::shared_ptr<ViewController>> added;
     if (push) added.push_back(to);
-    finishTransition_ = [self, from, to, fromView, added, removed, animated] {
+    // Held by this controller, so it refers to it plainly (no cycle).
+    NavigationController* nav = this;
+    finishTransition_ = [nav, from, to, fromView, added, removed, animated] {
+        auto self = std::static_pointer_cast<NavigationController>(nav->shared_from_this());
         if (fromView && fromView->superview() == self->view_) fromView->removeFromSuperview();
         if (from && from != to) from->endAppearanceTransition();
         to->endAppearanceTransition();

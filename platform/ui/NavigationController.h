@@ -46,6 +46,8 @@ public:
 
     const std::shared_ptr<NavigationBar>& navigationBar();
     bool isNavigationBarHidden() const { return barHidden_; }
+    // Stacks here never show the bottom toolbar.
+    bool isToolbarHidden() const { return true; }
     void setNavigationBarHidden(bool hidden, bool animated = false);
     // The swipe from the left edge that pops; on unless turned off.
     const std::shared_ptr<ScreenEdgePanGestureRecognizer>& interactivePopGestureRecognizer();

@@ -68,6 +68,13 @@ public:
     std::shared_ptr<TabBarControllerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<TabBarControllerDelegate> d) { delegate_ = std::move(d); }
 
+    std::shared_ptr<ViewController> childViewControllerForStatusBarStyle() const override {
+        return selectedViewController();
+    }
+    std::shared_ptr<ViewController> childViewControllerForStatusBarHidden() const override {
+        return selectedViewController();
+    }
+
     void viewDidLoad() override;
     void viewWillLayoutSubviews() override;
     gfx::Rect contentFrame() const;

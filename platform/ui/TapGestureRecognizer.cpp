@@ -4,7 +4,8 @@
 
 namespace ui {
 
-TapGestureRecognizer::~TapGestureRecognizer() { cancelTimer(); }
+// The pending timer holds the recognizer weakly (see LongPressGestureRecognizer).
+TapGestureRecognizer::~TapGestureRecognizer() = default;
 
 bool TapGestureRecognizer::canPreventGestureRecognizer(const GestureRecognizer& other) const {
     if (auto* tap = dynamic_cast<const TapGestureRecognizer*>(&other))

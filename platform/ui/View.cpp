@@ -29,7 +29,8 @@ View::View(const Rect& frame, std::shared_ptr<Layer> layer)
 
 View::~View() {
     layer_->owner_ = nullptr;
-    for (auto& r : recognizers_) r->view_.reset();
+    for (auto& s : subviews_) s->superview_ = nullptr;
+    for (auto& r : recognizers_) r->view_ = nullptr;
 }
 
 // ---- Geometry
@@ -87,7 +88,7 @@ void View::setContentMode(ContentMode m) {
 }
 
 gfx::Color View::tintColor() const {
-    for (const View* v = this; v; v = v->superview_.lock().get())
+    for (const View* v = this; v; v = v->superview_)
         if (v->tintColor_) return *v->tintColor_;
     return gfx::Color::rgba(0, 122 / 255.0, 1);
 }
@@ -113,7 +114,7 @@ std::shared_ptr<View> View::viewWithTag(int tag) {
 
 bool View::isDescendantOfView(const View* view) const {
     if (!view) return false;
-    for (const View* v = this; v; v = v->superview_.lock().get())
+    for (const View* v = this; v; v = v->superview_)
         if (v == view) return true;
     return false;
 }
@@ -133,9 +134,8 @@ void View::insertSubviewAt(const std::shared_ptr<View>& given, std::size_t index
     const std::shared_ptr<View> view = given;
     // A view cannot hold itself or one of its ancestors.
     if (!view || isDescendantOfView(view.get())) return;
-    auto self = shared_from_this();
-    auto oldSuper = view->superview();
-    if (oldSuper.get() == this) {
+    View* oldSuper = view->superview_;
+    if (oldSuper == this) {
         auto it = std::find(subviews_.begin(), subviews_.end(), view);
         std::size_t at = static_cast<std::size_t>(it - subviews_.begin());
         subviews_.erase(it);
@@ -153,7 +153,7 @@ void View::insertSubviewAt(const std::shared_ptr<View>& given, std::size_t index
         oldSuper->setNeedsLayout();
     }
     placeSubview(view, index);
-    view->superview_ = self;
+    view->superview_ = this;
     if (view->window() != newWindow) view->moveToWindow(newWindow);
     view->didMoveToSuperview();
     didAddSubview(view.get());
@@ -201,7 +201,7 @@ void View::exchangeSubview(std::size_t i, std::size_t j) {
     auto& layers = layer_->sublayers_;
     std::vector<std::size_t> slots;
     for (std::size_t k = 0; k < layers.size(); ++k)
-        if (layers[k]->ownerView() && layers[k]->ownerView()->superview_.lock().get() == this)
+        if (layers[k]->ownerView() && layers[k]->ownerView()->superview_ == this)
             slots.push_back(k);
     for (std::size_t k = 0; k < slots.size() && k < subviews_.size(); ++k)
         layers[slots[k]] = subviews_[k]->layer_;
@@ -211,13 +211,12 @@ void View::exchangeSubview(std::size_t i, std::size_t j) {
 void View::removeFromSuperview() {
     auto parent = superview();
     if (!parent) return;
-    auto self = shared_from_this();
+    auto self = weak_from_this().lock();  // the superview may hold the last reference
     willMoveToSuperview(nullptr);
     parent->willRemoveSubview(this);
-    auto& subs = parent->subviews_;
-    subs.erase(std::remove(subs.begin(), subs.end(), self), subs.end());
+    std::erase_if(parent->subviews_, [&](const auto& v) { return v.get() == this; });
     layer_->removeFromSuperlayer();
-    superview_.reset();
+    superview_ = nullptr;
     if (window()) moveToWindow(nullptr);
     didMoveToSuperview();
     parent->setNeedsLayout();
@@ -352,20 +351,20 @@ std::shared_ptr<View> View::hitTest(Point p, const Event* event) {
 
 void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& r) {
     if (!r) return;
-    if (auto old = r->view()) {
-        if (old.get() == this) return;
+    if (View* old = r->view_) {
+        if (old == this) return;
         old->removeGestureRecognizer(r.get());
     }
     recognizers_.push_back(r);
-    r->view_ = weak_from_this();
+    r->view_ = this;
 }
 
 void View::removeGestureRecognizer(const GestureRecognizer* r) {
     auto it = std::find_if(recognizers_.begin(), recognizers_.end(),
                            [&](const auto& g) { return g.get() == r; });
     if (it == recognizers_.end()) return;
-    (*it)->view_.reset();
-    (*it)->reset();
+    (*it)->view_ = nullptr;
+    (*it)->resetToPossible();
     recognizers_.erase(it);
 }
 
@@ -373,16 +372,16 @@ void View::removeGestureRecognizer(const GestureRecognizer* r) {
 
 View* View::rootView() const {
     const View* v = this;
-    while (auto p = v->superview_.lock()) v = p.get();
+    while (v->superview_) v = v->superview_;
     return const_cast<View*>(v);
 }
 
 AffineTransform View::transformToRoot() const {
     AffineTransform t;
     const View* v = this;
-    while (auto p = v->superview_.lock()) {
+    while (v->superview_) {
         t = t.concat(v->layer_->toSuperlayerTransform());
-        v = p.get();
+        v = v->superview_;
     }
     // Inside the root: its bounds origin still shifts its content.
     return t.concat(AffineTransform::makeTranslation(-v->bounds().x(), -v->bounds().y()));
@@ -415,7 +414,7 @@ Rect View::convertRectFromView(const Rect& r, const View* view) const {
 
 Responder* View::nextResponder() const {
     if (auto vc = viewController_.lock()) return vc.get();
-    return superview_.lock().get();
+    return superview_;
 }
 
 bool View::becomeFirstResponder() {

@@ -136,7 +136,9 @@ public:
 
     // ---- Hierarchy
     const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
-    std::shared_ptr<View> superview() const { return superview_.lock(); }
+    std::shared_ptr<View> superview() const {
+        return superview_ ? superview_->weak_from_this().lock() : nullptr;
+    }
     virtual std::shared_ptr<Window> window() const { return window_.lock(); }
     void addSubview(const std::shared_ptr<View>& view);
     void insertSubview(const std::shared_ptr<View>& view, std::size_t index);
@@ -262,7 +264,9 @@ private:
 
     std::shared_ptr<Layer> layer_;
     std::vector<std::shared_ptr<View>> subviews_;
-    std::weak_ptr<View> superview_;
+    // The superview owns this view and clears the pointer when it goes, so
+    // views can add subviews from their constructors.
+    View* superview_ = nullptr;
     std::weak_ptr<Window> window_;
     std::weak_ptr<ViewController> viewController_;
     std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;

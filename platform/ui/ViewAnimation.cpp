@@ -77,10 +77,19 @@ void configure(Animation& anim, const Recording& r) {
     if (r.options & AnimationOptions::Repeat)
         anim.setRepeatCount(std::numeric_limits<double>::infinity());
     if (r.options & AnimationOptions::Autoreverse) anim.setAutoreverses(true);
-    // The group lives as long as one of its animations (or its end timer).
-    auto group = r.group;
-    ++group->running;
-    anim.onStop = [group](bool ok) { group->stopped(ok); };
+    ++r.group->running;
+    if (r.options & AnimationOptions::Repeat) {
+        // No end timer: the animation keeps its group until it is removed.
+        auto group = r.group;
+        anim.onStop = [group](bool ok) { group->stopped(ok); };
+        return;
+    }
+    // The end timer keeps the group; a completion that holds the animated
+    // view's owner would otherwise form a cycle through the view's layer.
+    std::weak_ptr<Group> group = r.group;
+    anim.onStop = [group](bool ok) {
+        if (auto g = group.lock()) g->stopped(ok);
+    };
 }
 
 void run(double duration, double delay, unsigned options, std::optional<TimingFunction> timing,

@@ -118,11 +118,22 @@ public:
     void setEdgesForExtendedLayout(unsigned edges) { edgesForExtendedLayout_ = edges; }
     bool extendedLayoutIncludesOpaqueBars() const { return extendedOpaque_; }
     void setExtendedLayoutIncludesOpaqueBars(bool on) { extendedOpaque_ = on; }
+    // The old full-screen layout flag, read by code that places banners.
+    bool wantsFullScreenLayout() const { return wantsFullScreen_; }
+    void setWantsFullScreenLayout(bool on) { wantsFullScreen_ = on; }
     bool automaticallyAdjustsScrollViewInsets() const { return adjustsInsets_; }
     void setAutomaticallyAdjustsScrollViewInsets(bool on) { adjustsInsets_ = on; }
 
     virtual StatusBarStyle preferredStatusBarStyle() const { return StatusBarStyle::Default; }
     virtual bool prefersStatusBarHidden() const { return false; }
+    // A child that decides the status bar instead of this controller; tab
+    // bar controllers hand it to the selected tab, stacks keep it.
+    virtual std::shared_ptr<ViewController> childViewControllerForStatusBarStyle() const {
+        return nullptr;
+    }
+    virtual std::shared_ptr<ViewController> childViewControllerForStatusBarHidden() const {
+        return nullptr;
+    }
     void setNeedsStatusBarAppearanceUpdate();
     // Portrait only, as the app is.
     virtual unsigned supportedInterfaceOrientations() const {
@@ -209,6 +220,7 @@ private:
     unsigned edgesForExtendedLayout_ = RectEdge::All;
     bool extendedOpaque_ = false;
     bool adjustsInsets_ = true;
+    bool wantsFullScreen_ = false;
 
     // The parent owns its children and clears this when it goes, so a child
     // can be adopted from the parent's constructor.

@@ -87,6 +87,28 @@ void Window::makeKeyWindow() {
 
 bool Window::isKeyWindow() const { return Application::shared().keyWindow().get() == this; }
 
+namespace {
+
+std::shared_ptr<ViewController> topPresented(const std::shared_ptr<ViewController>& root) {
+    auto vc = root;
+    while (vc && vc->presentedViewController()) vc = vc->presentedViewController();
+    return vc;
+}
+
+}  // namespace
+
+StatusBarStyle Window::preferredStatusBarStyle() const {
+    auto vc = topPresented(root_);
+    while (vc && vc->childViewControllerForStatusBarStyle()) vc = vc->childViewControllerForStatusBarStyle();
+    return vc ? vc->preferredStatusBarStyle() : StatusBarStyle::Default;
+}
+
+bool Window::prefersStatusBarHidden() const {
+    auto vc = topPresented(root_);
+    while (vc && vc->childViewControllerForStatusBarHidden()) vc = vc->childViewControllerForStatusBarHidden();
+    return vc && vc->prefersStatusBarHidden();
+}
+
 void Window::layoutSubviews() {
     if (root_ && root_->view_ && root_->view_->superview().get() == this)
         root_->view_->setFrame(bounds());

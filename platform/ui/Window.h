@@ -5,6 +5,7 @@
 
 #include "platform/ui/TouchDispatcher.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
 
 namespace ui {
 
@@ -36,6 +37,11 @@ public:
     // Input, in window coordinates.
     void sendTouches(const std::vector<TouchInput>& inputs);
     TouchDispatcher& touchDispatcher();
+
+    // The status bar as the controllers on screen ask for it: the top-most
+    // presented one (or the root), through the children they hand it to.
+    StatusBarStyle preferredStatusBarStyle() const;
+    bool prefersStatusBarHidden() const;
 
     // Runs pending layout over the whole tree (before drawing).
     void layoutForDisplay() { layoutIfNeeded(); }

@@ -5,6 +5,7 @@
 #include "platform/host/FramePacer.h"
 #include "platform/host/MouseTouches.h"
 #include "platform/host/TextKeys.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/testing/TestWindow.h"
@@ -128,6 +129,44 @@ TEST_F(HostKeysTest, KeysAndTextGoToTheFirstResponder) {
     EXPECT_TRUE(host::pressKey(window, host::EditKey::Return));
     EXPECT_FALSE(host::typeText(window, ""));
     EXPECT_EQ(field->text, "ac\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HostKeysTest, ArrowsMoveATextFieldsCaretByWholeCharacters) {
+    ui::testing::TestWindow screen(std::make_shared<ui::ViewController>());
+    auto& window = *screen.window();
+    auto field = std::make_shared<ui::TextField>(gfx::Rect{10, 100, 200, 30});
+    screen.rootViewController()->view()->addSubview(field);
+    ASSERT_TRUE(screen.tap(field));
+    ASSERT_TRUE(host::typeText(window, "a😀b"));  // the face is two UTF-16 units
+
+    struct Step {
+        host::EditKey key;
+        std::size_t caret;
+    };
+    const Step steps[] = {
+        {host::EditKey::Left, 3}, {host::EditKey::Left, 1},  {host::EditKey::Left, 0},
+        {host::EditKey::Left, 0}, {host::EditKey::Right, 1}, {host::EditKey::Right, 3},
+        {host::EditKey::Down, 4}, {host::EditKey::Right, 4}, {host::EditKey::Up, 0},
+    };
+    for (const auto& step : steps) {
+        EXPECT_TRUE(host::pressKey(window, step.key));
+        EXPECT_EQ(field->selectedRange(), (foundation::TextRange{step.caret, 0}));
+    }
+    host::pressKey(window, host::EditKey::Right);
+    host::typeText(window, "中");
+    EXPECT_EQ(field->text(), "a中😀b");
+
+    // A selection collapses to the side the arrow points to.
+    field->setSelectedRange({1, 3});
+    host::pressKey(window, host::EditKey::Right);
+    EXPECT_EQ(field->selectedRange(), (foundation::TextRange{4, 0}));
+    field->setSelectedRange({1, 3});
+    host::pressKey(window, host::EditKey::Left);
+    EXPECT_EQ(field->selectedRange(), (foundation::TextRange{1, 0}));
 }
 
 }  // namespace

@@ -382,3 +382,44 @@ TEST_F(ControllerTest, OverridablePushIsUsedByTheBackButtonPath) {
 }
 
 }  // namespace
+
+namespace {
+
+class LightScreen : public ViewController {
+public:
+    ui::StatusBarStyle preferredStatusBarStyle() const override {
+        return ui::StatusBarStyle::LightContent;
+    }
+    bool prefersStatusBarHidden() const override { return hidden; }
+    bool hidden = false;
+};
+
+TEST_F(ControllerTest, StatusBarFollowsTheControllerOnTop) {
+    auto light = std::make_shared<LightScreen>();
+    auto plain = screen("Plain");
+    auto tabs = std::make_shared<ui::TabBarController>();
+    tabs->setViewControllers({light, std::make_shared<NavigationController>(plain)});
+    ui::testing::TestWindow w(tabs);
+    EXPECT_EQ(w.window()->preferredStatusBarStyle(), ui::StatusBarStyle::LightContent);
+    tabs->setSelectedIndex(1);
+    EXPECT_EQ(w.window()->preferredStatusBarStyle(), ui::StatusBarStyle::Default);
+    auto cover = std::make_shared<LightScreen>();
+    cover->hidden = true;
+    plain->presentViewController(cover, false);
+    EXPECT_EQ(w.window()->preferredStatusBarStyle(), ui::StatusBarStyle::LightContent);
+    EXPECT_TRUE(w.window()->prefersStatusBarHidden());
+}
+
+TEST_F(ControllerTest, NavigationBarHairlineSitsUnderTheBar) {
+    auto nav = std::make_shared<NavigationController>(screen("A"));
+    ui::testing::TestWindow w(nav);
+    auto bar = nav->navigationBar();
+    auto line = bar->hairlineView();
+    EXPECT_EQ(line->superview(), bar);
+    EXPECT_EQ(line->frame(), (Rect{0, 44, 375, 0.5}));
+    bar->setShadowImage(gfx::Image::withColor(gfx::Color::red(), {1, 2}));
+    EXPECT_EQ(line->frame().height(), 2);
+    EXPECT_TRUE(line->layer()->contents());
+}
+
+}  // namespace

@@ -351,3 +351,29 @@ TEST_F(GestureTest, TwoFingerTap) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sets up its own recognizer while being made, as banners do.
+class SelfTapping : public View {
+public:
+    explicit SelfTapping(Rect frame) : View(frame) {
+        tap = std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer& g) {
+            heardFrom = g.view().get();
+        });
+        addGestureRecognizer(tap);
+    }
+    std::shared_ptr<ui::TapGestureRecognizer> tap;
+    View* heardFrom = nullptr;
+};
+
+TEST_F(GestureTest, RecognizersAddedWhileTheViewIsMadeWork) {
+    auto v = std::make_shared<SelfTapping>(Rect{0, 400, 100, 100});
+    parent->addSubview(v);
+    tap({50, 450});
+    EXPECT_EQ(v->heardFrom, v.get());
+    v->removeGestureRecognizer(v->tap.get());
+    EXPECT_EQ(v->tap->view(), nullptr);
+}
+
+}  // namespace

@@ -9,8 +9,8 @@
 #include "platform/ui/Layer.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/VisualEffectView.h"
 #include "platform/ui/Window.h"
-#include "platform/ui/render/BackdropBlur.h"
 #include "platform/ui/render/Renderer.h"
 #include "platform/ui/testing/TestWindow.h"
 #include "tests/support/TestEnvironment.h"
@@ -306,43 +306,36 @@ TEST_F(RenderTest, ShadowsDarkenBesideTheView) {
     EXPECT_TRUE(near(at(s, 50, 90), kWhite));
 }
 
-// A blur view as visual effect views are drawn.
-class FrostedView : public View, public ui::BackdropBlur {
-  public:
-    FrostedView(Rect frame, double radius, std::optional<Color> tint)
-        : View(frame), radius_(radius), tint_(tint) {}
-    double backdropBlurRadius() const override { return radius_; }
-    std::optional<Color> backdropTintColor() const override { return tint_; }
-
-  private:
-    double radius_;
-    std::optional<Color> tint_;
-};
-
 TEST_F(RenderTest, BlurViewsBlurWhatLiesBelowThem) {
-    // Black and white halves under a blur over their edge.
+    // Black and white halves under a light blur over their edge.
     root->addSubview(box({0, 0, 50, 100}, Color::black()));
-    auto frosted = std::make_shared<FrostedView>(Rect{0, 0, 100, 50}, 6, std::nullopt);
-    frosted->addSubview(box({0, 0, 10, 10}, kRed));  // its content stays sharp
-    root->addSubview(frosted);
+    using Style = ui::BlurEffect::Style;
+    auto light = std::make_shared<ui::VisualEffectView>(
+        ui::BlurEffect::effectWithStyle(Style::Light), Rect{0, 0, 100, 50});
+    light->contentView()->addSubview(box({0, 0, 10, 10}, kRed));  // its content stays sharp
+    root->addSubview(light);
     root->addSubview(box({90, 0, 10, 10}, kBlue));  // above it: not blurred in
 
     auto s = render();
+    // The light tint (white, 0.3) lies over the blur.
     const Color edge = at(s, 50, 25);
-    EXPECT_GT(edge.r, 0.3);
-    EXPECT_LT(edge.r, 0.7);
-    EXPECT_TRUE(near(at(s, 5, 25), Color::black(), 0.05));
-    EXPECT_TRUE(near(at(s, 95, 25), kWhite, 0.05));
-    EXPECT_TRUE(near(at(s, 49, 75), Color::black()));  // beside it: sharp
-    EXPECT_TRUE(near(at(s, 51, 75), kWhite));
+    EXPECT_GT(edge.r, 0.55);
+    EXPECT_LT(edge.r, 0.8);
+    EXPECT_TRUE(near(at(s, 2, 25), Color::rgba(0.3, 0.3, 0.3), 0.05));
+    EXPECT_TRUE(near(at(s, 98, 25), kWhite, 0.02));
+    EXPECT_GT(at(s, 85, 25).r, 0.97);  // nothing blue was under it
     EXPECT_TRUE(near(at(s, 5, 5), kRed));
     EXPECT_TRUE(near(at(s, 95, 5), kBlue));
-    EXPECT_GT(at(s, 85, 25).r, 0.97);  // nothing blue was under it
+    EXPECT_TRUE(near(at(s, 49, 75), Color::black()));  // beside it: sharp
+    EXPECT_TRUE(near(at(s, 51, 75), kWhite));
 
-    // A tint lies over the blurred backdrop.
-    auto tinted = std::make_shared<FrostedView>(Rect{0, 60, 40, 40}, 2, Color::rgba(1, 1, 1, 0.5));
-    root->addSubview(tinted);
-    EXPECT_TRUE(near(at(render(), 10, 80), Color::rgba(0.5, 0.5, 0.5)));
+    // A dark blur over white turns it dark grey.
+    auto dark = std::make_shared<ui::VisualEffectView>(ui::BlurEffect::effectWithStyle(Style::Dark),
+                                                       Rect{60, 60, 40, 40});
+    root->addSubview(dark);
+    const Color shade = at(render(), 90, 90);
+    EXPECT_GT(shade.r, 0.2);
+    EXPECT_LT(shade.r, 0.45);
 }
 
 TEST_F(RenderTest, LaterWindowsAndTheStatusBarLieOnTop) {

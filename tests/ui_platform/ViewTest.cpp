@@ -323,3 +323,29 @@ TEST_F(ViewTest, TintColorIsInheritedUntilSet) {
 }
 
 }  // namespace
+
+namespace {
+
+// Builds its subviews in its constructor, as views usually do.
+class Composite : public View {
+public:
+    explicit Composite(Rect frame) : View(frame), badge(std::make_shared<View>(Rect{0, 0, 5, 5})) {
+        addSubview(badge);
+    }
+    std::shared_ptr<View> badge;
+};
+
+TEST_F(ViewTest, ViewsCanAddSubviewsWhileBeingMade) {
+    auto c = std::make_shared<Composite>(Rect{0, 0, 50, 50});
+    EXPECT_EQ(c->badge->superview(), c);
+    auto window = std::make_shared<ui::Window>(Rect{0, 0, 100, 100});
+    window->addSubview(c);
+    EXPECT_EQ(c->badge->window(), window);
+    // A subview outliving its superview is left without one.
+    auto badge = c->badge;
+    window->subviews().front()->removeFromSuperview();
+    c.reset();
+    EXPECT_EQ(badge->superview(), nullptr);
+}
+
+}  // namespace

@@ -11,8 +11,8 @@
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
+#include "platform/ui/VisualEffectView.h"
 #include "platform/ui/Window.h"
-#include "platform/ui/render/BackdropBlur.h"
 #include "platform/ui/render/Blur.h"
 #include "platform/ui/render/ContentGeometry.h"
 #include "platform/ui/render/PathTrim.h"
@@ -124,7 +124,7 @@ class Pass {
   private:
     void drawLayer(const Layer& model, bool forceVisible = false);
     void drawShadow(const Layer& p, const Rect& b);
-    void drawBackdrop(const View& view, const BackdropBlur& blur, const Layer& p, const Rect& b);
+    void drawBackdrop(const View& view, double radius, const Layer& p, const Rect& b);
     void drawKind(const Layer& p, const Rect& b);
     void drawContents(const Layer& p, const View* view, const Rect& b);
     void drawBorder(const Layer& p, const Rect& b);
@@ -173,7 +173,8 @@ void Pass::drawLayer(const Layer& model, bool forceVisible) {
     const bool group = opacity < 1 || model.mask();
     if (group) c_.beginGroup();
     if (hasShadow) drawShadow(p, b);
-    if (auto* blur = dynamic_cast<const BackdropBlur*>(view)) drawBackdrop(*view, *blur, p, b);
+    if (auto* blur = dynamic_cast<const VisualEffectView*>(view); blur && blur->effect())
+        drawBackdrop(*view, blur->effect()->radius(), p, b);
     if (visibleColor(p.backgroundColor())) {
         c_.setFillColor(*p.backgroundColor());
         c_.fill(boundsShape(b, p.cornerRadius()));
@@ -227,10 +228,13 @@ void Pass::drawShadow(const Layer& p, const Rect& b) {
     }
 }
 
-void Pass::drawBackdrop(const View& view, const BackdropBlur& blur, const Layer& p, const Rect& b) {
+// What lies below the view, blurred, within its shape; the view's own tint
+// and subviews draw over it.
+void Pass::drawBackdrop(const View& view, double radius, const Layer& p, const Rect& b) {
     if (b.isEmpty()) return;
     const AffineTransform toDevice = c_.transform();
-    const double sigma = std::max(0.0, blur.backdropBlurRadius()) * deviceScale(toDevice);
+    // A blur radius reaches about two standard deviations.
+    const double sigma = std::max(0.0, radius) / 2 * deviceScale(toDevice);
     const double margin = std::ceil(3 * sigma);
     // The area under the view in the frame's pixels, with room for the blur
     // to pull in what lies around it.
@@ -265,10 +269,6 @@ void Pass::drawBackdrop(const View& view, const BackdropBlur& blur, const Layer&
     c_.drawImage(*image, {x0 - deviceOrigin_.x, y0 - deviceOrigin_.y, static_cast<double>(w),
                           static_cast<double>(h)});
     c_.restore();
-    if (auto tint = blur.backdropTintColor(); visibleColor(tint)) {
-        c_.setFillColor(*tint);
-        c_.fill(boundsShape(b, p.cornerRadius()));
-    }
 }
 
 void Pass::drawKind(const Layer& p, const Rect& b) {
