@@ -1,5 +1,8 @@
 #include "messaging/ZVMessageManager.h"
 
+#include "messaging/ZVMessageDatabase.h"
+#include "messaging/ZVTicketManager.h"
+
 ZVMessageManager& ZVMessageManager::sharedInstance() {
     static ZVMessageManager* instance = new ZVMessageManager();
     return *instance;
@@ -8,8 +11,12 @@ ZVMessageManager& ZVMessageManager::sharedInstance() {
 void ZVMessageManager::loginByMessageUserId(const std::optional<std::string>& messageUserId) {
     if (!messageUserId || messageUserId->empty()) return;
     if (isLoginedForMsg()) logout(false);
+    ZVTicketManager::sharedInstance().loginForTicket();
+    auto database = std::make_shared<ZVMessageDatabase>(messageUserId);
     std::lock_guard lock(mutex_);
     currentMessageUserId_ = messageUserId;
+    database_ = std::move(database);
+    conversationDic_.emplace();
     isLoginedForMsg_ = true;
 }
 
@@ -18,9 +25,17 @@ void ZVMessageManager::logout() {
 }
 
 void ZVMessageManager::logout(bool) {
+    std::shared_ptr<ZVMessageDatabase> database;
+    {
+        std::lock_guard lock(mutex_);
+        isLoginedForMsg_ = false;
+        database = database_;
+    }
+    if (database) database->closeDatabase();
+    ZVTicketManager::sharedInstance().logoutForTicket();
     std::lock_guard lock(mutex_);
-    isLoginedForMsg_ = false;
     currentMessageUserId_.reset();
+    conversationDic_.reset();
 }
 
 void ZVMessageManager::close() {
@@ -35,4 +50,9 @@ bool ZVMessageManager::isLoginedForMsg() const {
 std::optional<std::string> ZVMessageManager::currentMessageUserId() const {
     std::lock_guard lock(mutex_);
     return currentMessageUserId_;
+}
+
+std::shared_ptr<ZVMessageDatabase> ZVMessageManager::database() const {
+    std::lock_guard lock(mutex_);
+    return database_;
 }

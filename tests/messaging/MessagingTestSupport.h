@@ -1,0 +1,92 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "messaging/ZVMessage.h"
+#include "messaging/ZVMessageContainerConversation.h"
+#include "messaging/ZVMessageContainerEvent.h"
+#include "messaging/ZVMessageManager.h"
+#include "platform/foundation/Error.h"
+#include "tests/support/ApiServerTest.h"
+
+namespace msgtest {
+
+using json = nlohmann::json;
+
+constexpr long long kMyUid = 42;
+constexpr const char* kMyToken = "tok-42";
+constexpr const char* kMessageUserId = "5f0c1a2b3c4d5e6f70818293";
+
+std::string okReply(const json& data);
+std::string errorReply(long status, const std::string& message);
+
+// Hears every bus protocol of the message records and containers and notes
+// what arrived, in order.
+class BusRecorder : public ZVMessageDelegate,
+                    public ZVMessageContainerConversationDelegate,
+                    public ZVMessageContainerEventDelegate,
+                    public ZVMessageManagerDelegate {
+  public:
+    void onMessageSendStatus(const std::shared_ptr<ZVMessage>& m, unsigned long status) override;
+    void onMessageResourceCallStatus(const std::shared_ptr<ZVMessage>& m,
+                                     unsigned long status) override;
+    void onMessageCanRepeatRead(const std::shared_ptr<ZVMessage>& m, bool can) override;
+    void onConversationMessageCountNewUpdate() override;
+    void onEventMessageCountNewUpdate() override;
+    void onUpdateConversation(
+        const std::shared_ptr<ZVMessageContainerConversation>& conversation) override;
+    void onUpdateEvent(const std::shared_ptr<ZVMessageContainerEvent>& event) override;
+
+    std::vector<std::string> log;
+    std::vector<std::shared_ptr<ZVMessage>> messages;  // the message of each message notice
+
+    void registerAll(const std::shared_ptr<BusRecorder>& self);
+    void unregisterAll();
+};
+
+// A fresh home and manual time; the fixture server as the API host; a user
+// signed in (uid 42) whose message core and database are open; a recorder on
+// the bus.
+class MessagingTest : public zvtest::ApiServerTest {
+  protected:
+    MessagingTest();
+    ~MessagingTest() override;
+
+    // Turns the main queue until it is idle (queued notices run).
+    void settle() { time.runUntilIdle(); }
+    bool waitFor(const std::function<bool()>& pred) { return time.waitFor(pred); }
+
+    std::shared_ptr<BusRecorder> recorder = std::make_shared<BusRecorder>();
+};
+
+// Captures one request's outcome.
+template <class... V>
+struct Outcome {
+    bool done = false;
+    std::optional<std::tuple<V...>> values;
+    std::optional<foundation::Error> error;
+
+    std::function<void(V...)> ok() {
+        return [this](V... v) {
+            done = true;
+            values.emplace(std::move(v)...);
+        };
+    }
+    std::function<void(const foundation::Error&)> fail() {
+        return [this](const foundation::Error& e) {
+            done = true;
+            error = e;
+        };
+    }
+    template <std::size_t I = 0>
+    auto& value() {
+        return std::get<I>(*values);
+    }
+};
+
+}  // namespace msgtest
