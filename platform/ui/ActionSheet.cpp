@@ -119,7 +119,11 @@ void ActionSheet::dismissWithClickedButtonIndex(long index, bool animated) {
     visible_ = false;
     dismissing_ = true;
     if (auto d = delegate()) d->actionSheetWillDismissWithButtonIndex(*this, index);
-    auto finish = [self, index] {
+    // Weak, as for alerts: the window keeps the sheet while it slides away.
+    std::weak_ptr<ActionSheet> weak = self;
+    auto finish = [weak, index] {
+        auto self = weak.lock();
+        if (!self) return;
         self->dismissing_ = false;
         self->removeFromSuperview();
         if (auto d = self->delegate()) d->actionSheetDidDismissWithButtonIndex(*self, index);

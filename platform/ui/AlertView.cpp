@@ -140,7 +140,12 @@ void AlertView::dismissWithClickedButtonIndex(long index, bool animated) {
     dismissing_ = true;
     if (auto d = delegate()) d->alertViewWillDismissWithButtonIndex(*this, index);
     endEditing(true);
-    auto finish = [self, index] {
+    // Weak: the window keeps the alert while it fades; a window that goes
+    // takes it along.
+    std::weak_ptr<AlertView> weak = self;
+    auto finish = [weak, index] {
+        auto self = weak.lock();
+        if (!self) return;
         self->dismissing_ = false;
         self->removeFromSuperview();
         View::performWithoutAnimation([&] { self->setAlpha(1); });
