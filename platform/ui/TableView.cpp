@@ -21,6 +21,9 @@ constexpr double kUpdateDuration = 0.3;
 // A swipe this fast (points per second) opens or closes a row whatever its position.
 constexpr double kSwipeFlickSpeed = 300;
 const char* const kTitleViewIdentifier = "ui.TableView.title";
+// The standard delete button reads as the platform shows it in the app's
+// language.
+const char* const kDeleteTitle = "删除";
 
 double sane(double h) { return std::isfinite(h) && h > 0 ? h : 0; }
 
@@ -1017,7 +1020,7 @@ std::vector<std::shared_ptr<TableViewRowAction>> TableView::actionsFor(const Ind
                    : std::nullopt;
     std::weak_ptr<View> weak = weak_from_this();
     return {TableViewRowAction::rowAction(
-        TableViewRowActionStyle::Destructive, title.value_or("Delete"),
+        TableViewRowActionStyle::Destructive, title.value_or(kDeleteTitle),
         [weak](TableViewRowAction&, const IndexPath& row) {
             auto self = std::static_pointer_cast<TableView>(weak.lock());
             if (!self) return;

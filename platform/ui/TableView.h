@@ -110,7 +110,7 @@ public:
                                                     const IndexPath& indexPath) {}
 
     // Buttons a swipe to the left uncovers; none gives the standard delete
-    // button (when the data source commits edits).
+    // button "删除" (when the data source commits edits).
     virtual std::vector<std::shared_ptr<TableViewRowAction>> tableViewEditActionsForRowAtIndexPath(
         TableView& tableView, const IndexPath& indexPath) {
         return {};

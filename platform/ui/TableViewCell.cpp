@@ -120,7 +120,7 @@ public:
         c.setFillColor(Color::whiteColor());
         c.fillRect({b.midX() - 6, b.midY() - 1, 12, 2});
     }
-    std::string accessibilityText() const override { return "Delete"; }
+    std::string accessibilityText() const override { return "删除"; }
 };
 
 // One uncovered row action: its colour and its title, centred.

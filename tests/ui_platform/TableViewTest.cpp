@@ -596,7 +596,7 @@ TEST_F(TableViewTest, SwipingLeftUncoversDeleteAndTappingItCommits) {
     window->advance(0.5);
     EXPECT_TRUE(cell->showingDeleteConfirmation());
     EXPECT_TRUE(table->isEditing());
-    auto button = window->viewWithText("Delete");
+    auto button = window->viewWithText("删除");
     ASSERT_TRUE(button);
     // The button sits at the right edge, the content moved out of its way.
     const Rect inWindow = button->convertRectToView(button->bounds(), nullptr);
@@ -608,7 +608,7 @@ TEST_F(TableViewTest, SwipingLeftUncoversDeleteAndTappingItCommits) {
     EXPECT_EQ(table->numberOfRowsInSection(0), 19);
     EXPECT_FALSE(table->isEditing());
     window->advance(0.5);
-    EXPECT_FALSE(window->viewWithText("Delete"));
+    EXPECT_FALSE(window->viewWithText("删除"));
     expectConsistentCells(false);
 }
 
@@ -657,12 +657,12 @@ TEST_F(TableViewTest, CustomRowActionsRunWithTheirRow) {
         ran.push_back(a.title() + " " + ui::toString(p));
     };
     model->actions = {
-        ui::TableViewRowAction::rowAction(ui::TableViewRowActionStyle::Default, "删除", record),
+        ui::TableViewRowAction::rowAction(ui::TableViewRowActionStyle::Default, "移除", record),
         ui::TableViewRowAction::rowAction(ui::TableViewRowActionStyle::Normal, "置顶", record)};
     show();
     window->swipe(cellAt(at(0, 5)), ui::SwipeGestureRecognizer::Left);
     auto pin = window->viewWithText("置顶");
-    auto del = window->viewWithText("删除");
+    auto del = window->viewWithText("移除");
     ASSERT_TRUE(pin && del);
     EXPECT_LT(del->convertPointToView({}, nullptr).x, pin->convertPointToView({}, nullptr).x);
     window->tap(pin);
@@ -682,14 +682,14 @@ TEST_F(TableViewTest, EditingModeShowsDeleteControlsThatUncoverTheButton) {
     EXPECT_EQ(cellAt(at(0, 1))->contentView()->frame().x(), 38);
     EXPECT_EQ(cellAt(at(0, 0))->contentView()->frame().x(), 0);
     auto control = window->findView<ui::View>(
-        [&](ui::View& v) { return v.superview() == cellAt(at(0, 1)) && v.accessibilityText() == "Delete"; });
+        [&](ui::View& v) { return v.superview() == cellAt(at(0, 1)) && v.accessibilityText() == "删除"; });
     ASSERT_TRUE(control);
     window->tap(control);
     ASSERT_TRUE(cellAt(at(0, 1))->showingDeleteConfirmation());
-    // Every editable row's control reads "Delete" too: the button is the one
+    // Every editable row's control reads "删除" too: the button is the one
     // at the right edge.
     auto button = window->findView<ui::View>([](ui::View& v) {
-        return v.accessibilityText() == "Delete" && v.convertPointToView({}, nullptr).x > 250;
+        return v.accessibilityText() == "删除" && v.convertPointToView({}, nullptr).x > 250;
     });
     ASSERT_TRUE(button);
     window->tap(button);
