@@ -13,7 +13,7 @@ namespace ui {
 class View;
 }
 
-// Pieces the table and collection views share.
+// What the table and collection views share.
 namespace ui::detail {
 
 // The changes of one batch update of a list. Deletions and reloads name
