@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 // ---- ZVResultSet
 
@@ -215,22 +217,36 @@ bool ZVDatabase::columnExists(std::string_view column, std::string_view table) {
 
 // ---- ZVDatabaseQueue
 
-ZVDatabaseQueue::ZVDatabaseQueue(const std::string& path, const std::string& label)
-    : path_(path), queue_(label) {
-    if (!path_.empty()) queue_.sync([this] { db_.open(path_); });
+namespace {
+// The queues whose work this thread is running, innermost last.
+thread_local std::vector<const ZVDatabaseQueue*> tRunning;
+}  // namespace
+
+ZVDatabaseQueue::ZVDatabaseQueue(const std::string& path, std::string label)
+    : path_(path), label_(std::move(label)) {
+    if (!path_.empty()) inDatabase([this](ZVDatabase& db) { db.open(path_); });
 }
 
 ZVDatabaseQueue::~ZVDatabaseQueue() {
     close();
 }
 
+bool ZVDatabaseQueue::isCurrent() const {
+    return std::find(tRunning.begin(), tRunning.end(), this) != tRunning.end();
+}
+
 void ZVDatabaseQueue::inDatabase(const std::function<void(ZVDatabase&)>& work) {
-    if (queue_.isCurrent()) {
+    if (isCurrent()) {
         ++reentrantCalls_;
         work(db_);
         return;
     }
-    queue_.sync([&] { work(db_); });
+    std::lock_guard lock(mutex_);
+    tRunning.push_back(this);
+    struct Leave {
+        ~Leave() { tRunning.pop_back(); }
+    } leave;
+    work(db_);
 }
 
 void ZVDatabaseQueue::close() {

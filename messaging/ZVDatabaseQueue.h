@@ -6,13 +6,12 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <variant>
-
-#include "platform/foundation/DispatchQueue.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -135,17 +134,18 @@ class ZVDatabase {
     std::unordered_map<std::string, CachedPtr> statements_;
 };
 
-// A database file used through one serial queue: every piece of work runs on
-// the queue's thread, one at a time, and the caller waits for it.
+// A database file used through one serial queue: its pieces of work run one at
+// a time, each to its end, and the caller waits for its turn. As a
+// synchronous dispatch onto a serial queue does, the work runs on the
+// caller's thread, so a call costs no thread switch.
 //
 // Work that calls inDatabase again from inside (a result callback that asks
 // the same database) would wait for itself on a plain serial queue; here it
-// runs at once on the same thread instead, and is counted, so tests can tell
-// that somebody did it.
+// runs at once instead, and is counted, so tests can tell that somebody did it.
 class ZVDatabaseQueue {
   public:
     // An empty path gives a queue whose database is never open.
-    ZVDatabaseQueue(const std::string& path, const std::string& label);
+    ZVDatabaseQueue(const std::string& path, std::string label);
     ~ZVDatabaseQueue();  // closes
     ZVDatabaseQueue(const ZVDatabaseQueue&) = delete;
     ZVDatabaseQueue& operator=(const ZVDatabaseQueue&) = delete;
@@ -154,11 +154,15 @@ class ZVDatabaseQueue {
     void close();
 
     const std::string& path() const { return path_; }
+    const std::string& label() const { return label_; }
     std::size_t reentrantCallCount() const { return reentrantCalls_; }
 
   private:
+    bool isCurrent() const;
+
     std::string path_;
-    foundation::DispatchQueue queue_;
+    std::string label_;
+    std::mutex mutex_;
     ZVDatabase db_;
     std::atomic<std::size_t> reentrantCalls_{0};
 };

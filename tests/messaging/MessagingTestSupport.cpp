@@ -3,6 +3,7 @@
 #include "account/AccountManager.h"
 #include "account/ZVUserInfoManager.h"
 #include "app/ZVExtensionCenter.h"
+#include "messaging/ZVMessageDatabase.h"
 #include "platform/foundation/DispatchQueue.h"
 
 namespace msgtest {
@@ -69,6 +70,11 @@ MessagingTest::MessagingTest() {
 }
 
 MessagingTest::~MessagingTest() {
+    // The database serves a callback that asks it again instead of hanging;
+    // in the messaging core's own code that is still a fault.
+    if (auto db = ZVMessageManager::sharedInstance().database()) {
+        EXPECT_EQ(db->reentrantCallCount(), 0u) << "a database callback called the database again";
+    }
     recorder->unregisterAll();
     ZVMessageManager::sharedInstance().logout();
     foundation::DispatchQueue::global().drain();
