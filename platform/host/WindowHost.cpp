@@ -13,6 +13,7 @@
 #include "platform/host/FramePacer.h"
 #include "platform/host/Host.h"
 #include "platform/host/MouseTouches.h"
+#include "platform/host/ScrollInput.h"
 #include "platform/host/TextKeys.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
@@ -23,10 +24,6 @@
 namespace host {
 
 namespace {
-
-bool scrollWheel(ui::Window&, gfx::Point, double, double) {
-    return false;
-}
 
 // Longest wait for run loop work before the desktop's events are read again.
 constexpr double kEventPoll = 0.008;
@@ -170,10 +167,16 @@ void Session::handle(const SDL_Event& e) {
             }
             pacer_.invalidate();
             break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT)
-                touch(mouse_.press(pointer_ = toPoints(e.button.x, e.button.y)));
+        case SDL_MOUSEBUTTONDOWN: {
+            if (e.button.button != SDL_BUTTON_LEFT) break;
+            pointer_ = toPoints(e.button.x, e.button.y);
+            auto window = shownWindow();
+            if (window && !mouse_.isTouching() && pressStatusBar(*window, pointer_))
+                pacer_.invalidate();
+            else
+                touch(mouse_.press(pointer_));
             break;
+        }
         case SDL_MOUSEMOTION:
             pointer_ = toPoints(e.motion.x, e.motion.y);
             touch(mouse_.move(pointer_));
@@ -183,11 +186,9 @@ void Session::handle(const SDL_Event& e) {
                 touch(mouse_.release(pointer_ = toPoints(e.button.x, e.button.y)));
             break;
         case SDL_MOUSEWHEEL: {
-            // One notch moves content by about three lines of a list.
-            constexpr double kNotch = 40;
-            double dx = e.wheel.preciseX * kNotch, dy = e.wheel.preciseY * kNotch;
-            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dx = -dx, dy = -dy;
-            if (auto window = shownWindow()) scrollWheel(*window, pointer_, -dx, -dy);
+            const double flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+            if (auto window = shownWindow())
+                scrollWheel(*window, pointer_, flip * e.wheel.preciseX, flip * e.wheel.preciseY);
             pacer_.invalidate();
             break;
         }

@@ -104,12 +104,12 @@ struct Scene {
 class Pass {
   public:
     Pass(Renderer::Caches& caches, gfx::Context& context, const Scene& scene,
-         const View* stopAt = nullptr, gfx::Point deviceOrigin = {})
+         const View* stopAt = nullptr, AffineTransform frameFromDevice = {})
         : caches_(caches),
           c_(context),
           scene_(scene),
           stopAt_(stopAt),
-          deviceOrigin_(deviceOrigin) {}
+          frameFromDevice_(frameFromDevice) {}
 
     void drawWindows() {
         for (const auto& window : scene_.windows) {
@@ -140,7 +140,8 @@ class Pass {
     gfx::Context& c_;
     const Scene& scene_;
     const View* stopAt_;
-    gfx::Point deviceOrigin_;  // this pass's pixel (0, 0) in the frame's pixels
+    // From this pass's pixels to the frame's (a backdrop is drawn offset and smaller).
+    AffineTransform frameFromDevice_;
     bool stopped_ = false;
 };
 
@@ -229,30 +230,35 @@ void Pass::drawShadow(const Layer& p, const Rect& b) {
 }
 
 // What lies below the view, blurred, within its shape; the view's own tint
-// and subviews draw over it.
+// and subviews draw over it. A wide blur is worked out at a fraction of the
+// resolution, which it would smooth away anyway.
 void Pass::drawBackdrop(const View& view, double radius, const Layer& p, const Rect& b) {
     if (b.isEmpty()) return;
     const AffineTransform toDevice = c_.transform();
+    const AffineTransform toFrame = toDevice.concat(frameFromDevice_);
     // A blur radius reaches about two standard deviations.
-    const double sigma = std::max(0.0, radius) / 2 * deviceScale(toDevice);
+    const double sigma = std::max(0.0, radius) / 2 * deviceScale(toFrame);
     const double margin = std::ceil(3 * sigma);
     // The area under the view in the frame's pixels, with room for the blur
     // to pull in what lies around it.
-    Rect area =
-        toDevice.apply(b).offsetBy(deviceOrigin_.x, deviceOrigin_.y).insetBy(-margin, -margin);
+    Rect area = toFrame.apply(b).insetBy(-margin, -margin);
     area = area.intersection(
         {0, 0, static_cast<double>(scene_.pixelWidth), static_cast<double>(scene_.pixelHeight)});
     const double x0 = std::floor(area.minX()), y0 = std::floor(area.minY());
-    const int w = static_cast<int>(std::ceil(area.maxX()) - x0);
-    const int h = static_cast<int>(std::ceil(area.maxY()) - y0);
+    const int reduce = std::clamp(static_cast<int>(sigma / 3), 1, 8);
+    const int w = static_cast<int>(std::ceil((std::ceil(area.maxX()) - x0) / reduce));
+    const int h = static_cast<int>(std::ceil((std::ceil(area.maxY()) - y0) / reduce));
     if (w <= 0 || h <= 0) return;
 
     gfx::BitmapSurface below(w, h, 1);
     below.clear(scene_.background);
     gfx::Context& bc = below.context();
+    bc.scale(1.0 / reduce, 1.0 / reduce);
     bc.translate(-x0, -y0);
     bc.scale(scene_.scale, scene_.scale);
-    Pass(caches_, bc, scene_, &view, {x0, y0}).drawWindows();
+    const AffineTransform belowToFrame =
+        AffineTransform::makeScale(reduce, reduce).concat(AffineTransform::makeTranslation(x0, y0));
+    Pass(caches_, bc, scene_, &view, belowToFrame).drawWindows();
 
     gfx::PixelBuffer pixels(w, h);
     const std::uint8_t* data = below.data();
@@ -260,14 +266,15 @@ void Pass::drawBackdrop(const View& view, double radius, const Layer& p, const R
         std::memcpy(pixels.pixels.data() + static_cast<std::size_t>(y) * w,
                     data + static_cast<std::ptrdiff_t>(y) * below.stride(),
                     static_cast<std::size_t>(w) * 4);
-    gaussianBlur(pixels, sigma);
+    gaussianBlur(pixels, sigma / reduce);
     auto image = gfx::Image::fromPixels(std::move(pixels), 1);
 
     c_.save();
     clipTo(boundsShape(b, p.cornerRadius()));
-    c_.concat(toDevice.inverted());
-    c_.drawImage(*image, {x0 - deviceOrigin_.x, y0 - deviceOrigin_.y, static_cast<double>(w),
-                          static_cast<double>(h)});
+    // Draw in the frame's pixels.
+    c_.concat(toFrame.inverted());
+    c_.drawImage(*image,
+                 {x0, y0, static_cast<double>(w) * reduce, static_cast<double>(h) * reduce});
     c_.restore();
 }
 
