@@ -317,6 +317,12 @@ Rect Button::titleRectForContentRect(const Rect& contentRect) const {
     return place(contentRect).title;
 }
 
+bool Button::pointInside(gfx::Point point, const Event* event) const {
+    if (!outsets_) return Control::pointInside(point, event);
+    const EdgeInsets& o = *outsets_;
+    return bounds().inset({-o.top, -o.left, -o.bottom, -o.right}).contains(point);
+}
+
 Size Button::sizeThatFits(Size) const {
     Size img;
     if (auto image = currentImage()) img = image->size();

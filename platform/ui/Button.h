@@ -82,6 +82,12 @@ class Button : public Control {
     bool adjustsImageWhenDisabled() const { return adjustsWhenDisabled_; }
     void setAdjustsImageWhenDisabled(bool on);
 
+    // A margin around the bounds that also takes touches (small buttons with
+    // enlarged touch areas); none: the bounds alone.
+    const std::optional<gfx::EdgeInsets>& touchAreaOutsets() const { return outsets_; }
+    void setTouchAreaOutsets(std::optional<gfx::EdgeInsets> outsets) { outsets_ = outsets; }
+    bool pointInside(gfx::Point point, const Event* event) const override;
+
     void setEnabled(bool enabled) override;
     void setSelected(bool selected) override;
     void setHighlighted(bool highlighted) override;
@@ -129,6 +135,7 @@ class Button : public Control {
     gfx::EdgeInsets imageInsets_;
     bool adjustsWhenHighlighted_ = true;
     bool adjustsWhenDisabled_ = true;
+    std::optional<gfx::EdgeInsets> outsets_;
     mutable Adjusted imageCache_;
     mutable Adjusted backgroundCache_;
 };

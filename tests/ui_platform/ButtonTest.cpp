@@ -291,6 +291,24 @@ TEST_F(ButtonTest, HighlightDarkensTheImageOnlyWithoutAHighlightedImage) {
     EXPECT_EQ(b->imageView()->image(), normal);
 }
 
+TEST_F(ButtonTest, TouchAreaOutsetsEnlargeWhereTouchesLand) {
+    // A 20-point button with 10 points around it.
+    auto b = place(std::make_shared<Button>(Rect{100, 100, 20, 20}));
+    b->setTouchAreaOutsets(gfx::EdgeInsets{10, 10, 10, 10});
+    struct Case {
+        Point local;
+        bool hits;
+    };
+    const Case cases[] = {
+        {{-8, 25}, true}, {{-11, 5}, false}, {{29, 29}, true}, {{5, -10}, true}, {{5, 31}, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(window->window()->hitTest({100 + c.local.x, 100 + c.local.y}, nullptr) == b,
+                  c.hits)
+            << c.local.x << "," << c.local.y;
+    b->setTouchAreaOutsets(std::nullopt);
+    EXPECT_NE(window->window()->hitTest({95, 105}, nullptr), b);
+}
+
 TEST_F(ButtonTest, TitleSetInASubclassConstructorShowsOnceShared) {
     class Titled : public Button {
       public:
