@@ -80,7 +80,9 @@ void ZVMessageContainerConversation::clearMessageCountNew() {
     const long long before = messageCountNew_;
     setMessageCountNew(0);
     if (before <= 0) return;
-    auto self = shared_from_this();
+    // Only a shared container can be stored and announced.
+    auto self = weak_from_this().lock();
+    if (!self) return;
     auto& manager = ZVMessageManager::sharedInstance();
     manager.saveContainerConversation(self);
     manager.forContainerConversationUpdate(self);

@@ -88,7 +88,9 @@ void ZVMessageContainerEvent::clearMessageCountNew() {
     setMessageCountNew(0);
     likeCountNew = 0;
     if (!hadNew) return;
-    auto self = shared_from_this();
+    // Only a shared container can be stored and announced.
+    auto self = weak_from_this().lock();
+    if (!self) return;
     auto& manager = ZVMessageManager::sharedInstance();
     manager.saveContainerEvent(self, false, false);
     manager.forContainerEventUpdate(self);

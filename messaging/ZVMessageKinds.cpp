@@ -112,7 +112,7 @@ void ZVTicketMessage::setHasObtained() {
     ZVMessageManager::sharedInstance().updateMessage(messageId, true);
     if (auto listener = delegate.lock())
         listener->onTicketMessageObtained(
-            std::static_pointer_cast<ZVTicketMessage>(shared_from_this()));
+            std::static_pointer_cast<ZVTicketMessage>(weak_from_this().lock()));
 }
 
 std::shared_ptr<ZVRespondEventMessage> ZVRespondEventMessage::initWithContent(Text content,
