@@ -1,6 +1,7 @@
 #include "platform/foundation/RunLoop.h"
 
 #include <chrono>
+#include <optional>
 #include <vector>
 
 namespace foundation {
@@ -46,11 +47,20 @@ RunLoop::TimerId RunLoop::scheduleAfter(double seconds, Task task) {
 }
 
 void RunLoop::cancel(TimerId id) {
-    std::lock_guard lock(mutex_);
-    auto it = timerIndex_.find(id);
-    if (it == timerIndex_.end()) return;
-    timers_.erase(it->second);
-    timerIndex_.erase(it);
+    // The dropped task is destroyed after the lock is released: its captures'
+    // destructors may call back into the run loop.
+    std::optional<TimerEntry> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = timerIndex_.find(id);
+        if (it == timerIndex_.end()) return;
+        auto timer = timers_.find(it->second);
+        if (timer != timers_.end()) {
+            dropped.emplace(std::move(timer->second));
+            timers_.erase(timer);
+        }
+        timerIndex_.erase(it);
+    }
 }
 
 double RunLoop::now() const {
@@ -203,11 +213,16 @@ void RunLoop::stop() {
 }
 
 void RunLoop::reset() {
-    std::lock_guard lock(mutex_);
-    posted_.clear();
-    timers_.clear();
-    timerIndex_.clear();
-    stopping_ = false;
+    // As in cancel: destroy what is dropped outside the lock.
+    std::deque<Task> posted;
+    std::map<std::pair<double, std::uint64_t>, TimerEntry> timers;
+    {
+        std::lock_guard lock(mutex_);
+        posted.swap(posted_);
+        timers.swap(timers_);
+        timerIndex_.clear();
+        stopping_ = false;
+    }
 }
 
 std::size_t RunLoop::pendingTimerCount() const {

@@ -166,3 +166,17 @@ TEST_F(RunLoopTest, DispatchAfterToASerialQueueUsesTheRunLoopClock) {
     q.drain();
     EXPECT_TRUE(ran);
 }
+
+// A dropped task's captures may call the run loop from their destructor.
+TEST_F(RunLoopTest, DroppedTasksAreDestroyedOutsideTheLock) {
+    struct CallsBack {
+        ~CallsBack() { RunLoop::main().pendingTimerCount(); }
+    };
+    auto& loop = RunLoop::main();
+    auto id = loop.scheduleAfter(5, [guard = std::make_shared<CallsBack>()] {});
+    loop.cancel(id);
+    loop.scheduleAfter(5, [guard = std::make_shared<CallsBack>()] {});
+    loop.post([guard = std::make_shared<CallsBack>()] {});
+    loop.reset();
+    EXPECT_EQ(loop.pendingTimerCount(), 0u);
+}
