@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include "media/ZVFileHandle.h"
+
 namespace {
 
 constexpr char kMagic[] = "#!AMR\n";
@@ -56,13 +58,6 @@ std::array<std::uint8_t, kHeaderBytes> wavHeader(std::uint32_t frames) {
     return h;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const {
-        if (f) std::fclose(f);
-    }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 struct DecoderState {
     void* state = Decoder_Interface_init();
     ~DecoderState() {
@@ -75,14 +70,14 @@ struct DecoderState {
 int ZVAmr2Wav::convertAmrFile(const std::optional<std::string>& amrPath,
                               const std::optional<std::string>& wavPath) {
     if (!amrPath || !wavPath) return -1;
-    File in(std::fopen(amrPath->c_str(), "rb"));
+    auto in = openFile(*amrPath, "rb");
     if (!in) return 0;
     char magic[kMagicSize];
     if (std::fread(magic, 1, kMagicSize, in.get()) != kMagicSize ||
         std::memcmp(magic, kMagic, kMagicSize) != 0)
         return 0;
 
-    File out(std::fopen(wavPath->c_str(), "wb"));
+    auto out = openFile(*wavPath, "wb");
     if (!out) return 0;
     auto header = wavHeader(0);
     if (std::fwrite(header.data(), 1, header.size(), out.get()) != header.size()) return 0;

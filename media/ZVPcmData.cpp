@@ -1,16 +1,13 @@
 #include "media/ZVPcmData.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
-namespace {
+#include "media/ZVFileHandle.h"
 
-struct FileCloser {
-    void operator()(std::FILE* f) const {
-        if (f) std::fclose(f);
-    }
-};
+namespace {
 
 std::uint64_t bigEndian(const unsigned char* bytes, int count) {
     std::uint64_t v = 0;
@@ -18,23 +15,51 @@ std::uint64_t bigEndian(const unsigned char* bytes, int count) {
     return v;
 }
 
+double bigEndianDouble(const unsigned char* bytes) {
+    const std::uint64_t bits = bigEndian(bytes, 8);
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+// The 32-byte audio description: rate, format id, flags, bytes per packet,
+// frames per packet, channels, bits per channel.
+ZVPcmData::Format parseDescription(const unsigned char* d) {
+    ZVPcmData::Format f;
+    f.sampleRate = bigEndianDouble(d);
+    f.linearPcm = std::string_view(reinterpret_cast<const char*>(d + 8), 4) == "lpcm";
+    const auto flags = bigEndian(d + 12, 4);
+    f.isFloat = flags & 1;
+    f.littleEndian = flags & 2;
+    f.channels = static_cast<int>(bigEndian(d + 24, 4));
+    f.bitsPerChannel = static_cast<int>(bigEndian(d + 28, 4));
+    return f;
+}
+
 }  // namespace
+
+bool ZVPcmData::isPcm16(double sampleRate, int channels) const {
+    return format && format->linearPcm && !format->isFloat && format->littleEndian &&
+           format->bitsPerChannel == 16 && format->sampleRate == sampleRate &&
+           format->channels == channels;
+}
 
 std::optional<ZVPcmData> ZVPcmData::locate(const std::string& path) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec) return std::nullopt;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    auto file = openFile(path, "rb");
     if (!file) return std::nullopt;
     unsigned char head[8];
     if (size < 8 || std::fread(head, 1, 8, file.get()) != 8 ||
         std::string_view(reinterpret_cast<char*>(head), 4) != "caff")
-        return ZVPcmData{0, size};
+        return ZVPcmData{0, size, std::nullopt};
 
     // Chunks: a four-letter type and a 64-bit big-endian size (-1 for a data
     // chunk that runs to the end of the file). Audio data starts with a
     // 32-bit edit count.
     std::uint64_t at = 8;
+    std::optional<Format> format;
     while (at + 12 <= size) {
         unsigned char chunk[12];
         if (std::fseek(file.get(), static_cast<long>(at), SEEK_SET) != 0 ||
@@ -48,7 +73,12 @@ std::optional<ZVPcmData> ZVPcmData::locate(const std::string& path) {
             const std::uint64_t end =
                 chunkSize == ~std::uint64_t(0) || body + chunkSize > size ? size : body + chunkSize;
             if (end < body + 4) return std::nullopt;
-            return ZVPcmData{body + 4, end - body - 4};
+            return ZVPcmData{body + 4, end - body - 4, format};
+        }
+        if (type == "desc" && chunkSize >= 32) {
+            unsigned char description[32];
+            if (std::fread(description, 1, 32, file.get()) != 32) return std::nullopt;
+            format = parseDescription(description);
         }
         if (chunkSize > size - body) return std::nullopt;
         at = body + chunkSize;
@@ -59,7 +89,7 @@ std::optional<ZVPcmData> ZVPcmData::locate(const std::string& path) {
 std::optional<std::string> ZVPcmData::read(const std::string& path) {
     const auto data = locate(path);
     if (!data) return std::nullopt;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    auto file = openFile(path, "rb");
     if (!file || std::fseek(file.get(), static_cast<long>(data->offset), SEEK_SET) != 0)
         return std::nullopt;
     std::string bytes(data->length, '\0');

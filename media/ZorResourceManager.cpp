@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/ZVDirectoryManager.h"
+#include "media/ZorResourceCompress.h"
 #include "media/ZorResourceDownloader.h"
 #include "media/ZorResourceUploader.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -268,4 +269,52 @@ std::optional<std::string> ZorResourceManager::copyFileToSanbox(const std::strin
     auto target = sanboxPath(type, serverResource, pathExtension(path));
     if (!target || !foundation::FileManager::copyItem(path, *target)) return std::nullopt;
     return target;
+}
+
+void ZorResourceManager::compressResourceWithPath(const std::string& path, ZorResourceType type,
+                                                  CompressSuccess success, Failure failure) {
+    ZorResourceCompress::compress(
+        path, type,
+        [this, type, success](const std::string& compressed) {
+            foundation::DispatchQueue::main().async([this, type, success, compressed] {
+                auto url = addResource(compressed, type);
+                if (success) success(url, compressed);
+            });
+        },
+        [failure](const foundation::Error& error) {
+            foundation::DispatchQueue::main().async([failure, error] {
+                if (failure) failure(error);
+            });
+        });
+}
+
+void ZorResourceManager::compressResourceWithData(std::string data, ZorResourceType type,
+                                                  CompressSuccess success, Failure failure) {
+    if (type == kZorResourceImage) {
+        ZorResourceCompress::compressWithNSData(
+            std::move(data), type,
+            [this, type, success](const std::string& compressed) {
+                auto url = addResource(compressed, type);
+                if (success) success(url, compressed);
+            },
+            failure);
+        return;
+    }
+    const std::string temporary = ZVDirectoryManager::sharedDirectoryManager().tmpNewFile();
+    if (!foundation::FileManager::writeAtomically(temporary, data)) {
+        foundation::DispatchQueue::main().async([failure] {
+            if (failure) failure(foundation::Error("资源压缩出错", -1));
+        });
+        return;
+    }
+    compressResourceWithPath(
+        temporary, type,
+        [temporary, success](std::optional<std::string> url, std::string path) {
+            foundation::FileManager::removeItem(temporary);
+            if (success) success(std::move(url), std::move(path));
+        },
+        [temporary, failure](const foundation::Error& error) {
+            foundation::FileManager::removeItem(temporary);
+            if (failure) failure(error);
+        });
 }

@@ -84,6 +84,17 @@ class ZorResourceManager {
     std::optional<std::string> copyFileToSanbox(const std::string& path, ZorResourceType type,
                                                 bool serverResource) const;
 
+    // Compresses the media before an upload, registers the result
+    // and reports its URL (none when it could not be registered) and path on
+    // the main queue; compression failures are handed on there too.
+    using CompressSuccess = std::function<void(std::optional<std::string> url, std::string path)>;
+    void compressResourceWithPath(const std::string& path, ZorResourceType type,
+                                  CompressSuccess success, Failure failure);
+    // Pictures are compressed from the data; other media go through a
+    // temporary file, deleted before the report.
+    void compressResourceWithData(std::string data, ZorResourceType type, CompressSuccess success,
+                                  Failure failure);
+
   private:
     ZorResourceManager();
     void saveLocked() const;

@@ -1,13 +1,16 @@
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/av/AudioFile.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/FileManager.h"
 #include "tests/support/ApiServerTest.h"
+#include "tests/support/MediaFixtures.h"
 
 namespace mediatest {
 
@@ -29,6 +32,13 @@ class Outcome {
         return calls_;
     }
     bool done() const { return calls() > 0; }
+    // Callbacks that report here.
+    std::function<void(std::string)> onValue() {
+        return [this](std::string value) { succeed(std::move(value)); };
+    }
+    std::function<void(const foundation::Error&)> onError() {
+        return [this](const foundation::Error& error) { fail(error); };
+    }
     std::vector<std::string> values() const {
         std::lock_guard lock(mutex_);
         return values_;
@@ -60,6 +70,14 @@ class MediaTest : public zvtest::ApiServerTest {
         return path.string();
     }
     bool waitFor(const std::function<bool()>& pred) { return time.waitFor(pred); }
+    // A recording as the voice recorder leaves it: 16 kHz mono PCM in CAF.
+    std::string recording(double seconds, const std::string& name = "voice.caf") {
+        const auto wav = zvtest::makeToneWav(home.path() / "tone.wav", seconds);
+        auto pcm = av::AudioFile::readPcm(wav.string(), {16000, 1, av::SampleType::Int16});
+        const std::string caf = (home.path() / name).string();
+        EXPECT_TRUE(pcm && av::AudioFile::writePcm(caf, *pcm, av::AudioFileType::Caf));
+        return caf;
+    }
 };
 
 }  // namespace mediatest

@@ -18,28 +18,12 @@ std::uint32_t le32(const std::string& bytes, std::size_t at) {
     return v;
 }
 
-class ZVAudioCodecTest : public MediaTest {
-  protected:
-    ZVAudioCodec::OnFinish finish(Outcome& o) {
-        return [&o](std::string path) { o.succeed(path); };
-    }
-    ZVAudioCodec::OnError error(Outcome& o) {
-        return [&o](const foundation::Error& e) { o.fail(e); };
-    }
-    // A recording as the voice recorder leaves it: 16 kHz mono PCM in CAF.
-    std::string recording(double seconds) {
-        const auto wav = zvtest::makeToneWav(home.path() / "tone.wav", seconds);
-        auto pcm = av::AudioFile::readPcm(wav.string(), {16000, 1, av::SampleType::Int16});
-        const std::string caf = (home.path() / "voice.caf").string();
-        EXPECT_TRUE(av::AudioFile::writePcm(caf, *pcm, av::AudioFileType::Caf));
-        return caf;
-    }
-};
+using ZVAudioCodecTest = MediaTest;
 
 TEST_F(ZVAudioCodecTest, RawPcmGetsAWavHeader) {
     Outcome o;
     const std::string raw(32000, '\x01');
-    ZVAudioCodec::convertPCMToWav(writeFile("voice.pcm", raw), finish(o), error(o));
+    ZVAudioCodec::convertPCMToWav(writeFile("voice.pcm", raw), o.onValue(), o.onError());
     ASSERT_EQ(o.values().size(), 1u);
     const std::string path = o.values()[0];
     EXPECT_TRUE(path.ends_with(".wav"));
@@ -63,7 +47,7 @@ TEST_F(ZVAudioCodecTest, RawPcmGetsAWavHeader) {
 TEST_F(ZVAudioCodecTest, CoreAudioHeaderIsNotTakenForSamples) {
     const std::string caf = recording(1.0);
     Outcome o;
-    ZVAudioCodec::convertPCMToWav(caf, finish(o), error(o));
+    ZVAudioCodec::convertPCMToWav(caf, o.onValue(), o.onError());
     ASSERT_EQ(o.values().size(), 1u);
     const std::string wav = *foundation::FileManager::readFile(o.values()[0]);
     EXPECT_EQ(le32(wav, 40), 32000u);
@@ -73,7 +57,7 @@ TEST_F(ZVAudioCodecTest, CoreAudioHeaderIsNotTakenForSamples) {
 
 TEST_F(ZVAudioCodecTest, MissingInputIsAFailureNotAnEmptyWav) {
     Outcome o;
-    ZVAudioCodec::convertPCMToWav((home.path() / "none.caf").string(), finish(o), error(o));
+    ZVAudioCodec::convertPCMToWav((home.path() / "none.caf").string(), o.onValue(), o.onError());
     ASSERT_EQ(o.calls(), 1);
     ASSERT_TRUE(o.error());
     EXPECT_EQ(o.error()->text, "音频PCM转WAV失败");
@@ -83,11 +67,11 @@ TEST_F(ZVAudioCodecTest, MissingInputIsAFailureNotAnEmptyWav) {
 TEST_F(ZVAudioCodecTest, RecordingBecomesAacAt16kMono) {
     const std::string caf = recording(1.0);
     Outcome m4a;
-    ZVAudioCodec::convertPCMToM4A(caf, finish(m4a), error(m4a));
+    ZVAudioCodec::convertPCMToM4A(caf, m4a.onValue(), m4a.onError());
     ASSERT_TRUE(waitFor([&] { return m4a.done(); }));
     ASSERT_FALSE(m4a.error()) << m4a.error()->text;
     Outcome aac;
-    ZVAudioCodec::convertPCMToAAC(caf, finish(aac), error(aac));
+    ZVAudioCodec::convertPCMToAAC(caf, aac.onValue(), aac.onError());
     ASSERT_FALSE(aac.error()) << aac.error()->text;
     struct Case {
         std::string path;
@@ -106,14 +90,14 @@ TEST_F(ZVAudioCodecTest, RecordingBecomesAacAt16kMono) {
 
 TEST_F(ZVAudioCodecTest, UnreadableInputsFailWithTheirReason) {
     Outcome missing, noAudio, aac;
-    ZVAudioCodec::convertWavToM4A((home.path() / "none.wav").string(), finish(missing),
-                                  error(missing));
+    ZVAudioCodec::convertWavToM4A((home.path() / "none.wav").string(), missing.onValue(),
+                                  missing.onError());
     ASSERT_EQ(missing.errors().size(), 1u);  // the platform's own error, at once
     const auto video = zvtest::makeVideo(home.path() / "silent.mp4", {.withAudio = false});
-    ZVAudioCodec::convertWavToM4A(video.string(), finish(noAudio), error(noAudio));
+    ZVAudioCodec::convertWavToM4A(video.string(), noAudio.onValue(), noAudio.onError());
     ASSERT_EQ(noAudio.errors().size(), 1u);
     EXPECT_EQ(noAudio.error()->text, "音频转码出错，无法读文件");
-    ZVAudioCodec::convertPCMToAAC(writeFile("junk.caf", "not audio"), finish(aac), error(aac));
+    ZVAudioCodec::convertPCMToAAC(writeFile("junk.caf", "not audio"), aac.onValue(), aac.onError());
     ASSERT_EQ(aac.errors().size(), 1u);
     EXPECT_EQ(aac.error()->text, "音频转码出错，导出文件失败");
 }
