@@ -133,6 +133,17 @@ TEST_F(ZorCacheImageViewTest, DownloaderReplacesTheFileAndCanBeCancelled) {
     ASSERT_TRUE(waitFor([&] { return cancelled.done(); }));
     server.releaseStalled();
     EXPECT_EQ(cancelled.error()->code, -999);
+
+    // Server-sent URLs never reach local files.
+    const std::string secret = writeFile("secret", "local only");
+    const std::string copy = writeFile("copy", "");
+    Outcome local;
+    ZorResourceDownloader::sharedInstance().downloadWithUrl(
+        "file://" + secret, copy, [&] { local.succeed(); }, local.onError());
+    ASSERT_TRUE(waitFor([&] { return local.done(); }));
+    ASSERT_TRUE(local.error());
+    EXPECT_EQ(local.error()->code, -1002);
+    EXPECT_EQ(foundation::FileManager::readFile(copy), "");
 }
 
 TEST_F(ZorCacheImageViewTest, ProgressBarWhileLoadingLooksRight) {
