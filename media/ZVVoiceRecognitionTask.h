@@ -1,6 +1,7 @@
 #pragma once
 
 #include <any>
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -88,5 +89,5 @@ class ZVVoiceRecognitionTask {
     std::vector<ZVTimeRange> separateVoiceRangeArray_;
     std::vector<ZVVoiceSpeechResult> recognitionResult_;
     int errorCode_ = kReady;
-    int status_ = kStopped;
+    std::atomic<int> status_{kStopped};  // set by the queue and by the caller
 };
