@@ -4,10 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/ZVDirectoryManager.h"
 #include "app/ZVExtensionCenter.h"
 #include "media/ZVVoiceRecognitionManager.h"
 #include "platform/kits/analytics/Analytics.h"
 #include "platform/kits/speech/SpeechRecognizer.h"
+#include "platform/kits/speech/SpeechSetting.h"
 #include "tests/media/MediaTestSupport.h"
 
 namespace {
@@ -275,6 +277,23 @@ TEST_F(ZVVoiceRecognitionManagerTest, SessionsWithoutALastResultStillEnd) {
     EXPECT_EQ(observer->reports[0].second->code, 4);
     EXPECT_EQ(task->recognitionResult().at(0).text, "半");
     EXPECT_EQ(task->recognitionResult().size(), 3u);
+}
+
+TEST_F(ZVVoiceRecognitionManagerTest, SpeechServiceIsRegisteredWithTheAppsId) {
+    const int level = kits::SpeechSetting::logLevel();
+    const bool console = kits::SpeechSetting::consoleLog();
+    const auto directory = kits::SpeechSetting::logDirectory();
+    setSetting("speech_app_id", "0a1b2c3d");
+    ZVVoiceRecognitionManager::registerSpeechService();
+    ASSERT_TRUE(kits::SpeechUtility::utility());
+    EXPECT_EQ(kits::SpeechUtility::utility()->parameter("appid"), "0a1b2c3d");
+    EXPECT_EQ(kits::SpeechSetting::logLevel(), kits::kSpeechLogAll);
+    EXPECT_FALSE(kits::SpeechSetting::consoleLog());
+    EXPECT_EQ(kits::SpeechSetting::logDirectory(),
+              ZVDirectoryManager::sharedDirectoryManager().tmpCacheDirectory());
+    kits::SpeechSetting::setLogLevel(level);
+    kits::SpeechSetting::setConsoleLog(console);
+    kits::SpeechSetting::setLogDirectory(directory);
 }
 
 TEST(ZVVoiceRecognitionManagerJson, WordsOfAResult) {
