@@ -8,6 +8,7 @@
 
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/EmitterLayer.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
@@ -126,6 +127,7 @@ class Pass {
     void drawShadow(const Layer& p, const Rect& b);
     void drawBackdrop(const View& view, double radius, const Layer& p, const Rect& b);
     void drawKind(const Layer& p, const Rect& b);
+    void drawParticles(const EmitterLayer& emitter);
     void drawContents(const Layer& p, const View* view, const Rect& b);
     void drawBorder(const Layer& p, const Rect& b);
     void applyMask(const Layer& mask);
@@ -165,7 +167,9 @@ void Pass::drawLayer(const Layer& model, bool forceVisible) {
     // Nothing of a layer that keeps within its bounds can show outside the clip.
     const bool keepsInside = p.masksToBounds() || (sublayers.empty() && !model.mask());
     const bool hasShadow = p.shadowOpacity() > 0 && p.shadowColor().a > 0;
+    // Particles fly outside their emitter's bounds.
     if (keepsInside && !hasShadow && !dynamic_cast<const ShapeLayer*>(&p) &&
+        !dynamic_cast<const EmitterLayer*>(&p) &&
         !b.intersects(c_.clipBoundingBox())) {
         c_.restore();
         return;
@@ -279,6 +283,10 @@ void Pass::drawBackdrop(const View& view, double radius, const Layer& p, const R
 }
 
 void Pass::drawKind(const Layer& p, const Rect& b) {
+    if (auto* e = dynamic_cast<const EmitterLayer*>(&p)) {
+        drawParticles(*e);
+        return;
+    }
     if (auto* g = dynamic_cast<const GradientLayer*>(&p)) {
         const auto& colors = g->colors();
         if (colors.empty() || b.isEmpty()) return;
@@ -318,6 +326,20 @@ void Pass::drawKind(const Layer& p, const Rect& b) {
     c_.setLineDash(s->lineDashPhase(), s->lineDashPattern());
     c_.stroke(whole ? path : trimPath(path, s->strokeStart(), s->strokeEnd()));
     c_.restore();
+}
+
+void Pass::drawParticles(const EmitterLayer& emitter) {
+    for (const auto& particle : emitter.particlesAt(scene_.time)) {
+        if (!particle.contents) continue;
+        const gfx::Image& image = frameAt(*particle.contents, scene_.time);
+        const Size size = image.size();
+        c_.save();
+        c_.translate(particle.position.x, particle.position.y);
+        c_.rotate(particle.angle);
+        c_.scale(particle.scale, particle.scale);
+        c_.drawImage(image, {-size.width / 2, -size.height / 2, size.width, size.height});
+        c_.restore();
+    }
 }
 
 void Pass::drawContents(const Layer& p, const View* view, const Rect& b) {
@@ -373,6 +395,9 @@ std::vector<std::shared_ptr<Window>> windowsFrom(Window& root) {
 bool animating(const Layer& layer) {
     if (layer.hasAnimations()) return true;
     if (layer.contents() && layer.contents()->images().size() > 1) return true;
+    if (auto* e = dynamic_cast<const EmitterLayer*>(&layer);
+        e && !e->particlesAt(foundation::RunLoop::main().now()).empty())
+        return true;
     for (const auto& sub : layer.sublayers())
         if (animating(*sub)) return true;
     return false;
