@@ -23,6 +23,8 @@ inline constexpr const char* kApplicationWillResignActiveNotification = "ui.appl
 inline constexpr const char* kApplicationDidEnterBackgroundNotification = "ui.applicationDidEnterBackground";
 inline constexpr const char* kApplicationWillEnterForegroundNotification = "ui.applicationWillEnterForeground";
 inline constexpr const char* kApplicationWillTerminateNotification = "ui.applicationWillTerminate";
+inline constexpr const char* kApplicationDidChangeStatusBarOrientationNotification =
+    "ui.applicationDidChangeStatusBarOrientation";
 
 inline constexpr const char* kKeyboardWillShowNotification = "ui.keyboardWillShow";
 inline constexpr const char* kKeyboardDidShowNotification = "ui.keyboardDidShow";
