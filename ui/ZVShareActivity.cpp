@@ -23,6 +23,22 @@ gfx::Size screenSize() { return ui::Screen::main().bounds().size; }
 
 gfx::Color hex(const std::string& text) { return colorWithHexColorString(text, 1); }
 
+// A share icon: the title centred 10 points under the image at its full
+// width, which the title insets mean; the platform's placement would cut it
+// to the width the image leaves.
+class ShareIconButton : public ui::Button {
+  public:
+    ShareIconButton() : ui::Button(gfx::Rect{}, ui::ButtonType::Custom) {}
+    gfx::Rect titleRectForContentRect(const gfx::Rect& contentRect) const override {
+        auto* self = const_cast<ShareIconButton*>(this);
+        const gfx::Size title = self->titleLabel()->sizeThatFits({100, 100});
+        const auto image = currentImage();
+        const double top = contentRect.minY() + (image ? image->size().height : 0) + 10;
+        return {contentRect.minX() + (contentRect.width() - title.width) / 2, top, title.width,
+                title.height};
+    }
+};
+
 }  // namespace
 
 ZVShareActivity::ZVShareActivity() {
@@ -74,8 +90,9 @@ std::shared_ptr<ui::View> ZVShareActivity::creatTitleLabelWith(const std::string
     return label;
 }
 
-std::shared_ptr<ui::Button> ZVShareActivity::makeButton(long type) {
-    auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
+std::shared_ptr<ui::Button> ZVShareActivity::makeButton(long type, bool icon) {
+    auto button = icon ? std::make_shared<ShareIconButton>()
+                       : ui::Button::buttonWithType(ui::ButtonType::Custom);
     button->setTag(static_cast<int>(type));
     if (auto it = images_.find(type); it != images_.end())
         button->setImage(gfx::Image::named(it->second));
@@ -166,7 +183,7 @@ void ZVShareActivity::creatButtonsWithImageUrl(const std::optional<std::string>&
         const double top = showTitleSpace ? 145 : 70;
         for (std::size_t n = 0; n < icons.size(); ++n) {
             const long i = static_cast<long>(n) + 1;
-            auto button = makeButton(icons[n]);
+            auto button = makeButton(icons[n], true);
             button->setFrame({gap + (gap + 50) * ((i - 1) % 3), top + 85 * ((i + 2) / 3 - 1), 50,
                               60});
             button->titleLabel()->setFont(gfx::Font::systemFont(11));
@@ -185,7 +202,7 @@ void ZVShareActivity::creatButtonsWithImageUrl(const std::optional<std::string>&
         }
     }
     for (std::size_t n = 0; n < operations.size(); ++n) {
-        auto button = makeButton(operations[n]);
+        auto button = makeButton(operations[n], false);
         const double top = lastBottom + (n == 0 ? 30 : 15);
         button->setFrame({(cardWidth - 231) / 2, top, 231, 35});
         button->titleLabel()->setFont(gfx::Font::systemFont(13));

@@ -68,7 +68,7 @@ class ZVShareActivity : public ui::View {
     void creatButtonsWithImageUrl(const std::optional<std::string>& imageUrl,
                                   const std::vector<long>& shareTypes, bool showTitleSpace);
     std::shared_ptr<ui::View> creatTitleLabelWith(const std::string& text, double top);
-    std::shared_ptr<ui::Button> makeButton(long type);
+    std::shared_ptr<ui::Button> makeButton(long type, bool icon);
 
     std::shared_ptr<ui::View> backGroundView_;
     std::string actionTitle_;
