@@ -41,6 +41,8 @@ ZVReportViewController::ZVReportViewController(unsigned long reportType,
     : reportType_(reportType), reportId_(reportId) {
     setHidesBottomBarWhenPushed(true);
     setTitle("举报");
+    // The list starts under the bar, as the platform's inset adjustment would place it.
+    setEdgesForExtendedLayout(ui::RectEdge::None);
 }
 
 void ZVReportViewController::viewDidLoad() {
