@@ -33,6 +33,12 @@ void ZVCustomAlertView::setupView() {
     const gfx::Size size = image_ ? image_->size() : gfx::Size{};
     dialogView_ = std::make_shared<ui::View>(gfx::Rect{0, 0, size.width, size.height});
     dialogView_->setBackgroundColor(gfx::Color::clear());
+    if (image_) {
+        auto imageView = std::make_shared<ui::ImageView>(gfx::Rect{0, 0, size.width, size.height});
+        imageView->setImage(image_);
+        dialogView_->addSubview(imageView);
+    }
+    // Over the picture, so the text stays readable.
     if (message_) {
         auto label = std::make_shared<ui::Label>();
         label->setText(*message_);
@@ -43,11 +49,6 @@ void ZVCustomAlertView::setupView() {
         label->setFrame(
             {(size.width - l.width) / 2, size.height * 3 / 4 - l.height / 2, l.width, l.height});
         dialogView_->addSubview(label);
-    }
-    if (image_) {
-        auto imageView = std::make_shared<ui::ImageView>(gfx::Rect{0, 0, size.width, size.height});
-        imageView->setImage(image_);
-        dialogView_->addSubview(imageView);
     }
     dialogView_->setCenter(bounds().center());
     addSubview(dialogView_);
