@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "media/ZorResourceManager.h"
 #include "messaging/ZVMessage.h"
 #include "messaging/ZVMessageManager.h"
 #include "net/ZVServerSettings.h"
@@ -12,7 +13,6 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Value.h"
-#include "platform/kits/imagecache/ImageManager.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Touch.h"
@@ -581,12 +581,12 @@ void TSMessageView::share(ui::Control& sender) {
     // Nothing is shared without the sender's picture.
     if (avatar.empty()) return;
     std::weak_ptr<ui::ViewController> host = viewController_;
-    kits::ImageManager::sharedManager().loadImage(
-        avatar, 0, {},
-        [host, request](gfx::ImagePtr image, const std::optional<foundation::Error>& error,
-                        kits::ImageCacheType, const std::string&) {
-            if (error || !image) return;
+    ZorResourceManager::sharedInstance().imageFromUrl(
+        avatar,
+        [host, request](gfx::ImagePtr image) {
+            if (!image) return;
             QJShareActivity::share(host.lock(), "publish_finish", request.url, request.title,
                                    request.content, image, request.shareType, [](bool) {});
-        });
+        },
+        [](const foundation::Error&) {});
 }

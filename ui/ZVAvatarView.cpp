@@ -2,13 +2,13 @@
 
 #include "account/ZVUserInfoSimpleModel.h"
 #include "app/ZVHelp.h"
+#include "media/UIImageView+ZorCache.h"
+#include "platform/foundation/DispatchQueue.h"
 
 ZVAvatarView::ZVAvatarView(double size)
     : ui::View(gfx::Rect{0, 0, size, size}),
       imageViewAvatar_(std::make_shared<ui::ImageView>(gfx::Rect{0, 0, size, size})),
-      size_(size),
-      // The image view belongs to this view, which cancels the load when it goes.
-      loader_([view = imageViewAvatar_.get()](gfx::ImagePtr image) { view->setImage(image); }) {
+      size_(size) {
     imageViewAvatar_->setClipsToBounds(true);
     imageViewAvatar_->layer()->setCornerRadius(size / 2);
     addSubview(imageViewAvatar_);
@@ -24,8 +24,19 @@ std::optional<std::string> ZVAvatarView::thumbnailUrl(const std::optional<std::s
 
 void ZVAvatarView::updateWithUserInfoSimpleModel(const ZVUserInfoSimpleModel& model) {
     const auto url = thumbnailUrl(model.avatarUrl, size_);
-    loader_.setImage(url.value_or(""), gfx::Image::named("headpic_defult"), kits::kImageRetryFailed,
-                     {}, {});
+    // Options 1: try again an address that failed before. A load that fails
+    // (an empty address too) keeps the placeholder: the loader clears the
+    // image on the main queue first, so it is put back after that.
+    auto placeholder = gfx::Image::named("headpic_defult");
+    std::weak_ptr<ui::ImageView> weak = imageViewAvatar_;
+    zor_setImageWithURL(imageViewAvatar_, url.value_or(""), placeholder, 1,
+                        [weak, placeholder](gfx::ImagePtr image, const auto&, auto, const auto&) {
+                            if (image) return;
+                            foundation::DispatchQueue::main().async([weak, placeholder] {
+                                auto view = weak.lock();
+                                if (view && !view->image()) view->setImage(placeholder);
+                            });
+                        });
 
     if (!model.isVip) {
         if (imageViewVip_) imageViewVip_->setHidden(true);

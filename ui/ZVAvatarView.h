@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "platform/kits/imagecache/ImageLoadTarget.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/View.h"
 
@@ -32,5 +31,4 @@ class ZVAvatarView : public ui::View {
     std::shared_ptr<ui::ImageView> imageViewAvatar_;
     std::shared_ptr<ui::ImageView> imageViewVip_;
     double size_ = 0;
-    kits::ImageLoadTarget loader_;
 };

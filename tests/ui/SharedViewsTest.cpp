@@ -107,8 +107,11 @@ TEST_F(SharedViewsTest, AvatarPlaceholderAndVipMark) {
     ZVUserInfoSimpleModel vip;
     vip.isVip = true;
     avatar->updateWithUserInfoSimpleModel(vip);  // no address
+    EXPECT_EQ(avatar->imageViewAvatar()->image(), gfx::Image::named("headpic_defult"))
+        << "the placeholder at once";
     window.runUntilIdle();
-    EXPECT_EQ(avatar->imageViewAvatar()->image(), gfx::Image::named("headpic_defult"));
+    EXPECT_EQ(avatar->imageViewAvatar()->image(), gfx::Image::named("headpic_defult"))
+        << "and after the load of the empty address failed";
     auto mark = avatar->imageViewVip();
     ASSERT_TRUE(mark);
     EXPECT_FALSE(mark->isHidden());
