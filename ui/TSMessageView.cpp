@@ -127,7 +127,7 @@ TSMessageView::TSMessageView(std::optional<std::string> title, std::optional<std
     if (type > TSMessageNotificationTypeSuccess)
         buildResultBanner(std::move(image));
     else
-        buildStyledBanner(std::move(image), canBeDismissedByUser);
+        buildStyledBanner(std::move(image));
 
     // The recognizers belong to the banner and never outlive it.
     if (canBeDismissedByUser) {
@@ -210,7 +210,7 @@ void TSMessageView::buildResultBanner(gfx::ImagePtr image) {
     layoutResultBanner();
 }
 
-std::shared_ptr<ui::Button> TSMessageView::addShareButton(const char* imageName, int tag) {
+void TSMessageView::addShareButton(const char* imageName, int tag) {
     auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
     button->setImage(gfx::Image::named(imageName));
     button->setTag(tag);
@@ -218,10 +218,9 @@ std::shared_ptr<ui::Button> TSMessageView::addShareButton(const char* imageName,
                       ui::ControlEvents::TouchUpInside, this);
     addSubview(button);
     shareButtons_.push_back(button);
-    return button;
 }
 
-void TSMessageView::buildStyledBanner(gfx::ImagePtr image, bool) {
+void TSMessageView::buildStyledBanner(gfx::ImagePtr image) {
     const json empty = json::object();
     const json& table = designTable();
     auto entry = table.find(designKey(notificationType_));

@@ -131,10 +131,10 @@ class TSMessageView : public ui::View, public ui::GestureRecognizerDelegate {
 
   private:
     void buildResultBanner(gfx::ImagePtr image);
-    void buildStyledBanner(gfx::ImagePtr image, bool canBeDismissedByUser);
+    void buildStyledBanner(gfx::ImagePtr image);
     void layoutResultBanner();
     void layoutStyledBanner();
-    std::shared_ptr<ui::Button> addShareButton(const char* imageName, int tag);
+    void addShareButton(const char* imageName, int tag);
 
     long notificationType_;
     bool messageIsFullyDisplayed_ = false;
