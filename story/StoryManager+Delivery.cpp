@@ -139,9 +139,11 @@ void StoryManager::publish(const std::shared_ptr<Delivery>& delivery) {
     std::weak_ptr<StoryManager> weak = weak_from_this();
     // The story stays marked as uploading until the server has answered, so
     // a second delivery cannot send the create again meanwhile.
+    publishingStories_.insert(story->uuid);
     auto onSuccess = [weak, delivery](std::shared_ptr<StoryServerModel> model) {
         const StoryPtr& story = delivery->story;
         story->isUploading = false;
+        if (auto self = weak.lock()) self->publishingStories_.erase(story->uuid);
         story->updateUseServerModel(model);
         if (auto self = weak.lock()) {
             self->removeFromUploading(story);
@@ -158,6 +160,7 @@ void StoryManager::publish(const std::shared_ptr<Delivery>& delivery) {
     auto onFailure = [weak, delivery](const foundation::Error& error) {
         const StoryPtr& story = delivery->story;
         story->isUploading = false;
+        if (auto self = weak.lock()) self->publishingStories_.erase(story->uuid);
         if (auto self = weak.lock()) self->removeFromUploading(story);
         postStoryBroadcast<EventUploadListener>(
             [story, error](EventUploadListener& l) { l.uploadStoryResult(story, false, error); });
@@ -180,7 +183,9 @@ void StoryManager::stopDelieverStory(const StoryPtr& story) {
         runningDeliveries_.erase(running);
     }
     removeFromUploading(story);
-    story->isUploading = false;
+    // A create or modify already sent cannot be taken back: the story stays
+    // marked until its answer, so it is not sent twice.
+    if (!publishingStories_.count(story->uuid)) story->isUploading = false;
     story->isCancelUploading = true;
     zvbus::broadcast<EventUploadListener>(
         [&](EventUploadListener& l) { l.uploadStoryCancel(story); });

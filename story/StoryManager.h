@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -117,4 +118,6 @@ class StoryManager : public AccountManagerDelegate,
     StoryList cachedRecommendStoryList_;
     // The uploads still running per story uuid, so a stop reaches them.
     std::map<std::string, std::shared_ptr<Delivery>> runningDeliveries_;
+    // Stories whose create or modify request is unanswered.
+    std::set<std::string> publishingStories_;
 };

@@ -122,6 +122,10 @@ TEST_F(StoryDeliveryTest, AStoryWithNothingToUploadIsPublishedAtOnce) {
     // Still unanswered: a second delivery would send the change again.
     EXPECT_TRUE(story->isUploading);
     EXPECT_FALSE(manager().delieverStory(story));
+    // Nor does a stop let it be sent again: the request is out already.
+    manager().stopDelieverStory(story);
+    EXPECT_TRUE(story->isUploading);
+    EXPECT_FALSE(manager().delieverStory(story));
     ASSERT_TRUE(waitFor([&] { return outcome.done; }));
     EXPECT_TRUE(outcome.values);
     EXPECT_EQ(server.requests("/story").size(), 1u);
