@@ -7,7 +7,10 @@
 #include "platform/crypto/Base64.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Settings.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/render/Screenshot.h"
 #include "platform/ui/testing/Alerts.h"
+#include "platform/ui/testing/TestWindow.h"
 #include "tests/support/SandboxReceiptCheck.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -150,6 +153,25 @@ TEST_F(SandboxStoreTest, BuyingCompletesAndFinishingMovesThePurchaseToTheReceipt
     altered.replace(altered.find("d600"), 4, "d999");
     EXPECT_FALSE(
         zvtest::verifySandboxReceipt(crypto::base64Encode(altered), zvtest::kTestSandboxStoreKey));
+}
+
+TEST_F(SandboxStoreTest, ThePurchaseSheetShowsOverTheApp) {
+    auto app = std::make_shared<ui::ViewController>();
+    ui::testing::TestWindow screen(app);
+    app->view()->setBackgroundColor(gfx::Color::whiteColor());
+    store->addPayment({"com.zorvel.zorvelapp.d11800", 1, "42"});
+    screen.advance(1);  // past the fade-in
+    auto sheet = screen.visibleAlert();
+    ASSERT_TRUE(sheet);
+    EXPECT_NE(sheet->message.find("¥118.00"), std::string::npos);
+    // Kept for a person to look at when ZORVEL_SCREENSHOT_DIR names a folder.
+    const char* keep = std::getenv("ZORVEL_SCREENSHOT_DIR");
+    const auto path =
+        (keep && *keep ? std::filesystem::path(keep) : home.path() / "shots") / "store-sheet.png";
+    EXPECT_TRUE(ui::testing::screenshot(screen.window(), path.string()));
+    EXPECT_TRUE(screen.pressAlertButton(0));
+    screen.runUntilIdle();
+    EXPECT_EQ(observer->seen.back()->transactionState, PaymentTransactionState::Failed);
 }
 
 TEST_F(SandboxStoreTest, CancelledAndUnknownPaymentsFail) {
