@@ -12,7 +12,7 @@
 #include "platform/ui/SavedPhotosAlbum.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "ui/VIUtil.h"
-#include "ui/detail/TopMessage.h"
+#include "ui/ZVTopMessage.h"
 
 namespace {
 
@@ -48,8 +48,8 @@ gfx::ImagePtr VIPhotoView::localImage(const std::string& address) {
     return file ? gfx::Image::fromFile(file->string()) : nullptr;
 }
 
-std::shared_ptr<VIPhotoView> VIPhotoView::initWithFrame(const gfx::Rect& frame,
-                                                        const std::optional<std::string>& imageUrl) {
+std::shared_ptr<VIPhotoView> VIPhotoView::initWithFrame(
+    const gfx::Rect& frame, const std::optional<std::string>& imageUrl) {
     auto view = std::make_shared<VIPhotoView>(frame);
     view->setup(imageUrl);
     return view;
@@ -58,7 +58,8 @@ std::shared_ptr<VIPhotoView> VIPhotoView::initWithFrame(const gfx::Rect& frame,
 VIPhotoView::VIPhotoView(const gfx::Rect& frame) : ui::ScrollView(frame) {}
 
 VIPhotoView::~VIPhotoView() {
-    if (orientationToken_) foundation::NotificationCenter::defaultCenter().removeObserver(orientationToken_);
+    if (orientationToken_)
+        foundation::NotificationCenter::defaultCenter().removeObserver(orientationToken_);
 }
 
 void VIPhotoView::setup(const std::optional<std::string>& imageUrl) {
@@ -81,12 +82,13 @@ void VIPhotoView::setup(const std::optional<std::string>& imageUrl) {
     addGestureRecognizer(doubleTap);
     auto singleTap = std::make_shared<ui::TapGestureRecognizer>([](ui::GestureRecognizer& g) {
         if (g.state() == ui::GestureState::Ended)
-            foundation::NotificationCenter::defaultCenter().post(kZVImageDetailHiddenImageNotification);
+            foundation::NotificationCenter::defaultCenter().post(
+                kZVImageDetailHiddenImageNotification);
     });
     singleTap->requireGestureRecognizerToFail(doubleTap);
     addGestureRecognizer(singleTap);
-    addGestureRecognizer(std::make_shared<ui::LongPressGestureRecognizer>(
-        [weak](ui::GestureRecognizer& g) {
+    addGestureRecognizer(
+        std::make_shared<ui::LongPressGestureRecognizer>([weak](ui::GestureRecognizer& g) {
             if (auto s = weak.lock()) s->longPress(g);
         }));
     orientationToken_ = foundation::NotificationCenter::defaultCenter().addObserver(
@@ -99,7 +101,9 @@ void VIPhotoView::setup(const std::optional<std::string>& imageUrl) {
         });
 }
 
-void VIPhotoView::updateImage(gfx::ImagePtr image) { imageView_->setImage(std::move(image)); }
+void VIPhotoView::updateImage(gfx::ImagePtr image) {
+    imageView_->setImage(std::move(image));
+}
 
 void VIPhotoView::updateImageUrl(const std::optional<std::string>& imageUrl,
                                  gfx::ImagePtr imageThumb) {
@@ -123,7 +127,9 @@ void VIPhotoView::updateImageUrl(const std::optional<std::string>& imageUrl,
     if (imageView_->image() && imageView_->image() != imageThumb) resetViewFrame();
 }
 
-void VIPhotoView::prepareForReuse() { setZoomScale(minimumZoomScale(), false); }
+void VIPhotoView::prepareForReuse() {
+    setZoomScale(minimumZoomScale(), false);
+}
 
 void VIPhotoView::resetViewFrame() {
     gfx::Size s = ::contentSize(*imageView_);
@@ -164,7 +170,9 @@ std::shared_ptr<ui::View> VIPhotoView::viewForZoomingInScrollView(ui::ScrollView
     return containerView_;
 }
 
-void VIPhotoView::scrollViewDidZoom(ui::ScrollView&) { centerContent(); }
+void VIPhotoView::scrollViewDidZoom(ui::ScrollView&) {
+    centerContent();
+}
 
 void VIPhotoView::doubleTap(ui::GestureRecognizer& recognizer) {
     if (zoomScale() > minimumZoomScale()) {
@@ -178,8 +186,9 @@ void VIPhotoView::doubleTap(ui::GestureRecognizer& recognizer) {
 void VIPhotoView::longPress(ui::GestureRecognizer& recognizer) {
     if (recognizer.state() != ui::GestureState::Began || !imageView_->image()) return;
     sheet_ = std::make_shared<ui::ActionSheet>(
-        "", std::weak_ptr<ui::ActionSheetDelegate>(
-                std::static_pointer_cast<VIPhotoView>(shared_from_this())),
+        "",
+        std::weak_ptr<ui::ActionSheetDelegate>(
+            std::static_pointer_cast<VIPhotoView>(shared_from_this())),
         "取消", std::nullopt, std::vector<std::string>{"保存图片"});
     sheet_->showInView(shared_from_this());
 }
@@ -189,9 +198,9 @@ void VIPhotoView::actionSheetClickedButtonAtIndex(ui::ActionSheet& actionSheet, 
     ui::SavedPhotosAlbum::writeImage(imageView_->image(),
                                      [](std::optional<foundation::Error> error) {
                                          if (error)
-                                             showTopMessage("保存图片失败", 1);
+                                             ZVTopMessage::showTopMessage("保存图片失败", 1);
                                          else
-                                             showTopMessage("保存图片成功", 2);
+                                             ZVTopMessage::showTopMessage("保存图片成功", 2);
                                      });
 }
 

@@ -8,7 +8,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
 #include "ui/UIColor+Hex.h"
-#include "ui/detail/TopMessage.h"
+#include "ui/ZVTopMessage.h"
 
 ZVReportCell::ZVReportCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : ui::TableViewCell(style, std::move(reuseIdentifier)) {
@@ -100,7 +100,7 @@ void ZVReportViewController::doReportAction() {
             self->sending_ = false;
             ui::ProgressHUD::hideAllHUDsForView(self->view(), true);
             if (error) {
-                showTopMessage(error->text, 1);
+                ZVTopMessage::showTopMessage(error->text, 1);
                 return;
             }
             self->dismissAction();

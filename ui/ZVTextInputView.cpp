@@ -9,7 +9,7 @@
 #include "platform/ui/Window.h"
 #include "ui/UIButton+EnlargeEdge.h"
 #include "ui/UIColor+Hex.h"
-#include "ui/detail/TopMessage.h"
+#include "ui/ZVTopMessage.h"
 
 namespace {
 constexpr double kBar = 40;
@@ -140,7 +140,7 @@ void ZVTextInputView::closeAction() {
 void ZVTextInputView::finishAction() {
     const std::string text = textViewDesc_->text();
     if (static_cast<std::int64_t>(foundation::utf16Length(text)) < minLenght_) {
-        showTopMessage("不能为空", 1);
+        ZVTopMessage::showTopMessage("不能为空", 1);
         return;
     }
     if (auto d = delegate()) d->didEndTagInput(*this, text);
