@@ -23,6 +23,8 @@ bool appTabBarVisible() {
 StaticHtmlViewController::StaticHtmlViewController(std::string url, std::string title)
     : url_(std::move(url)), titleForVC_(std::move(title)) {
     setHidesBottomBarWhenPushed(true);
+    // The page lies under the navigation bar, not behind it.
+    setEdgesForExtendedLayout(ui::RectEdge::None);
 }
 
 void StaticHtmlViewController::viewDidLoad() {

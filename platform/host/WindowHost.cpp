@@ -49,9 +49,13 @@ struct SdlWindow {
     }
 };
 
+void openWebLinksInDesktopBrowser();
+
 class Session {
   public:
-    Session(SdlWindow& sdl, gfx::Size points) : sdl_(sdl), points_(points) {}
+    Session(SdlWindow& sdl, gfx::Size points) : sdl_(sdl), points_(points) {
+        openWebLinksInDesktopBrowser();
+    }
 
     int loop();
 
@@ -88,6 +92,15 @@ gfx::Point Session::toPoints(int x, int y) const {
     SDL_GetWindowSize(sdl_.window, &w, &h);
     const double sx = w > 0 ? points_.width / w : 1, sy = h > 0 ? points_.height / h : 1;
     return {x * sx, y * sy};
+}
+
+// Web addresses the app opens go to the desktop's browser; nothing else does.
+void openWebLinksInDesktopBrowser() {
+    auto& app = ui::Application::shared();
+    app.setURLHandler([](const std::string& url) {
+        const bool web = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+        return web && SDL_OpenURL(url.c_str()) == 0;
+    });
 }
 
 void Session::touch(std::optional<ui::TouchInput> input) {
