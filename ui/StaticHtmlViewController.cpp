@@ -1,7 +1,6 @@
 #include "ui/StaticHtmlViewController.h"
 
 #include "platform/ui/Application.h"
-#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
@@ -31,10 +30,9 @@ void StaticHtmlViewController::viewDidLoad() {
     setTitle(titleForVC_);
     ui::Application::shared().setStatusBarHidden(false);
     auto nav = navigationController();
-    if (nav) {
-        nav->setNavigationBarHidden(false);
-        nav->navigationBar()->setBackgroundColor(gfx::Color::clear());
-    }
+    // The bar keeps its own background: a clear colour on the phone's bar
+    // still shows the bar, here it would show the window behind it.
+    if (nav) nav->setNavigationBarHidden(false);
     view()->setBackgroundColor(gfx::Color::rgba(244 / 255.0, 244 / 255.0, 244 / 255.0, 1));
 
     const gfx::Size screen = ui::Screen::main().bounds().size;
