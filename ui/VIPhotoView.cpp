@@ -113,9 +113,15 @@ void VIPhotoView::updateImageUrl(const std::optional<std::string>& imageUrl,
         imageView_->setImage(localImage(*imageUrl));
         return;
     }
+    // Schemes are case-insensitive; the loaders expect them in lower case.
+    std::string address = imageUrl.value_or("");
+    if (const auto colon = address.find("://"); colon != std::string::npos)
+        std::transform(address.begin(), address.begin() + static_cast<long>(colon),
+                       address.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     std::weak_ptr<VIPhotoView> weak = std::static_pointer_cast<VIPhotoView>(shared_from_this());
     zor_setImageWithURL(
-        imageView_, imageUrl.value_or(""), imageThumb, 256,
+        imageView_, address, imageThumb, 256,
         [weak](gfx::ImagePtr image, const std::optional<foundation::Error>&, kits::ImageCacheType,
                const std::string&) {
             auto self = weak.lock();

@@ -56,6 +56,9 @@ ZVImageDetailLayout::initialLayoutAttributesForAppearingItemAtIndexPath(
 
 ZVImageDetailCell::ZVImageDetailCell(const gfx::Rect& frame) : ui::CollectionViewCell(frame) {
     const gfx::Size screen = screenSize();
+    // Pages are the screen's size; starting there keeps the parts where they are put.
+    if (frame.isEmpty()) setFrame({0, 0, screen.width, screen.height});
+    contentView()->setFrame(bounds());
     makePhotoView();
     viewBottom_ = std::make_shared<ui::View>(gfx::Rect{0, screen.height - 60, screen.width, 60});
     viewBottom_->setBackgroundColor(gfx::Color::clear());
