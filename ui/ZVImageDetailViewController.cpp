@@ -257,6 +257,8 @@ void ZVImageDetailViewController::viewDidLoad() {
         case 2: {
             auto reply = ui::Button::buttonWithType(ui::ButtonType::System);
             reply->setTitle("评论");
+            // Small enough for the title to fit beside the icon in 50 points.
+            reply->titleLabel()->setFont(gfx::Font::systemFont(13));
             reply->setTintColor(gfx::Color::whiteColor());
             reply->setImage(gfx::Image::named("browsepic_comment"));
             reply->setTitleEdgeInsets({0, 5, 0, 0});
