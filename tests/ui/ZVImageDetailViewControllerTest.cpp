@@ -101,9 +101,7 @@ class ZVImageDetailViewControllerTest : public zvtest::ApiServerTest {
         auto cell = visibleCell(browser);
         if (!cell) return nullptr;
         auto photo = cell->imageView();
-        time.waitFor([&] {
-            return photo->minSize().width > 0;
-        });
+        time.waitFor([&] { return photo->minSize().width > 0; });
         return photo;
     }
     ~ZVImageDetailViewControllerTest() override {
@@ -112,7 +110,8 @@ class ZVImageDetailViewControllerTest : public zvtest::ApiServerTest {
         AccountManager::resetSharedAccountManagerForTesting();
     }
 
-    std::shared_ptr<ZVImageModel> model(const std::string& url, std::optional<std::string> content = {},
+    std::shared_ptr<ZVImageModel> model(const std::string& url,
+                                        std::optional<std::string> content = {},
                                         std::optional<std::int64_t> eventId = {}) {
         auto m = std::make_shared<ZVImageModel>();
         m->setImageUrl(url);
@@ -159,7 +158,8 @@ TEST_F(ZVImageDetailViewControllerTest, ViewModePagesWithIndicatorAndCaption) {
     auto cell = visibleCell(*browser);
     ASSERT_TRUE(cell);
     EXPECT_FALSE(cell->viewBottom()->isHidden());
-    EXPECT_EQ(cell->labelContent()->text(), "第一张图片的说明文字，足够长可以换行显示在底部的渐变条里。");
+    EXPECT_EQ(cell->labelContent()->text(),
+              "第一张图片的说明文字，足够长可以换行显示在底部的渐变条里。");
     EXPECT_DOUBLE_EQ(cell->viewBottom()->frame().maxY(), 667);
     shoot("image_browser_view.png");
     pageTo(*browser, 2);
@@ -189,6 +189,34 @@ TEST_F(ZVImageDetailViewControllerTest, ZoomsByDoubleTapAndPinchAndSingleTapClos
     ASSERT_TRUE(window.tap(photo));
     window.advance(1);
     EXPECT_FALSE(host->presentedViewController());
+}
+
+TEST_F(ZVImageDetailViewControllerTest, LongPressSavesThePictureToTheAlbum) {
+    const auto album = home.path() / "Pictures";
+    setSetting("pictures_dir", album.string());
+    auto browser = ZVImageDetailViewController::initWithImageModels({model(bigUrl)});
+    present(browser);
+    auto photo = loadedPhoto(*browser);
+    ASSERT_TRUE(photo);
+    ASSERT_TRUE(window.longPress(photo));
+    auto sheet = window.visibleAlert();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->buttonTitles, (std::vector<std::string>{"保存图片", "取消"}));
+    sheet->pressButton(0);
+    ASSERT_TRUE(time.waitFor([&] { return window.viewWithText("保存图片成功") != nullptr; }));
+    ASSERT_EQ(std::distance(std::filesystem::directory_iterator(album),
+                            std::filesystem::directory_iterator()),
+              1);
+    auto saved = gfx::Image::fromFile(std::filesystem::directory_iterator(album)->path().string());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->size(), (gfx::Size{1500, 1000}));
+
+    // Nothing shown yet: no sheet.
+    ui::testing::clearShownAlerts();
+    auto empty = VIPhotoView::initWithFrame({0, 0, 375, 667}, std::nullopt);
+    host->view()->addSubview(empty);
+    window.longPress(empty);
+    EXPECT_FALSE(window.visibleAlert());
 }
 
 TEST_F(ZVImageDetailViewControllerTest, SmallPicturesStillZoomALittle) {
@@ -240,7 +268,8 @@ TEST_F(ZVImageDetailViewControllerTest, EveryLayoutOfAnEventPictureReportsAView)
     present(browser);
     pageTo(*browser, 1);
     pageTo(*browser, 0);
-    ASSERT_TRUE(time.waitFor([&] { return server.requests("/event/501/addWatchedCount").size() >= 2; }));
+    ASSERT_TRUE(
+        time.waitFor([&] { return server.requests("/event/501/addWatchedCount").size() >= 2; }));
     EXPECT_EQ(server.requests("/event/").size(), server.requests("/event/501/").size());
 }
 
@@ -253,9 +282,8 @@ TEST_F(ZVImageDetailViewControllerTest, DeleteModeBroadcastsAndRemovesThenCloses
     browser->scrollToIndex(1);
     present(browser);
     auto remove = [&] {
-        ASSERT_TRUE(window.tap(window.findView<ui::Button>([](ui::Button& btn) {
-            return btn.currentImage() && btn.frame().minY() == 20;
-        })));
+        ASSERT_TRUE(window.tap(window.findView<ui::Button>(
+            [](ui::Button& btn) { return btn.currentImage() && btn.frame().minY() == 20; })));
         auto alert = window.visibleAlert();
         ASSERT_TRUE(alert);
         EXPECT_EQ(alert->title, "确定要删除这张照片？");
@@ -317,9 +345,8 @@ TEST_F(ZVImageDetailViewControllerTest, CommentModeRepliesOnceAndSendsTheLikeTot
     auto browser = ZVImageDetailViewController::initWithImageModels({m}, 2, respond);
     present(browser);
     ASSERT_TRUE(window.viewWithText("评论"));
-    auto like = window.findView<ui::Button>([](ui::Button& b) {
-        return b.currentImage() == gfx::Image::named("browsepic_like");
-    });
+    auto like = window.findView<ui::Button>(
+        [](ui::Button& b) { return b.currentImage() == gfx::Image::named("browsepic_like"); });
     ASSERT_TRUE(like);
     for (int i = 0; i < 5; ++i) {
         ASSERT_TRUE(window.tap(like));
