@@ -39,8 +39,8 @@ void AboutViewController::viewDidLoad() {
     auto& v = *view();
     const double W = v.bounds().width(), H = v.bounds().height();
     auto nav = navigationController();
-    const double B = (nav ? nav->navigationBar()->frame().height() : 44) +
-                     ui::Application::kStatusBarHeight;
+    const double B =
+        (nav ? nav->navigationBar()->frame().height() : 44) + ui::Application::kStatusBarHeight;
     v.setBackgroundColor(gfx::Color::whiteColor());
     setTitle("关于Zorvel");
 
@@ -60,8 +60,8 @@ void AboutViewController::viewDidLoad() {
     v.addSubview(labelVersion_);
 
     auto& settings = foundation::Settings::shared();
-    timeAndRight_ = centredLabel(settings.string("about_copyright", ""),
-                                 gfx::Font::systemFont(12), grey, W);
+    timeAndRight_ =
+        centredLabel(settings.string("about_copyright", ""), gfx::Font::systemFont(12), grey, W);
     placeBottom(*timeAndRight_, H - (B + 10));
     v.addSubview(timeAndRight_);
     companyName_ =
@@ -105,8 +105,7 @@ void AboutViewController::doUserProtocol() {
     auto nav = navigationController();
     if (!nav) return;
     const std::string host = foundation::Settings::shared().string("web_host", "");
-    nav->pushViewController(
-        std::make_shared<StaticHtmlViewController>("http://" + host + "/static/agreement.html",
-                                                   "用户协议"),
-        true);
+    nav->pushViewController(std::make_shared<StaticHtmlViewController>(
+                                "http://" + host + "/static/agreement.html", "用户协议"),
+                            true);
 }

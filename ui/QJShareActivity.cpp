@@ -2,25 +2,23 @@
 
 #include <cmath>
 
-#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
 #include "ui/UIColor+Hex.h"
 #include "ui/UIImage+Extensions.h"
 
 namespace {
 
-constexpr double kAnimation = 0.25;
 constexpr double kIcon = 59;
 constexpr double kRow = 94;
 
-gfx::Size screenSize() { return ui::Screen::main().bounds().size; }
+gfx::Size screenSize() {
+    return ui::Screen::main().bounds().size;
+}
 
 gfx::Font helveticaBold(double size) {
     return gfx::Font::withName("Helvetica-Bold", size).value_or(gfx::Font::boldSystemFont(size));
@@ -36,7 +34,9 @@ QJShareActivity::QJShareActivity() {
     shareButtonBetweenWidth_ = static_cast<long>((screenSize().width - 236 - 40) / 3);
 }
 
-std::vector<long> QJShareActivity::allShareTypes() { return {1, 2, 3, 4, 5, 6}; }
+std::vector<long> QJShareActivity::allShareTypes() {
+    return {1, 2, 3, 4, 5, 6};
+}
 
 std::shared_ptr<QJShareActivity> QJShareActivity::initWithTitle(
     const std::optional<std::string>& title, const std::vector<long>& shareTypesArray,
@@ -51,14 +51,7 @@ std::shared_ptr<QJShareActivity> QJShareActivity::initWithTitle(
         if (auto nav = host->navigationController();
             nav && !nav->isNavigationBarHidden() && !nav->navigationBar()->isTranslucent())
             y0 = -64;
-    panel->setFrame({0, y0, screen.width, screen.height});
-    panel->setBackgroundColor(gfx::Color::black().withAlpha(0.5));
-    panel->setUserInteractionEnabled(true);
-    std::weak_ptr<QJShareActivity> weak = panel;
-    panel->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](auto& g) {
-        if (auto self = weak.lock(); self && g.state() == ui::GestureState::Ended)
-            self->tappedCancel();
-    }));
+    panel->setUpOverlay({0, y0, screen.width, screen.height});
     if (!delegate.expired()) panel->delegate_ = std::move(delegate);
     panel->labelColor_ = colorWithHexColorString("#545454", 1);
     panel->creatButtonsWithTitle(title, cancelButtonTitle, shareTypesArray, otherButtonTitles);
@@ -81,37 +74,30 @@ std::shared_ptr<ui::Label> QJShareActivity::creatTitleLabelWith(const std::strin
     return label;
 }
 
+gfx::Point QJShareActivity::iconOrigin(long column, long line) const {
+    const double gap = static_cast<double>(shareButtonBetweenWidth_);
+    return {20 + (column - 1) * (gap + kIcon),
+            isHadTitle_ ? activityHeight_ + kRow * (line - 1) : kRow * line - kIcon};
+}
+
 std::shared_ptr<ui::Button> QJShareActivity::creatShareButtonWithColumn(long column, long line,
                                                                         long type) {
-    const double gap = static_cast<double>(shareButtonBetweenWidth_);
-    const double x = 20 + (column - 1) * (gap + kIcon);
-    const double y = isHadTitle_ ? activityHeight_ + kRow * (line - 1) : kRow * line - kIcon;
+    const gfx::Point at = iconOrigin(column, line);
     auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    button->setFrame({x, y, kIcon, kIcon});
+    button->setFrame({at.x, at.y, kIcon, kIcon});
     button->setTag(static_cast<int>(type));
     if (auto it = images_.find(type); it != images_.end())
         button->setBackgroundImage(gfx::Image::named(it->second));
-    std::weak_ptr<QJShareActivity> weak =
-        std::static_pointer_cast<QJShareActivity>(shared_from_this());
-    button->addTarget(
-        [weak](ui::Control& sender) {
-            auto self = weak.lock();
-            auto* b = dynamic_cast<ui::Button*>(&sender);
-            if (self && b) self->didClickOnShareButton(*b);
-        },
-        ui::ControlEvents::TouchUpInside);
+    onTap(*button, [this](ui::Button& b) { didClickOnShareButton(b); });
     ++postionIndexNumber_;
     return button;
 }
 
 std::shared_ptr<ui::Label> QJShareActivity::creatShareLabelWithColumn(long column, long line,
                                                                       long type) {
-    const double gap = static_cast<double>(shareButtonBetweenWidth_);
-    const double x = 20 + (column - 1) * (gap + kIcon);
-    const double buttonY =
-        isHadTitle_ ? activityHeight_ + kRow * (line - 1) : kRow * line - kIcon;
+    const gfx::Point at = iconOrigin(column, line);
     auto label = std::make_shared<ui::Label>(
-        gfx::Rect{x, buttonY + kIcon + (isHadTitle_ ? 8 : 0), kIcon, 20});
+        gfx::Rect{at.x, at.y + kIcon + (isHadTitle_ ? 8 : 0), kIcon, 20});
     label->setBackgroundColor(gfx::Color::clear());
     label->setTextAlignment(gfx::TextAlignment::Center);
     label->setFont(helveticaBold(10));
@@ -129,15 +115,7 @@ std::shared_ptr<ui::Button> QJShareActivity::creatOperationButtonWith(const std:
     button->titleLabel()->setFont(
         gfx::Font::withName("Helvetica", 20).value_or(gfx::Font::systemFont(20)));
     button->setTitleColor(colorWithHexColorString("#333333", 1));
-    std::weak_ptr<QJShareActivity> weak =
-        std::static_pointer_cast<QJShareActivity>(shared_from_this());
-    button->addTarget(
-        [weak](ui::Control& sender) {
-            auto self = weak.lock();
-            auto* b = dynamic_cast<ui::Button*>(&sender);
-            if (self && b) self->didClickOnButton(*b);
-        },
-        ui::ControlEvents::TouchUpInside);
+    onTap(*button, [this](ui::Button& b) { didClickOnButton(b); });
     return button;
 }
 
@@ -148,15 +126,7 @@ void QJShareActivity::creatButtonsWithTitle(const std::optional<std::string>& ti
     activityHeight_ = 0;
     postionIndexNumber_ = 0;
     const gfx::Size screen = screenSize();
-    backGroundView_ = std::make_shared<ui::View>(gfx::Rect{0, screen.height, screen.width, 0});
-    backGroundView_->setBackgroundColor(colorWithHexColorString("#f2f2f2", 1));
-    std::weak_ptr<QJShareActivity> weak =
-        std::static_pointer_cast<QJShareActivity>(shared_from_this());
-    backGroundView_->addGestureRecognizer(
-        std::make_shared<ui::TapGestureRecognizer>([weak](auto&) {
-            if (auto self = weak.lock()) self->tappedBackGroundView();
-        }));
-    addSubview(backGroundView_);
+    addBackGroundView({0, screen.height, screen.width, 0}, colorWithHexColorString("#f2f2f2", 1));
 
     if (title) {
         isHadTitle_ = true;
@@ -207,28 +177,10 @@ void QJShareActivity::creatButtonsWithTitle(const std::optional<std::string>& ti
     }
 }
 
-void QJShareActivity::showInView(const std::shared_ptr<ui::View>& view) {
-    if (view) {
-        view->addSubview(shared_from_this());
-        return;
-    }
-    if (auto window = ui::Application::shared().keyWindow())
-        if (auto root = window->rootViewController()) root->view()->addSubview(shared_from_this());
-}
-
 void QJShareActivity::tappedCancel() {
     if (isOnlyShareButton_) return;
     const gfx::Size screen = screenSize();
-    auto self = shared_from_this();
-    ui::View::animate(
-        kAnimation,
-        [this, screen] {
-            backGroundView_->setFrame({0, screen.height, screen.width, 0});
-            setAlpha(0);
-        },
-        [self](bool finished) {
-            if (finished) self->removeFromSuperview();
-        });
+    dismiss({0, screen.height, screen.width, 0});
 }
 
 void QJShareActivity::didClickOnShareButton(ui::Button& button) {
@@ -244,9 +196,8 @@ void QJShareActivity::share(const std::shared_ptr<ui::ViewController>& host,
                             const std::string& shareUrl, const std::string& title,
                             const std::string& content, gfx::ImagePtr image, long shareType,
                             ZVShareCompletion completion) {
-    ZVShareAction{host,    ZVShareSourceName(fromString_), shareUrl,  title,
-                  content, std::move(image),               shareType, false}
-        .perform(std::move(completion));
+    performShare({host, {}, shareUrl, title, content, std::move(image), shareType, false},
+                 std::move(completion));
 }
 
 void QJShareActivity::share(const std::shared_ptr<ui::ViewController>& host,

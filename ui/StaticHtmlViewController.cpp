@@ -12,8 +12,9 @@ namespace {
 // The app's tab bar, when the window's root is the tab shell and shows it.
 bool appTabBarVisible() {
     auto window = ui::Application::shared().keyWindow();
-    auto tabs = window ? std::dynamic_pointer_cast<ui::TabBarController>(window->rootViewController())
-                       : nullptr;
+    auto tabs = window
+                    ? std::dynamic_pointer_cast<ui::TabBarController>(window->rootViewController())
+                    : nullptr;
     return tabs && !tabs->tabBar()->isHidden() && tabs->tabBar()->window();
 }
 

@@ -116,8 +116,7 @@ void VIPhotoView::updateImageUrl(const std::optional<std::string>& imageUrl,
     // Schemes are case-insensitive; the loaders expect them in lower case.
     std::string address = imageUrl.value_or("");
     if (const auto colon = address.find("://"); colon != std::string::npos)
-        std::transform(address.begin(), address.begin() + static_cast<long>(colon),
-                       address.begin(),
+        std::transform(address.begin(), address.begin() + static_cast<long>(colon), address.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     std::weak_ptr<VIPhotoView> weak = std::static_pointer_cast<VIPhotoView>(shared_from_this());
     zor_setImageWithURL(

@@ -23,7 +23,9 @@ namespace {
 
 constexpr const char* kCellIdentifier = "Cell";
 
-gfx::Size screenSize() { return ui::Screen::main().bounds().size; }
+gfx::Size screenSize() {
+    return ui::Screen::main().bounds().size;
+}
 
 }  // namespace
 
@@ -108,8 +110,7 @@ void ZVImageDetailCell::updateCellWithImageModel(const std::shared_ptr<ZVImageMo
             attributes.font = gfx::Font::systemFont(16);
             const double g =
                 gfx::TextLayout::boundingRect(gfx::AttributedString(*content, attributes),
-                                              {screen.width - 30, 1e7},
-                                              gfx::UsesLineFragmentOrigin)
+                                              {screen.width - 30, 1e7}, gfx::UsesLineFragmentOrigin)
                     .height();
             viewBottom_->setFrame({0, screen.height - 60 - g, screen.width, g + 60});
             layerBottomGradient_->setFrame(viewBottom_->bounds());
@@ -135,8 +136,9 @@ ZVImageDetailTransitioningDelegate::ZVImageDetailTransitioningDelegate(
 }
 
 std::shared_ptr<ui::AnimatedTransitioning>
-ZVImageDetailTransitioningDelegate::animationControllerForPresentedController(
-    ui::ViewController&, ui::ViewController&, ui::ViewController&) {
+ZVImageDetailTransitioningDelegate::animationControllerForPresentedController(ui::ViewController&,
+                                                                              ui::ViewController&,
+                                                                              ui::ViewController&) {
     cubeAnimation_->isPresent = true;
     return cubeAnimation_;
 }
@@ -253,7 +255,9 @@ void ZVImageDetailViewController::viewDidLoad() {
         case 4:
             buttonCheck_ = cornerButton("pic_select", &ZVImageDetailViewController::checkAction);
             break;
-        case 3: cornerButton("up_pic_delete", &ZVImageDetailViewController::deleteAction); break;
+        case 3:
+            cornerButton("up_pic_delete", &ZVImageDetailViewController::deleteAction);
+            break;
         case 2: {
             auto reply = ui::Button::buttonWithType(ui::ButtonType::System);
             reply->setTitle("评论");
@@ -276,7 +280,8 @@ void ZVImageDetailViewController::viewDidLoad() {
             like->sizeToFit();
             setEnlargeEdge(*like, 10);
             const gfx::Size s = like->frame().size;
-            like->setFrame({b.width() - 12 - s.width, b.height() - 12 - s.height, s.width, s.height});
+            like->setFrame(
+                {b.width() - 12 - s.width, b.height() - 12 - s.height, s.width, s.height});
             like->setAutoresizingMask(ui::Autoresizing::FlexibleLeftMargin |
                                       ui::Autoresizing::FlexibleTopMargin);
             like->addTarget(
@@ -287,7 +292,8 @@ void ZVImageDetailViewController::viewDidLoad() {
             view()->addSubview(like);
             break;
         }
-        default: break;
+        default:
+            break;
     }
     setCurrentIndexPath({0, 0});
 }
@@ -397,7 +403,8 @@ void ZVImageDetailViewController::checkAction() {
     if (source && !source->willCheckImage(model)) return;
     model->setIsChecked(!model->isChecked());
     if (buttonCheck_)
-        buttonCheck_->setImage(gfx::Image::named(model->isChecked() ? "pic_selected" : "pic_select"));
+        buttonCheck_->setImage(
+            gfx::Image::named(model->isChecked() ? "pic_selected" : "pic_select"));
     if (source) source->checkImage(model);
 }
 

@@ -62,8 +62,8 @@ class ZVMessageRespondDelegate {
 class ZVImageDetailLayout : public ui::CollectionViewFlowLayout {
   public:
     ZVImageDetailLayout();
-    std::shared_ptr<ui::CollectionViewLayoutAttributes> initialLayoutAttributesForAppearingItemAtIndexPath(
-        const ui::IndexPath& indexPath) override;
+    std::shared_ptr<ui::CollectionViewLayoutAttributes>
+    initialLayoutAttributesForAppearingItemAtIndexPath(const ui::IndexPath& indexPath) override;
 };
 
 class ZVImageDetailCell : public ui::CollectionViewCell {
@@ -177,7 +177,8 @@ class ZVImageDetailViewController : public ui::ViewController,
     void didEndTagInput(ZVTextInputView& inputView, const std::string& text) override;
 
   private:
-    std::shared_ptr<ui::Button> cornerButton(const char* image, void (ZVImageDetailViewController::*action)());
+    std::shared_ptr<ui::Button> cornerButton(const char* image,
+                                             void (ZVImageDetailViewController::*action)());
     void holdCalls(bool hold);
 
     std::int32_t imageDetailType_ = 1;

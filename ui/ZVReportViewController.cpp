@@ -75,13 +75,14 @@ void ZVReportViewController::viewDidLayoutSubviews() {
     if (tableView_) tableView_->setSeparatorInset({});
 }
 
-void ZVReportViewController::dismissAction() { dismissViewController(true); }
+void ZVReportViewController::dismissAction() {
+    dismissViewController(true);
+}
 
 void ZVReportViewController::doReportAction() {
     if (selectIndex_ < 0 || selectIndex_ >= static_cast<long>(datas_.size())) {
-        auto alert = std::make_shared<ui::AlertView>("请选择举报原因", "",
-                                                     std::weak_ptr<ui::AlertViewDelegate>(),
-                                                     "我知道了");
+        auto alert = std::make_shared<ui::AlertView>(
+            "请选择举报原因", "", std::weak_ptr<ui::AlertViewDelegate>(), "我知道了");
         alert->show();
         return;
     }

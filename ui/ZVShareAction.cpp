@@ -29,10 +29,18 @@ void ZVShareAction::perform(ZVShareCompletion completion) const {
     auto& kit = kits::ShareService::shared();
     std::string platform;
     switch (shareType) {
-        case ZVShareTypeWechatTimeline: platform = "wxtimeline"; break;
-        case ZVShareTypeWechatSession: platform = "wxsession"; break;
-        case ZVShareTypeQQ: platform = "qq"; break;
-        case ZVShareTypeQzone: platform = "qzone"; break;
+        case ZVShareTypeWechatTimeline:
+            platform = "wxtimeline";
+            break;
+        case ZVShareTypeWechatSession:
+            platform = "wxsession";
+            break;
+        case ZVShareTypeQQ:
+            platform = "qq";
+            break;
+        case ZVShareTypeQzone:
+            platform = "qzone";
+            break;
         case ZVShareTypeInstagram:
             if (instagram) {
                 kit.setMessage("instagram", {{}, {}, title});
@@ -42,9 +50,11 @@ void ZVShareAction::perform(ZVShareCompletion completion) const {
         case ZVShareTypeWeibo:
             kit.presentInteractive("sina", content + "：" + shareUrl, image);
             return;
-        default: break;
+        default:
+            break;
     }
-    if (!platform.empty() && platform != "instagram") kit.setMessage(platform, {shareUrl, title, {}});
+    if (!platform.empty() && platform != "instagram")
+        kit.setMessage(platform, {shareUrl, title, {}});
     std::vector<std::string> platforms;
     if (!platform.empty()) platforms.push_back(platform);
     kit.post(std::move(platforms), content, image, [completion](const kits::ShareResponse& r) {

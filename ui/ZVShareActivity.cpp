@@ -4,24 +4,24 @@
 #include <cmath>
 
 #include "media/UIImageView+ZorCache.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
 #include "ui/UIColor+Hex.h"
 
 namespace {
 
 constexpr double kSide = 33;
-constexpr double kAnimation = 0.25;
 
-gfx::Size screenSize() { return ui::Screen::main().bounds().size; }
+gfx::Size screenSize() {
+    return ui::Screen::main().bounds().size;
+}
 
-gfx::Color hex(const std::string& text) { return colorWithHexColorString(text, 1); }
+gfx::Color hex(const std::string& text) {
+    return colorWithHexColorString(text, 1);
+}
 
 // A share icon: the title centred 10 points under the image at its full
 // width, which the title insets mean; the platform's placement would cut it
@@ -42,32 +42,27 @@ class ShareIconButton : public ui::Button {
 }  // namespace
 
 ZVShareActivity::ZVShareActivity() {
-    titles_ = {{1, "朋友圈"},     {2, "微信"},     {3, "QQ"},       {4, "QQ空间"},
-               {5, "微博"},       {6, "复制链接"}, {7, "instragram"}, {8, "举 报"},
-               {9, "保存相册"},   {10, "删 除"},   {11, "添加精选"}, {12, "移除精选"}};
-    images_ = {{1, "share_moments"},     {2, "share_wechat"},       {3, "share_qq"},
-               {4, "share_qzone"},       {5, "share_weibo"},        {6, "share_copylink"},
-               {7, "share_instagram"},   {8, "share_report"},       {9, "share_download"},
-               {10, "share_delete"},     {11, "share_choice_add"},  {12, "share_choice_remove"}};
+    titles_ = {{1, "朋友圈"},   {2, "微信"},     {3, "QQ"},         {4, "QQ空间"},
+               {5, "微博"},     {6, "复制链接"}, {7, "instragram"}, {8, "举 报"},
+               {9, "保存相册"}, {10, "删 除"},   {11, "添加精选"},  {12, "移除精选"}};
+    images_ = {{1, "share_moments"},   {2, "share_wechat"},      {3, "share_qq"},
+               {4, "share_qzone"},     {5, "share_weibo"},       {6, "share_copylink"},
+               {7, "share_instagram"}, {8, "share_report"},      {9, "share_download"},
+               {10, "share_delete"},   {11, "share_choice_add"}, {12, "share_choice_remove"}};
     isOnlyShareButton_ = true;
     shareButtonBetweenWidth_ = static_cast<long>((screenSize().width - 200 - 40) / 3);
 }
 
-std::vector<long> ZVShareActivity::allShareTypes() { return {1, 2, 3, 4, 5, 6}; }
+std::vector<long> ZVShareActivity::allShareTypes() {
+    return {1, 2, 3, 4, 5, 6};
+}
 
 std::shared_ptr<ZVShareActivity> ZVShareActivity::initWithImageUrl(
     const std::optional<std::string>& imageUrl, const std::vector<long>& shareTypesArray,
     std::weak_ptr<ZVShareActivityDelegate> delegate, bool showTitleSpace) {
     auto panel = std::make_shared<ZVShareActivity>();
     const gfx::Size screen = screenSize();
-    panel->setFrame({0, 0, screen.width, screen.height});
-    panel->setBackgroundColor(gfx::Color::black().withAlpha(0.5));
-    panel->setUserInteractionEnabled(true);
-    std::weak_ptr<ZVShareActivity> weak = panel;
-    panel->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](auto& g) {
-        if (auto self = weak.lock(); self && g.state() == ui::GestureState::Ended)
-            self->tappedCancel();
-    }));
+    panel->setUpOverlay({0, 0, screen.width, screen.height});
     if (!delegate.expired()) panel->delegate_ = std::move(delegate);
     panel->labelColor_ = hex("7e7e7e");
     panel->creatButtonsWithImageUrl(imageUrl, shareTypesArray, showTitleSpace);
@@ -98,15 +93,7 @@ std::shared_ptr<ui::Button> ZVShareActivity::makeButton(long type, bool icon) {
         button->setImage(gfx::Image::named(it->second));
     if (auto it = titles_.find(type); it != titles_.end()) button->setTitle(it->second);
     button->setTitleColor(hex("515151"));
-    std::weak_ptr<ZVShareActivity> weak =
-        std::static_pointer_cast<ZVShareActivity>(shared_from_this());
-    button->addTarget(
-        [weak](ui::Control& sender) {
-            auto self = weak.lock();
-            auto* b = dynamic_cast<ui::Button*>(&sender);
-            if (self && b) self->didClickOnShareButton(*b);
-        },
-        ui::ControlEvents::TouchUpInside);
+    onTap(*button, [this](ui::Button& b) { didClickOnShareButton(b); });
     return button;
 }
 
@@ -117,20 +104,12 @@ void ZVShareActivity::creatButtonsWithImageUrl(const std::optional<std::string>&
     postionIndexNumber_ = 0;
     const gfx::Size screen = screenSize();
     const double cardWidth = screen.width - 2 * kSide;
-    backGroundView_ = std::make_shared<ui::View>(gfx::Rect{kSide, screen.height, cardWidth, 0});
-    backGroundView_->setBackgroundColor(hex("f7f7f7"));
+    // The card swallows taps so they never reach the dim area's recogniser.
+    addBackGroundView({kSide, screen.height, cardWidth, 0}, hex("f7f7f7"));
     backGroundView_->setClipsToBounds(true);
     backGroundView_->layer()->setCornerRadius(18);
     backGroundView_->layer()->setBorderWidth(0.5);
     backGroundView_->layer()->setBorderColor(hex("d9d9d9"));
-    // The card swallows taps so they never reach the dim area's recogniser.
-    std::weak_ptr<ZVShareActivity> weak =
-        std::static_pointer_cast<ZVShareActivity>(shared_from_this());
-    backGroundView_->addGestureRecognizer(
-        std::make_shared<ui::TapGestureRecognizer>([weak](auto&) {
-            if (auto self = weak.lock()) self->tappedBackGroundView();
-        }));
-    addSubview(backGroundView_);
 
     std::vector<long> icons, operations;
     const auto all = allShareTypes();
@@ -140,8 +119,8 @@ void ZVShareActivity::creatButtonsWithImageUrl(const std::optional<std::string>&
     double titleTop = 30;
     if (showTitleSpace) {
         const double coverSize = 55, coverTop = 18;
-        auto white = std::make_shared<ui::View>(
-            gfx::Rect{0, 0, cardWidth, coverTop + coverSize + 18});
+        auto white =
+            std::make_shared<ui::View>(gfx::Rect{0, 0, cardWidth, coverTop + coverSize + 18});
         white->setBackgroundColor(gfx::Color::whiteColor());
         white->setUserInteractionEnabled(false);
         backGroundView_->addSubview(white);
@@ -156,17 +135,13 @@ void ZVShareActivity::creatButtonsWithImageUrl(const std::optional<std::string>&
         label->setTextColor(hex("3e3e3e"));
         label->sizeToFit();
         const gfx::Size ls = label->frame().size;
-        label->setFrame({18 + coverSize + 15, coverTop + (coverSize - ls.height) / 2, ls.width,
-                         ls.height});
+        label->setFrame(
+            {18 + coverSize + 15, coverTop + (coverSize - ls.height) / 2, ls.width, ls.height});
         backGroundView_->addSubview(label);
         auto close = ui::Button::buttonWithType(ui::ButtonType::Custom);
         close->setFrame({cardWidth - 18 - 20, 18, 20, 20});
         close->setImage(gfx::Image::named("gray_close"));
-        close->addTarget(
-            [weak](ui::Control&) {
-                if (auto self = weak.lock()) self->cancel();
-            },
-            ui::ControlEvents::TouchUpInside);
+        onTap(*close, [this](ui::Button&) { cancel(); });
         backGroundView_->addSubview(close);
         auto line = std::make_shared<ui::View>(gfx::Rect{0, white->frame().maxY(), cardWidth, 0.5});
         line->setBackgroundColor(hex("d9d9d9"));
@@ -184,16 +159,17 @@ void ZVShareActivity::creatButtonsWithImageUrl(const std::optional<std::string>&
         for (std::size_t n = 0; n < icons.size(); ++n) {
             const long i = static_cast<long>(n) + 1;
             auto button = makeButton(icons[n], true);
-            button->setFrame({gap + (gap + 50) * ((i - 1) % 3), top + 85 * ((i + 2) / 3 - 1), 50,
-                              60});
+            button->setFrame(
+                {gap + (gap + 50) * ((i - 1) % 3), top + 85 * ((i + 2) / 3 - 1), 50, 60});
             button->titleLabel()->setFont(gfx::Font::systemFont(11));
             button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
             button->setContentVerticalAlignment(ui::ContentVerticalAlignment::Top);
             const gfx::Size imageSize =
                 button->currentImage() ? button->currentImage()->size() : gfx::Size{};
             const double titleWidth = button->titleLabel()->sizeThatFits({100, 100}).width;
-            button->setTitleEdgeInsets(
-                {imageSize.height + 10, (imageSize.width - titleWidth) / 2 - imageSize.width, 0, 0});
+            button->setTitleEdgeInsets({imageSize.height + 10,
+                                        (imageSize.width - titleWidth) / 2 - imageSize.width, 0,
+                                        0});
             backGroundView_->addSubview(button);
             ++postionIndexNumber_;
             activityHeight_ = button->frame().maxY();
@@ -222,27 +198,9 @@ void ZVShareActivity::creatButtonsWithImageUrl(const std::optional<std::string>&
     });
 }
 
-void ZVShareActivity::showInView(const std::shared_ptr<ui::View>& view) {
-    if (view) {
-        view->addSubview(shared_from_this());
-        return;
-    }
-    if (auto window = ui::Application::shared().keyWindow())
-        if (auto root = window->rootViewController()) root->view()->addSubview(shared_from_this());
-}
-
 void ZVShareActivity::tappedCancel() {
     const gfx::Size screen = screenSize();
-    auto self = shared_from_this();
-    ui::View::animate(
-        kAnimation,
-        [this, screen] {
-            backGroundView_->setFrame({kSide, screen.height, screen.width - 2 * kSide, 0});
-            setAlpha(0);
-        },
-        [self](bool finished) {
-            if (finished) self->removeFromSuperview();
-        });
+    dismiss({kSide, screen.height, screen.width - 2 * kSide, 0});
 }
 
 void ZVShareActivity::didClickOnShareButton(ui::Button& button) {
@@ -254,7 +212,6 @@ void ZVShareActivity::share(const std::shared_ptr<ui::ViewController>& host,
                             const std::string& shareUrl, const std::string& title,
                             const std::string& content, gfx::ImagePtr image, long shareType,
                             ZVShareCompletion completion) {
-    ZVShareAction{host,    ZVShareSourceName(fromString_), shareUrl,  title,
-                  content, std::move(image),               shareType, true}
-        .perform(std::move(completion));
+    performShare({host, {}, shareUrl, title, content, std::move(image), shareType, true},
+                 std::move(completion));
 }

@@ -31,14 +31,16 @@ std::shared_ptr<ZVTextInputView> ZVTextInputView::create() {
     view->setupView();
     std::weak_ptr<ZVTextInputView> weak = view;
     auto& center = foundation::NotificationCenter::defaultCenter();
-    view->showToken_ = center.addObserver(
-        ui::kKeyboardWillShowNotification, {}, [weak](const foundation::Notification& n) {
-            if (auto self = weak.lock()) self->keyboardWillChange(n, true);
-        });
-    view->hideToken_ = center.addObserver(
-        ui::kKeyboardWillHideNotification, {}, [weak](const foundation::Notification& n) {
-            if (auto self = weak.lock()) self->keyboardWillChange(n, false);
-        });
+    view->showToken_ = center.addObserver(ui::kKeyboardWillShowNotification, {},
+                                          [weak](const foundation::Notification& n) {
+                                              if (auto self = weak.lock())
+                                                  self->keyboardWillChange(n, true);
+                                          });
+    view->hideToken_ = center.addObserver(ui::kKeyboardWillHideNotification, {},
+                                          [weak](const foundation::Notification& n) {
+                                              if (auto self = weak.lock())
+                                                  self->keyboardWillChange(n, false);
+                                          });
     view->setHidden(true);
     return view;
 }
@@ -59,8 +61,8 @@ void ZVTextInputView::setupView() {
     addSubview(blur);
     setBackgroundColor(gfx::Color::clear());
 
-    viewBottom_ = std::make_shared<ui::View>(
-        gfx::Rect{0, 0, b.width(), b.height() - kBar - keyboardHeight_});
+    viewBottom_ =
+        std::make_shared<ui::View>(gfx::Rect{0, 0, b.width(), b.height() - kBar - keyboardHeight_});
     viewBottom_->setBackgroundColor(gfx::Color::clear());
     addSubview(viewBottom_);
 

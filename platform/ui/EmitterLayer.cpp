@@ -11,7 +11,8 @@ namespace {
 // A uniform number in [0, 1) from a few integers: the same particle always
 // draws the same values.
 double unitRandom(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t d) {
-    std::uint64_t x = a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull) * 0xBF58476D1CE4E5B9ull;
+    std::uint64_t x =
+        a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull) * 0xBF58476D1CE4E5B9ull;
     x ^= (c + 1) * 0x94D049BB133111EBull;
     x ^= (d + 7) * 0xD6E8FEB86659FD93ull;
     x ^= x >> 31;
@@ -22,11 +23,15 @@ double unitRandom(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64
     return static_cast<double>(x >> 11) / static_cast<double>(1ull << 53);
 }
 
-double now() { return foundation::RunLoop::main().now(); }
+double now() {
+    return foundation::RunLoop::main().now();
+}
 
 }  // namespace
 
-EmitterLayer::EmitterLayer() { spans_.push_back({now(), lifetime_, position_}); }
+EmitterLayer::EmitterLayer() {
+    spans_.push_back({now(), lifetime_, position_});
+}
 
 std::shared_ptr<Layer> EmitterLayer::cloneProperties() const {
     return std::shared_ptr<Layer>(new EmitterLayer(*this));
@@ -67,9 +72,8 @@ void EmitterLayer::forEachBirth(double until, Visit visit) const {
 
 std::size_t EmitterLayer::birthsUntil(double time) const {
     std::size_t n = 0;
-    forEachBirth(time, [&](const Span&, std::size_t, const EmitterCell&, std::uint64_t, double) {
-        ++n;
-    });
+    forEachBirth(time,
+                 [&](const Span&, std::size_t, const EmitterCell&, std::uint64_t, double) { ++n; });
     return n;
 }
 
@@ -94,8 +98,9 @@ std::vector<EmitterLayer::Particle> EmitterLayer::particlesAt(double time) const
         const double angle = cell.emissionLongitude + cell.emissionRange * (r(3) - 0.5);
         const double speed = cell.velocity + cell.velocityRange * (2 * r(4) - 1);
         Particle p;
-        p.position = {origin.x + speed * std::cos(angle) * age + cell.xAcceleration * age * age / 2,
-                      origin.y + speed * std::sin(angle) * age + cell.yAcceleration * age * age / 2};
+        p.position = {
+            origin.x + speed * std::cos(angle) * age + cell.xAcceleration * age * age / 2,
+            origin.y + speed * std::sin(angle) * age + cell.yAcceleration * age * age / 2};
         p.scale = cell.scale;
         p.angle = (cell.spin + cell.spinRange * (2 * r(5) - 1)) * age;
         p.contents = cell.contents;

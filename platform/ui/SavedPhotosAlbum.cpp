@@ -34,9 +34,9 @@ void SavedPhotosAlbum::writeImage(
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
         const auto path = dir / ("Zorvel-" + foundation::UUID::create() + ".jpg");
-        if (!data || !foundation::FileManager::writeAtomically(
-                         path, std::string_view(reinterpret_cast<const char*>(data->data()),
-                                                data->size())))
+        if (!data ||
+            !foundation::FileManager::writeAtomically(
+                path, std::string_view(reinterpret_cast<const char*>(data->data()), data->size())))
             finish(foundation::Error("保存图片失败", -1));
         else
             finish(std::nullopt);

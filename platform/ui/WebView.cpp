@@ -50,8 +50,8 @@ std::string decodeEntities(const std::string& s) {
         }
         const std::string name = s.substr(i + 1, semi - i - 1);
         static const std::pair<const char*, const char*> named[] = {
-            {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}, {"nbsp", " "},
-            {"copy", "©"}, {"middot", "·"}};
+            {"amp", "&"},  {"lt", "<"},   {"gt", ">"},   {"quot", "\""},
+            {"apos", "'"}, {"nbsp", " "}, {"copy", "©"}, {"middot", "·"}};
         bool done = false;
         for (const auto& [n, v] : named)
             if (name == n) {
@@ -211,8 +211,9 @@ void WebView::loadRequest(const std::string& url) {
             return;
         }
         if (result.response.status >= 400) {
-            self->fail(foundation::Error("网页打不开(" + std::to_string(result.response.status) + ")",
-                                         result.response.status));
+            self->fail(
+                foundation::Error("网页打不开(" + std::to_string(result.response.status) + ")",
+                                  result.response.status));
             return;
         }
         self->show(WebPage::parse(result.response.body));

@@ -26,8 +26,7 @@ class QJShareActivityTest : public zvtest::SharingTest {
     ui::testing::TestWindow window{host};
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
 
-    std::shared_ptr<QJShareActivity> show(std::optional<std::string> title,
-                                          std::vector<long> types,
+    std::shared_ptr<QJShareActivity> show(std::optional<std::string> title, std::vector<long> types,
                                           std::vector<std::string> others) {
         auto panel = QJShareActivity::initWithTitle(title, types, recorder, "取消", others);
         panel->showInView(host->view());
@@ -80,7 +79,8 @@ TEST_F(QJShareActivityTest, NarrowScreenGapAndInlineStripWithoutTitle) {
     EXPECT_EQ(narrow->shareButtonBetweenWidth(), 14);
     ui::Screen::main().setSize({375, 667});
 
-    auto strip = QJShareActivity::initWithTitle(std::nullopt, {1, 2, 3}, recorder, std::nullopt, {});
+    auto strip =
+        QJShareActivity::initWithTitle(std::nullopt, {1, 2, 3}, recorder, std::nullopt, {});
     EXPECT_TRUE(strip->isOnlyShareButton());
     EXPECT_DOUBLE_EQ(strip->activityHeight(), 94 + 35);
     EXPECT_EQ(strip->frame(), (Rect{0, 0, 375, 129}));

@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "account/AccountManager.h"
+#include "account/UserInfo.h"
 #include "platform/kits/analytics/Analytics.h"
 #include "platform/kits/share/ShareService.h"
+#include "platform/ui/Toast.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/render/Screenshot.h"
 #include "platform/ui/testing/Alerts.h"
@@ -21,6 +24,16 @@ class HostScreen : public ui::ViewController {
     void viewDidLoad() override { view()->setBackgroundColor(gfx::Color::whiteColor()); }
 };
 
+// A signed-in user (uid 7, token "tok") for screens that send requests.
+inline void signInTestUser() {
+    ui::Toast::reset();
+    AccountManager::resetSharedAccountManagerForTesting();
+    auto me = std::make_shared<UserInfo>();
+    me->uid = 7;
+    me->token = "tok";
+    AccountManager::sharedAccountManager().updateCurrentUserForLogin(me);
+}
+
 // Fresh analytics, share service and alerts for each test; screenshots kept
 // where ZORVEL_SCREENSHOT_DIR says.
 class SharingTest : public PlatformTest {
@@ -31,10 +44,12 @@ class SharingTest : public PlatformTest {
         kits::Analytics::shared().reset();
         kits::ShareService::shared().reset();
         ui::testing::clearShownAlerts();
+        ui::Toast::reset();
     }
     ~SharingTest() override {
         kits::ShareService::shared().reset();
         ui::testing::clearShownAlerts();
+        ui::Toast::reset();
     }
 
     void shoot(ui::testing::TestWindow& window, const std::string& name) {

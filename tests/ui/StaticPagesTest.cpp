@@ -27,7 +27,8 @@ class StaticPagesTest : public zvtest::ApiServerTest {
   protected:
     zvtest::NamedImages images;
     std::shared_ptr<zvtest::HostScreen> host = std::make_shared<zvtest::HostScreen>();
-    std::shared_ptr<ui::NavigationController> nav = std::make_shared<ui::NavigationController>(host);
+    std::shared_ptr<ui::NavigationController> nav =
+        std::make_shared<ui::NavigationController>(host);
     ui::testing::TestWindow window{nav};
 
     void shoot(const std::string& name) {
@@ -47,8 +48,9 @@ TEST_F(StaticPagesTest, WebPageShowsTheFetchedTitleAndReadableText) {
     ASSERT_TRUE(time.waitFor([&] { return !web->isLoading(); }));
     window.runUntilIdle();
     EXPECT_EQ(web->page().title, "Zorvel 用户协议");
-    EXPECT_EQ(web->pageText(),
-              "Zorvel 用户协议\n用户服务协议\n欢迎使用 Zorvel。& 请仔细阅读。\n第一条\n详见\n隐私声明");
+    EXPECT_EQ(
+        web->pageText(),
+        "Zorvel 用户协议\n用户服务协议\n欢迎使用 Zorvel。& 请仔细阅读。\n第一条\n详见\n隐私声明");
     EXPECT_TRUE(window.viewWithText("用户服务协议"));
     EXPECT_TRUE(window.viewWithText("隐私声明"));
     EXPECT_EQ(page->title(), "用户协议");

@@ -72,11 +72,7 @@ class ZVImageDetailViewControllerTest : public zvtest::ApiServerTest {
     ZVImageDetailViewControllerTest() {
         ui::testing::clearShownAlerts();
         kits::Analytics::shared().reset();
-        AccountManager::resetSharedAccountManagerForTesting();
-        auto me = std::make_shared<UserInfo>();
-        me->uid = 7;
-        me->token = "tok";
-        AccountManager::sharedAccountManager().updateCurrentUserForLogin(me);
+        zvtest::signInTestUser();
         window.runUntilIdle();
         const auto dir = home.path() / "Documents";
         std::filesystem::create_directories(dir);

@@ -3,12 +3,12 @@
 #include "account/AccountManager.h"
 #include "account/UserInfo.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
 #include "tests/support/ApiServerTest.h"
 #include "tests/support/SignatureCheck.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/ProgressHUD.h"
 #include "tests/ui/SharingTestSupport.h"
 #include "ui/ZVReportViewController.h"
 
@@ -26,11 +26,7 @@ class ZVReportViewControllerTest : public zvtest::ApiServerTest {
 
     ZVReportViewControllerTest() {
         ui::testing::clearShownAlerts();
-        AccountManager::resetSharedAccountManagerForTesting();
-        auto me = std::make_shared<UserInfo>();
-        me->uid = 7;
-        me->token = "tok";
-        AccountManager::sharedAccountManager().updateCurrentUserForLogin(me);
+        zvtest::signInTestUser();
         window.runUntilIdle();
     }
     ~ZVReportViewControllerTest() override {
@@ -124,6 +120,7 @@ TEST_F(ZVReportViewControllerTest, FailureKeepsTheScreenAndShowsTheReason) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         server.clearRequests();
+        ui::Toast::reset();
         server.once("POST", "/api/report", c.reply);
         submit();
         ASSERT_TRUE(waitForReply());

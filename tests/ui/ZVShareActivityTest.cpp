@@ -124,10 +124,8 @@ TEST_F(ZVShareActivityTest, ShareActionPostsThroughTheKitAndCountsEvents) {
         std::string platform;
         int expected;
     } cases[] = {
-        {1, 200, "wxtimeline", 200},
-        {2, 200, "wxsession", 200},
-        {3, 403, "qq", 403},
-        {4, std::nullopt, "qzone", kits::ShareService::kNotAvailable},
+        {1, 200, "wxtimeline", 200}, {2, 200, "wxsession", 200},
+        {3, 403, "qq", 403},         {4, std::nullopt, "qzone", kits::ShareService::kNotAvailable},
         {7, 200, "instagram", 200},
     };
     for (const auto& c : cases) {

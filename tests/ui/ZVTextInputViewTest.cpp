@@ -32,8 +32,7 @@ class ZVTextInputViewTest : public zvtest::SharingTest {
             {ui::kKeyboardAnimationDurationUserInfoKey, 0.25},
             {ui::kKeyboardAnimationCurveUserInfoKey, 7}};
         foundation::NotificationCenter::defaultCenter().post(
-            show ? ui::kKeyboardWillShowNotification : ui::kKeyboardWillHideNotification, {},
-            info);
+            show ? ui::kKeyboardWillShowNotification : ui::kKeyboardWillHideNotification, {}, info);
     }
 };
 
