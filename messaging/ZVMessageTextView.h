@@ -4,8 +4,9 @@
 
 #include "platform/ui/TextView.h"
 
-// PLACEHOLDER: only the placeholder text and the defaults; the chat input bar's own use is not
-// built A multi-line text view that shows a placeholder while its text is empty.
+// PLACEHOLDER: placeholder text and defaults only; the chat input bar does not use it yet
+
+// A multi-line text view that shows a placeholder while its text is empty.
 class ZVMessageTextView : public ui::TextView {
   public:
     explicit ZVMessageTextView(const gfx::Rect& frame);
