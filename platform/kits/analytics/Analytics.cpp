@@ -6,6 +6,8 @@
 
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
+#include "platform/http/HttpClient.h"
 
 namespace kits {
 
@@ -116,9 +118,29 @@ void Analytics::checkUpdate(std::function<void(const Attributes& answer)> handle
         std::lock_guard lock(mutex_);
         answer = updateAnswer_;
     }
-    if (!answer || !handler) return;
-    foundation::DispatchQueue::main().async(
-        [handler = std::move(handler), answer = std::move(*answer)] { handler(answer); });
+    if (!handler) return;
+    if (answer) {
+        foundation::DispatchQueue::main().async(
+            [handler = std::move(handler), answer = std::move(*answer)] { handler(answer); });
+        return;
+    }
+    // The update endpoint, when one is configured: a JSON object with
+    // "version", "update_log" and "path". No answer on any failure.
+    const std::string url = foundation::Settings::shared().string("update_check_url", "");
+    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) return;
+    http::HttpClient client;
+    client.setTimeout(30);
+    client.get(
+        url, {},
+        [handler](const nlohmann::json& reply) {
+            if (!reply.is_object()) return;
+            Attributes found;
+            for (const char* key : {"version", "update_log", "path"})
+                if (auto it = reply.find(key); it != reply.end() && it->is_string())
+                    found[key] = it->get<std::string>();
+            if (!found.empty()) handler(found);
+        },
+        [](const foundation::Error&) {});
 }
 
 }  // namespace kits
