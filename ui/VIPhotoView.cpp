@@ -169,6 +169,14 @@ void VIPhotoView::centerContent() {
     top -= f.minY();
     left -= f.minX();
     setContentInset({top, left, top, left});
+    // Outside a gesture the picture rests within the new insets (a
+    // one-step zoom does not bounce back by itself here).
+    if (isZooming() || isDragging()) return;
+    const gfx::Point o = contentOffset();
+    const double maxX = std::max(-left, content.width + left - b.width());
+    const double maxY = std::max(-top, content.height + top - b.height());
+    const gfx::Point clamped{std::clamp(o.x, -left, maxX), std::clamp(o.y, -top, maxY)};
+    if (clamped != o) setContentOffset(clamped);
 }
 
 std::shared_ptr<ui::View> VIPhotoView::viewForZoomingInScrollView(ui::ScrollView&) {
@@ -176,6 +184,10 @@ std::shared_ptr<ui::View> VIPhotoView::viewForZoomingInScrollView(ui::ScrollView
 }
 
 void VIPhotoView::scrollViewDidZoom(ui::ScrollView&) {
+    centerContent();
+}
+
+void VIPhotoView::scrollViewDidEndZooming(ui::ScrollView&, ui::View*, double) {
     centerContent();
 }
 

@@ -48,6 +48,7 @@ class VIPhotoView : public ui::ScrollView,
 
     std::shared_ptr<ui::View> viewForZoomingInScrollView(ui::ScrollView& scrollView) override;
     void scrollViewDidZoom(ui::ScrollView& scrollView) override;
+    void scrollViewDidEndZooming(ui::ScrollView& scrollView, ui::View* view, double scale) override;
     void actionSheetClickedButtonAtIndex(ui::ActionSheet& actionSheet, long buttonIndex) override;
     void layoutSubviews() override;
 

@@ -181,6 +181,8 @@ TEST_F(ZVImageDetailViewControllerTest, ZoomsByDoubleTapAndPinchAndSingleTapClos
     photo->magnify(2, {187, 333});
     window.advance(1);
     EXPECT_DOUBLE_EQ(photo->zoomScale(), 2);
+    // At rest the zoomed picture is centred: 500 high in 667.
+    EXPECT_DOUBLE_EQ(photo->contentOffset().y, -83.5);
     shoot("image_browser_zoomed.png");
     ASSERT_TRUE(window.tap(photo));
     window.advance(1);
