@@ -10,6 +10,8 @@
 // The voice recorded with one clip (type 11).
 class ZVAudioItem : public ZVMediaItem {
   public:
+    ZVAudioItem() { setType(ZVRemixItemTypeAudio); }
+
     // Subtitle recognition of the voice.
     enum RecognitionStatus : int { NotRecognised = 0, Recognised = 3, RecognitionFailed = 4 };
 

@@ -12,6 +12,8 @@ class ZVSoundItem;
 // An animated sticker of the catalogue (type 4).
 class ZVImageItem : public ZVResourceItem {
   public:
+    ZVImageItem() { setType(ZVRemixItemTypeImage); }
+
     // From remix.bundle/4/<resourceId>/: "config.json", the sprite sheet
     // "image.png" cut into width × height frames and, when "isHasSound" is
     // above 0, "sound.mp3". None, with the reason, when the folder has no

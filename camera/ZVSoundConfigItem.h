@@ -11,6 +11,8 @@
 // playback time × speed).
 class ZVSoundConfigItem : public ZVRemixItem {
   public:
+    ZVSoundConfigItem() { setType(ZVRemixItemTypeSoundConfig); }
+
     // From remix.bundle/3/<resourceId>/config.json. None, with the reason,
     // when it cannot be read or gives no positive "speed" (every timeline
     // conversion divides by it).

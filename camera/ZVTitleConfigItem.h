@@ -9,6 +9,8 @@
 // A subtitle style (type 2), shared by every subtitle of a remix.
 class ZVTitleConfigItem : public ZVRemixItem {
   public:
+    ZVTitleConfigItem() { setType(ZVRemixItemTypeTitleConfig); }
+
     // From remix.bundle/2/<resourceId>/config.json. None, with the reason,
     // when it cannot be read.
     static std::shared_ptr<ZVTitleConfigItem> initWithResourceId(

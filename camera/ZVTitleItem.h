@@ -11,6 +11,8 @@ class ZVTitleConfigItem;
 // A subtitle (type 12); its times are set by whoever places it.
 class ZVTitleItem : public ZVResourceItem {
   public:
+    ZVTitleItem() { setType(ZVRemixItemTypeTitle); }
+
     static std::shared_ptr<ZVTitleItem> initWithTitle(std::optional<std::string> title,
                                                       std::shared_ptr<ZVTitleConfigItem> config);
 

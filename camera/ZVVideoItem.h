@@ -8,6 +8,8 @@
 // A camera clip (type 10).
 class ZVVideoItem : public ZVMediaItem {
   public:
+    ZVVideoItem() { setType(ZVRemixItemTypeVideo); }
+
     // None when the file has no video track; otherwise the range is that of
     // its first video track.
     static std::shared_ptr<ZVVideoItem> initWithURL(const std::string& path);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include "camera/ZVAudioItem.h"
 #include "camera/ZVImageItem.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/Layer.h"
 #include "platform/ui/View.h"
 #include "tests/camera/CameraTestSupport.h"
+#include "tests/support/RawSqliteFile.h"
 
 namespace {
 
@@ -22,15 +22,9 @@ class RemixTimelineTest : public RemixTest {
   protected:
     // Rows of t_remix_draft_item in the signed-in user's store.
     long long itemRows() {
-        long long count = -1;
-        sqlite3* db = nullptr;
-        sqlite3_open((remixDirectory() + "remix.data").c_str(), &db);
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, "SELECT count(*) FROM t_remix_draft_item", -1, &s, nullptr);
-        if (sqlite3_step(s) == SQLITE_ROW) count = sqlite3_column_int64(s, 0);
-        sqlite3_finalize(s);
-        sqlite3_close(db);
-        return count;
+        zvtest::RawSqliteFile raw(remixDirectory() + "remix.data");
+        const auto rows = raw.rows("SELECT count(*) FROM t_remix_draft_item");
+        return rows.empty() ? -1 : std::stoll(rows[0]);
     }
     template <class T>
     static std::vector<double> starts(const std::vector<std::shared_ptr<T>>& list) {
