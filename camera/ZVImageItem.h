@@ -47,13 +47,20 @@ class ZVImageItem : public ZVResourceItem {
     void setBgvolume(std::optional<double> v) { bgvolume_ = v; }
 
     // Fields of a catalogue record; the initialiser leaves them none.
-    std::optional<long long> duration;
-    std::optional<bool> isHasSound;
-    std::optional<std::string> iconUrl;
-    std::optional<std::string> imageUrl;
-    std::optional<std::string> soundUrl;
-    std::optional<long long> updateTime;
-    std::optional<long long> status;
+    const std::optional<long long>& duration() const { return duration_; }
+    void setDuration(std::optional<long long> v) { duration_ = std::move(v); }
+    const std::optional<bool>& isHasSound() const { return isHasSound_; }
+    void setIsHasSound(std::optional<bool> v) { isHasSound_ = std::move(v); }
+    const std::optional<std::string>& iconUrl() const { return iconUrl_; }
+    void setIconUrl(std::optional<std::string> v) { iconUrl_ = std::move(v); }
+    const std::optional<std::string>& imageUrl() const { return imageUrl_; }
+    void setImageUrl(std::optional<std::string> v) { imageUrl_ = std::move(v); }
+    const std::optional<std::string>& soundUrl() const { return soundUrl_; }
+    void setSoundUrl(std::optional<std::string> v) { soundUrl_ = std::move(v); }
+    const std::optional<long long>& updateTime() const { return updateTime_; }
+    void setUpdateTime(std::optional<long long> v) { updateTime_ = std::move(v); }
+    const std::optional<long long>& status() const { return status_; }
+    void setStatus(std::optional<long long> v) { status_ = std::move(v); }
 
   private:
     gfx::ImagePtr imageThumb_;
@@ -65,4 +72,11 @@ class ZVImageItem : public ZVResourceItem {
     std::optional<double> centerY_;
     std::optional<double> volume_;
     std::optional<double> bgvolume_;
+    std::optional<long long> duration_;
+    std::optional<bool> isHasSound_;
+    std::optional<std::string> iconUrl_;
+    std::optional<std::string> imageUrl_;
+    std::optional<std::string> soundUrl_;
+    std::optional<long long> updateTime_;
+    std::optional<long long> status_;
 };

@@ -366,12 +366,12 @@ void ZVRemixDatabase::replaceRemixImageItems(
     for (const auto& item : items) {
         if (!item) continue;
         queue_->inDatabase([&](ZVDatabase& db) {
-            db.executeUpdate(
-                kSaveCatalogueItem,
-                {1, static_cast<long long>(item->type()), item->subtype(), item->name(),
-                 item->width(), item->height(), item->duration, item->isHasSound, item->centerX(),
-                 item->centerY(), item->volume(), item->bgvolume(), item->iconUrl, item->imageUrl,
-                 item->soundUrl, item->status, item->updateTime});
+            db.executeUpdate(kSaveCatalogueItem,
+                             {1, static_cast<long long>(item->type()), item->subtype(),
+                              item->name(), item->width(), item->height(), item->duration(),
+                              item->isHasSound(), item->centerX(), item->centerY(), item->volume(),
+                              item->bgvolume(), item->iconUrl(), item->imageUrl(), item->soundUrl(),
+                              item->status(), item->updateTime()});
         });
     }
 }

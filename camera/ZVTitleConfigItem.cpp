@@ -7,15 +7,15 @@ std::shared_ptr<ZVTitleConfigItem> ZVTitleConfigItem::initWithResourceId(
     auto item = std::make_shared<ZVTitleConfigItem>();
     const auto config = item->readResourceFolder(ZVRemixItemTypeTitleConfig, 1, resourceId, error);
     if (!config) return nullptr;
-    item->fontName = config->text("fontName");
-    item->fontColor = config->text("fontColor");
-    item->fontSize = config->number("fontSize");
-    item->centerX = config->number("centerX");
-    item->centerY = config->number("centerY");
-    item->shadowRadius = config->number("shadowRadius");
-    item->shadowColor = config->text("shadowColor");
-    item->outlineWidth = config->number("outlineWidth");
-    item->outlineColor = config->text("outlineColor");
-    item->outlineColorAlpha = config->number("outlineColorAlpha");
+    item->fontName_ = config->text("fontName");
+    item->fontColor_ = config->text("fontColor");
+    item->fontSize_ = config->number("fontSize");
+    item->centerX_ = config->number("centerX");
+    item->centerY_ = config->number("centerY");
+    item->shadowRadius_ = config->number("shadowRadius");
+    item->shadowColor_ = config->text("shadowColor");
+    item->outlineWidth_ = config->number("outlineWidth");
+    item->outlineColor_ = config->text("outlineColor");
+    item->outlineColorAlpha_ = config->number("outlineColorAlpha");
     return item;
 }

@@ -4,6 +4,7 @@
 
 #include "app/ZVDirectoryManager.h"
 #include "camera/ZVAudioItem.h"
+#include "camera/ZVImageItem.h"
 #include "camera/ZVRemix.h"
 #include "camera/ZVRemixDatabase.h"
 #include "camera/ZVRemixManager.h"
@@ -340,6 +341,37 @@ TEST_F(RemixStoreTest, TheFirstClipGivesTheCover) {
     remix->addVideoItem(ZVVideoItem::initWithURL(second.string()),
                         ZVAudioItem::initWithAudioPath(tone.string(), tone.string(), {}, {}));
     EXPECT_EQ(remix->coverPath(), cover) << "only the first clip makes one";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RemixStoreTest, CatalogueRecordsAreWrittenUnderRowOne) {
+    TestBundle bundle;
+    bundle.add(4, "star", R"({"width": 64, "height": 48, "centerX": 0.5, "duration": 900})");
+    auto star = ZVImageItem::initWithResourceId("star", at(0));
+    ASSERT_TRUE(star);
+    star->setName("星星");
+    star->setDuration(900);
+    star->setIsHasSound(true);
+    star->setIconUrl("http://127.0.0.1/icon.png");
+    star->setStatus(2);
+    auto second = ZVImageItem::initWithResourceId("star", at(0));
+    second->setName("第二");
+    store().remixDao()->replaceRemixImageItems({star, second});
+
+    RawFile raw(databaseFile());
+    EXPECT_EQ(raw.rows("SELECT id || ' ' || type || ' ' || subtype || ' ' || name || ' ' || "
+                       "width || ' ' || height || ' ' || centerX FROM t_remix_item"),
+              std::vector<std::string>{"1 4 1 第二 64 48 0.5"});
+    EXPECT_EQ(raw.rows("SELECT quote(duration) || quote(isHasSound) || quote(iconUrl) || "
+                       "quote(status) || quote(updateTime) FROM t_remix_item"),
+              std::vector<std::string>{"NULLNULLNULLNULLNULL"});
+    raw.exec("DELETE FROM t_remix_item");
+    store().remixDao()->replaceRemixImageItems({star});
+    EXPECT_EQ(raw.rows("SELECT duration || isHasSound || iconUrl || status FROM t_remix_item"),
+              std::vector<std::string>{"9001http://127.0.0.1/icon.png2"});
 }
 
 }  // namespace

@@ -100,13 +100,13 @@ TEST_F(RemixItemTest, PresetsReadTheirKeys) {
     auto style = ZVTitleConfigItem::initWithResourceId("poster");
     ASSERT_TRUE(style);
     EXPECT_EQ(style->type(), ZVRemixItemTypeTitleConfig);
-    EXPECT_EQ(style->fontName, "");
-    EXPECT_EQ(style->fontColor, "fff000");
-    EXPECT_EQ(style->fontSize, 30);
-    EXPECT_EQ(style->centerY, 0.8);
-    EXPECT_EQ(style->shadowColor, "7a3b00");
-    EXPECT_EQ(style->outlineWidth, 5);
-    EXPECT_EQ(style->outlineColorAlpha, 1);
+    EXPECT_EQ(style->fontName(), "");
+    EXPECT_EQ(style->fontColor(), "fff000");
+    EXPECT_EQ(style->fontSize(), 30);
+    EXPECT_EQ(style->centerY(), 0.8);
+    EXPECT_EQ(style->shadowColor(), "7a3b00");
+    EXPECT_EQ(style->outlineWidth(), 5);
+    EXPECT_EQ(style->outlineColorAlpha(), 1);
     EXPECT_EQ(style->getResourcePath(), (bundle.path() / "remix.bundle/2/poster").string());
 }
 
@@ -268,8 +268,8 @@ TEST(RemixCatalogueTest, EveryShippedEntryLoadsWithItsMedia) {
         SCOPED_TRACE(id);
         auto style = ZVTitleConfigItem::initWithResourceId(id);
         ASSERT_TRUE(style);
-        EXPECT_EQ(style->fontColor.value_or("").size(), 6u);
-        EXPECT_GT(style->fontSize.value_or(0), 0);
+        EXPECT_EQ(style->fontColor().value_or("").size(), 6u);
+        EXPECT_GT(style->fontSize().value_or(0), 0);
     }
     auto bulb = ZVImageItem::initWithResourceId("bulb", at(0));
     ASSERT_TRUE(bulb && bulb->images());
