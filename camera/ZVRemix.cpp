@@ -122,8 +122,9 @@ void ZVRemix::addVideoItem(const std::shared_ptr<ZVVideoItem>& video,
     if (!video || !audio) return;
     video->setStartTimeInTimeline(getTotalTime());
 
-    const double a = ZVSeconds(audio->timeRange().duration);
-    const double v = ZVSeconds(video->timeRange().duration);
+    // A voice without sound has no length (NaN): the clip is never cut to it.
+    const double a = audio->timeRange().duration.seconds();
+    const double v = video->timeRange().duration.seconds();
     if (a < v) {
         video->setTimeRange(av::TimeRange::make(av::MediaTime::zero(), ZVTruncatedTime(a, 600)));
     } else {

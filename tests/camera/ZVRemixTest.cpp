@@ -59,6 +59,8 @@ TEST_F(RemixTimelineTest, ASegmentCutsTheLongerOfClipAndVoiceToTheShorter) {
         {"voice longer: the voice is cut at its own scale", at(1800), at(54400, 16000), at(1800),
          at(48000, 16000)},
         {"equal", at(1800), at(48000, 16000), at(1800), at(48000, 16000)},
+        {"voice without sound: the clip stays whole", at(1800), av::MediaTime::invalid(), at(1800),
+         at(1800)},
     };
     for (const SegmentCase& c : cases) {
         SCOPED_TRACE(c.name);
