@@ -12,6 +12,8 @@
 #include "camera/ZVTitleConfigItem.h"
 #include "camera/ZVTitleItem.h"
 #include "camera/ZVVideoItem.h"
+#include "media/ZVSoundChange.h"
+#include "media/ZVVoiceRecognitionTask.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Animation.h"
@@ -279,6 +281,29 @@ TEST(RemixCatalogueTest, EveryShippedEntryLoadsWithItsMedia) {
     ASSERT_TRUE(watermark && watermark->images());
     EXPECT_EQ(watermark->images()->size(), 1u);
     EXPECT_FALSE(watermark->sound());
+}
+
+}  // namespace
+
+namespace {
+
+// The voice tools work on the editor's voices and presets as they are.
+TEST_F(RemixItemTest, VoicesFeedRecognitionAndTheVoiceChanger) {
+    const fs::path recording = zvtest::makeToneWav(home.path() / "rec.wav", 2.0);
+    auto voice = ZVAudioItem::initWithAudioPath(recording.string(), recording.string(), {0, 900},
+                                                {300, 1600});
+    EXPECT_EQ(ZVVoiceRecognitionTask::initWithAudioItem(voice)->errorCode(),
+              ZVVoiceRecognitionTask::kReady);
+    auto gone = ZVAudioItem::initWithAudioPath("", (home.path() / "gone.wav").string(), {0}, {1});
+    EXPECT_EQ(ZVVoiceRecognitionTask::initWithAudioItem(gone)->errorCode(),
+              ZVVoiceRecognitionTask::kNoFile);
+
+    std::optional<foundation::Error> error;
+    ZVSoundChange::changeAudio<ZVAudioItem, ZVSoundConfigItem>(
+        {}, ZVSoundConfigItem::initWithResourceId("normal"), [] {},
+        [&](const foundation::Error& e) { error = e; });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->text, "参数错误");
 }
 
 }  // namespace
