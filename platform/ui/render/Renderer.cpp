@@ -169,8 +169,7 @@ void Pass::drawLayer(const Layer& model, bool forceVisible) {
     const bool hasShadow = p.shadowOpacity() > 0 && p.shadowColor().a > 0;
     // Particles fly outside their emitter's bounds.
     if (keepsInside && !hasShadow && !dynamic_cast<const ShapeLayer*>(&p) &&
-        !dynamic_cast<const EmitterLayer*>(&p) &&
-        !b.intersects(c_.clipBoundingBox())) {
+        !dynamic_cast<const EmitterLayer*>(&p) && !b.intersects(c_.clipBoundingBox())) {
         c_.restore();
         return;
     }
