@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "account/AccountExtModel.h"
-#include "account/ZVMembership.h"
+#include "paid/ZVMembership.h"
 #include "feed/ZVPostModel.h"
 #include "platform/foundation/Value.h"
 

@@ -6,7 +6,7 @@
 #include "account/AccountModel.h"
 #include "account/UserExtInfo.h"
 #include "account/ZVAlbumPhotoModel.h"
-#include "account/ZVMembership.h"
+#include "paid/ZVMembership.h"
 #include "account/ZVTagModel.h"
 #include "account/ZVWealthModel.h"
 #include "platform/kits/analytics/Analytics.h"
