@@ -70,6 +70,8 @@ FeedTest::FeedTest()
     ZVUserInfoManager::resetSharedInstanceForTesting();
     zvbus::registerObserver<ZVPostChannelManagerDelegate>(recorder);
     signIn();
+    recorder->log.clear();
+    recorder->channelLists.clear();
 }
 
 void FeedTest::signIn(const std::string& messageUserId) {
@@ -79,7 +81,11 @@ void FeedTest::signIn(const std::string& messageUserId) {
     me->nickName = "我";
     me->avatarUrl = "http://image.test/me.jpg";
     me->leancloudClientId = messageUserId;
+    // Every sign-in announces the stored channels or, after the server's
+    // answer, the server's: wait for it, so it does not land mid-test.
+    const auto before = recorder->channelLists.size();
     AccountManager::sharedAccountManager().updateCurrentUserForLogin(me);
+    waitFor([&] { return recorder->channelLists.size() > before; });
     settle();
 }
 
