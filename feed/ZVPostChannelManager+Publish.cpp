@@ -108,6 +108,8 @@ void ZVPostChannelManager::reportProgress(const PostPtr& post, const Text& descr
 void ZVPostChannelManager::upload(const RunPtr& run, const Text& path, long long kind,
                                   std::function<void(float)> progress,
                                   std::function<void(std::string url)> done) {
+    // A post deleted meanwhile uploads nothing more.
+    if (isAbandoned(*run)) return;
     // Hashing and reading a video takes a while: never on the main queue.
     foundation::DispatchQueue::global().async([this, run, path, kind, progress, done] {
         ZorResourceUploader::sharedInstance().upload(
