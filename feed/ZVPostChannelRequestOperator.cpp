@@ -107,10 +107,11 @@ void sendPlain(ZVRequestDescription d, std::function<void()> success, ZVFailure 
 
 void Op::publishPost(const PostPtr& post, std::function<void(PostPtr)> success, Failure failure) {
     auto d = request(ZVHttpMethod::POST, "/post", true);
-    d.buildParameters = [post]() -> std::variant<ZVParamsPtr, foundation::Error> {
-        if (!post || !post->channelId || !post->type) return ZVReplyEnvelope::localError(kMissing);
-        const std::string info = post->getResourceInfo();
-        ZVParams keys{
+    // The record is read here, on the caller's thread, where it lives; only
+    // the check and the signing run on the background queue.
+    std::optional<ZVParams> keys;
+    if (post && post->channelId && post->type) {
+        keys = ZVParams{
             {"channelId", ZVParamValue(post->channelId)},
             {"type", ZVParamValue(post->type)},
             {"resourceUrl", post->resourceUrl.value_or("")},
@@ -120,16 +121,19 @@ void Op::publishPost(const PostPtr& post, std::function<void(PostPtr)> success, 
             {"content", post->content.value_or("")},
             {"outsideLink", post->outsideLink.value_or("")},
             {"outsideLinkDesc", post->outsideLinkDesc.value_or("")},
-            {"resourceInfo", info},
+            {"resourceInfo", post->getResourceInfo()},
             {"price", post->price.value_or(0)},
             {"photos", post->getPhotos()},
         };
         if (post->respondCommentModel)
-            keys["referenceCmtId"] = ZVParamValue(post->respondCommentModel->commentId);
+            (*keys)["referenceCmtId"] = ZVParamValue(post->respondCommentModel->commentId);
         if (post->forwardSourceModel)
-            keys["forwardSourceId"] = ZVParamValue(post->forwardSourceModel->postId);
-        if (post->rewardId) keys["rewardId"] = *post->rewardId;
-        return signedForMe({}, [keys] { return keys; })();
+            (*keys)["forwardSourceId"] = ZVParamValue(post->forwardSourceModel->postId);
+        if (post->rewardId) (*keys)["rewardId"] = *post->rewardId;
+    }
+    d.buildParameters = [keys]() -> std::variant<ZVParamsPtr, foundation::Error> {
+        if (!keys) return ZVReplyEnvelope::localError(kMissing);
+        return signedForMe({}, [keys] { return *keys; })();
     };
     ZVReplyMapping<PostPtr> mapping = [post](const json& data, const json&) -> ZVMapped<PostPtr> {
         const auto postId = zvrecord::numberOf(member(data, "postId"));

@@ -249,21 +249,24 @@ TEST_F(PostChannelManagerTest, FirstPageAddsTheUnsentPostsOfTheChannel) {
     EXPECT_EQ(followed->hasNew, 1);
 
     // A publishing post comes back marked as such; later pages carry no local posts.
+    FixtureReply stalled;
+    stalled.stall = true;
+    server.on("POST", "/post", stalled);
     manager().retryPublishPost(posts[2]);
     Outcome<std::shared_ptr<ZVChannelModel>, std::vector<std::shared_ptr<ZVPostModel>>, bool,
             std::optional<long long>>
         again, older;
-    FixtureReply stalled;
-    stalled.stall = true;
-    server.on("POST", "/post", stalled);
     manager().queryPostForChannel(11, 10, again.ok(), again.fail());
     manager().queryPostForChannel(11, 1, 1, 10, older.ok(), older.fail());
     ASSERT_TRUE(waitFor([&] { return again.done && older.done; }));
     ASSERT_EQ(again.value<1>().size(), 3u);
     EXPECT_EQ(again.value<1>()[2]->localStatus, ZVPostModel::Publishing);
     EXPECT_EQ(older.value<1>().size(), 2u);
-    EXPECT_EQ(server.requests("/post/listV2").back().form.at("postId"), "1");
-    EXPECT_EQ(server.requests("/post/listV2").back().form.at("mode"), "1");
+    std::map<std::string, std::string> olderForm;
+    for (const auto& r : server.requests("/post/listV2"))
+        if (r.form.count("postId")) olderForm = r.form;
+    EXPECT_EQ(olderForm["postId"], "1");
+    EXPECT_EQ(olderForm["mode"], "1");
 }
 
 TEST_F(PostChannelManagerTest, FollowingAUserFollowsTheirChannel) {
