@@ -73,7 +73,6 @@ void ZVPostChannelManager::loginByMessageUserId(const Text& messageUserId) {
 void ZVPostChannelManager::logout() {
     isLoginedForMsg_ = false;
     auto session = std::move(session_);
-    session_.reset();
     if (session && session->database) session->database->closeDatabase();
 }
 
