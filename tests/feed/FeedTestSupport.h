@@ -11,6 +11,7 @@
 #include "feed/ZVPostChannelManager.h"
 #include "platform/foundation/Error.h"
 #include "tests/support/ApiServerTest.h"
+#include "tests/support/Outcome.h"
 #include "tests/support/StorageBucket.h"
 
 namespace feedtest {
@@ -74,29 +75,6 @@ class FeedTest : public zvtest::ApiServerTest {
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
 };
 
-// Captures one callback's outcome.
-template <class... V>
-struct Outcome {
-    bool done = false;
-    std::optional<std::tuple<V...>> values;
-    std::optional<foundation::Error> error;
-
-    std::function<void(V...)> ok() {
-        return [this](V... v) {
-            done = true;
-            values.emplace(std::move(v)...);
-        };
-    }
-    std::function<void(const foundation::Error&)> fail() {
-        return [this](const foundation::Error& e) {
-            done = true;
-            error = e;
-        };
-    }
-    template <std::size_t I = 0>
-    auto& value() {
-        return std::get<I>(*values);
-    }
-};
+using zvtest::Outcome;
 
 }  // namespace feedtest
