@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "account/AccountManager.h"
+#include "account/ZVUserInfoSimpleModel.h"
 #include "feed/ZVChannelCommentModel.h"
 #include "feed/ZVChannelModel.h"
 #include "feed/ZVPostChannelRequestOperator.h"
@@ -268,6 +269,33 @@ TEST_F(PostChannelRequestOperatorTest, SquareEmptyPageIsItsOwnFailure) {
     const auto sent = server.requests("/post/unlockedPosts").back();
     EXPECT_FALSE(sent.form.count("context"));
     EXPECT_TRUE(zvtest::hasValidSignature(sent, zvtest::kTestSigningSecret));
+}
+
+TEST_F(PostChannelRequestOperatorTest, PublishedCommentIsTheSignedInUsers) {
+    server.once("POST", "/channelComment", FixtureReply::json(okReply({{"createTime", 5}})));
+    server.on("POST", "/channelComment",
+              FixtureReply::json(okReply({{"cmtId", 61}, {"createTime", 1234}})));
+    Outcome<std::shared_ptr<ZVChannelCommentModel>> refused, published;
+    ZVPostChannelRequestOperator::publishComment(std::string("留言"), 11, 3, refused.ok(),
+                                                 refused.fail());
+    ASSERT_TRUE(waitFor([&] { return refused.done; }));
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(refused.error->text, "返回参数出错");
+
+    ZVPostChannelRequestOperator::publishComment(std::string("留言"), 11, 3, published.ok(),
+                                                 published.fail());
+    ASSERT_TRUE(waitFor([&] { return published.done; }));
+    ASSERT_TRUE(published.values);
+    const auto& comment = published.value();
+    EXPECT_EQ(comment->commentId, 61);
+    EXPECT_EQ(comment->createTime, 1234);
+    EXPECT_EQ(comment->content, "留言");
+    EXPECT_EQ(comment->userInfoSimple->uid, kMyUid);
+    EXPECT_EQ(comment->userInfoSimple->nickName, "我");
+    EXPECT_EQ(comment->userInfoSimple->membershipStatus, 3);
+    const auto form = server.requests("/channelComment").back().form;
+    EXPECT_EQ(form.at("content"), "留言");
+    EXPECT_FALSE(form.count("membershipStatus"));
 }
 
 }  // namespace
