@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "account/AccountManager.h"
+#include "camera/ZVRemix.h"
+#include "camera/ZVRemixManager.h"
 #include "feed/ZVChannelCommentModel.h"
 #include "feed/ZVChannelModel.h"
 #include "feed/ZVPostChannelDatabase.h"
@@ -177,6 +179,31 @@ TEST_F(PublishPipelineTest, VideoUploadsItsCoverThenTheVideo) {
     EXPECT_EQ(form.at("outsideLink"), "http://link.test");
     EXPECT_EQ(form.at("resourceInfo"), R"({"resourceHeight":120.0,"resourceWidth":160.0})");
     EXPECT_EQ(recorder->lastPost->choice, 1);  // priced at 0: featured
+}
+
+TEST_F(PublishPipelineTest, PublishedVideoDeletesItsDraft) {
+    ZVRemixManager::resetSharedInstanceForTesting();
+    auto draft = std::make_shared<ZVRemix>();
+    draft->setTitle("草稿");
+    draft->updateRemixDraft();
+    ASSERT_TRUE(draft->draftId());
+    auto other = std::make_shared<ZVRemix>();
+    other->updateRemixDraft();
+    auto stored = [](long long id) {
+        std::shared_ptr<ZVRemix> found;
+        ZVRemixManager::sharedInstance().queryRemixDraftById(id, [&](auto r) { found = r; });
+        return found;
+    };
+    ASSERT_TRUE(stored(*draft->draftId()));
+
+    manager().publishVideoPost(writeFile("d.mp4", "draft video"), 500, 11, std::nullopt,
+                               std::nullopt, draft->draftId(), std::nullopt, std::nullopt,
+                               std::nullopt, false, -1);
+    ASSERT_TRUE(finished());
+    foundation::DispatchQueue::global().drain();
+    EXPECT_FALSE(stored(*draft->draftId()));
+    EXPECT_TRUE(stored(*other->draftId()));
+    ZVRemixManager::resetSharedInstanceForTesting();
 }
 
 TEST_F(PublishPipelineTest, VideoWithoutCoverFileAndWithoutPrice) {
