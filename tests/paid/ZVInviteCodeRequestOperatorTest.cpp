@@ -115,9 +115,9 @@ TEST_F(ZVInviteCodeRequestOperatorTest, LookUpIsUnsignedAndEscapesTheCode) {
     ASSERT_TRUE(waitFor([&] { return out.done; }));
     ASSERT_TRUE(code) << out.error->text;
     EXPECT_EQ(code->code, "A B/../x?");
-    auto sent = server.lastRequest();
-    ASSERT_TRUE(sent);
-    EXPECT_TRUE(sent->form.empty() && sent->queryItems.empty());
+    auto sent = server.requests("/membershipInviteCode/A B/../x?");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(sent[0].form.empty() && sent[0].queryItems.empty());
 
     Outcome unknown;
     ZVInviteCodeRequestOperator::getInviteCodeByCode(

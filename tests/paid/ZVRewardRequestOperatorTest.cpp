@@ -106,8 +106,9 @@ TEST_F(ZVRewardRequestOperatorTest, DetailGivesTheRewardAndItsFirstEntries) {
     EXPECT_EQ(reward->money, 50);
     EXPECT_EQ(reward->endTime, 1900000000999LL);
     EXPECT_EQ(posts->posts.size(), 1u);
-    auto sent = server.lastRequest();
-    EXPECT_EQ(sent->queryItems,
+    auto sent = server.requests("/reward/31");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].queryItems,
               (std::map<std::string, std::string>{{"size", "20"}, {"context", "c"}}));
 
     server.once("GET", "/reward/31", FixtureReply::json(okReply({{"reward", kReward}})));
