@@ -5,6 +5,7 @@
 #include "app/ZVExtensionCenter.h"
 #include "messaging/ZVMessageDatabase.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Settings.h"
 
 namespace msgtest {
 
@@ -57,6 +58,9 @@ void BusRecorder::unregisterAll() {
 }
 
 MessagingTest::MessagingTest() {
+    const auto& settings = foundation::Settings::shared();
+    stream.requireSignature(settings.string("realtime_app_id", ""),
+                            settings.string("realtime_client_key", ""));
     AccountManager::resetSharedAccountManagerForTesting();
     ZVUserInfoManager::resetSharedInstanceForTesting();
     auto me = std::make_shared<UserInfo>();

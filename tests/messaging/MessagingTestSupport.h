@@ -13,6 +13,7 @@
 #include "messaging/ZVMessageManager.h"
 #include "platform/foundation/Error.h"
 #include "tests/support/ApiServerTest.h"
+#include "tests/support/EventStreamFixture.h"
 
 namespace msgtest {
 
@@ -56,6 +57,9 @@ class MessagingTest : public zvtest::ApiServerTest {
   protected:
     MessagingTest();
     ~MessagingTest() override;
+
+    // The real-time service, there before the user signs in.
+    zvtest::FixtureEventStream stream{server};
 
     // Turns the main queue until it is idle (queued notices run).
     void settle() { time.runUntilIdle(); }

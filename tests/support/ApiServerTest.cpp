@@ -32,6 +32,7 @@ ApiServerTest::ApiServerTest() {
     setSetting("avatar_host", "avatar.test");
     setSetting("image_host", "image.test");
     setSetting("video_host", "video.test");
+    setSetting("realtime_stream_url", server.url("/rtm/stream"));
 }
 
 ApiServerTest::~ApiServerTest() {
