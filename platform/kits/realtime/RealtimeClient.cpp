@@ -83,6 +83,7 @@ struct EventStreamRealtimeClient::Connection {
     Report report;
 
     std::atomic<bool> stopping{false};
+    std::atomic<bool> finished{false};
     std::mutex mutex;
     CURLM* multi = nullptr;
 
@@ -205,6 +206,7 @@ struct EventStreamRealtimeClient::Connection {
             error = foundation::Error(curl_easy_strerror(result), result, "RealtimeClient");
         else
             error = foundation::Error("实时消息连接已断开", -1, "RealtimeClient");
+        finished = true;
         const auto g = generation;
         report([g, error](EventStreamRealtimeClient& c) { c.onEnded(g, error); });
     }
@@ -258,7 +260,10 @@ void EventStreamRealtimeClient::closeWithCallback(Completion completion) {
     if (auto open = std::exchange(openCompletion_, nullptr))
         foundation::DispatchQueue::main().async(
             [open] { open(false, foundation::Error("实时消息连接已关闭", -1, "RealtimeClient")); });
-    if (!connection_) {
+    // A transfer that has already ended may have reported on a run loop that
+    // no longer runs its work; it is closed either way.
+    if (!connection_ || connection_->finished) {
+        connection_.reset();
         status_ = RealtimeClientStatus::Closed;
         if (completion)
             foundation::DispatchQueue::main().async([completion] { completion(true, {}); });
