@@ -368,6 +368,15 @@ class ZVMessageManager {
     void forwardChannelUpdate(const nlohmann::json& msg);
     // The stored row of a message, in the strangers' or the message table.
     void storeMessageRecord(const MessagePtr& message);
+    // A new event: filed under its local id, stored with its message, listed.
+    EventPtr fileNewEvent(const MessagePtr& message, const std::shared_ptr<Story>& story);
+    void publishResourceEvent(const MessagePtr& message, Success success, Failure failure,
+                              bool reportUpload);
+    void deliverStoryOfEvent(const EventPtr& event, Success success, Failure failure);
+    void publishBlessing(const std::string& resource, long long resourceType,
+                         long long resourceDuration, const Text& title, const Text& description,
+                         const Text& coverPath, long long eventType,
+                         std::function<void(std::string, Number)> success, Failure failure);
     // Marks the event sent or failed and re-files it; the end of every
     // publication and retry.
     void finishEventSend(const EventPtr& event, Number eventId, Text messageId, Success success);
