@@ -84,7 +84,14 @@ TEST_F(AccountManagerProfileTest, ChangeWhileSignedOutFailsInsteadOfStayingSilen
     ASSERT_TRUE(r.error);
     EXPECT_EQ(r.error->text, "未登录");
     EXPECT_EQ(r.error->code, -1);
-    EXPECT_EQ(server.requests().size(), 1u);  // the sign-in only: no upload, no change
+    // The sign-in only: no upload, no change (the messaging core's own
+    // sign-in traffic aside).
+    auto requests = server.requests();
+    std::erase_if(requests, [](const zvtest::FixtureRequest& r) {
+        return r.path == "/rtm/stream" || r.path == "/event/listByPage4Client" ||
+               r.path == "/recommendCall/list";
+    });
+    EXPECT_EQ(requests.size(), 1u);
 }
 
 TEST_F(AccountManagerProfileTest, ChangeFailuresCheckServerStatusesOnly) {

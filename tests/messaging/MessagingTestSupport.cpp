@@ -122,6 +122,10 @@ MessagingTest::MessagingTest() {
     me->nickName = "我";
     me->leancloudClientId = kMessageUserId;
     AccountManager::sharedAccountManager().updateCurrentUserForLogin(me);
+    // The stored containers load in the background.
+    EXPECT_TRUE(waitFor(
+        [] { return ZVMessageManager::sharedInstance().queryContainerEventList().has_value(); }));
+    foundation::DispatchQueue::global().drain();
     settle();
 }
 

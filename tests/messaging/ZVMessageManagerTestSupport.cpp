@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "app/ZVConfig.h"
 #include "messaging/ZVMessageModel.h"
 #include "platform/crypto/Base64.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -9,6 +10,8 @@
 namespace msgtest {
 
 ManagerTest::ManagerTest() {
+    // The configuration outlives a test's home.
+    ZVConfig::sharedConfig().setNoReadNotifyCount(0);
     waitReady();
 }
 
