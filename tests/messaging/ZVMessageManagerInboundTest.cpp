@@ -54,6 +54,36 @@ TEST_F(ZVMessageManagerInboundTest, AChatMessageMakesItsConversationAndCountsAsU
     EXPECT_EQ(reloaded->lastMessage->messageId, "m2");
 }
 
+TEST_F(ZVMessageManagerInboundTest, EveryKindIsStoredAndFiledIntoItsConversation) {
+    struct Kind {
+        const char* id;
+        long long type, subType;
+    };
+    const Kind kinds[] = {{"story", 1, 1}, {"picture", 1, 2}, {"voice", 1, 3},
+                          {"video", 1, 4}, {"ticket", 2, 0},  {"use", 4, 0},
+                          {"card", 7, 0},  {"gift", 8, 0},    {"call", 5, 0}};
+    json elements = json::array();
+    long long t = 1000;
+    for (const auto& k : kinds) {
+        json e = chat(k.id, 700, 9, ++t);
+        e["msgType"] = k.type;
+        if (k.subType) e["subType"] = k.subType;
+        elements.push_back(e);
+    }
+    // The last one is a video chat message: it also rings as a call.
+    elements.back()["resourceType"] = 3;
+    elements.back()["resourceUrl"] = "http://video.test/call.mp4";
+    elements.back()["createTime"] = static_cast<long long>(time.now() * 1000);
+    deliver(elements, [&] { return heard("conversationList 1"); });
+    for (const auto& k : kinds) EXPECT_EQ(storedCount(k.id), 1u) << k.id;
+    auto conversation = core().getConversationByConversationId(700);
+    EXPECT_EQ(conversation->messageCountNew(), 9);
+    EXPECT_EQ(conversation->lastMessage->messageId, "call");
+    EXPECT_TRUE(heard("callShow call in pre"));
+    EXPECT_EQ(std::count(manager->log.begin(), manager->log.end(), "receiveForConversation 700 1"),
+              9);
+}
+
 TEST_F(ZVMessageManagerInboundTest, ADeliveryResentByTheServerIsStoredOnce) {
     deliver(json::array({chat("m1", 700, 9, 5000)}), [&] { return heard("conversationList 1"); });
     manager->log.clear();
