@@ -111,6 +111,11 @@ MessagingTest::MessagingTest() {
         "POST", "/event/listByPage4Client",
         zvtest::FixtureReply::json(okReply({{"messages", json::array()}, {"hasMore", false}})));
     server.on("POST", "/recommendCall/list", zvtest::FixtureReply::json(okReply(json::array())));
+    // The configuration asks the server when it is first used, which may be
+    // during this test.
+    server.on("*", "/api/clientConfig",
+              zvtest::FixtureReply::json(okReply({{"recommendCallPeriod", "30"}})));
+    server.on("*", "/api/isServerControlOpen", zvtest::FixtureReply::json(okReply(json::object())));
     AccountManager::resetSharedAccountManagerForTesting();
     ZVUserInfoManager::resetSharedInstanceForTesting();
     // Listening before the sign-in, whose notices come from other threads.
