@@ -195,17 +195,20 @@ void ZVMessageManager::deliverStoryOfEvent(const EventPtr& event, Success succes
         failEventSend(event, foundation::Error("消息不存在", -2), false, failure);
         return;
     }
-    const bool started = StoryManager::sharedStoryManager().delieverStory(
-        story,
-        [this, event, story, success](Text messageId) {
-            finishEventSend(event, story->storyServerId, messageId, success);
-        },
-        [this, event, failure](const foundation::Error& error) {
-            failEventSend(event, error, false, failure);
-        });
-    // A story already on its way is not sent twice; this event must not stay
-    // "sending" for ever waiting for an answer that never comes to it.
-    if (!started) failEventSend(event, foundation::Error("故事正在发送", -1), false, failure);
+    // The story manager keeps its deliveries on the main thread.
+    foundation::DispatchQueue::main().async([this, event, story, success, failure] {
+        const bool started = StoryManager::sharedStoryManager().delieverStory(
+            story,
+            [this, event, story, success](Text messageId) {
+                finishEventSend(event, story->storyServerId, messageId, success);
+            },
+            [this, event, failure](const foundation::Error& error) {
+                failEventSend(event, error, false, failure);
+            });
+        // A story already on its way is not sent twice; this event must not
+        // stay "sending" for ever waiting for an answer that never comes to it.
+        if (!started) failEventSend(event, foundation::Error("故事正在发送", -1), false, failure);
+    });
 }
 
 void ZVMessageManager::retrySendEvent(const EventPtr& event, Success success, Failure failure) {

@@ -6,6 +6,9 @@
 #include "messaging/ZVMessageModel.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/kits/analytics/Analytics.h"
+#include "story/Story.h"
+#include "story/StoryManager.h"
+#include "story/StoryScene.h"
 #include "tests/messaging/ZVMessageManagerTestSupport.h"
 #include "tests/support/StorageBucket.h"
 
@@ -156,6 +159,32 @@ TEST_F(ZVMessageManagerEventsTest, OnlyVideoEventsAndRetriesReportUploadErrors) 
     foundation::DispatchQueue::global().drain();
     settle();
     EXPECT_FALSE(called);
+}
+
+TEST_F(ZVMessageManagerEventsTest, AStoryEventTakesTheStorysServerIdAndFailsWhenRefused) {
+    StoryManager::resetSharedStoryManagerForTesting();
+    auto story = StoryManager::sharedStoryManager().newStory();
+    story->newScene(3)->content = "文字";
+    story->resetStoryCoverUrlAndTitle();
+    replyToEvent(77, "s-1");
+    auto sent = publish([&](auto ok, auto fail) { core().sendEventStory(story, ok, fail); });
+    ASSERT_FALSE(sent.error) << sent.error->text;
+    auto event = core().getEventByEventId(77);
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->eventMessage->messageId, "s-1");
+    EXPECT_EQ(event->eventMessage->sendStatus(), 0);
+    EXPECT_EQ(event->eventMessage->pageCount, 1);
+    EXPECT_TRUE(heard("eventUpload 1"));
+
+    // A story still on its way is refused: this event ends failed.
+    auto busy = StoryManager::sharedStoryManager().newStory();
+    busy->newScene(3)->content = "又一个";
+    busy->isUploading = true;
+    manager->log.clear();
+    auto refused = publish([&](auto ok, auto fail) { core().sendEventStory(busy, ok, fail); });
+    ASSERT_TRUE(refused.error);
+    EXPECT_TRUE(heard("eventUpload 0"));
+    StoryManager::resetSharedStoryManagerForTesting();
 }
 
 TEST_F(ZVMessageManagerEventsTest, DeletingEvents) {
