@@ -84,14 +84,14 @@ TEST_F(AccountManagerProfileTest, ChangeWhileSignedOutFailsInsteadOfStayingSilen
     ASSERT_TRUE(r.error);
     EXPECT_EQ(r.error->text, "未登录");
     EXPECT_EQ(r.error->code, -1);
-    // The sign-in only: no upload, no change (the messaging core's own
-    // sign-in traffic aside).
-    auto requests = server.requests();
-    std::erase_if(requests, [](const zvtest::FixtureRequest& r) {
-        return r.path == "/rtm/stream" || r.path == "/event/listByPage4Client" ||
-               r.path == "/recommendCall/list";
+    // The sign-in only: no upload, no change (the post-channel and messaging
+    // cores' own sign-in traffic aside).
+    auto sent = server.requests();
+    std::erase_if(sent, [](const zvtest::FixtureRequest& r) {
+        return r.path == "/channel/list" || r.path == "/rtm/stream" ||
+               r.path == "/event/listByPage4Client" || r.path == "/recommendCall/list";
     });
-    EXPECT_EQ(requests.size(), 1u);
+    EXPECT_EQ(sent.size(), 1u);
 }
 
 TEST_F(AccountManagerProfileTest, ChangeFailuresCheckServerStatusesOnly) {

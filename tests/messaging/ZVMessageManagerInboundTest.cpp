@@ -4,6 +4,7 @@
 #include "app/ZVConfig.h"
 #include "messaging/ZVMessageKinds.h"
 #include "messaging/ZVMessageModel.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "tests/messaging/ZVMessageManagerTestSupport.h"
 
 namespace {
@@ -186,6 +187,16 @@ TEST_F(ZVMessageManagerInboundTest, LikeNoticesMarkTheEventsRowWithoutBeingStore
     EXPECT_EQ(core().getEventByEventId(31)->likeCount, 7);
     core().clearContainerEventEntryNewLike();
     EXPECT_FALSE(core().containerEventEntry()->hasNewLike);
+}
+
+TEST_F(ZVMessageManagerInboundTest, ChannelUpdatesGoOnToThePostChannelManager) {
+    int badges = 0;
+    auto token = foundation::NotificationCenter::defaultCenter().addObserver(
+        "ShowChannelBadge", {}, [&](const foundation::Notification&) { ++badges; });
+    json update = {{"baseType", 1}, {"subType", 2}, {"msg", {{"channelId", 5}}}};
+    deliver(json::array({update}), [&] { return badges == 1; });
+    EXPECT_TRUE(manager->log.empty());  // system elements alone do not re-sort
+    foundation::NotificationCenter::defaultCenter().removeObserver(token);
 }
 
 TEST_F(ZVMessageManagerInboundTest, NothingIsDeliveredAfterSignOut) {

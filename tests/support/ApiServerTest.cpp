@@ -39,6 +39,9 @@ ApiServerTest::ApiServerTest() {
     server.on("POST", "/event/listByPage4Client",
               FixtureReply::json(R"({"status":0,"data":{"messages":[],"hasMore":false}})"));
     server.on("POST", "/recommendCall/list", FixtureReply::json(R"({"status":0,"data":[]})"));
+    // Every sign-in asks for the followed channels; by default there are none.
+    server.on("POST", "/channel/list",
+              FixtureReply::json(R"({"status":0,"message":"ok","data":[]})"));
 }
 
 ApiServerTest::~ApiServerTest() {
