@@ -195,16 +195,11 @@ ZVImageDetailViewController::~ZVImageDetailViewController() {
 void ZVImageDetailViewController::holdCalls(bool hold) {
     if (hold == holdingCalls_) return;
     holdingCalls_ = hold;
-    // The messaging core's call-hold counter; a core without one holds nothing.
-    auto call = [hold](auto& core) {
-        if constexpr (requires { core.setVoiceForbitWhileViewAppear(); }) {
-            if (hold)
-                core.setVoiceForbitWhileViewAppear();
-            else
-                core.setVoiceDisforbitWhileViewDisappear();
-        }
-    };
-    call(ZVMessageManager::sharedInstance());
+    auto& core = ZVMessageManager::sharedInstance();
+    if (hold)
+        core.setVoiceForbitWhileViewAppear();
+    else
+        core.setVoiceDisforbitWhileViewDisappear();
 }
 
 void ZVImageDetailViewController::loadView() {

@@ -413,29 +413,30 @@ TEST_F(ZVImageDetailViewControllerTest, ZoomTransitionPresentsAndClosesAnimated)
 // The messaging core holds calls back while the browser shows, and gets the
 // hold back on every way out.
 TEST_F(ZVImageDetailViewControllerTest, HoldsBackCallsWhileOnScreen) {
-    auto count = [](auto& core) -> std::optional<std::int64_t> {
-        if constexpr (requires { core.voiceForbitCount(); })
-            return core.voiceForbitCount();
-        else
-            return std::nullopt;
-    };
     auto& core = ZVMessageManager::sharedInstance();
-    const auto before = count(core);
-    if (!before) GTEST_SKIP() << "the messaging core has no call hold yet";
+    auto count = [&] { return core.voiceForbitCount(); };
+    const auto before = count();
     auto browser = ZVImageDetailViewController::initWithImageModels({model(small)});
     present(browser);
-    EXPECT_EQ(count(core), *before + 1);
+    EXPECT_EQ(count(), before + 1);
     foundation::NotificationCenter::defaultCenter().post(kZVImageDetailHiddenImageNotification);
     window.runUntilIdle();
-    EXPECT_EQ(count(core), *before);
+    EXPECT_EQ(count(), before);
     {
         auto dropped = ZVImageDetailViewController::initWithImageModels({model(small)});
         present(dropped);
-        EXPECT_EQ(count(core), *before + 1);
+        EXPECT_EQ(count(), before + 1);
         dropped->viewWillDisappear(false);
         dropped->viewWillDisappear(false);
-        EXPECT_EQ(count(core), *before);
+        EXPECT_EQ(count(), before);
     }
+    {
+        // Torn down without disappearing (its window went away).
+        auto lost = ZVImageDetailViewController::initWithImageModels({model(small)});
+        lost->viewWillAppear(false);
+        EXPECT_EQ(count(), before + 1);
+    }
+    EXPECT_EQ(count(), before);
 }
 
 }  // namespace
