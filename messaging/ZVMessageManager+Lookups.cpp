@@ -91,6 +91,12 @@ void ZVMessageManager::updateMessage(const MessagePtr& message) {
     if (db && message) db->updateMessage(message->getModel());
 }
 
+void ZVMessageManager::setMessageVoiceProcessStatus(long long status, const MessagePtr& message) {
+    if (status != 3 || !message) return;
+    message->setResourceCallStatus(3);
+    updateMessage(message);
+}
+
 void ZVMessageManager::updateMessage(const Text& messageId, bool forRespond) {
     auto db = database();
     if (db && messageId && !messageId->empty()) db->updateMessageForRespond(messageId, forRespond);

@@ -54,6 +54,9 @@ class ZVMessageManager {
     void close();
     void onAppEnterBackground() {}
     void onAppBecomeActive() {}
+    // Status 3 (a call that could not be shown) marks the call message's status and stores it;
+    // without the call queue nothing else is started.
+    void setMessageVoiceProcessStatus(long long status, const MessagePtr& message);
 
     bool isLoginedForMsg() const;
     std::optional<std::string> currentMessageUserId() const;
