@@ -23,7 +23,7 @@ run: build
 
 bench: build
 	@bash scripts/install-bench-deps.sh
-	@for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+	@for b in $(BUILD_DIR)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done; true
 
 clean:
 	rm -rf build

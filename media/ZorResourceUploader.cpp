@@ -13,19 +13,23 @@ foundation::Error localError(const char* text) {
     return foundation::Error(text, -2);
 }
 
-class UploaderCanceler : public ZorResouceOperateCanceler {
-  public:
-    explicit UploaderCanceler(std::shared_ptr<kits::StorageObject> ossData)
-        : ossData_(std::move(ossData)) {}
-    void cancel() override {
-        if (ossData_) ossData_->cancel();
-    }
+// "<md5>.<extension>", or the bare digest when the path has no extension.
+std::string objectKey(const std::string& md5, const std::string& path) {
+    const std::string extension = std::filesystem::path(path).extension().string();
+    return extension.size() > 1 ? md5 + extension : md5;
+}
 
-  private:
-    std::shared_ptr<kits::StorageObject> ossData_;
-};
+std::string publicUrl(ZorResourceType type, const std::string& key) {
+    const std::string host = foundation::Settings::shared().string(
+        type == kZorResourceImage ? "image_host" : "video_host", "");
+    return "http://" + host + "/" + key;
+}
 
 }  // namespace
+
+void ZorResourceUploaderCanceler::cancel() {
+    if (ossData_) ossData_->cancel();
+}
 
 struct ZorResourceUploader::Storage {
     std::shared_ptr<kits::StorageService> ossService;
@@ -38,12 +42,35 @@ ZorResourceUploader& ZorResourceUploader::sharedInstance() {
     return *instance;
 }
 
-ZorResourceUploader::ZorResourceUploader()
-    : storage_(std::make_shared<Storage>(Storage{ZorStorage::service(),
-                                                 ZorStorage::publicBucket("oss-zorvel-story"),
-                                                 ZorStorage::publicBucket("oss-zorvel-video")})) {}
+ZorResourceUploader::ZorResourceUploader() {
+    initAli();
+}
 
-std::shared_ptr<ZorResouceOperateCanceler> ZorResourceUploader::upload(
+void ZorResourceUploader::initAli() {
+    storage_ = std::make_shared<Storage>(Storage{ZorStorage::service(),
+                                                 ZorStorage::publicBucket("oss-zorvel-story"),
+                                                 ZorStorage::publicBucket("oss-zorvel-video")});
+}
+
+std::shared_ptr<kits::StorageService> ZorResourceUploader::ossService() const {
+    return storage_->ossService;
+}
+std::shared_ptr<kits::StorageBucket> ZorResourceUploader::ossBucketImage() const {
+    return storage_->ossBucketImage;
+}
+std::shared_ptr<kits::StorageBucket> ZorResourceUploader::ossBucketVideo() const {
+    return storage_->ossBucketVideo;
+}
+
+std::optional<std::string> ZorResourceUploader::urlForLocalPath(const std::string& path,
+                                                                ZorResourceType type) {
+    if (path.empty() || !isZorResourceType(type)) return std::nullopt;
+    auto md5 = crypto::md5HexOfFile(path);
+    if (!md5 || !foundation::FileManager::fileExists(path)) return std::nullopt;
+    return publicUrl(type, objectKey(*md5, path));
+}
+
+std::shared_ptr<ZorResourceUploaderCanceler> ZorResourceUploader::upload(
     const std::string& path, ZorResourceType type,
     std::function<void(std::string url, std::string path)> success,
     std::function<void(const foundation::Error&)> failure,
@@ -53,19 +80,14 @@ std::shared_ptr<ZorResouceOperateCanceler> ZorResourceUploader::upload(
         if (failure) failure(localError("文件不存在"));
         return nullptr;
     }
-    if (type < 1 || type > 3) {
+    if (!isZorResourceType(type)) {
         if (failure) failure(localError("资源类型错误"));
         return nullptr;
     }
-    std::string key = crypto::md5Hex(*data);
-    const std::string extension = std::filesystem::path(path).extension().string();
-    if (extension.size() > 1) key += extension;
-
-    auto bucket = type == 1 ? storage_->ossBucketImage : storage_->ossBucketVideo;
+    const std::string key = objectKey(crypto::md5Hex(*data), path);
+    auto bucket = type == kZorResourceImage ? storage_->ossBucketImage : storage_->ossBucketVideo;
     ZorStorage::useRegionHost(*storage_->ossService, *bucket);
-    const std::string host =
-        foundation::Settings::shared().string(type == 1 ? "image_host" : "video_host", "");
-    const std::string url = "http://" + host + "/" + key;
+    const std::string url = publicUrl(type, key);
 
     auto object = storage_->ossService->object(bucket, key);
     object->setData(std::move(*data), "application/octet-stream");
@@ -81,5 +103,5 @@ std::shared_ptr<ZorResouceOperateCanceler> ZorResourceUploader::upload(
             if (progressCallback && total > 0)
                 progressCallback(path, static_cast<float>(sent) / static_cast<float>(total));
         });
-    return std::make_shared<UploaderCanceler>(object);
+    return std::make_shared<ZorResourceUploaderCanceler>(object);
 }

@@ -278,6 +278,12 @@ double AudioRecorder::currentTime() const {
     return recording_ ? recorded_ + (nowSeconds() - runStart_) : recorded_;
 }
 
+double AudioRecorder::encodedDuration() const {
+    if (!core_ || core_->rate <= 0) return 0;
+    std::lock_guard lock(core_->mutex);
+    return double(core_->written) / core_->rate;
+}
+
 void AudioRecorder::updateMeters() {
     meters_.clear();
     if (!metering_ || !recording_ || !core_) return;

@@ -62,6 +62,9 @@ class AudioRecorder : public std::enable_shared_from_this<AudioRecorder> {
     bool isRecording() const { return recording_; }
     // Seconds recorded so far; 0 when stopped.
     double currentTime() const;
+    // Seconds of input the encoding thread has taken in so far (the meters
+    // follow it); 0 when stopped.
+    double encodedDuration() const;
     const std::string& path() const { return path_; }
     const AudioSettings& settings() const { return settings_; }
     AudioFileType fileType() const { return type_; }

@@ -108,6 +108,7 @@ void ScrollView::setContentSize(Size size) {
     if (size == contentSize_) return;
     contentSize_ = size;
     updateIndicators();
+    for (auto& o : liveObservers()) o->scrollViewContentSizeDidChange(*this);
 }
 
 void ScrollView::setContentOffset(Point offset) {
@@ -594,6 +595,26 @@ bool ScrollView::scrollToTopFromStatusBar(View& root) {
 void ScrollView::didScroll() {
     updateIndicators();
     if (auto d = delegate()) d->scrollViewDidScroll(*this);
+    for (auto& o : liveObservers()) o->scrollViewContentOffsetDidChange(*this);
+}
+
+void ScrollView::addObserver(std::weak_ptr<ScrollViewObserver> observer) {
+    observers_.push_back(std::move(observer));
+}
+
+void ScrollView::removeObserver(const ScrollViewObserver* observer) {
+    std::erase_if(observers_, [&](const std::weak_ptr<ScrollViewObserver>& o) {
+        auto live = o.lock();
+        return !live || live.get() == observer;
+    });
+}
+
+// A copy, so an observer may add or remove observers while it is told.
+std::vector<std::shared_ptr<ScrollViewObserver>> ScrollView::liveObservers() const {
+    std::vector<std::shared_ptr<ScrollViewObserver>> live;
+    for (auto& o : observers_)
+        if (auto s = o.lock()) live.push_back(std::move(s));
+    return live;
 }
 
 void ScrollView::setIndicatorsShown(bool shown) {

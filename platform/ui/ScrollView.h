@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/ui/View.h"
 
@@ -42,6 +43,15 @@ public:
     virtual void scrollViewDidEndZooming(ScrollView& scrollView, View* view, double scale) {}
     virtual bool scrollViewShouldScrollToTop(ScrollView& scrollView) { return true; }
     virtual void scrollViewDidScrollToTop(ScrollView& scrollView) {}
+};
+
+// Watches a scroll view without taking its delegate (pull-to-refresh
+// controls): told after every change of the offset and of the content size.
+class ScrollViewObserver {
+public:
+    virtual ~ScrollViewObserver() = default;
+    virtual void scrollViewContentOffsetDidChange(ScrollView& scrollView) {}
+    virtual void scrollViewContentSizeDidChange(ScrollView& scrollView) {}
 };
 
 // A view whose bounds origin is the offset of a larger content. A person
@@ -122,6 +132,10 @@ public:
         delegate_ = std::move(delegate);
     }
 
+    // Observers are held weakly and told in the order they were added.
+    void addObserver(std::weak_ptr<ScrollViewObserver> observer);
+    void removeObserver(const ScrollViewObserver* observer);
+
     // ---- Window host entry points
     // A mouse wheel or trackpad scroll: moves the content by (dx, dy)
     // points within its range. A paging view settles on a page once the
@@ -181,6 +195,7 @@ private:
     void layoutZoomView(View& view, double scale);
 
     void didScroll();
+    std::vector<std::shared_ptr<ScrollViewObserver>> liveObservers() const;
     void updateIndicators();
     void setIndicatorsShown(bool shown);
     void scheduleWheelRest();
@@ -221,6 +236,7 @@ private:
     std::shared_ptr<Layer> horizontalIndicator_;
     std::shared_ptr<Layer> verticalIndicator_;
     std::weak_ptr<ScrollViewDelegate> delegate_;
+    std::vector<std::weak_ptr<ScrollViewObserver>> observers_;
 };
 
 }  // namespace ui

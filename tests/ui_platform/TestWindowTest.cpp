@@ -12,18 +12,18 @@ namespace {
 
 // A tappable, labelled view.
 class Tile : public View {
-public:
+  public:
     Tile(Rect frame, std::string text) : View(frame), text_(std::move(text)) {}
     std::string accessibilityText() const override { return text_; }
     int taps = 0;
     void touchesEnded(const ui::TouchSet&, const ui::Event*) override { ++taps; }
 
-private:
+  private:
     std::string text_;
 };
 
 class Screen : public ui::ViewController {
-public:
+  public:
     std::shared_ptr<Tile> open, covered, hidden, cover;
     void viewDidLoad() override {
         open = std::make_shared<Tile>(Rect{10, 100, 100, 40}, "Open");
@@ -62,6 +62,10 @@ TEST_F(TestWindowTest, TapsOnlyWhatAPersonCouldTouch) {
     screen->cover->setUserInteractionEnabled(false);
     EXPECT_TRUE(w.tap(screen->covered));
     EXPECT_EQ(screen->covered->taps, 1);
+    // A view that takes no touches is tapped through to its parent.
+    screen->covered->setUserInteractionEnabled(false);
+    EXPECT_TRUE(w.tap(screen->covered));
+    EXPECT_EQ(screen->covered->taps, 1);
     screen->open->removeFromSuperview();
     EXPECT_FALSE(w.tap(screen->open));
 }
@@ -70,7 +74,8 @@ TEST_F(TestWindowTest, LongPressAndPanGoThroughRecognizers) {
     auto screen = std::make_shared<Screen>();
     ui::testing::TestWindow w(screen);
     int doubles = 0;
-    auto dbl = std::make_shared<ui::TapGestureRecognizer>([&](ui::GestureRecognizer&) { ++doubles; });
+    auto dbl =
+        std::make_shared<ui::TapGestureRecognizer>([&](ui::GestureRecognizer&) { ++doubles; });
     dbl->setNumberOfTapsRequired(2);
     screen->open->addGestureRecognizer(dbl);
     EXPECT_TRUE(w.doubleTap(screen->open));

@@ -90,7 +90,11 @@ Point TestWindow::centerOf(const View& view) const {
 bool TestWindow::reaches(const std::shared_ptr<View>& view, Point p) const {
     if (!view || view->window() != window_) return false;
     auto hit = window_->hitTest(p, nullptr);
-    return hit && hit->isDescendantOfView(view.get());
+    if (!hit) return false;
+    if (hit->isDescendantOfView(view.get())) return true;
+    // A view that takes no touches (a cell's label) passes the touch to the
+    // view under it, as it would under a finger.
+    return !view->isUserInteractionEnabled() && view->isDescendantOfView(hit.get());
 }
 
 void TestWindow::touch(TouchPhase phase, Point p) {
@@ -116,9 +120,13 @@ bool TestWindow::tapAt(Point p) {
     return hit;
 }
 
-bool TestWindow::tapTag(int tag) { return tap(viewWithTag(tag)); }
+bool TestWindow::tapTag(int tag) {
+    return tap(viewWithTag(tag));
+}
 
-bool TestWindow::tapText(const std::string& text) { return tap(viewWithText(text)); }
+bool TestWindow::tapText(const std::string& text) {
+    return tap(viewWithText(text));
+}
 
 bool TestWindow::doubleTap(const std::shared_ptr<View>& view) {
     if (!tap(view)) return false;
@@ -165,10 +173,18 @@ bool TestWindow::swipe(const std::shared_ptr<View>& view,
                        SwipeGestureRecognizer::Direction direction) {
     Point offset;
     switch (direction) {
-        case SwipeGestureRecognizer::Right: offset = {120, 0}; break;
-        case SwipeGestureRecognizer::Left: offset = {-120, 0}; break;
-        case SwipeGestureRecognizer::Up: offset = {0, -120}; break;
-        case SwipeGestureRecognizer::Down: offset = {0, 120}; break;
+        case SwipeGestureRecognizer::Right:
+            offset = {120, 0};
+            break;
+        case SwipeGestureRecognizer::Left:
+            offset = {-120, 0};
+            break;
+        case SwipeGestureRecognizer::Up:
+            offset = {0, -120};
+            break;
+        case SwipeGestureRecognizer::Down:
+            offset = {0, 120};
+            break;
     }
     return pan(view, offset, 0.15, 6);
 }
@@ -177,7 +193,9 @@ bool TestWindow::swipe(const std::shared_ptr<View>& view,
 
 namespace {
 
-TextInput* inputOf(const std::shared_ptr<View>& v) { return dynamic_cast<TextInput*>(v.get()); }
+TextInput* inputOf(const std::shared_ptr<View>& v) {
+    return dynamic_cast<TextInput*>(v.get());
+}
 
 }  // namespace
 
@@ -203,7 +221,9 @@ bool TestWindow::typeText(const std::string& text) {
     return true;
 }
 
-bool TestWindow::pressReturn() { return typeText("\n"); }
+bool TestWindow::pressReturn() {
+    return typeText("\n");
+}
 
 bool TestWindow::deleteBackward(int times) {
     for (int i = 0; i < times; ++i) {
@@ -236,7 +256,8 @@ void TestWindow::runUntilIdle() {
 std::shared_ptr<ViewController> TestWindow::presentedViewController() const {
     auto root = rootViewController();
     std::shared_ptr<ViewController> top;
-    for (auto p = root ? root->presentedViewController() : nullptr; p; p = p->presentedViewController())
+    for (auto p = root ? root->presentedViewController() : nullptr; p;
+         p = p->presentedViewController())
         top = p;
     return top;
 }

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Error.h"
+#include "platform/graphics/Image.h"
+#include "platform/kits/imagecache/ImageCache.h"
+
+namespace ui {
+class ImageView;
+class View;
+}  // namespace ui
+
+// Image views showing a URL: the registered local file when the media
+// registry has one (at once, no network), otherwise through the image cache.
+// Main thread only.
+
+// The tag of the progress view inside an image view.
+inline constexpr int kZorCacheProgressViewTag = 149461;
+
+using ZorImageCompletion =
+    std::function<void(gfx::ImagePtr image, const std::optional<foundation::Error>& error,
+                       kits::ImageCacheType cacheType, const std::string& imageUrl)>;
+
+// Shows the placeholder, then the image. A registered file is shown at once
+// and the completion is not called. Otherwise the image cache loads it
+// (retrying URLs that failed before, at low priority; the options given are
+// not used) under a grey activity indicator, and the completion follows.
+// A new load on the same view cancels the one before.
+void zor_setImageWithURL(const std::shared_ptr<ui::ImageView>& imageView, const std::string& url,
+                         gfx::ImagePtr placeholder, unsigned options, ZorImageCompletion completed);
+// The same with a progress view (none: the default bar) in place of the
+// activity indicator while loading from the network.
+void zor_setImageWithURL(const std::shared_ptr<ui::ImageView>& imageView, const std::string& url,
+                         gfx::ImagePtr placeholder, unsigned options, ZorImageCompletion completed,
+                         std::shared_ptr<ui::View> progressView);
+
+// Adds the progress view (none: a bar of half the view's width, 4 points
+// high), centred, unless the view already has one.
+void addProgressView(ui::ImageView& imageView, std::shared_ptr<ui::View> progressView);
+void updateProgress(ui::ImageView& imageView, double fraction);
+void removeProgressView(ui::ImageView& imageView);

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/av/AudioFile.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/FileManager.h"
+#include "tests/support/ApiServerTest.h"
+#include "tests/support/MediaFixtures.h"
+
+namespace mediatest {
+
+// What callbacks reported, from whichever thread they ran on.
+class Outcome {
+  public:
+    void succeed(std::string value = {}) {
+        std::lock_guard lock(mutex_);
+        ++calls_;
+        values_.push_back(std::move(value));
+    }
+    void fail(const foundation::Error& error) {
+        std::lock_guard lock(mutex_);
+        ++calls_;
+        errors_.push_back(error);
+    }
+    int calls() const {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+    bool done() const { return calls() > 0; }
+    // Callbacks that report here.
+    std::function<void(std::string)> onValue() {
+        return [this](std::string value) { succeed(std::move(value)); };
+    }
+    std::function<void(const foundation::Error&)> onError() {
+        return [this](const foundation::Error& error) { fail(error); };
+    }
+    std::vector<std::string> values() const {
+        std::lock_guard lock(mutex_);
+        return values_;
+    }
+    std::vector<foundation::Error> errors() const {
+        std::lock_guard lock(mutex_);
+        return errors_;
+    }
+    std::optional<foundation::Error> error() const {
+        std::lock_guard lock(mutex_);
+        if (errors_.empty()) return std::nullopt;
+        return errors_.front();
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    int calls_ = 0;
+    std::vector<std::string> values_;
+    std::vector<foundation::Error> errors_;
+};
+
+// A fresh home with the fixture server as the storage and the media cache
+// empty.
+class MediaTest : public zvtest::ApiServerTest {
+  protected:
+    std::string writeFile(const std::string& name, const std::string& bytes) {
+        const auto path = home.path() / name;
+        foundation::FileManager::writeAtomically(path, bytes);
+        return path.string();
+    }
+    bool waitFor(const std::function<bool()>& pred) { return time.waitFor(pred); }
+    // A recording as the voice recorder leaves it: 16 kHz mono PCM in CAF.
+    std::string recording(double seconds, const std::string& name = "voice.caf") {
+        const auto wav = zvtest::makeToneWav(home.path() / "tone.wav", seconds);
+        auto pcm = av::AudioFile::readPcm(wav.string(), {16000, 1, av::SampleType::Int16});
+        const std::string caf = (home.path() / name).string();
+        EXPECT_TRUE(pcm && av::AudioFile::writePcm(caf, *pcm, av::AudioFileType::Caf));
+        return caf;
+    }
+};
+
+}  // namespace mediatest

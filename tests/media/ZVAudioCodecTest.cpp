@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "media/ZVAudioCodec.h"
+#include "platform/av/AudioFile.h"
+#include "tests/media/MediaTestSupport.h"
+#include "tests/support/MediaFixtures.h"
+
+namespace {
+
+using mediatest::MediaTest;
+using mediatest::Outcome;
+
+std::uint32_t le32(const std::string& bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+}
+
+using ZVAudioCodecTest = MediaTest;
+
+TEST_F(ZVAudioCodecTest, RawPcmGetsAWavHeader) {
+    Outcome o;
+    const std::string raw(32000, '\x01');
+    ZVAudioCodec::convertPCMToWav(writeFile("voice.pcm", raw), o.onValue(), o.onError());
+    ASSERT_EQ(o.values().size(), 1u);
+    const std::string path = o.values()[0];
+    EXPECT_TRUE(path.ends_with(".wav"));
+    EXPECT_NE(path.find("/ZorCache/audio/localRes/"), std::string::npos);
+    const std::string wav = *foundation::FileManager::readFile(path);
+    ASSERT_EQ(wav.size(), 32044u);
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(le32(wav, 4), 32036u);
+    EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(le32(wav, 16), 16u);
+    EXPECT_EQ(le32(wav, 20) & 0xffff, 1u);
+    EXPECT_EQ(le32(wav, 20) >> 16, 1u);
+    EXPECT_EQ(le32(wav, 24), 16000u);
+    EXPECT_EQ(le32(wav, 28), 32000u);
+    EXPECT_EQ(le32(wav, 32), 2u | (16u << 16));
+    EXPECT_EQ(wav.substr(36, 4), "data");
+    EXPECT_EQ(le32(wav, 40), 32000u);
+    EXPECT_EQ(wav.substr(44), raw);
+}
+
+TEST_F(ZVAudioCodecTest, CoreAudioHeaderIsNotTakenForSamples) {
+    const std::string caf = recording(1.0);
+    Outcome o;
+    ZVAudioCodec::convertPCMToWav(caf, o.onValue(), o.onError());
+    ASSERT_EQ(o.values().size(), 1u);
+    const std::string wav = *foundation::FileManager::readFile(o.values()[0]);
+    EXPECT_EQ(le32(wav, 40), 32000u);
+    auto original = av::AudioFile::readPcm(caf, {16000, 1, av::SampleType::Int16});
+    EXPECT_EQ(wav.substr(44), std::string(original->bytes.begin(), original->bytes.end()));
+}
+
+TEST_F(ZVAudioCodecTest, MissingInputIsAFailureNotAnEmptyWav) {
+    Outcome o;
+    ZVAudioCodec::convertPCMToWav((home.path() / "none.caf").string(), o.onValue(), o.onError());
+    ASSERT_EQ(o.calls(), 1);
+    ASSERT_TRUE(o.error());
+    EXPECT_EQ(o.error()->text, "音频PCM转WAV失败");
+    EXPECT_EQ(o.error()->code, -1);
+}
+
+TEST_F(ZVAudioCodecTest, RecordingBecomesAacAt16kMono) {
+    const std::string caf = recording(1.0);
+    Outcome m4a;
+    ZVAudioCodec::convertPCMToM4A(caf, m4a.onValue(), m4a.onError());
+    ASSERT_TRUE(waitFor([&] { return m4a.done(); }));
+    ASSERT_FALSE(m4a.error()) << m4a.error()->text;
+    Outcome aac;
+    ZVAudioCodec::convertPCMToAAC(caf, aac.onValue(), aac.onError());
+    ASSERT_FALSE(aac.error()) << aac.error()->text;
+    struct Case {
+        std::string path;
+        const char* extension;
+    };
+    for (const Case& c : {Case{m4a.values().at(0), ".m4a"}, Case{aac.values().at(0), ".caf"}}) {
+        EXPECT_TRUE(c.path.ends_with(c.extension));
+        auto info = av::AudioFile::info(c.path);
+        ASSERT_TRUE(info) << c.path;
+        EXPECT_EQ(info->codecName, "aac");
+        EXPECT_EQ(info->sampleRate, 16000);
+        EXPECT_EQ(info->channels, 1);
+        EXPECT_NEAR(info->duration, 1.0, 0.1);
+    }
+}
+
+TEST_F(ZVAudioCodecTest, UnreadableInputsFailWithTheirReason) {
+    Outcome missing, noAudio, aac;
+    ZVAudioCodec::convertWavToM4A((home.path() / "none.wav").string(), missing.onValue(),
+                                  missing.onError());
+    ASSERT_EQ(missing.errors().size(), 1u);  // the platform's own error, at once
+    const auto video = zvtest::makeVideo(home.path() / "silent.mp4", {.withAudio = false});
+    ZVAudioCodec::convertWavToM4A(video.string(), noAudio.onValue(), noAudio.onError());
+    ASSERT_EQ(noAudio.errors().size(), 1u);
+    EXPECT_EQ(noAudio.error()->text, "音频转码出错，无法读文件");
+    ZVAudioCodec::convertPCMToAAC(writeFile("junk.caf", "not audio"), aac.onValue(), aac.onError());
+    ASSERT_EQ(aac.errors().size(), 1u);
+    EXPECT_EQ(aac.error()->text, "音频转码出错，导出文件失败");
+}
+
+}  // namespace
