@@ -20,15 +20,19 @@ namespace {
 
 // Headless: the launch runs to its first screen, then the host's screenshots
 // of every tab, then the open publish menu.
-int runHeadless(const host::HostOptions& options, AppDelegate& app) {
+void runFor(double seconds) {
     auto& loop = foundation::RunLoop::main();
-    const double end = loop.now() + std::max(options.runSeconds, AppDelegate::kLaunchWait + 0.5);
+    const double end = loop.now() + seconds;
     while (loop.now() < end) loop.waitAndRunOnce(std::min(0.05, end - loop.now()));
     host::settle(2.0);
+}
+
+int runHeadless(const host::HostOptions& options, AppDelegate& app) {
+    runFor(std::max(options.runSeconds, AppDelegate::kLaunchWait + 0.5));
     auto files = host::writeScreenshots(options.screenshotDir, options.scale);
     if (!files.empty() && app.tabBarController()) {
         app.tabBarController()->showViewForOperation();
-        host::settle(2.0);
+        runFor(4 * ZVCustomTabBarController::kMenuStageDuration + 0.2);
         const std::string path =
             (std::filesystem::path(options.screenshotDir) / "publish-menu.png").string();
         if (ui::testing::screenshot(host::shownWindow(), path, options.scale))
