@@ -28,7 +28,8 @@ TEST_F(ShellTest, FooterHasFourSquareTabButtonsAroundTheCentreSlot) {
     expectFrame(shell->footerView()->frame(), {0, 618, 375, 49});
     const double g = (375 - 4 * 49 - 60) / 6.0;
     const double xs[] = {g, 49 + 2 * g, 2 * 49 + 4 * g + 60, 3 * 49 + 5 * g + 60};
-    for (std::size_t i = 0; i < 4; ++i) expectFrame(shell->tabButton(i)->frame(), {xs[i], 0, 49, 49});
+    for (std::size_t i = 0; i < 4; ++i)
+        expectFrame(shell->tabButton(i)->frame(), {xs[i], 0, 49, 49});
     expectFrame(shell->buttonNew()->frame(), {157.5, 667 - 66.5 - 5, 60, 66.5});
     EXPECT_TRUE(shell->tabBar()->isHidden());
     EXPECT_TRUE(shell->tabButton(0)->isSelected());
@@ -74,7 +75,7 @@ TEST_F(ShellTest, ChannelBadgeShowsADotUnlessTheChannelTabIsSelected) {
         bool dot;
     };
     const Case cases[] = {
-        {0, {{"count", 1}}, true},  {0, {{"count", 0}}, false}, {0, {{"count", -3}}, false},
+        {0, {{"count", 1}}, true},   {0, {{"count", 0}}, false}, {0, {{"count", -3}}, false},
         {0, {{"count", "2"}}, true}, {1, {{"count", 1}}, false},
     };
     for (const auto& c : cases) {
@@ -118,7 +119,8 @@ TEST_F(ShellTest, PublishChoicesSitOnTheirArc) {
     // The captions in creation order: video, voice, photo, text, photo set.
     std::vector<std::string> captions;
     for (const auto& label : shell->btnLabelArray()) captions.push_back(label->text());
-    EXPECT_EQ(captions, (std::vector<std::string>{"录视频", "录语音", "发照片", "写文字", "发套图"}));
+    EXPECT_EQ(captions,
+              (std::vector<std::string>{"录视频", "录语音", "发照片", "写文字", "发套图"}));
 }
 
 TEST_F(ShellTest, MenuOpensAndClosesInStagesOnTheClock) {
@@ -179,12 +181,14 @@ TEST_P(PublishChoiceTest, OpensItsScreenInANewNavigationControllerAndClosesTheMe
     openMenu();
     ASSERT_TRUE(window.tap(shell->publishButton(c.tag)));
     EXPECT_EQ(kits::Analytics::shared().count(c.event), 1u);
-    auto nav = std::dynamic_pointer_cast<ZVBaseNavigationController>(shell->presentedViewController());
+    auto nav =
+        std::dynamic_pointer_cast<ZVBaseNavigationController>(shell->presentedViewController());
     ASSERT_TRUE(nav);
     ASSERT_EQ(nav->viewControllers().size(), 1u);
     EXPECT_EQ(nav->topViewController()->title(), c.title);
     EXPECT_FALSE(shell->operationView()->isHidden());  // until the screen is on screen
-    window.advance(ui::ViewController::kModalDuration + 3 * ZVCustomTabBarController::kMenuStageDuration);
+    window.advance(ui::ViewController::kModalDuration +
+                   3 * ZVCustomTabBarController::kMenuStageDuration);
     EXPECT_TRUE(shell->operationView()->isHidden());
     EXPECT_EQ(window.visibleViewController(), nav->topViewController());
 }
@@ -197,13 +201,15 @@ INSTANTIATE_TEST_SUITE_P(Choices, PublishChoiceTest,
 TEST_F(ShellTest, PublishChoicesAreWiredToTheShell) {
     openMenu();
     ASSERT_TRUE(window.tap(shell->publishButton(4)));
-    auto nav = std::dynamic_pointer_cast<ZVBaseNavigationController>(shell->presentedViewController());
+    auto nav =
+        std::dynamic_pointer_cast<ZVBaseNavigationController>(shell->presentedViewController());
     auto picker = std::dynamic_pointer_cast<UzysAssetsPickerController>(nav->topViewController());
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->pickerMode(), 1);
     EXPECT_EQ(picker->maximumNumberOfSelectionPhoto(), 30);
     EXPECT_EQ(picker->maximumNumberOfSelectionVideo(), 0);
-    EXPECT_EQ(picker->delegate().get(), static_cast<UzysAssetsPickerControllerDelegate*>(shell.get()));
+    EXPECT_EQ(picker->delegate().get(),
+              static_cast<UzysAssetsPickerControllerDelegate*>(shell.get()));
 }
 
 TEST_F(ShellTest, PhotoChoiceAsksForTheSourceAndKeepsTheMenuOpen) {
@@ -228,17 +234,19 @@ TEST_F(ShellTest, PickedPictureOpensThePictureScreenAndClosesTheMenu) {
     window.visibleAlert()->pressButton(1);
     window.advance(1);
     unsetenv("ZORVEL_DEVICE_PHOTO_LIBRARY");
-    auto picker = std::dynamic_pointer_cast<ui::ImagePickerController>(shell->presentedViewController());
+    auto picker =
+        std::dynamic_pointer_cast<ui::ImagePickerController>(shell->presentedViewController());
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->sourceType(), ui::ImagePickerController::SourceType::PhotoLibrary);
     EXPECT_EQ(picker->mediaTypes(), (std::vector<std::string>{"public.image"}));
 
     picker->pick(gfx::Image::withColor(gfx::Color::red(), {40, 30}));
     window.advance(ui::ViewController::kModalDuration + 1);
-    auto nav = std::dynamic_pointer_cast<ZVBaseNavigationController>(shell->presentedViewController());
+    auto nav =
+        std::dynamic_pointer_cast<ZVBaseNavigationController>(shell->presentedViewController());
     ASSERT_TRUE(nav);
-    auto screen =
-        std::dynamic_pointer_cast<ZVPublichPictureForMembershipViewController>(nav->topViewController());
+    auto screen = std::dynamic_pointer_cast<ZVPublichPictureForMembershipViewController>(
+        nav->topViewController());
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->image()->size(), (gfx::Size{40, 30}));
     EXPECT_TRUE(shell->operationView()->isHidden());
