@@ -1,6 +1,5 @@
 #include "app/ZVCheckUpdate.h"
 
-#include <cstdio>
 
 #include "app/ZVConfig.h"
 #include "platform/foundation/DispatchQueue.h"
