@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Draws the tab shell's icons (tab buttons, centre button, publish choices,
-glow) into resources/images/ as PNG files. Plain Python: no imaging library."""
+glow) into resources/images/ as PNG files at two pixels per point
+("name@2x.png"). Plain Python: no imaging library. Shapes are given in points."""
 import math
 import os
 import struct
 import zlib
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "resources", "images")
-SS = 4  # subsamples per axis
+SS = 3  # subsamples per axis
+SCALE = 2  # pixels per point
 
 
 def png(path, w, h, pixels):
@@ -27,8 +29,8 @@ def hexrgb(text):
 
 class Canvas:
     def __init__(self, w, h):
-        self.w, self.h = w, h
-        self.px = [[0.0, 0.0, 0.0, 0.0] for _ in range(w * h)]
+        self.w, self.h = w * SCALE, h * SCALE
+        self.px = [[0.0, 0.0, 0.0, 0.0] for _ in range(self.w * self.h)]
 
     def fill(self, inside, color, alpha=1.0):
         r, g, b = hexrgb(color)
@@ -37,7 +39,7 @@ class Canvas:
                 hits = 0
                 for sy in range(SS):
                     for sx in range(SS):
-                        if inside(x + (sx + 0.5) / SS, y + (sy + 0.5) / SS):
+                        if inside((x + (sx + 0.5) / SS) / SCALE, (y + (sy + 0.5) / SS) / SCALE):
                             hits += 1
                 if hits:
                     self.over(x, y, (r, g, b), alpha * hits / (SS * SS))
@@ -53,7 +55,7 @@ class Canvas:
         data = []
         for p in self.px:
             data += [round(p[0] * 255), round(p[1] * 255), round(p[2] * 255), round(p[3] * 255)]
-        png(os.path.join(OUT, name + ".png"), self.w, self.h, data)
+        png(os.path.join(OUT, name + "@2x.png"), self.w, self.h, data)
 
 
 # ---- Shapes: functions of a point answering whether it is inside.
@@ -177,11 +179,12 @@ def draw_choices():
 def draw_glow():
     size = 300
     c = Canvas(size, size)
-    for y in range(size):
-        for x in range(size):
-            d = math.hypot(x + 0.5 - size / 2, y + 0.5 - size / 2) / (size / 2)
+    pixels = size * SCALE
+    for y in range(pixels):
+        for x in range(pixels):
+            d = math.hypot(x + 0.5 - pixels / 2, y + 0.5 - pixels / 2) / (pixels / 2)
             if d < 1:
-                c.px[y * size + x] = [1.0, 1.0, 0.85, 0.28 * (1 - d) ** 2]
+                c.px[y * pixels + x] = [1.0, 1.0, 0.85, 0.28 * (1 - d) ** 2]
     c.save("tab_pointlight")
 
 

@@ -102,8 +102,9 @@ BundleImage Bundle::imageInfo(std::string_view name) const {
         }
     }
     if (!name.empty() && name.find('/') == std::string_view::npos) {
-        for (const char* ext : {".png", ".jpg"}) {
-            fs::path file = resourcePath() / "images" / (std::string(name) + ext);
+        // Artwork drawn for the screen's two pixels per point comes first.
+        for (const char* variant : {"@2x.png", ".png", ".jpg"}) {
+            fs::path file = resourcePath() / "images" / (std::string(name) + variant);
             if (FileManager::fileExists(file)) {
                 image.file = file;
                 break;
