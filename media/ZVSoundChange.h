@@ -2,11 +2,11 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "media/ZVBatchCompletion.h"
 #include "media/ZVSoundTouchObj.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/FileManager.h"
@@ -58,31 +58,11 @@ void ZVSoundChange::changeAudio(const std::vector<std::shared_ptr<Item>>& items,
         config.pitch = static_cast<std::int32_t>(preset->pitch().value_or(0));
         config.rate = static_cast<std::int32_t>(preset->rate().value_or(0));
     }
-    struct Aggregate {
-        std::mutex mutex;
-        std::size_t completed = 0;
-        std::optional<foundation::Error> firstError;
-    };
-    auto aggregate = std::make_shared<Aggregate>();
-    const std::size_t total = items.size();
-    auto complete = [aggregate, total, onFinish, onError](const foundation::Error* error) {
-        std::optional<foundation::Error> first;
-        {
-            std::lock_guard lock(aggregate->mutex);
-            if (error && !aggregate->firstError) aggregate->firstError = *error;
-            if (++aggregate->completed != total) return;
-            first = aggregate->firstError;
-        }
-        if (first) {
-            if (onError) onError(*first);
-        } else if (onFinish) {
-            onFinish();
-        }
-    };
+    auto batch = ZVBatchCompletion::make(items.size(), std::move(onFinish), std::move(onError));
     for (const auto& item : items) {
         changeAudioItem<Item>(
-            item, config, [complete](std::shared_ptr<Item>) { complete(nullptr); },
-            [complete](const foundation::Error& error) { complete(&error); });
+            item, config, [batch](std::shared_ptr<Item>) { batch->complete(nullptr); },
+            [batch](const foundation::Error& error) { batch->complete(&error); });
     }
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/ZVDirectoryManager.h"
+#include "media/ZVBatchCompletion.h"
 #include "media/ZorResourceCompress.h"
 #include "media/ZorResourceDownloader.h"
 #include "media/ZorResourceUploader.h"
@@ -121,32 +122,12 @@ std::shared_ptr<ZorResouceUploadsCanceler> ZorResourceManager::uploadResources(
         if (success) success();
         return canceler;
     }
-    struct Batch {
-        std::mutex mutex;
-        std::size_t completed = 0;
-        std::vector<foundation::Error> errors;
-    };
-    auto batch = std::make_shared<Batch>();
-    const std::size_t total = urls.size();
-    auto complete = [batch, total, success, failure](const foundation::Error* error) {
-        std::optional<foundation::Error> first;
-        {
-            std::lock_guard lock(batch->mutex);
-            if (error) batch->errors.push_back(*error);
-            if (++batch->completed != total) return;
-            if (!batch->errors.empty()) first = batch->errors.front();
-        }
-        if (first) {
-            if (failure) failure(*first);
-        } else if (success) {
-            success();
-        }
-    };
+    auto batch = ZVBatchCompletion::make(urls.size(), std::move(success), std::move(failure));
     ZorResouceUploadsCanceler::Cancelers handles;
     for (const auto& url : urls) {
         auto handle = uploadResource(
-            url, [complete] { complete(nullptr); },
-            [complete](const foundation::Error& error) { complete(&error); }, nullptr);
+            url, [batch] { batch->complete(nullptr); },
+            [batch](const foundation::Error& error) { batch->complete(&error); }, nullptr);
         if (handle) handles.push_back(std::move(handle));
     }
     canceler->setCancelers(std::move(handles));

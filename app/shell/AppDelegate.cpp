@@ -215,7 +215,7 @@ void AppDelegate::doSomethingWhenStarted(const LaunchOptions& options) {
     ZVCheckUpdate::sharedInstance().checkUpdate();
     setupPush(options);
     StoryManager::sharedStoryManager();
-    ZVVoiceRecognitionManager::registerIFly();
+    ZVVoiceRecognitionManager::registerSpeechService();
 }
 
 void AppDelegate::registerShareFramewords() {

@@ -60,6 +60,23 @@ class Outcome {
     std::vector<foundation::Error> errors_;
 };
 
+// What the voice change and the recognition use of the video editor's audio
+// item.
+struct AudioItem {
+    std::string pcm;
+    std::string audio;
+    std::optional<double> rate;
+    std::vector<long long> silent, speak;
+    double wholeTime = 0;
+
+    const std::string& pcmFilePath() const { return pcm; }
+    void setAudioPath(const std::string& path) { audio = path; }
+    void setRate(double r) { rate = r; }
+    const std::vector<long long>& slientTimeNodes() const { return silent; }
+    const std::vector<long long>& speakTimeNodes() const { return speak; }
+    double getPcmWholeTime() const { return wholeTime; }
+};
+
 // A fresh home with the fixture server as the storage and the media cache
 // empty.
 class MediaTest : public zvtest::ApiServerTest {

@@ -8,6 +8,9 @@
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ProgressView.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/render/Screenshot.h"
+#include "platform/ui/testing/TestWindow.h"
 #include "tests/media/MediaTestSupport.h"
 #include "tests/support/MediaFixtures.h"
 
@@ -130,6 +133,41 @@ TEST_F(ZorCacheImageViewTest, DownloaderReplacesTheFileAndCanBeCancelled) {
     ASSERT_TRUE(waitFor([&] { return cancelled.done(); }));
     server.releaseStalled();
     EXPECT_EQ(cancelled.error()->code, -999);
+
+    // Server-sent URLs never reach local files.
+    const std::string secret = writeFile("secret", "local only");
+    const std::string copy = writeFile("copy", "");
+    Outcome local;
+    ZorResourceDownloader::sharedInstance().downloadWithUrl(
+        "file://" + secret, copy, [&] { local.succeed(); }, local.onError());
+    ASSERT_TRUE(waitFor([&] { return local.done(); }));
+    ASSERT_TRUE(local.error());
+    EXPECT_EQ(local.error()->code, -1002);
+    EXPECT_EQ(foundation::FileManager::readFile(copy), "");
+}
+
+TEST_F(ZorCacheImageViewTest, ProgressBarWhileLoadingLooksRight) {
+    zvtest::FixtureReply stalled = zvtest::FixtureReply::text("late", "image/jpeg");
+    stalled.stall = true;
+    server.on("GET", "/slow.jpg", stalled);
+    auto controller = std::make_shared<ui::ViewController>();
+    ui::testing::TestWindow screen(controller);
+    controller->view()->setBackgroundColor(gfx::Color::whiteColor());
+    view->setFrame({60, 120, 250, 180});
+    view->setBackgroundColor(gfx::Color::white(0.2));
+    controller->view()->addSubview(view);
+    zor_setImageWithURL(view, server.url("/slow.jpg"), nullptr, 0, count(), nullptr);
+    updateProgress(*view, 0.4);
+    auto bar =
+        std::dynamic_pointer_cast<ui::ProgressView>(view->viewWithTag(kZorCacheProgressViewTag));
+    ASSERT_TRUE(bar);
+    EXPECT_FLOAT_EQ(bar->progress(), 0.4f);
+    EXPECT_EQ(bar->frame(), gfx::Rect(62.5, 88, 125, 4));
+    const char* keep = std::getenv("ZORVEL_SCREENSHOT_DIR");
+    const auto path = (keep && *keep ? fs::path(keep) : home.path()) / "image-view-progress.png";
+    EXPECT_TRUE(ui::testing::screenshot(screen.window(), path.string(), 2));
+    server.releaseStalled();
+    ASSERT_TRUE(waitFor([&] { return completions == 1; }));
 }
 
 }  // namespace

@@ -11,19 +11,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using mediatest::AudioItem;
 using mediatest::MediaTest;
 using mediatest::Outcome;
 
-// The members of the video editor's audio item and preset that the voice
-// change uses.
-struct AudioItem {
-    std::string pcm;
-    std::string audio;
-    std::optional<double> rate;
-    const std::string& pcmFilePath() const { return pcm; }
-    void setAudioPath(const std::string& path) { audio = path; }
-    void setRate(double r) { rate = r; }
-};
+// What the voice change reads of a voice preset.
 struct Preset {
     std::optional<long long> tempo_, pitch_, rate_;
     std::optional<long long> tempo() const { return tempo_; }
