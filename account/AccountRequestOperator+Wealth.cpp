@@ -1,10 +1,10 @@
 #include <nlohmann/json.hpp>
 
 #include "account/AccountRequestOperator.h"
-#include "account/ZVWealthModel.h"
 #include "net/ZVJsonMapper.h"
 #include "net/ZVReplyEnvelope.h"
 #include "platform/foundation/Value.h"
+#include "wallet/ZVWealthModel.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "account/AccountExtModel.h"
 #include "account/AccountManager.h"
 #include "account/AccountModel.h"
 #include "account/UserExtInfo.h"
@@ -10,6 +9,7 @@
 #include "net/ZVJsonMapper.h"
 #include "net/ZVParamHelp.h"
 #include "net/ZVReplyEnvelope.h"
+#include "people/AccountExtModel.h"
 #include "platform/foundation/Value.h"
 
 namespace {

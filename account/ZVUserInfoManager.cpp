@@ -1,13 +1,13 @@
 #include "account/ZVUserInfoManager.h"
 
-#include "account/AccountExtModel.h"
 #include "account/AccountManager.h"
 #include "account/AccountRequestOperator.h"
 #include "account/UserExtInfo.h"
-#include "account/UserInfoExt.h"
 #include "account/ZVSharedInstance.h"
 #include "app/ZVExtensionCenter.h"
 #include "net/ZVReplyEnvelope.h"
+#include "people/AccountExtModel.h"
+#include "people/UserInfoExt.h"
 #include "platform/foundation/DispatchQueue.h"
 
 namespace {

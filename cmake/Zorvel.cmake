@@ -22,6 +22,10 @@ function(zv_library name)
   target_include_directories(${name} PUBLIC ${ZORVEL_SOURCE_ROOT})
   target_compile_options(${name} PRIVATE ${ZORVEL_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  # The subsystems call each other both ways (the account and the messaging
+  # core, the shared views and the managers they show): let the linker pass
+  # over the cycle often enough to resolve it whatever order it meets it in.
+  set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
 endfunction()
 
 # zv_test(<name> [LIBS <targets...>]) — one GoogleTest binary from the folder's *.cpp.

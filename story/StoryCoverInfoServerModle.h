@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-// PLACEHOLDER: fields and mapping only; the stories subsystem's own uses are not checked.
 // One entry of a page of published stories or events: ids, owner, title, description, cover and
 // media URLs, type, status and times.
 // A value of the wrong kind for its field is skipped; a JSON null leaves the field empty.

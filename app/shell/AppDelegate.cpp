@@ -31,11 +31,13 @@
 #include "platform/kits/push/PushClient.h"
 #include "platform/kits/push/PushInstallation.h"
 #include "platform/kits/share/ShareKit.h"
+#include "platform/kits/store/StoreKit.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "story/StoryManager.h"
+#include "wallet/ZVIAPHelper.h"
 
 namespace {
 
@@ -154,7 +156,8 @@ void AppDelegate::finishLaunching(const LaunchOptions& options) {
         sharedDelegate = shared_from_this();
     }
     isAppActived_ = true;
-    // TODO(wallet): the in-app purchase helper becomes a transaction observer here.
+    kits::PaymentQueue::defaultQueue().addTransactionObserver(
+        ZVIAPHelper::sharedInstance().weak_from_this());
     doSomethingWhenStarted(options);
     ui::Application::shared().setStatusBarStyle(ui::StatusBarStyle::Default);
     buildRootInterface();

@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "account/AccountExtModel.h"
 #include "account/AccountModel.h"
 #include "account/UserExtInfo.h"
 #include "account/ZVAlbumPhotoModel.h"
 #include "account/ZVMembership.h"
 #include "account/ZVTagModel.h"
-#include "account/ZVWealthModel.h"
+#include "people/AccountExtModel.h"
 #include "platform/kits/analytics/Analytics.h"
 #include "tests/account/AccountTestSupport.h"
 #include "tests/support/SignatureCheck.h"
+#include "wallet/ZVWealthModel.h"
 
 namespace {
 

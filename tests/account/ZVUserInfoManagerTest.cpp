@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "account/UserExtInfo.h"
-#include "account/UserInfoExt.h"
 #include "app/ZVExtensionCenter.h"
+#include "people/UserInfoExt.h"
 #include "platform/graphics/Image.h"
 #include "tests/account/AccountTestSupport.h"
 

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "platform/graphics/Image.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/render/NamedImages.h"
 
 namespace zvtest {
@@ -14,6 +16,12 @@ namespace zvtest {
 struct NamedImages {
     NamedImages() { ui::installNamedImageProvider(); }
     ~NamedImages() { gfx::Image::setNamedImageProvider({}); }
+};
+
+// An empty white screen to host the views under test.
+class PlainScreen : public ui::ViewController {
+  public:
+    void viewDidLoad() override { view()->setBackgroundColor(gfx::Color::whiteColor()); }
 };
 
 // Where a screenshot goes: the folder ZORVEL_SCREENSHOT_DIR names (kept for a

@@ -13,9 +13,11 @@
 #include "platform/kits/push/PushClient.h"
 #include "platform/kits/push/PushInstallation.h"
 #include "platform/kits/share/ShareKit.h"
+#include "platform/kits/store/SandboxStore.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "tests/app/shell/ShellTestSupport.h"
+#include "wallet/ZVIAPHelper.h"
 
 namespace {
 
@@ -33,11 +35,22 @@ struct LoopbackServers {
     }
 };
 
+// The store, noting who watches its transactions.
+class RecordingStore : public kits::SandboxStore {
+  public:
+    void addTransactionObserver(std::weak_ptr<kits::PaymentTransactionObserver> observer) override {
+        observers.push_back(observer);
+        kits::SandboxStore::addTransactionObserver(std::move(observer));
+    }
+    std::vector<std::weak_ptr<kits::PaymentTransactionObserver>> observers;
+};
+
 class AppDelegateTest : public zvtest::PlatformTest {
   protected:
     AppDelegateTest() {
         push = std::make_shared<kits::LocalPushClient>();
         kits::PushClient::setShared(push);
+        kits::PaymentQueue::setDefaultQueue(store);
         kits::ShareKit::shared().reset();
         kits::Analytics::shared().reset();
         kits::PushInstallation::current().reset();
@@ -49,6 +62,7 @@ class AppDelegateTest : public zvtest::PlatformTest {
         for (auto& w : ui::Window::allWindows()) w->setHidden(true);
         AppDelegate::resetForTesting();
         ui::Application::shared().reset();
+        kits::PaymentQueue::setDefaultQueue(nullptr);
     }
     // Launches and lets the one-second wait pass.
     void launch() {
@@ -61,6 +75,7 @@ class AppDelegateTest : public zvtest::PlatformTest {
     LoopbackServers servers;
     zvtest::NamedImages images;
     std::shared_ptr<kits::LocalPushClient> push;
+    std::shared_ptr<RecordingStore> store = std::make_shared<RecordingStore>();
     std::shared_ptr<AppDelegate> app = AppDelegate::create();
 };
 
@@ -95,6 +110,9 @@ TEST_F(AppDelegateTest, FirstScreenComesAfterASecondWithTheTabsInOrder) {
 
 TEST_F(AppDelegateTest, StartUpGivesTheOutsideClientsTheirSettings) {
     launch();
+    ASSERT_EQ(store->observers.size(), 1u);
+    EXPECT_EQ(store->observers[0].lock().get(),
+              static_cast<kits::PaymentTransactionObserver*>(&ZVIAPHelper::sharedInstance()));
     EXPECT_TRUE(kits::CrashReporter::shared().isStarted());
     auto& analytics = kits::Analytics::shared();
     EXPECT_TRUE(analytics.isStarted());

@@ -1,4 +1,4 @@
-#include "account/ZVWealthModel.h"
+#include "wallet/ZVWealthModel.h"
 
 #include <nlohmann/json.hpp>
 

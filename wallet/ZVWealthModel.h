@@ -6,7 +6,7 @@
 
 #include "account/AccountModel.h"
 
-// PLACEHOLDER: wallet balance record kept in account/ until wallet/ exists; three balances only.
+// The signed-in user's balances in the two currencies.
 class ZVWealthModel {
   public:
     ZVNumberField mibble;         // "mq", paid-currency balance

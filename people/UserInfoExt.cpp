@@ -1,18 +1,17 @@
-#include "account/UserInfoExt.h"
+#include "people/UserInfoExt.h"
 
 #include <nlohmann/json.hpp>
 
-#include "account/AccountExtModel.h"
 #include "account/ZVMembership.h"
 #include "feed/ZVPostModel.h"
-#include "platform/foundation/Value.h"
+#include "people/AccountExtModel.h"
 
 UserInfoExt::UserInfoExt(const AccountExtModel& model)
-    : membershipsCount(model.membershipsCount),
+    : recentlyMemberships(model.recentlyMemberships),
       membershipCardsCount(model.membershipCardsCount),
-      recentlyMemberships(model.recentlyMemberships) {
+      membershipsCount(model.membershipsCount),
+      relationship(model.relationship.value_or(0)) {
     if (model.lastPost) lastPost = ZVPostModel::initWithDictionary(*model.lastPost);
     if (model.membershipInfo)
         membershipInfo = ZVMembership::initWithDictionary(*model.membershipInfo);
-    if (model.relationship) relationship = foundation::Value(*model.relationship).longLongValue();
 }

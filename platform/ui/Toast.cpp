@@ -1,0 +1,146 @@
+#include "platform/ui/Toast.h"
+
+#include <deque>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/Window.h"
+
+namespace ui {
+
+namespace {
+
+constexpr double kPadding = 10;
+constexpr double kStatusBarHeight = 20;
+
+struct Pending {
+    ToastOptions options;
+    Toast::Completion completion;
+};
+
+struct ToastState {
+    std::deque<Pending> waiting;
+    std::shared_ptr<View> current;
+    std::uint64_t generation = 0;  // a reset stops the steps of the toast it removed
+};
+
+ToastState& state() {
+    static ToastState s;
+    return s;
+}
+
+unsigned curve(ToastOptions::AnimationType type) {
+    return type == ToastOptions::AnimationType::Linear ? AnimationOptions::CurveLinear
+                                                       : AnimationOptions::CurveEaseOut;
+}
+
+std::shared_ptr<View> makeToastView(const ToastOptions& o, const gfx::Rect& frame) {
+    auto view = std::make_shared<View>(frame);
+    view->setBackgroundColor(o.backgroundColor);
+    view->setAccessibilityIdentifier("toast");
+    // The text keeps clear of the status bar when the toast covers it.
+    const double top =
+        o.kind == ToastOptions::Kind::NavigationBar && !o.underStatusBar ? kStatusBarHeight : 0;
+    const double height = frame.height() - top;
+    double x = kPadding;
+    if (o.image) {
+        const gfx::Size s = o.image->size();
+        auto icon = std::make_shared<ImageView>(
+            gfx::Rect{x, top + (height - s.height) / 2, s.width, s.height});
+        icon->setImage(o.image);
+        view->addSubview(icon);
+        x += s.width + kPadding;
+    }
+    auto label = std::make_shared<Label>(
+        gfx::Rect{x, top, std::max(0.0, frame.width() - x - kPadding), height});
+    label->setText(o.text);
+    label->setFont(o.font);
+    label->setTextColor(o.textColor);
+    label->setTextAlignment(o.textAlignment);
+    view->addSubview(label);
+    return view;
+}
+
+double hiddenY(const gfx::Rect& frame, ToastOptions::Direction direction, double windowHeight) {
+    return direction == ToastOptions::Direction::Top ? -frame.height() : windowHeight;
+}
+
+void showNext();
+
+void finish(std::uint64_t generation, const Toast::Completion& completion) {
+    auto& s = state();
+    if (generation != s.generation) return;
+    if (s.current) s.current->removeFromSuperview();
+    s.current.reset();
+    if (completion) completion();
+    showNext();
+}
+
+void showNext() {
+    auto& s = state();
+    if (s.current || s.waiting.empty()) return;
+    Pending next = std::move(s.waiting.front());
+    s.waiting.pop_front();
+    auto window = Application::shared().keyWindow();
+    if (!window) {
+        // Nowhere to show it: it has come and gone.
+        if (next.completion) next.completion();
+        showNext();
+        return;
+    }
+    const ToastOptions o = next.options;
+    const gfx::Rect frame = Toast::frameFor(o, window->bounds().width());
+    const double windowHeight = window->bounds().height();
+    auto view = makeToastView(o, frame);
+    view->setFrame(frame.offsetBy(0, hiddenY(frame, o.inDirection, windowHeight) - frame.y()));
+    window->addSubview(view);
+    s.current = view;
+    const std::uint64_t generation = ++s.generation;
+    auto completion = std::move(next.completion);
+    View::animate(o.animateInDuration, 0, curve(o.inAnimation),
+                  [view, frame] { view->setFrame(frame); });
+    foundation::RunLoop::main().scheduleAfter(
+        o.animateInDuration + o.timeInterval,
+        [view, o, frame, windowHeight, generation, completion] {
+            if (generation != state().generation) return;
+            const double outY = hiddenY(frame, o.outDirection, windowHeight);
+            View::animate(
+                o.animateOutDuration, 0, curve(o.outAnimation),
+                [view, frame, outY] { view->setFrame(frame.offsetBy(0, outY - frame.y())); },
+                [generation, completion](bool) { finish(generation, completion); });
+        });
+}
+
+}  // namespace
+
+gfx::Rect Toast::frameFor(const ToastOptions& options, double width) {
+    if (options.kind == ToastOptions::Kind::StatusBar) return {0, 0, width, kStatusBarHeight};
+    if (options.underStatusBar) return {0, kStatusBarHeight, width, NavigationBar::kHeight};
+    return {0, 0, width, kStatusBarHeight + NavigationBar::kHeight};
+}
+
+void Toast::show(ToastOptions options, Completion completion) {
+    state().waiting.push_back({std::move(options), std::move(completion)});
+    showNext();
+}
+
+std::shared_ptr<View> Toast::currentToastView() {
+    return state().current;
+}
+
+bool Toast::isShowing() {
+    return state().current != nullptr;
+}
+
+void Toast::reset() {
+    auto& s = state();
+    s.waiting.clear();
+    if (s.current) s.current->removeFromSuperview();
+    s.current.reset();
+    ++s.generation;
+}
+
+}  // namespace ui
