@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "account/AccountManager.h"
 #include "app/ZVDevice.h"
 #include "calls/ZVCallViewController.h"
@@ -21,20 +19,6 @@
 
 namespace {
 
-// The start-up's server queries stay on this machine, where nothing listens.
-struct LoopbackServers {
-    LoopbackServers() {
-        for (const char* name : {"ZORVEL_API_HOST", "ZORVEL_TEST_API_HOST"})
-            setenv(name, "127.0.0.1:9", 1);
-        setenv("ZORVEL_HTTPDNS_SERVICE_URL", "http://127.0.0.1:9", 1);
-    }
-    ~LoopbackServers() {
-        for (const char* name : {"ZORVEL_API_HOST", "ZORVEL_TEST_API_HOST",
-                                 "ZORVEL_HTTPDNS_SERVICE_URL", "ZORVEL_DEVICE_SYSTEM_VERSION"})
-            unsetenv(name);
-    }
-};
-
 // The store, noting who watches its transactions.
 class RecordingStore : public kits::SandboxStore {
   public:
@@ -45,7 +29,8 @@ class RecordingStore : public kits::SandboxStore {
     std::vector<std::weak_ptr<kits::PaymentTransactionObserver>> observers;
 };
 
-class AppDelegateTest : public zvtest::PlatformTest {
+// The fixture server stands in for every server the start-up asks.
+class AppDelegateTest : public zvtest::ApiServerTest {
   protected:
     AppDelegateTest() {
         push = std::make_shared<kits::LocalPushClient>();
@@ -72,7 +57,6 @@ class AppDelegateTest : public zvtest::PlatformTest {
         ASSERT_TRUE(app->isLaunched());
     }
 
-    LoopbackServers servers;
     zvtest::NamedImages images;
     std::shared_ptr<kits::LocalPushClient> push;
     std::shared_ptr<RecordingStore> store = std::make_shared<RecordingStore>();
@@ -157,7 +141,7 @@ TEST_F(AppDelegateTest, StartUpGivesTheOutsideClientsTheirSettings) {
 }
 
 TEST_F(AppDelegateTest, OldSystemsRegisterNoNotificationCategory) {
-    setenv("ZORVEL_DEVICE_SYSTEM_VERSION", "7.1.2", 1);
+    setSetting("device_system_version", "7.1.2");
     launch();
     EXPECT_TRUE(push->registeredCategories().empty());
 }

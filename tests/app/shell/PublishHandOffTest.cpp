@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <thread>
 
 #include "account/AccountManager.h"
@@ -14,16 +13,8 @@ using zvtest::NotificationLog;
 
 class PublishHandOffTest : public zvtest::ShellTest {
   protected:
-    PublishHandOffTest() {
-        setenv("ZORVEL_API_HOST", "127.0.0.1:9", 1);
-        setenv("ZORVEL_HTTPDNS_SERVICE_URL", "http://127.0.0.1:9", 1);
-        AccountManager::resetSharedAccountManagerForTesting();
-    }
-    ~PublishHandOffTest() override {
-        AccountManager::resetSharedAccountManagerForTesting();
-        unsetenv("ZORVEL_API_HOST");
-        unsetenv("ZORVEL_HTTPDNS_SERVICE_URL");
-    }
+    PublishHandOffTest() { AccountManager::resetSharedAccountManagerForTesting(); }
+    ~PublishHandOffTest() override { AccountManager::resetSharedAccountManagerForTesting(); }
     void signIn(long long defaultChannelId) {
         auto me = std::make_shared<UserInfo>();
         me->uid = 5;

@@ -10,7 +10,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kits/analytics/Analytics.h"
 #include "platform/ui/testing/TestWindow.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/support/ApiServerTest.h"
 #include "tests/ui/ViewsTestSupport.h"
 
 namespace zvtest {
@@ -27,8 +27,9 @@ class NotificationLog {
     foundation::NotificationCenter::Token token_;
 };
 
-// The root tab shell, as launch builds it, in a window on manual time.
-class ShellTest : public PlatformTest {
+// The root tab shell, as launch builds it, in a window on manual time, with
+// the fixture server standing in for every server.
+class ShellTest : public ApiServerTest {
   protected:
     ShellTest() {
         kits::Analytics::shared().reset();

@@ -228,12 +228,11 @@ TEST_F(ShellTest, PhotoChoiceAsksForTheSourceAndKeepsTheMenuOpen) {
 }
 
 TEST_F(ShellTest, PickedPictureOpensThePictureScreenAndClosesTheMenu) {
-    setenv("ZORVEL_DEVICE_PHOTO_LIBRARY", "1", 1);
+    setSetting("device_photo_library", "1");
     openMenu();
     ASSERT_TRUE(window.tap(shell->publishButton(3)));
     window.visibleAlert()->pressButton(1);
     window.advance(1);
-    unsetenv("ZORVEL_DEVICE_PHOTO_LIBRARY");
     auto picker =
         std::dynamic_pointer_cast<ui::ImagePickerController>(shell->presentedViewController());
     ASSERT_TRUE(picker);
