@@ -71,6 +71,10 @@ int ZVResultSet::intForColumn(int column) const {
     return validColumn(column) ? sqlite3_column_int(statement_, column) : 0;
 }
 
+double ZVResultSet::doubleForColumn(int column) const {
+    return validColumn(column) ? sqlite3_column_double(statement_, column) : 0;
+}
+
 bool ZVResultSet::boolForColumn(int column) const {
     return longLongForColumn(column) != 0;
 }
@@ -201,6 +205,10 @@ ZVResultSet ZVDatabase::executeQuery(std::string_view sql,
     sqlite3_stmt* statement = prepare(sql, arguments, cached);
     if (!statement) return {};
     return ZVResultSet(statement, [cached](sqlite3_stmt* s) { release(s, cached); });
+}
+
+long long ZVDatabase::lastInsertRowId() const {
+    return db_ ? sqlite3_last_insert_rowid(db_) : 0;
 }
 
 bool ZVDatabase::tableExists(std::string_view table) {

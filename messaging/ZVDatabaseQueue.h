@@ -65,6 +65,7 @@ class ZVResultSet {
     long long longLongForColumn(int column) const;
     int intForColumn(int column) const;
     bool boolForColumn(int column) const;
+    double doubleForColumn(int column) const;
     std::optional<long long> optionalLongLongForColumn(int column) const;
     std::optional<std::string> stringForColumn(int column) const;
 
@@ -73,6 +74,9 @@ class ZVResultSet {
         return longLongForColumn(columnIndex(name));
     }
     int intForColumn(std::string_view name) const { return intForColumn(columnIndex(name)); }
+    double doubleForColumn(std::string_view name) const {
+        return doubleForColumn(columnIndex(name));
+    }
     std::optional<long long> optionalLongLongForColumn(std::string_view name) const {
         return optionalLongLongForColumn(columnIndex(name));
     }
@@ -109,6 +113,9 @@ class ZVDatabase {
     bool executeUpdate(std::string_view sql, std::initializer_list<ZVSqlValue> arguments = {});
     ZVResultSet executeQuery(std::string_view sql,
                              std::initializer_list<ZVSqlValue> arguments = {});
+
+    // The row id of the last successful insert on this connection; 0 before any.
+    long long lastInsertRowId() const;
 
     bool tableExists(std::string_view table);
     bool columnExists(std::string_view column, std::string_view table);

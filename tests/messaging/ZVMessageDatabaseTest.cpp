@@ -11,6 +11,7 @@
 #include "messaging/ZVMessageDatabase.h"
 #include "messaging/ZVMessageModel.h"
 #include "messaging/ZVSystemNotifyModel.h"
+#include "tests/support/RawSqliteFile.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -21,37 +22,7 @@ using Models = std::vector<ModelPtr>;
 
 constexpr long long kNow = 1'800'000'000'000LL;  // the manual clock, in ms
 
-// Reads the file the way another program would, beside the database.
-class RawFile {
-  public:
-    explicit RawFile(const std::string& path) { sqlite3_open(path.c_str(), &db_); }
-    ~RawFile() { sqlite3_close(db_); }
-
-    void exec(const std::string& sql) {
-        char* error = nullptr;
-        sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error);
-        EXPECT_EQ(error, nullptr) << (error ? error : "") << " in " << sql;
-        sqlite3_free(error);
-    }
-    // "name TYPE" of every column, in order.
-    std::vector<std::string> columns(const std::string& table) {
-        return rows("SELECT name || ' ' || type FROM pragma_table_info('" + table + "')");
-    }
-    std::vector<std::string> rows(const std::string& sql) {
-        std::vector<std::string> out;
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr);
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            const auto* text = sqlite3_column_text(s, 0);
-            out.emplace_back(text ? reinterpret_cast<const char*>(text) : "NULL");
-        }
-        sqlite3_finalize(s);
-        return out;
-    }
-
-  private:
-    sqlite3* db_ = nullptr;
-};
+using RawFile = zvtest::RawSqliteFile;
 
 ModelPtr message(const std::string& id, long long conversationId, long long createTime,
                  long long type = 5) {

@@ -1,0 +1,27 @@
+#include "camera/ZVImageItem.h"
+
+#include "camera/ZVRemixConfig.h"
+#include "camera/ZVSoundItem.h"
+#include "ui/UIImage+Extensions.h"
+
+std::shared_ptr<ZVImageItem> ZVImageItem::initWithResourceId(const std::string& resourceId,
+                                                             const av::MediaTime& atTime,
+                                                             foundation::Error* error) {
+    auto item = std::make_shared<ZVImageItem>();
+    const auto config = item->readResourceFolder(ZVRemixItemTypeImage, 1, resourceId, error);
+    if (!config) return nullptr;
+    item->width_ = static_cast<double>(config->wholeNumber("width"));
+    item->height_ = static_cast<double>(config->wholeNumber("height"));
+    item->centerX_ = config->number("centerX");
+    item->centerY_ = config->number("centerY");
+    item->volume_ = config->number("volume");
+    item->bgvolume_ = config->number("bgvolume");
+    item->setTimeRange(catalogueTimeRange(*config));
+    item->setStartTimeInTimeline(atTime);
+    const std::string folder = item->getResourcePath();
+    item->images_ = spritesWithSpriteSheetImage(gfx::Image::fromFile(folder + "/image.png"),
+                                                gfx::Size{item->width_, item->height_});
+    if (config->wholeNumber("isHasSound") > 0)
+        item->sound_ = ZVSoundItem::initWithURL(folder + "/sound.mp3");
+    return item;
+}
