@@ -62,6 +62,7 @@ class ZVCustomTabBarController : public ui::TabBarController,
 
     void viewDidLoad() override;
     void viewWillLayoutSubviews() override;
+    void viewDidAppear(bool animated) override;
     void setSelectedIndex(std::size_t index) override;
 
     // ---- The shell's views
@@ -151,4 +152,5 @@ class ZVCustomTabBarController : public ui::TabBarController,
     std::shared_ptr<ui::Button> buttonPublishAlbum_;
     std::shared_ptr<ui::ImageView> imageViewLight_;
     std::vector<std::shared_ptr<ui::Label>> btnLabelArray_;
+    std::shared_ptr<ui::AlertView> pendingDraftTip_;
 };
