@@ -1,21 +1,110 @@
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
-// PLACEHOLDER: the post record; keeps the post's reply object as given, none of its fields.
-class ZVPostModel {
-  public:
-    std::shared_ptr<const nlohmann::json> dictionary;
+#include "platform/av/MediaTime.h"
 
-    static std::shared_ptr<ZVPostModel> initWithDictionary(const nlohmann::json& dictionary);
-};
+class ZVChannelCommentModel;
+class ZVUserInfoSimpleModel;
 
-// PLACEHOLDER: one photo of a photo set; only the local file path.
+// One photo of a photo-set post: its public URL once uploaded and its local
+// file. The stored form writes the path with the documents placeholder.
 class ZVPostPhotoModel {
   public:
+    std::optional<std::string> photoUrl;
     std::optional<std::string> photoPath;
+
+    // "resourceUrl" and "resourcePath" (the placeholder restored).
+    static std::shared_ptr<ZVPostPhotoModel> initWithDictionary(const nlohmann::json& dictionary);
+    // The keys with a value only.
+    nlohmann::json toDictionary() const;
+    static std::string postPhotoListToJson(
+        const std::vector<std::shared_ptr<ZVPostPhotoModel>>& photos);
+};
+
+// A post of a channel: built from the server's post object, or made here by
+// init() for a post that lives on this device until the server accepts it.
+// Local state (ids, paths, status) is never read from server JSON.
+class ZVPostModel : public std::enable_shared_from_this<ZVPostModel> {
+  public:
+    using Number = std::optional<long long>;
+    using Text = std::optional<std::string>;
+    using PhotoList = std::vector<std::shared_ptr<ZVPostPhotoModel>>;
+
+    // Post kinds (type) and resource kinds (resourceType).
+    enum Type : long long { Video = 1, Picture = 2, Voice = 3, Reply = 4, TextPost = 5, Album = 6 };
+    enum ResourceType : long long { None = 0, Image = 1, Audio = 2, Movie = 3, PhotoSet = 4 };
+    // localStatus.
+    enum LocalStatus : long long { Published = 0, Failed = 1, Publishing = 2 };
+
+    Number postId;
+    Number indexIdInChannel;  // "indexId"
+    Number channelId;
+    std::shared_ptr<ZVUserInfoSimpleModel> userInfoSimple;
+    Number type;
+    Text resourceUrl;
+    Number resourceDuration;  // milliseconds
+    Number resourceType;
+    Text coverUrl;
+    Text content;
+    Number likedCount;
+    Number playedCount;
+    Number createTime;
+    Number status;
+    Text outsideLink;
+    Text outsideLinkDesc;
+    std::optional<PhotoList> photosArray;
+    Number albumPhotosCount;
+    Number price;     // Mibble; -1 for no price
+    Number unlocked;  // flags as 1 or 0
+    Number choice;
+    Number rewardId;
+    Number isVoted;  // "voted"
+    Number votedCount;
+    Text rewardTitle;
+    Number rewardMoney;
+    std::shared_ptr<ZVChannelCommentModel> respondCommentModel;  // "referenceCmtBody"
+    std::shared_ptr<ZVPostModel> forwardSourceModel;             // "forwardSourceBody"
+
+    Text localId;
+    Text localResourcePath;
+    Text localCoverPath;
+    long long localStatus = Published;
+    Number localDraftId;
+    // "resourceWidth" and "resourceHeight" of pictures and videos.
+    std::optional<nlohmann::json> resourceInfoDict;
+    bool hasPaused = false;
+    av::MediaTime lastPausedTime;
+    long long likeToCommit = 0;
+    bool isCommiting = false;
+
+    // A new local post: a fresh localId, empty containers and author.
+    static std::shared_ptr<ZVPostModel> init();
+    // A post from the server's JSON object; no localId, no containers unless
+    // the JSON fills them.
+    static std::shared_ptr<ZVPostModel> initWithDictionary(const nlohmann::json& dictionary);
+    void loadFromDict(const nlohmann::json& dictionary);
+
+    // The stored text; a text that parses as an object replaces the entries.
+    void setResourceInfo(const Text& text);
+    const Text& resourceInfo() const { return resourceInfo_; }
+    // Serialises resourceInfoDict (empty text without one) and keeps it.
+    std::string getResourceInfo();
+
+    void setPhotoForArray(const nlohmann::json& list);
+    // From the stored JSON text; an empty text changes nothing.
+    void setPhotos(const Text& text);
+    // "[]" for no photos.
+    std::string getPhotos() const;
+
+    // Counts likes at once and sends them in one request per 10 seconds.
+    void addLike(long long count);
+
+  private:
+    Text resourceInfo_;
 };

@@ -84,7 +84,9 @@ TEST_F(AccountManagerProfileTest, ChangeWhileSignedOutFailsInsteadOfStayingSilen
     ASSERT_TRUE(r.error);
     EXPECT_EQ(r.error->text, "未登录");
     EXPECT_EQ(r.error->code, -1);
-    EXPECT_EQ(server.requests().size(), 1u);  // the sign-in only: no upload, no change
+    auto sent = server.requests();
+    std::erase_if(sent, [](const auto& r) { return r.path == "/channel/list"; });
+    EXPECT_EQ(sent.size(), 1u);  // the sign-in only: no upload, no change
 }
 
 TEST_F(AccountManagerProfileTest, ChangeFailuresCheckServerStatusesOnly) {

@@ -14,15 +14,15 @@ using json = nlohmann::json;
 TEST(UserInfoExtTest, ExtendedInfoIsKeptInTheCachesForm) {
     auto full =
         AccountExtModel::initWithDictionary({{"user", {{"uid", 1}}},
-                                             {"lastPost", {{"id", 9}}},
+                                             {"lastPost", {{"postId", 9}}},
                                              {"membershipInfo", {{"id", 3}, {"status", 1}}},
                                              {"recentlyMemberships", json::array({{{"uid", 2}}})},
                                              {"membershipCardsCount", 4},
                                              {"membershipsCount", "12"},
                                              {"relationship", 2}});
     UserInfoExt ext(*full);
-    ASSERT_TRUE(ext.lastPost && ext.lastPost->dictionary);
-    EXPECT_EQ((*ext.lastPost->dictionary)["id"], 9);
+    ASSERT_TRUE(ext.lastPost);
+    EXPECT_EQ(ext.lastPost->postId, 9);
     ASSERT_TRUE(ext.membershipInfo);
     EXPECT_EQ(ext.membershipInfo->status, 1);
     ASSERT_TRUE(ext.recentlyMemberships);

@@ -32,6 +32,9 @@ ApiServerTest::ApiServerTest() {
     setSetting("avatar_host", "avatar.test");
     setSetting("image_host", "image.test");
     setSetting("video_host", "video.test");
+    // Every sign-in asks for the followed channels; by default there are none.
+    server.on("POST", "/channel/list",
+              FixtureReply::json(R"({"status":0,"message":"ok","data":[]})"));
 }
 
 ApiServerTest::~ApiServerTest() {

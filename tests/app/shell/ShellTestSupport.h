@@ -33,7 +33,7 @@ class ShellTest : public ApiServerTest {
   protected:
     ShellTest() {
         kits::Analytics::shared().reset();
-        ZVPostChannelManager::sharedInstance().resetPublishingPosts();
+        ZVPostChannelManager::sharedInstance().logout();
         ui::testing::clearShownAlerts();
     }
     ~ShellTest() override { ui::testing::clearShownAlerts(); }

@@ -1,0 +1,30 @@
+#pragma once
+
+// The manager's pipeline state, shared by its publishing sources only.
+
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "feed/ZVPostChannelManager.h"
+
+struct ZVPostChannelManager::Run {
+    PostPtr post;
+    // The sign-in the pipeline started in; none when it started signed out.
+    std::weak_ptr<Session> session;
+    bool startedSignedIn = false;
+    // A photo set's publish (not its retry) ends with a report of 1.0.
+    bool finalAlbumReport = false;
+};
+
+// One photo stage of a photo set. The table and the throttle are written from
+// the storage client's threads; the counter and the last figure only on the
+// main queue.
+struct ZVPostChannelManager::PhotoStage {
+    std::mutex lock;
+    std::map<std::string, float> progress;  // photo path → uploaded fraction
+    double lastReportTime = 0;              // seconds since 1970; 0 before the first
+    long long target = 0;
+    long long completed = 0;
+    float lastFigure = 0;
+};
