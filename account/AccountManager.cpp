@@ -2,7 +2,7 @@
 
 #include "account/AccountRequestOperator.h"
 #include "account/AccountRequestParams.h"
-#include "account/ZVMembership.h"
+#include "paid/ZVMembership.h"
 #include "account/ZVSharedInstance.h"
 #include "app/ZVConfig.h"
 #include "app/ZVDevice.h"

@@ -5,7 +5,7 @@
 #include "account/AccountManager.h"
 #include "account/AccountModel.h"
 #include "account/UserExtInfo.h"
-#include "account/ZVMembership.h"
+#include "paid/ZVMembership.h"
 #include "net/ZVJsonMapper.h"
 #include "net/ZVParamHelp.h"
 #include "net/ZVReplyEnvelope.h"

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "account/ZVMembership.h"
+#include "paid/ZVMembershipModel.h"
 #include "feed/ZVPostModel.h"
 #include "people/AccountExtModel.h"
 
@@ -13,5 +13,5 @@ UserInfoExt::UserInfoExt(const AccountExtModel& model)
       relationship(model.relationship.value_or(0)) {
     if (model.lastPost) lastPost = ZVPostModel::initWithDictionary(*model.lastPost);
     if (model.membershipInfo)
-        membershipInfo = ZVMembership::initWithDictionary(*model.membershipInfo);
+        membershipInfo = ZVMembershipModel::initWithDictionary(*model.membershipInfo);
 }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "account/AccountRequestOperator.h"
-#include "account/ZVMembership.h"
+#include "paid/ZVMembership.h"
 #include "app/ZVConfig.h"
 #include "app/ZVDevice.h"
 #include "app/ZVDirectoryManager.h"

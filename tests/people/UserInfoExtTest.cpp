@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "account/ZVMembership.h"
+#include "paid/ZVMembershipModel.h"
 #include "feed/ZVPostModel.h"
 #include "people/AccountExtModel.h"
 

@@ -1,4 +1,4 @@
-#include "account/ZVMembership.h"
+#include "paid/ZVMembership.h"
 
 #include <nlohmann/json.hpp>
 

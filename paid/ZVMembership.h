@@ -6,7 +6,7 @@
 
 #include "account/AccountModel.h"
 
-// PLACEHOLDER: paid-content membership record kept in account/ until paid/ exists; mapping only.
+// The membership carried by a sign-up reply ("membershipInfo"); the caller does not read it.
 class ZVMembership {
   public:
     ZVNumberField cid;  // "id"
