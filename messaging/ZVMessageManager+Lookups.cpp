@@ -1,10 +1,7 @@
 #include <algorithm>
 
-#include "app/ZVExtensionCenter.h"
 #include "messaging/ZVMessage.h"
 #include "messaging/ZVMessageContainerConversation.h"
-#include "messaging/ZVMessageContainerEvent.h"
-#include "messaging/ZVMessageContainerModel.h"
 #include "messaging/ZVMessageDatabase.h"
 #include "messaging/ZVMessageKinds.h"
 #include "messaging/ZVMessageManager.h"
@@ -13,49 +10,29 @@
 
 namespace {
 
-using ModelPtr = ZVMessageDatabase::ModelPtr;
-using ModelList = std::vector<ModelPtr>;
+using ModelList = std::vector<ZVMessageDatabase::ModelPtr>;
 
-// Hands a page to its caller on a background queue.
-void deliverPage(ModelList models, bool fewer, std::optional<long long> oldest,
-                 ZVMessagePageCallback finish) {
-    foundation::DispatchQueue::global().async(
-        [models = std::move(models), fewer, oldest, finish = std::move(finish)] {
-            ZVMessageDisplayList list;
-            for (const auto& model : models)
-                if (auto message = ZVMessageForModel(*model)) list.emplace_back(std::move(message));
-            if (finish) finish(std::move(list), fewer, oldest);
-        });
-}
-
-void tellObservers(std::function<void(ZVMessageManagerDelegate&)> call) {
-    foundation::DispatchQueue::main().async(
-        [call = std::move(call)] { zvbus::broadcast<ZVMessageManagerDelegate>(call); });
-}
+// A gap of more than ten minutes between two messages gets a time separator.
+constexpr long long kSeparatorGapMs = 600000;
 
 }  // namespace
-
-ZVMessageManager::MessagePtr ZVMessageManager::messageModelToObject(
-    const ZVMessageModel& model) const {
-    return ZVMessageForModel(model);
-}
 
 void ZVMessageManager::getMessageById(const Text& messageId,
                                       const std::function<void(MessagePtr)>& finish) {
     auto db = database();
     if (!db) return;
-    db->getMessageById(messageId, [&](ModelPtr model) {
-        if (finish) finish(model ? messageModelToObject(*model) : nullptr);
-    });
+    ModelPtr model;
+    db->getMessageById(messageId, [&](ModelPtr found) { model = std::move(found); });
+    if (finish) finish(model ? messageModelToObject(*model) : nullptr);
 }
 
 void ZVMessageManager::getMessageByLocalId(const Text& localMessageId,
                                            const std::function<void(MessagePtr)>& finish) {
     auto db = database();
     if (!db) return;
-    db->getMessageByLocalId(localMessageId, [&](ModelPtr model) {
-        if (finish) finish(model ? messageModelToObject(*model) : nullptr);
-    });
+    ModelPtr model;
+    db->getMessageByLocalId(localMessageId, [&](ModelPtr found) { model = std::move(found); });
+    if (finish) finish(model ? messageModelToObject(*model) : nullptr);
 }
 
 void ZVMessageManager::getMessageByConversationId(Number conversationId,
@@ -71,7 +48,24 @@ void ZVMessageManager::getMessageByConversationId(Number conversationId,
     });
     const bool fewer = static_cast<long long>(models.size()) < count;
     const auto oldest = models.empty() ? lastMessageCreateTime : models.front()->createTime;
-    deliverPage(std::move(models), fewer, oldest, std::move(finish));
+    foundation::DispatchQueue::global().async([this, models, fewer, oldest, finish] {
+        getMessageListFromModelListForView(models, std::nullopt, true,
+                                           [&](ZVMessageDisplayList list) {
+                                               if (finish) finish(std::move(list), fewer, oldest);
+                                           });
+    });
+    if (lastMessageCreateTime || models.empty()) return;
+    // The conversation row catches up with the newest stored message.
+    foundation::DispatchQueue::global().async([this, newest = models.back()] {
+        auto message = messageModelToObject(*newest);
+        if (!message || !message->messageId || message->messageId->empty() ||
+            !message->conversationId)
+            return;
+        auto held = getConversationByConversationId(message->conversationId);
+        if (held && held->lastMessage && held->lastMessage->messageId == message->messageId) return;
+        updateContainerConversation(message);
+        sortContainerList();
+    });
 }
 
 void ZVMessageManager::getMessageByEventId(Number eventId, Number lastMessageCreateTime,
@@ -83,7 +77,64 @@ void ZVMessageManager::getMessageByEventId(Number eventId, Number lastMessageCre
                               [&](ModelList found) { models = std::move(found); });
     const bool fewer = static_cast<long long>(models.size()) < count;
     const auto oldest = models.empty() ? lastMessageCreateTime : models.back()->createTime;
-    deliverPage(std::move(models), fewer, oldest, std::move(finish));
+    foundation::DispatchQueue::global().async([this, models, fewer, oldest, finish] {
+        getMessageListFromModelListForView(models, std::nullopt, false,
+                                           [&](ZVMessageDisplayList list) {
+                                               if (finish) finish(std::move(list), fewer, oldest);
+                                           });
+    });
+}
+
+void ZVMessageManager::getMessageListFromModelListForView(
+    const std::vector<ModelPtr>& models, Number, bool needExternMessage,
+    const std::function<void(ZVMessageDisplayList)>& finish) {
+    ZVMessageDisplayList list;
+    std::vector<MessagePtr> replies;
+    for (std::size_t i = 0; i < models.size(); ++i) {
+        auto message = messageModelToObject(*models[i]);
+        if (!message || isStatusMessage(message)) continue;
+        if (needExternMessage) {
+            if (dynamic_cast<const ZVRespondEventMessage*>(message.get()) && !message->isSendFromMe)
+                replies.push_back(message);
+            const auto previous = i == 0 ? std::nullopt : models[i - 1]->createTime;
+            if (i == 0 || !previous ||
+                message->createTime.value_or(0) - *previous > kSeparatorGapMs)
+                list.emplace_back(std::make_shared<ZVSystemMessageTime>(message->createTime));
+        }
+        syncVoiceMessageStatus(message);
+        list.emplace_back(message);
+    }
+    if (needExternMessage && !replies.empty()) {
+        auto db = database();
+        for (const auto& reply : replies) {
+            ModelPtr eventModel;
+            if (db)
+                db->getMessageEventByEventId(
+                    reply->relatiedId, [&](ModelPtr found) { eventModel = std::move(found); });
+            auto event = eventModel ? messageModelToObject(*eventModel) : nullptr;
+            if (!event) continue;
+            auto at = std::find_if(list.begin(), list.end(), [&](const ZVMessageDisplayItem& item) {
+                auto m = std::get_if<MessagePtr>(&item);
+                return m && *m == reply;
+            });
+            list.insert(at, event);
+        }
+    }
+    if (finish) finish(std::move(list));
+}
+
+bool ZVMessageManager::messageNeedRespond(const MessagePtr& message) const {
+    return message && !message->hasRespond && message->expireTime && *message->expireTime > nowMs();
+}
+
+std::shared_ptr<ZVSystemMessageRespond> ZVMessageManager::getSystemRespondMessageForMessage(
+    const MessagePtr& message) const {
+    if (!messageNeedRespond(message)) return nullptr;
+    const bool storyOrPicture = dynamic_cast<const ZVEventStoryMessage*>(message.get()) ||
+                                dynamic_cast<const ZVEventPictureMessage*>(message.get());
+    return std::make_shared<ZVSystemMessageRespond>(
+        storyOrPicture ? message->relatiedId : std::nullopt, message, message->expireTime,
+        message->sendTypeLimit.value_or(0), message->token);
 }
 
 void ZVMessageManager::updateMessage(const MessagePtr& message) {
@@ -91,61 +142,15 @@ void ZVMessageManager::updateMessage(const MessagePtr& message) {
     if (db && message) db->updateMessage(message->getModel());
 }
 
-void ZVMessageManager::setMessageVoiceProcessStatus(long long status, const MessagePtr& message) {
-    if (status != 3 || !message) return;
-    message->setResourceCallStatus(3);
-    updateMessage(message);
-}
-
 void ZVMessageManager::updateMessage(const Text& messageId, bool forRespond) {
     auto db = database();
     if (db && messageId && !messageId->empty()) db->updateMessageForRespond(messageId, forRespond);
 }
 
-ZVMessageManager::ConversationPtr ZVMessageManager::getConversationByConversationId(
-    Number conversationId) const {
-    std::lock_guard lock(mutex_);
-    if (!conversationId || !conversationDic_) return nullptr;
-    auto it = conversationDic_->find(*conversationId);
-    return it == conversationDic_->end() ? nullptr : it->second;
-}
-
-void ZVMessageManager::saveContainerConversation(const ConversationPtr& conversation) {
-    if (!conversation || !conversation->conversationId) return;
-    bool isNew = false;
-    {
-        std::lock_guard lock(mutex_);
-        if (conversationDic_)
-            isNew =
-                conversationDic_->try_emplace(*conversation->conversationId, conversation).second;
-        else
-            isNew = true;
-    }
-    if (auto db = database()) {
-        if (isNew)
-            db->addConversation(conversation->getModel());
-        else
-            db->updateConversation(conversation->getModel());
-    }
-    forContainerConversationUpdate(conversation);
-}
-
-void ZVMessageManager::saveContainerEvent(const EventPtr& event, bool isNew, bool updateByLocalId) {
-    auto db = database();
-    if (!db || !event) return;
-    if (isNew)
-        db->addEvent(event->getModel());
-    else if (updateByLocalId)
-        db->updateEventByLocalId(event->localEventId, event->getModel());
+void ZVMessageManager::storeMessageRecord(const MessagePtr& message) {
+    if (!message) return;
+    if (message->isStrangerMessage)
+        updateStrangerMessage(message);
     else
-        db->updateEventByEventId(event->eventId, event->getModel());
-}
-
-void ZVMessageManager::forContainerConversationUpdate(const ConversationPtr& conversation) {
-    tellObservers(
-        [conversation](ZVMessageManagerDelegate& o) { o.onUpdateConversation(conversation); });
-}
-
-void ZVMessageManager::forContainerEventUpdate(const EventPtr& event) {
-    tellObservers([event](ZVMessageManagerDelegate& o) { o.onUpdateEvent(event); });
+        updateMessage(message);
 }

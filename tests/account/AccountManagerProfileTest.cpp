@@ -84,9 +84,14 @@ TEST_F(AccountManagerProfileTest, ChangeWhileSignedOutFailsInsteadOfStayingSilen
     ASSERT_TRUE(r.error);
     EXPECT_EQ(r.error->text, "未登录");
     EXPECT_EQ(r.error->code, -1);
+    // The sign-in only: no upload, no change (the post-channel and messaging
+    // cores' own sign-in traffic aside).
     auto sent = server.requests();
-    std::erase_if(sent, [](const auto& r) { return r.path == "/channel/list"; });
-    EXPECT_EQ(sent.size(), 1u);  // the sign-in only: no upload, no change
+    std::erase_if(sent, [](const zvtest::FixtureRequest& r) {
+        return r.path == "/channel/list" || r.path == "/rtm/stream" ||
+               r.path == "/event/listByPage4Client" || r.path == "/recommendCall/list";
+    });
+    EXPECT_EQ(sent.size(), 1u);
 }
 
 TEST_F(AccountManagerProfileTest, ChangeFailuresCheckServerStatusesOnly) {

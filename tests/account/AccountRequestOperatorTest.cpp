@@ -166,7 +166,7 @@ TEST_F(AccountRequestOperatorTest, OnlineStatusNeedsASignIn) {
         AccountRequestOperator::setOnlineStatus(status, sent.ok(), sent.fail());
         ASSERT_TRUE(wait(sent));
         EXPECT_FALSE(sent.error) << sent.error->text;
-        auto form = server.lastRequest()->form;
+        auto form = server.requests("/api/setOnlineStatus").back().form;
         EXPECT_EQ(form.at("status"), status ? "1" : "0");
         EXPECT_EQ(form.at("uid"), "42");
         EXPECT_EQ(form.at("token"), "tok42");

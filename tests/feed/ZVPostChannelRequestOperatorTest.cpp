@@ -97,8 +97,15 @@ TEST_F(PostChannelRequestOperatorTest, MissingArgumentsFailBeforeSending) {
         EXPECT_EQ(outcome.error->text, c.text) << c.name;
         EXPECT_EQ(outcome.error->code, -1) << c.name;
     }
-    EXPECT_TRUE(server.requests().empty() ||
-                server.requests("/channel/list").size() == server.requests().size());
+    // Nothing but the sign-in's own requests (followed channels, the
+    // messaging core's stream and history, the configuration it reads).
+    auto sent = server.requests();
+    std::erase_if(sent, [](const zvtest::FixtureRequest& r) {
+        return r.path == "/channel/list" || r.path == "/rtm/stream" ||
+               r.path == "/event/listByPage4Client" || r.path == "/recommendCall/list" ||
+               r.path == "/api/clientConfig" || r.path == "/api/isServerControlOpen";
+    });
+    EXPECT_TRUE(sent.empty());
 }
 
 TEST_F(PostChannelRequestOperatorTest, PageSendsAPlainFormAndReadsThePage) {

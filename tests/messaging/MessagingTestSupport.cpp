@@ -5,6 +5,7 @@
 #include "app/ZVExtensionCenter.h"
 #include "messaging/ZVMessageDatabase.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Settings.h"
 
 namespace msgtest {
 
@@ -42,6 +43,50 @@ void BusRecorder::onUpdateEvent(const std::shared_ptr<ZVMessageContainerEvent>&)
     log.push_back("updateEvent");
 }
 
+void ManagerRecorder::onContainerConversationListUpdate(
+    const std::vector<ZVConversationListItem>& list) {
+    log.push_back("conversationList " + std::to_string(list.size()));
+    conversationList = list;
+}
+void ManagerRecorder::onContainerEventListUpdate(const Events& events) {
+    log.push_back("eventList " + std::to_string(events.size()));
+    eventList = events;
+}
+void ManagerRecorder::onUpdateEventEntry(const std::shared_ptr<ZVMessageContainerEventEntry>&) {
+    log.push_back("updateEventEntry");
+}
+void ManagerRecorder::onMessageReceiveForConversation(long long id, const Messages& list) {
+    log.push_back("receiveForConversation " + std::to_string(id) + " " +
+                  std::to_string(list.size()));
+}
+void ManagerRecorder::onMessageReceiveForEvent(long long id, const Messages& list) {
+    log.push_back("receiveForEvent " + std::to_string(id) + " " + std::to_string(list.size()));
+}
+void ManagerRecorder::onCallMessageShow(const std::shared_ptr<ZVMessage>& m, bool in, bool pre) {
+    log.push_back(std::string("callShow ") + m->messageId.value_or("?") + (in ? " in" : " out") +
+                  (pre ? " pre" : ""));
+}
+void ManagerRecorder::onStrangerMessageListUpdate(const Messages& messages) {
+    log.push_back("strangers " + std::to_string(messages.size()));
+    strangers = messages;
+}
+void ManagerRecorder::onMessageCallFinish(const std::shared_ptr<ZVMessage>& m) {
+    log.push_back("callFinish " + m->messageId.value_or("?"));
+}
+void ManagerRecorder::onNotifyShowCount(std::int64_t count) {
+    log.push_back("notifyCount " + std::to_string(count));
+}
+void ManagerRecorder::onEventMessageUploadFinish(const std::shared_ptr<ZVMessage>&, bool ok) {
+    log.push_back(std::string("eventUpload ") + (ok ? "1" : "0"));
+}
+void ManagerRecorder::onRespondEventMessageFinish(const std::shared_ptr<ZVMessage>&, bool ok,
+                                                  const std::optional<foundation::Error>& e) {
+    log.push_back(std::string("respondEvent ") + (ok ? "1" : "0") + (e ? " " + e->text : ""));
+}
+bool ManagerRecorder::has(const std::string& entry) const {
+    return std::find(log.begin(), log.end(), entry) != log.end();
+}
+
 void BusRecorder::registerAll(const std::shared_ptr<BusRecorder>& self) {
     zvbus::registerObserver<ZVMessageDelegate>(self);
     zvbus::registerObserver<ZVMessageContainerConversationDelegate>(self);
@@ -57,16 +102,36 @@ void BusRecorder::unregisterAll() {
 }
 
 MessagingTest::MessagingTest() {
+    const auto& settings = foundation::Settings::shared();
+    stream.requireSignature(settings.string("realtime_app_id", ""),
+                            settings.string("realtime_client_key", ""));
+    // What a sign-in asks the server by itself: the event history when no
+    // event is stored, a stranger call soon after.
+    server.on(
+        "POST", "/event/listByPage4Client",
+        zvtest::FixtureReply::json(okReply({{"messages", json::array()}, {"hasMore", false}})));
+    server.on("POST", "/recommendCall/list", zvtest::FixtureReply::json(okReply(json::array())));
+    // The configuration asks the server when it is first used, which may be
+    // during this test.
+    server.on("*", "/api/clientConfig",
+              zvtest::FixtureReply::json(okReply({{"recommendCallPeriod", "30"}})));
+    server.on("*", "/api/isServerControlOpen", zvtest::FixtureReply::json(okReply(json::object())));
     AccountManager::resetSharedAccountManagerForTesting();
     ZVUserInfoManager::resetSharedInstanceForTesting();
+    // Listening before the sign-in, whose notices come from other threads.
+    recorder->registerAll(recorder);
+    zvbus::registerObserver<ZVMessageManagerDelegate>(manager);
     auto me = std::make_shared<UserInfo>();
     me->uid = kMyUid;
     me->token = kMyToken;
     me->nickName = "我";
     me->leancloudClientId = kMessageUserId;
     AccountManager::sharedAccountManager().updateCurrentUserForLogin(me);
+    // The stored containers load in the background.
+    EXPECT_TRUE(waitFor(
+        [] { return ZVMessageManager::sharedInstance().queryContainerEventList().has_value(); }));
+    foundation::DispatchQueue::global().drain();
     settle();
-    recorder->registerAll(recorder);
 }
 
 MessagingTest::~MessagingTest() {
@@ -76,6 +141,7 @@ MessagingTest::~MessagingTest() {
         EXPECT_EQ(db->reentrantCallCount(), 0u) << "a database callback called the database again";
     }
     recorder->unregisterAll();
+    zvbus::unregisterObserver<ZVMessageManagerDelegate>(manager.get());
     ZVMessageManager::sharedInstance().logout();
     foundation::DispatchQueue::global().drain();
     time.runUntilIdle();

@@ -13,6 +13,7 @@
 #include "messaging/ZVMessageManager.h"
 #include "platform/foundation/Error.h"
 #include "tests/support/ApiServerTest.h"
+#include "tests/support/EventStreamFixture.h"
 
 namespace msgtest {
 
@@ -49,6 +50,32 @@ class BusRecorder : public ZVMessageDelegate,
     void unregisterAll();
 };
 
+// Hears the messaging core's own protocol and notes what arrived, in order.
+class ManagerRecorder : public ZVMessageManagerDelegate {
+  public:
+    void onContainerConversationListUpdate(
+        const std::vector<ZVConversationListItem>& list) override;
+    void onContainerEventListUpdate(const Events& events) override;
+    void onUpdateEventEntry(const std::shared_ptr<ZVMessageContainerEventEntry>& entry) override;
+    void onMessageReceiveForConversation(long long id, const Messages& list) override;
+    void onMessageReceiveForEvent(long long id, const Messages& list) override;
+    void onCallMessageShow(const std::shared_ptr<ZVMessage>& m, bool isCallIn,
+                           bool needPreCall) override;
+    void onStrangerMessageListUpdate(const Messages& messages) override;
+    void onMessageCallFinish(const std::shared_ptr<ZVMessage>& m) override;
+    void onNotifyShowCount(std::int64_t count) override;
+    void onEventMessageUploadFinish(const std::shared_ptr<ZVMessage>& m, bool success) override;
+    void onRespondEventMessageFinish(const std::shared_ptr<ZVMessage>& m, bool success,
+                                     const std::optional<foundation::Error>& error) override;
+
+    bool has(const std::string& entry) const;
+
+    std::vector<std::string> log;
+    std::vector<ZVConversationListItem> conversationList;
+    Events eventList;
+    Messages strangers;
+};
+
 // A fresh home and manual time; the fixture server as the API host; a user
 // signed in (uid 42) whose message core and database are open; a recorder on
 // the bus.
@@ -57,11 +84,15 @@ class MessagingTest : public zvtest::ApiServerTest {
     MessagingTest();
     ~MessagingTest() override;
 
+    // The real-time service, there before the user signs in.
+    zvtest::FixtureEventStream stream{server};
+
     // Turns the main queue until it is idle (queued notices run).
     void settle() { time.runUntilIdle(); }
     bool waitFor(const std::function<bool()>& pred) { return time.waitFor(pred); }
 
     std::shared_ptr<BusRecorder> recorder = std::make_shared<BusRecorder>();
+    std::shared_ptr<ManagerRecorder> manager = std::make_shared<ManagerRecorder>();
 };
 
 // Captures one request's outcome.

@@ -411,10 +411,12 @@ TEST_F(ZVMessageRequestOperatorTest, AbsentCallbacksAreSkipped) {
     Op::likeEvent(31, 1, nullptr, nullptr);
     Op::querySystemNotify(QuerySystemNotifyParams(kMyUid, kMyToken), nullptr, nullptr);
     Op::queryEventLikeTopForUid(std::nullopt, 31, kMyToken, nullptr, nullptr);
-    ASSERT_TRUE(server.waitForRequests(2));
+    ASSERT_TRUE(waitFor([&] {
+        return server.requests("/eventLike").size() == 1u &&
+               server.requests("/notify/list").size() == 1u;
+    }));
     foundation::DispatchQueue::global().drain();
     settle();
-    EXPECT_EQ(server.requests("/eventLike").size(), 1u);
 }
 
 }  // namespace

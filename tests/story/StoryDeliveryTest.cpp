@@ -161,7 +161,14 @@ TEST_F(StoryDeliveryTest, ARefusedCreateCanBeDeliveredAgain) {
     EXPECT_EQ(first.error->text, "发布失败");
     EXPECT_EQ(listener->log.back(), "result failed 7");
     EXPECT_EQ(manager().unDeliveredStorys().size(), 1u);
-    const std::size_t uploads = server.requests().size() - 1;
+    // Only the story's own traffic: uploads to the storage and the create.
+    auto storyRequests = [&] {
+        std::size_t n = 0;
+        for (const auto& sent : server.requests())
+            if (sent.method == "PUT" || sent.path == "/event") ++n;
+        return n;
+    };
+    const std::size_t uploads = storyRequests() - 1;
 
     serve("POST", "/event", {{"eventId", 9}, {"msgId", "m9"}});
     Outcome<Text> retry;
@@ -169,7 +176,7 @@ TEST_F(StoryDeliveryTest, ARefusedCreateCanBeDeliveredAgain) {
     ASSERT_TRUE(waitFor([&] { return retry.done; }));
     EXPECT_EQ(retry.value(), "m9");
     // The files already on the storage are not sent again.
-    EXPECT_EQ(server.requests().size(), uploads + 2);
+    EXPECT_EQ(storyRequests(), uploads + 2);
     EXPECT_TRUE(manager().unDeliveredStorys().empty());
 }
 

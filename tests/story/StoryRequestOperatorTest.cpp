@@ -358,7 +358,8 @@ TEST_F(StoryRequestOperatorTest, GreetingPropertyWithoutAnEventFailsOnTheMainQue
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->text, "参数不能为空");
     EXPECT_EQ(outcome.error->code, -1);
-    EXPECT_TRUE(server.requests().empty());
+    for (const auto& sent : server.requests())
+        EXPECT_EQ(sent.path.find("setProperty4Blessing"), std::string::npos) << sent.path;
 }
 
 TEST_F(StoryRequestOperatorTest, PublishedGreetingsReadTheNextContextFromContent) {
@@ -393,8 +394,9 @@ TEST_F(StoryRequestOperatorTest, PublishedGreetingsReadTheNextContextFromContent
         EXPECT_EQ(outcome.value<1>(), c.next);
         EXPECT_EQ(outcome.value<2>(), c.hasMore);
     }
-    EXPECT_EQ(server.lastRequest()->form, (std::map<std::string, std::string>{
-                                              {"uid", "42"}, {"size", "20"}, {"context", "c1"}}));
+    EXPECT_EQ(
+        server.requests("/event/publishedBlessings").back().form,
+        (std::map<std::string, std::string>{{"uid", "42"}, {"size", "20"}, {"context", "c1"}}));
 
     serve("POST", "/event/publishedBlessings", {{"hasMore", true}});
     Outcome<Covers, Op::Text, bool> broken;

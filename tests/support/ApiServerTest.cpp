@@ -32,6 +32,13 @@ ApiServerTest::ApiServerTest() {
     setSetting("avatar_host", "avatar.test");
     setSetting("image_host", "image.test");
     setSetting("video_host", "video.test");
+    setSetting("realtime_stream_url", server.url("/rtm/stream"));
+    // What the messaging core asks by itself after every sign-in: the event
+    // history when no event is stored, and soon a stranger call. Tests that
+    // care script their own replies.
+    server.on("POST", "/event/listByPage4Client",
+              FixtureReply::json(R"({"status":0,"data":{"messages":[],"hasMore":false}})"));
+    server.on("POST", "/recommendCall/list", FixtureReply::json(R"({"status":0,"data":[]})"));
     // Every sign-in asks for the followed channels; by default there are none.
     server.on("POST", "/channel/list",
               FixtureReply::json(R"({"status":0,"message":"ok","data":[]})"));

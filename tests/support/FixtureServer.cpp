@@ -200,6 +200,23 @@ struct FixtureServer::State {
         if (reply.stall && !pause(std::nullopt)) return;
         res.status = reply.status;
         for (const auto& [k, v] : reply.headers) res.set_header(k, v);
+        if (reply.stream) {
+            auto stream = std::move(reply.stream);
+            res.set_chunked_content_provider(
+                reply.contentType, [this, stream](size_t, httplib::DataSink& sink) {
+                    stream([&](const std::string& data) {
+                        {
+                            std::lock_guard lock(mutex);
+                            if (stopping) return false;
+                        }
+                        if (!sink.is_writable()) return false;
+                        return data.empty() || sink.write(data.data(), data.size());
+                    });
+                    sink.done();
+                    return true;
+                });
+            return;
+        }
         auto body = std::make_shared<std::string>(std::move(reply.body));
         if (reply.drop) {
             // Promise the whole body, deliver half, then fail the write so the

@@ -23,6 +23,10 @@ struct FixtureReply {
     bool stall = false;         // answer nothing until releaseStalled() or stop()
     long stallAfterBytes = -1;  // send this many body bytes, then stall likewise
     bool drop = false;          // send the headers and half the body, then close
+    // A streamed body (an event stream), sent in chunks as the function writes
+    // them; the reply ends when it returns. write answers false once the
+    // client has gone or the server is stopping. Runs on the server's thread.
+    std::function<void(const std::function<bool(const std::string&)>& write)> stream;
 
     static FixtureReply json(std::string body, int status = 200);
     static FixtureReply text(std::string body, std::string contentType = "text/plain",

@@ -1,0 +1,220 @@
+#include "account/AccountManager.h"
+#include "media/ZorResourceUploader.h"
+#include "messaging/ZVMessage.h"
+#include "messaging/ZVMessageContainerConversation.h"
+#include "messaging/ZVMessageDatabase.h"
+#include "messaging/ZVMessageKinds.h"
+#include "messaging/ZVMessageManager.h"
+#include "messaging/ZVMessageModel.h"
+#include "messaging/ZVMessageRequestOperator.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Value.h"
+
+namespace {
+
+template <class... Kinds>
+bool isKind(const ZVMessage* message) {
+    return (... || (dynamic_cast<const Kinds*>(message) != nullptr));
+}
+
+// Callbacks that reach their caller on the main queue.
+ZVMessageManager::Success successOnMain(ZVMessageManager::Success success) {
+    return [success] {
+        foundation::DispatchQueue::main().async([success] {
+            if (success) success();
+        });
+    };
+}
+
+ZVMessageManager::Failure failureOnMain(ZVMessageManager::Failure failure) {
+    return [failure](const foundation::Error& error) {
+        foundation::DispatchQueue::main().async([failure, error] {
+            if (failure) failure(error);
+        });
+    };
+}
+
+}  // namespace
+
+void ZVMessageManager::addCurrentUserInfoToMessage(const MessagePtr& message) const {
+    if (!message) return;
+    auto me = AccountManager::sharedAccountManager().myInfo();
+    message->senderUid = me ? me->uid : std::nullopt;
+    message->senderNickname = me ? me->nickName : std::nullopt;
+    message->senderAvatarUrl = me ? me->avatarUrl : std::nullopt;
+}
+
+void ZVMessageManager::delieverResource(const std::string& path, long long zorResourceType,
+                                        std::function<void(std::string)> success, Failure failure) {
+    ZorResourceUploader::sharedInstance().upload(
+        path, zorResourceType,
+        [success](std::string url, std::string) {
+            if (success) success(std::move(url));
+        },
+        [failure](const foundation::Error& error) {
+            if (failure) failure(error);
+        },
+        nullptr);
+}
+
+void ZVMessageManager::sendMessage(const MessagePtr& message, const ConversationPtr& conversation,
+                                   const MessagePtr& forRespondMessage, Success success,
+                                   Failure failure) {
+    foundation::DispatchQueue::global().async(
+        [=, this] { sendSyncMessage(message, conversation, forRespondMessage, success, failure); });
+}
+
+void ZVMessageManager::sendSyncMessage(const MessagePtr& message,
+                                       const ConversationPtr& conversation,
+                                       const MessagePtr& forRespondMessage, Success success,
+                                       Failure failure) {
+    if (!message || !conversation) {
+        if (failure) failure(foundation::Error("参数为空", -1));
+        return;
+    }
+    addCurrentUserInfoToMessage(message);
+    message->toUid =
+        conversation->connectUserInfo ? conversation->connectUserInfo->uid : std::nullopt;
+    message->setSendStatus(1);
+    bool held = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (conversation->conversationId) {
+            message->conversationId = conversation->conversationId;
+            held = conversationDic_ && conversationDic_->count(*conversation->conversationId);
+        }
+        if (!held) {
+            conversation->lastMessage = message;
+            conversation->lastUpdateTime = message->createTime;
+        }
+    }
+    if (held) {
+        submitMessage(message, message->getModel(), std::nullopt);
+    } else {
+        // Kept from the start, so that a first message that fails can be
+        // sent again after a restart; a sent one is updated in place.
+        if (auto db = database()) db->addMessage(message->getModel(), std::nullopt, std::nullopt);
+    }
+
+    if (!isKind<ZVNormalMessage, ZVUseTicketMessage, ZVRespondEventMessage>(message.get())) {
+        failChatSend(message, foundation::Error("发送消息类型与调用方法不匹配", -1), failure);
+        return;
+    }
+
+    auto fail = [this, message, failure](const foundation::Error& error) {
+        failChatSend(message, error, failure);
+    };
+    auto request = [=, this] {
+        auto done = [=, this] {
+            finishChatSend(message, conversation, forRespondMessage, success);
+        };
+        if (isKind<ZVRespondEventMessage>(message.get())) {
+            sendRespondEventMessage(
+                message,
+                [message, done](Number eventId, Text messageId) {
+                    message->messageId = messageId;
+                    message->relatiedId = eventId;
+                    done();
+                },
+                fail);
+            return;
+        }
+        const auto me = AccountManager::sharedAccountManager().credentials();
+        SendMessageRequestParams params(message, me.uid, me.token);
+        ZVMessageRequestOperator::sendMessage(
+            params,
+            [message, done](Text msgId, Number conversationId) {
+                message->messageId = msgId;
+                message->conversationId = conversationId;
+                done();
+            },
+            fail);
+    };
+
+    const long long type = message->resourceType.value_or(0);
+    if (type == 1 || type == 2) {
+        delieverResource(
+            message->resourcePath.value_or(""), type,
+            [message, request](std::string url) {
+                message->resourceUrl = std::move(url);
+                request();
+            },
+            fail);
+    } else if (message->content) {
+        request();
+    } else {
+        fail(foundation::Error("不支持此消息", -1));
+    }
+}
+
+void ZVMessageManager::finishChatSend(const MessagePtr& message,
+                                      const ConversationPtr& conversation,
+                                      const MessagePtr& forRespondMessage, Success success) {
+    message->setSendStatus(0);
+    bool held;
+    {
+        std::lock_guard lock(mutex_);
+        if (!conversation->conversationId) conversation->conversationId = message->conversationId;
+        held = conversationDic_ && conversation->conversationId &&
+               conversationDic_->count(*conversation->conversationId);
+    }
+    // The row stored when the send began, found by the local id.
+    if (auto db = database())
+        db->updateMessageByLocalMessageId(message->localMessageId, message->getModel(),
+                                          std::nullopt);
+    if (!held && message->conversationId) {
+        const long long conversationId = *message->conversationId;
+        tellObservers([conversationId, message](ZVMessageManagerDelegate& o) {
+            o.onMessageReceiveForConversation(conversationId, {message});
+        });
+    }
+    saveContainerConversation(conversation);
+    if (forRespondMessage) {
+        forRespondMessage->hasRespond = true;
+        updateMessage(forRespondMessage->messageId, true);
+    }
+    sortContainerList();
+    if (success) success();
+}
+
+void ZVMessageManager::failChatSend(const MessagePtr& message, const foundation::Error& error,
+                                    Failure failure) {
+    message->setSendStatus(2);
+    if (auto db = database())
+        db->updateMessageByLocalMessageId(message->localMessageId, message->getModel(),
+                                          std::nullopt);
+    if (failure) failure(error);
+}
+
+void ZVMessageManager::respondText(const Text& text, const MessagePtr& forMessage, Success success,
+                                   Failure failure) {
+    if (!forMessage || !text || text->empty()) return;
+    MessagePtr answer;
+    if (isEventMessage(forMessage))
+        answer = ZVRespondEventMessage::initWithContent(text, std::nullopt, forMessage->relatiedId);
+    else if (isKind<ZVNormalMessage, ZVUseTicketMessage, ZVRespondEventMessage>(forMessage.get()))
+        answer = ZVNormalMessage::initWithContent(text, std::nullopt, forMessage->token,
+                                                  forMessage->relatiedId);
+    else
+        return;
+    sendMessage(answer, getConversationByMessage(forMessage), forMessage, successOnMain(success),
+                failureOnMain(failure));
+}
+
+void ZVMessageManager::sendTicket(const std::shared_ptr<ZVTicketMessage>& message,
+                                  std::int64_t count, Success success, Failure failure) {
+    foundation::DispatchQueue::global().async(
+        [=, this] { sendSyncTicket(message, count, success, failure); });
+}
+
+void ZVMessageManager::sendSyncTicket(const std::shared_ptr<ZVTicketMessage>& message,
+                                      std::int64_t count, Success success, Failure failure) {
+    if (!message) return;
+    addCurrentUserInfoToMessage(message);
+    const auto me = AccountManager::sharedAccountManager().credentials();
+    SendTicketRequestParams params(message->messageSubType(), static_cast<long long>(count), me.uid,
+                                   me.token);
+    ZVMessageRequestOperator::sendTicket(
+        params, [success](std::shared_ptr<const nlohmann::json>) { successOnMain(success)(); },
+        failureOnMain(failure));
+}

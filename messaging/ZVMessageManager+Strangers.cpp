@@ -1,0 +1,111 @@
+#include <algorithm>
+#include <climits>
+
+#include "account/AccountManager.h"
+#include "messaging/ZVMessage.h"
+#include "messaging/ZVMessageDatabase.h"
+#include "messaging/ZVMessageManager.h"
+#include "messaging/ZVMessageModel.h"
+#include "messaging/ZVMessageRequestOperator.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/ui/Application.h"
+
+void ZVMessageManager::loadStrangerMessageList() {
+    auto db = database();
+    if (!db) return;
+    std::uint64_t generation;
+    {
+        std::lock_guard lock(mutex_);
+        strangerMessageList_.emplace();
+        generation = signInGeneration_;
+    }
+    std::vector<ModelPtr> models;
+    db->queryAllStrangerMessage([&](std::vector<ModelPtr> found) { models = std::move(found); });
+    if (models.empty()) return;
+    foundation::DispatchQueue::global().async([this, models, generation] {
+        MessageList messages;
+        for (const auto& model : models)
+            if (auto m = messageModelToObject(*model)) messages.push_back(m);
+        {
+            std::lock_guard lock(mutex_);
+            if (generation != signInGeneration_ || !strangerMessageList_) return;
+            strangerMessageList_->insert(strangerMessageList_->end(), messages.begin(),
+                                         messages.end());
+        }
+        sortStrangerMessageList();
+    });
+}
+
+void ZVMessageManager::sortStrangerMessageList() {
+    MessageList sorted;
+    {
+        std::lock_guard lock(mutex_);
+        if (strangerMessageList_) sorted = *strangerMessageList_;
+    }
+    std::stable_sort(sorted.begin(), sorted.end(), [](const MessagePtr& a, const MessagePtr& b) {
+        return a->createTime.value_or(LLONG_MIN) > b->createTime.value_or(LLONG_MIN);
+    });
+    tellObservers([sorted](ZVMessageManagerDelegate& o) { o.onStrangerMessageListUpdate(sorted); });
+}
+
+void ZVMessageManager::delayQueryNewStrangerMessage(std::int64_t seconds) {
+    std::uint64_t generation;
+    {
+        std::lock_guard lock(mutex_);
+        if (isDelayQueryingNewStrangerMessage_) return;
+        isDelayQueryingNewStrangerMessage_ = true;
+        generation = signInGeneration_;
+    }
+    auto item = foundation::dispatchAfter(
+        static_cast<double>(seconds), foundation::DispatchQueue::main(), [this, generation] {
+            bool sameUser;
+            {
+                std::lock_guard lock(mutex_);
+                isDelayQueryingNewStrangerMessage_ = false;
+                sameUser = generation == signInGeneration_ && isLoginedForMsg_;
+            }
+            // A query scheduled for a user who has signed
+            // out since asks nothing for the next one.
+            if (sameUser) queryNewStrangerMessage();
+        });
+    std::lock_guard lock(mutex_);
+    strangerQuery_ = item;
+}
+
+void ZVMessageManager::queryNewStrangerMessage() {
+    if (ui::Application::shared().applicationState() != ui::ApplicationState::Active) return;
+    const auto me = AccountManager::sharedAccountManager().credentials();
+    QueryRandomRecommendCallParams params(me.uid, 1, me.token);
+    ZVMessageRequestOperator::queryRandomRecommendCall(
+        params,
+        [this](std::vector<ModelPtr> models) {
+            for (const auto& model : models)
+                if (auto message = messageModelToObject(*model))
+                    submitStrangerMessage(message, model);
+            if (!models.empty()) sortStrangerMessageList();
+        },
+        nullptr);
+}
+
+void ZVMessageManager::submitStrangerMessage(const MessagePtr& message, const ModelPtr& model) {
+    if (!message) return;
+    if (auto db = database()) db->addStrangerMessage(model);
+    if (isVoiceMessage(message) || isVideoMessage(message)) receiveCallMessage(message);
+    std::lock_guard lock(mutex_);
+    if (strangerMessageList_) strangerMessageList_->push_back(message);
+}
+
+void ZVMessageManager::updateStrangerMessage(const MessagePtr& message) {
+    auto db = database();
+    if (db && message) db->updateStrangerMessage(message->getModel());
+}
+
+std::optional<ZVMessageManager::MessageList> ZVMessageManager::strangerMessageList() const {
+    std::lock_guard lock(mutex_);
+    return strangerMessageList_;
+}
+
+bool ZVMessageManager::isDelayQueryingNewStrangerMessage() const {
+    std::lock_guard lock(mutex_);
+    return isDelayQueryingNewStrangerMessage_;
+}

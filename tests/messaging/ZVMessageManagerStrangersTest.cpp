@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "account/AccountManager.h"
+#include "app/ZVConfig.h"
+#include "messaging/ZVMessageModel.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/ui/Application.h"
+#include "tests/messaging/ZVMessageManagerTestSupport.h"
+
+namespace {
+
+using msgtest::json;
+using msgtest::ManagerTest;
+
+class ZVMessageManagerStrangersTest : public ManagerTest {
+  protected:
+    ~ZVMessageManagerStrangersTest() override {
+        ui::Application::shared().setApplicationState(ui::ApplicationState::Active);
+    }
+    std::size_t queries() { return server.requests("/recommendCall/list").size(); }
+    bool queriesReach(std::size_t n) {
+        return waitFor([&] { return queries() == n; });
+    }
+};
+
+TEST_F(ZVMessageManagerStrangersTest, TheFirstQueryComesSoonerForNewUsersFollowingFew) {
+    // Signed in by the fixture: a new user following nobody asks after 1 s.
+    time.advance(0.9);
+    foundation::DispatchQueue::global().drain();
+    EXPECT_EQ(queries(), 0u);
+    time.advance(0.1);
+    ASSERT_TRUE(queriesReach(1));
+
+    struct Case {
+        bool oldPerson;
+        long long follows;
+        double delay;
+    };
+    for (const Case& c : {Case{true, 0, 3}, Case{false, 5, 3}, Case{false, 1, 1}}) {
+        ZVConfig::sharedConfig().setIsOldPerson(c.oldPerson);
+        AccountManager::sharedAccountManager().myInfo()->followsCount = c.follows;
+        server.clearRequests();
+        signInAgain();
+        time.advance(c.delay - 0.1);
+        foundation::DispatchQueue::global().drain();
+        EXPECT_EQ(queries(), 0u) << c.oldPerson << " " << c.follows;
+        time.advance(0.1);
+        EXPECT_TRUE(queriesReach(1)) << c.oldPerson << " " << c.follows;
+    }
+}
+
+TEST_F(ZVMessageManagerStrangersTest, BecomingActiveSchedulesOneQueryAtATime) {
+    time.advance(1);
+    ASSERT_TRUE(queriesReach(1));
+    core().onAppBecomeActive();
+    time.advance(10);
+    core().onAppBecomeActive();  // already pending: not moved
+    time.advance(5);
+    EXPECT_TRUE(queriesReach(2));
+    time.advance(15);
+    foundation::DispatchQueue::global().drain();
+    EXPECT_EQ(queries(), 2u);
+}
+
+TEST_F(ZVMessageManagerStrangersTest, ARecommendedVideoIsStoredQueuedAndListed) {
+    json call = chat("s1", 0, 77, static_cast<long long>(time.now() * 1000));
+    call.erase("conversationId");
+    call["resourceType"] = 3;
+    call["resourceUrl"] = "http://video.test/s1.mp4";
+    call["isStranger"] = 1;
+    server.on("POST", "/recommendCall/list",
+              zvtest::FixtureReply::json(msgtest::okReply(json::array({call}))));
+    time.advance(1);
+    ASSERT_TRUE(heard("strangers 1"));
+    EXPECT_TRUE(heard("callShow s1 in pre"));
+    EXPECT_TRUE(manager->strangers.at(0)->isStrangerMessage);
+    std::vector<ZVMessageDatabase::ModelPtr> stored;
+    db().queryAllStrangerMessage([&](auto found) { stored = std::move(found); });
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(storedCount("s1"), 0u);  // not in the message table
+
+    // The list comes back with the next sign-in.
+    signInAgain();
+    ASSERT_TRUE(waitFor([] { return core().strangerMessageList()->size() == 1u; }));
+
+    // Deleting it removes it from the strangers' table only.
+    core().deleteMessage(core().strangerMessageList()->at(0));
+    db().queryAllStrangerMessage([&](auto found) { stored = std::move(found); });
+    EXPECT_TRUE(stored.empty());
+}
+
+TEST_F(ZVMessageManagerStrangersTest, NoQueryInTheBackgroundNorForAUserWhoLeft) {
+    ui::Application::shared().setApplicationState(ui::ApplicationState::Background);
+    time.advance(1);
+    foundation::DispatchQueue::global().drain();
+    EXPECT_EQ(queries(), 0u);
+    EXPECT_FALSE(core().isDelayQueryingNewStrangerMessage());
+    ui::Application::shared().setApplicationState(ui::ApplicationState::Active);
+
+    // Scheduled, then the user signs out: nothing is asked on their behalf.
+    core().onAppBecomeActive();
+    EXPECT_TRUE(core().isDelayQueryingNewStrangerMessage());
+    core().logout();
+    time.advance(20);
+    foundation::DispatchQueue::global().drain();
+    EXPECT_EQ(queries(), 0u);
+    // The next user gets their own first query.
+    signInAgain();
+    time.advance(1);
+    EXPECT_TRUE(queriesReach(1));
+}
+
+}  // namespace
