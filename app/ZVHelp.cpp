@@ -8,6 +8,7 @@
 
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Text.h"
+#include "platform/ui/ImageView.h"
 
 using foundation::Date;
 using foundation::DateFormatter;
@@ -147,6 +148,15 @@ bool ZVHelp::isDuringValentineDay() {
 
 std::string ZVHelp::imageNameForTabNew(bool) {
     return "tab_add";
+}
+
+std::shared_ptr<ui::View> ZVHelp::findHairlineImageViewUnder(
+    const std::shared_ptr<ui::View>& view) {
+    if (!view) return nullptr;
+    if (dynamic_cast<ui::ImageView*>(view.get()) && view->bounds().height() <= 1.0) return view;
+    for (const auto& subview : view->subviews())
+        if (auto found = findHairlineImageViewUnder(subview)) return found;
+    return nullptr;
 }
 
 std::string ZVHelp::imageNameForLike() {

@@ -1,10 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
+
+namespace ui {
+class View;
+}
 
 // Small text, date, image-address and JSON rules shared by screens of every
 // subsystem. Dates use the "zh_CN" locale and the Gregorian calendar in the
@@ -51,6 +56,10 @@ class ZVHelp {
     static bool isDuringChristmas();
     static bool isDuringValentineDay();
     static std::string imageNameForTabNew(bool selected);
+    // The view itself when it is an image view at most 1 point high, else the
+    // first such view depth-first among its subviews; none without one.
+    static std::shared_ptr<ui::View> findHairlineImageViewUnder(
+        const std::shared_ptr<ui::View>& view);
     // One image of the like animation, drawn at random from the festival's list.
     static std::string imageNameForLike();
 

@@ -4,6 +4,7 @@
 
 #include "platform/graphics/Context.h"
 #include "platform/graphics/TextLayout.h"
+#include "platform/ui/ImageView.h"
 
 namespace ui {
 
@@ -12,7 +13,9 @@ using gfx::Size;
 
 namespace {
 
-gfx::Font itemFont() { return gfx::Font::systemFont(17); }
+gfx::Font itemFont() {
+    return gfx::Font::systemFont(17);
+}
 
 }  // namespace
 
@@ -40,7 +43,9 @@ Size BarButtonItemView::sizeThatFits(Size) const {
     return {std::max(w, 22.0), NavigationBar::kHeight};
 }
 
-void BarButtonItemView::touchesBegan(const TouchSet&, const Event*) { highlighted_ = true; }
+void BarButtonItemView::touchesBegan(const TouchSet&, const Event*) {
+    highlighted_ = true;
+}
 
 void BarButtonItemView::touchesEnded(const TouchSet& touches, const Event*) {
     highlighted_ = false;
@@ -50,7 +55,9 @@ void BarButtonItemView::touchesEnded(const TouchSet& touches, const Event*) {
     item_->sendAction();
 }
 
-void BarButtonItemView::touchesCancelled(const TouchSet&, const Event*) { highlighted_ = false; }
+void BarButtonItemView::touchesCancelled(const TouchSet&, const Event*) {
+    highlighted_ = false;
+}
 
 void BarButtonItemView::drawRect(gfx::Context& context, const Rect&) {
     const Rect b = bounds();
@@ -80,7 +87,8 @@ void BarButtonItemView::drawRect(gfx::Context& context, const Rect&) {
     a.font = itemFont();
     a.foregroundColor = color;
     gfx::TextLayout layout(gfx::AttributedString(item_->title(), a), {});
-    const gfx::Point shift = back_ ? BarButtonItem::backButtonTitlePositionAdjustment() : gfx::Point{};
+    const gfx::Point shift =
+        back_ ? BarButtonItem::backButtonTitlePositionAdjustment() : gfx::Point{};
     layout.draw(context, {x + shift.x, (b.height() - layout.size().height) / 2 + shift.y});
 }
 
@@ -106,7 +114,8 @@ void NavigationTitleView::drawRect(gfx::Context& context, const Rect&) {
 NavigationBar::NavigationBar(const Rect& frame) : View(frame) {
     titleLabel_ = std::make_shared<NavigationTitleView>();
     setBackgroundColor(gfx::Color::white(0.97));
-    hairline_ = std::make_shared<View>(Rect{0, frame.height(), frame.width(), 0.5});
+    // An image view, as the platform has it: screens find it by that kind to hide it.
+    hairline_ = std::make_shared<ImageView>(Rect{0, frame.height(), frame.width(), 0.5});
     hairline_->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleTopMargin);
     hairline_->setBackgroundColor(gfx::Color::white(0, 0.3));
     hairline_->setUserInteractionEnabled(false);
@@ -161,8 +170,8 @@ void NavigationBar::rebuild() {
     if (NavigationItem* below = backItem();
         below && !top->hidesBackButton() &&
         (top->leftBarButtonItems().empty() || top->leftItemsSupplementBackButton())) {
-        std::string title = below->backBarButtonItem() ? below->backBarButtonItem()->title()
-                                                       : below->title();
+        std::string title =
+            below->backBarButtonItem() ? below->backBarButtonItem()->title() : below->title();
         if (title.empty()) title = "Back";
         auto back = BarButtonItem::withTitle(title, BarButtonItem::Style::Plain, [this] {
             if (backAction_) backAction_();
@@ -209,7 +218,8 @@ void NavigationBar::layoutSubviews() {
     const double side = std::max(left, b.width() - right);
     if (titleView_) {
         Size s = titleView_->frame().size;
-        titleView_->setFrame({(b.width() - s.width) / 2, (b.height() - s.height) / 2, s.width, s.height});
+        titleView_->setFrame(
+            {(b.width() - s.width) / 2, (b.height() - s.height) / 2, s.width, s.height});
     } else {
         titleLabel_->setFrame({side, 0, std::max(0.0, b.width() - 2 * side), b.height()});
     }

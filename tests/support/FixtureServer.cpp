@@ -114,9 +114,11 @@ struct FixtureServer::State {
     std::map<std::string, DnsEntry> dns;
 
     // Waits until released or stopping (false), or until seconds pass (true).
-    bool pause(std::optional<double> seconds) {
+    // A release counts from `since` (the moment the request was recorded), so
+    // a test that releases as soon as it sees the request never misses it.
+    bool pause(std::optional<double> seconds, std::optional<std::uint64_t> since = std::nullopt) {
         std::unique_lock lock(mutex);
-        const auto generation = releases;
+        const auto generation = since.value_or(releases);
         auto done = [&] { return stopping || releases != generation; };
         if (seconds) {
             changed.wait_for(lock, std::chrono::duration<double>(*seconds), done);
@@ -126,7 +128,7 @@ struct FixtureServer::State {
         return !stopping;
     }
 
-    FixtureRequest record(const httplib::Request& req) {
+    FixtureRequest record(const httplib::Request& req, std::uint64_t& generation) {
         FixtureRequest r;
         r.method = req.method;
         r.path = req.path;
@@ -139,6 +141,7 @@ struct FixtureServer::State {
         if (r.header("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0)
             r.form = parseForm(r.body);
         std::lock_guard lock(mutex);
+        generation = releases;
         recorded.push_back(r);
         changed.notify_all();
         return r;
@@ -194,10 +197,11 @@ struct FixtureServer::State {
     }
 
     void serve(const httplib::Request& req, httplib::Response& res) {
-        const FixtureRequest r = record(req);
+        std::uint64_t generation = 0;
+        const FixtureRequest r = record(req, generation);
         FixtureReply reply = lookup(r);
         if (reply.delay > 0 && !pause(reply.delay)) return;
-        if (reply.stall && !pause(std::nullopt)) return;
+        if (reply.stall && !pause(std::nullopt, generation)) return;
         res.status = reply.status;
         for (const auto& [k, v] : reply.headers) res.set_header(k, v);
         if (reply.stream) {
@@ -231,12 +235,13 @@ struct FixtureServer::State {
             const auto first = std::min<std::size_t>(reply.stallAfterBytes, body->size());
             res.set_content_provider(
                 body->size(), reply.contentType,
-                [this, body, first](size_t offset, size_t length, httplib::DataSink& sink) {
+                [this, body, first, generation](size_t offset, size_t length,
+                                                 httplib::DataSink& sink) {
                     if (offset < first) {
                         sink.write(body->data() + offset, std::min(length, first - offset));
                         return true;
                     }
-                    if (!pause(std::nullopt)) return false;
+                    if (!pause(std::nullopt, generation)) return false;
                     sink.write(body->data() + offset, length);
                     return true;
                 });

@@ -1,0 +1,71 @@
+#include "account/AccountManager.h"
+#include "app/shell/ZVCustomTabBarController.h"
+#include "camera/ZVCameraViewController.h"
+#include "camera/ZVRemix.h"
+#include "camera/ZVRemixManager.h"
+#include "camera/ZVVideoEditViewController.h"
+
+namespace {
+
+// A draft longer than this opens in the editor, over the camera.
+constexpr double kEditorFromSeconds = 6;
+
+}  // namespace
+
+std::shared_ptr<ui::ViewController> ZVCustomTabBarController::makeCameraViewController() {
+    return std::make_shared<ZVCameraViewController>();
+}
+
+void ZVCustomTabBarController::openCameraNotification(
+    const foundation::Notification& notification) {
+    auto remix = notification.object.as<ZVRemix>();
+    auto nav =
+        std::make_shared<ZVBaseNavigationController>(ZVCameraViewController::initWithRemix(remix));
+    if (remix && remix->getTotalTime().seconds() > kEditorFromSeconds)
+        nav->pushViewController(std::make_shared<ZVVideoEditViewController>(remix), false);
+    presentViewController(nav, true);
+}
+
+void ZVCustomTabBarController::openCameraForRewardNotification(
+    const foundation::Notification& notification) {
+    std::optional<long long> rewardId;
+    if (const auto* id = notification.object.valueAs<long long>()) rewardId = *id;
+    presentViewController(std::make_shared<ZVBaseNavigationController>(
+                              ZVCameraViewController::initWithRewardId(rewardId)),
+                          true);
+}
+
+void ZVCustomTabBarController::showRemixDraftTip() {
+    if (!AccountManager::sharedAccountManager().isLogined()) return;
+    ZVRemixManager::sharedInstance().queryLatestRemixDraft(
+        [this](std::shared_ptr<ZVRemix> remix) { remix_ = std::move(remix); });
+    if (!remix_ || remix_->status() == 1) return;
+    auto alert = std::make_shared<ui::AlertView>("是否继续上一次编辑？", "",
+                                                 std::weak_ptr<ui::AlertViewDelegate>(self()),
+                                                 "取消", std::vector<std::string>{"是的"});
+    // The shell loads before its window is on screen; the prompt waits for it.
+    if (view()->window())
+        alert->show();
+    else
+        pendingDraftTip_ = alert;
+}
+
+void ZVCustomTabBarController::viewDidAppear(bool animated) {
+    ui::TabBarController::viewDidAppear(animated);
+    if (auto alert = std::move(pendingDraftTip_)) alert->show();
+}
+
+void ZVCustomTabBarController::alertViewClickedButtonAtIndex(ui::AlertView&, long buttonIndex) {
+    auto remix = remix_;
+    if (!remix) return;
+    if (buttonIndex == 0) {
+        // Declined: never offered again.
+        remix->setStatus(1);
+        remix->updateRemixDraft();
+    } else if (buttonIndex == 1) {
+        ZVRemixManager::sharedInstance().queryRemixDraftItemforRemix(remix, [remix] {
+            foundation::NotificationCenter::defaultCenter().post(
+                kOpenCameraViewControllerNotification, remix);
+        });
+    }
+}

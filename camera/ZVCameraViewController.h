@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "app/ZVBaseViewController.h"
+
+class ZVRemix;
+
+// PLACEHOLDER: the camera screen: its title and what it was opened for (a new recording, a draft
+// or a reward) only; no capture, filters, segments or timeline.
+class ZVCameraViewController : public ZVBaseViewController {
+  public:
+    // A new recording.
+    ZVCameraViewController();
+    // Continues the draft (none: a new recording).
+    static std::shared_ptr<ZVCameraViewController> initWithRemix(std::shared_ptr<ZVRemix> remix);
+    // Records for the reward.
+    static std::shared_ptr<ZVCameraViewController> initWithRewardId(
+        std::optional<long long> rewardId);
+
+    const std::shared_ptr<ZVRemix>& remix() const { return remix_; }
+    std::optional<long long> rewardId() const { return rewardId_; }
+
+  private:
+    std::shared_ptr<ZVRemix> remix_;
+    std::optional<long long> rewardId_;
+};

@@ -1,0 +1,11 @@
+#include "people/ZVUserHomeViewController.h"
+
+ZVUserHomeViewController::ZVUserHomeViewController() {
+    setTitle("我的");
+}
+
+std::shared_ptr<ZVUserHomeViewController> ZVUserHomeViewController::initForMyPersonalCenter() {
+    auto page = std::make_shared<ZVUserHomeViewController>();
+    page->myPersonalCenter_ = true;
+    return page;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <memory>
+
+#include "app/ZVBaseViewController.h"
+
+// PLACEHOLDER: the user home page: the own-page initialiser and its title only; no channel,
+// album or tag rows, and no album-photo deletion on the observer bus.
+class ZVUserHomeViewController : public ZVBaseViewController {
+  public:
+    // The signed-in user's own page, for the fourth tab (the tab bar stays).
+    static std::shared_ptr<ZVUserHomeViewController> initForMyPersonalCenter();
+    bool isMyPersonalCenter() const { return myPersonalCenter_; }
+
+    ZVUserHomeViewController();
+
+  private:
+    bool myPersonalCenter_ = false;
+};

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include "account/AccountManager.h"
+#include "app/ZVDevice.h"
+#include "calls/ZVCallViewController.h"
+#include "calls/ZVPreCallView.h"
+#include "messaging/ZVMessage.h"
+#include "messaging/ZVMessageModel.h"
+#include "platform/kits/analytics/Analytics.h"
+#include "platform/kits/crash/CrashReporter.h"
+#include "platform/kits/push/PushClient.h"
+#include "platform/kits/push/PushInstallation.h"
+#include "platform/kits/share/ShareKit.h"
+#include "platform/kits/store/SandboxStore.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+#include "tests/app/shell/ShellTestSupport.h"
+#include "wallet/ZVIAPHelper.h"
+
+namespace {
+
+// The store, noting who watches its transactions.
+class RecordingStore : public kits::SandboxStore {
+  public:
+    void addTransactionObserver(std::weak_ptr<kits::PaymentTransactionObserver> observer) override {
+        observers.push_back(observer);
+        kits::SandboxStore::addTransactionObserver(std::move(observer));
+    }
+    std::vector<std::weak_ptr<kits::PaymentTransactionObserver>> observers;
+};
+
+// The fixture server stands in for every server the start-up asks.
+class AppDelegateTest : public zvtest::ApiServerTest {
+  protected:
+    AppDelegateTest() {
+        push = std::make_shared<kits::LocalPushClient>();
+        kits::PushClient::setShared(push);
+        kits::PaymentQueue::setDefaultQueue(store);
+        kits::ShareKit::shared().reset();
+        kits::Analytics::shared().reset();
+        kits::PushInstallation::current().reset();
+        ui::Application::shared().reset();
+        AccountManager::resetSharedAccountManagerForTesting();
+    }
+    ~AppDelegateTest() override {
+        kits::PushInstallation::current().reset();
+        for (auto& w : ui::Window::allWindows()) w->setHidden(true);
+        AppDelegate::resetForTesting();
+        ui::Application::shared().reset();
+        kits::PaymentQueue::setDefaultQueue(nullptr);
+    }
+    // Launches and lets the one-second wait pass.
+    void launch() {
+        ASSERT_TRUE(app->didFinishLaunchingWithOptions({}));
+        time.advance(AppDelegate::kLaunchWait + 0.01);
+        time.runUntilIdle();
+        ASSERT_TRUE(app->isLaunched());
+    }
+
+    zvtest::NamedImages images;
+    std::shared_ptr<kits::LocalPushClient> push;
+    std::shared_ptr<RecordingStore> store = std::make_shared<RecordingStore>();
+    std::shared_ptr<AppDelegate> app = AppDelegate::create();
+};
+
+TEST_F(AppDelegateTest, FirstScreenComesAfterASecondWithTheTabsInOrder) {
+    bool launched = false;
+    ASSERT_TRUE(app->didFinishLaunchingWithOptions({}, [&] { launched = true; }));
+    // Meanwhile the run loop turns and the launch screen shows.
+    auto shown = ui::Application::shared().keyWindow();
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(shown->isHidden());
+    time.advance(AppDelegate::kLaunchWait - 0.01);
+    EXPECT_FALSE(app->isLaunched());
+    EXPECT_FALSE(AppDelegate::delegate());
+    time.advance(0.02);
+    EXPECT_TRUE(launched);
+    EXPECT_EQ(AppDelegate::delegate(), app);
+    EXPECT_TRUE(app->isAppActived());
+    EXPECT_TRUE(shown->isHidden());
+    EXPECT_EQ(ui::Application::shared().keyWindow(), app->window());
+    EXPECT_EQ(app->window()->rootViewController(), app->tabBarController());
+
+    std::vector<std::string> roots;
+    for (const auto& tab : app->tabBarController()->viewControllers()) {
+        auto nav = std::dynamic_pointer_cast<ZVBaseNavigationController>(tab);
+        ASSERT_TRUE(nav);
+        EXPECT_EQ(nav->baseDelegate(), app->tabBarController());
+        roots.push_back(nav->viewControllers().front()->title());
+    }
+    EXPECT_EQ(roots, (std::vector<std::string>{"广场", "频道", "发现", "我的"}));
+    EXPECT_EQ(app->tabBarController()->selectedIndex(), 0u);
+}
+
+TEST_F(AppDelegateTest, StartUpGivesTheOutsideClientsTheirSettings) {
+    launch();
+    ASSERT_EQ(store->observers.size(), 1u);
+    EXPECT_EQ(store->observers[0].lock().get(),
+              static_cast<kits::PaymentTransactionObserver*>(&ZVIAPHelper::sharedInstance()));
+    EXPECT_TRUE(kits::CrashReporter::shared().isStarted());
+    auto& analytics = kits::Analytics::shared();
+    EXPECT_TRUE(analytics.isStarted());
+    EXPECT_EQ(analytics.startOptions().appKey, "a3c9d1f0e7b24c6a8d9f1e2b");
+    EXPECT_EQ(analytics.startOptions().reportPolicy, 1);
+    EXPECT_EQ(analytics.startOptions().channelId, "");
+    EXPECT_TRUE(analytics.encryptEnabled());
+
+    auto& share = kits::ShareKit::shared();
+    EXPECT_EQ(share.appKey(), "a3c9d1f0e7b24c6a8d9f1e2b");
+    ASSERT_TRUE(share.weChat());
+    EXPECT_EQ(share.weChat()->appId, "wx3ad5c1b6e04f2897");
+    EXPECT_EQ(share.weChat()->url, "http://www.zorvel.com");
+    ASSERT_TRUE(share.qq());
+    EXPECT_EQ(share.qq()->appId, "2039581746");
+    EXPECT_EQ(share.weiboRedirectUrl(), "http://share.zorvel.com/sina2/callback");
+
+    EXPECT_EQ(push->appKey(), "a3c9d1f0e7b24c6a8d9f1e2b");
+    EXPECT_FALSE(push->logEnabled());
+    EXPECT_FALSE(push->autoAlert());
+    const auto categories = push->registeredCategories();
+    ASSERT_EQ(categories.size(), 1u);
+    EXPECT_EQ(categories[0].identifier, "category1");
+    ASSERT_EQ(categories[0].actions.size(), 2u);
+    const auto& accept = categories[0].actions[0];
+    const auto& reject = categories[0].actions[1];
+    EXPECT_EQ(accept.identifier, "action1_identifier");
+    EXPECT_EQ(accept.title, "Accept");
+    EXPECT_TRUE(accept.foreground);
+    EXPECT_EQ(reject.identifier, "action2_identifier");
+    EXPECT_EQ(reject.title, "Reject");
+    EXPECT_TRUE(!reject.foreground && reject.authenticationRequired && reject.destructive);
+
+    // The token handed out goes to the push client, the installation and the device record.
+    time.runUntilIdle();
+    const auto token = push->registeredToken();
+    ASSERT_FALSE(token.empty());
+    kits::PushInstallation::current().flush();
+    EXPECT_EQ(kits::PushInstallation::current().deviceToken().size(), 2 * token.size());
+    EXPECT_EQ(ZVDevice::sharedInstance().deviceToken(),
+              kits::PushInstallation::current().deviceToken());
+}
+
+TEST_F(AppDelegateTest, OldSystemsRegisterNoNotificationCategory) {
+    setSetting("device_system_version", "7.1.2");
+    launch();
+    EXPECT_TRUE(push->registeredCategories().empty());
+}
+
+TEST_F(AppDelegateTest, RemoteNotificationResetsTheInstallationBadgeAndShowsTheSquare) {
+    launch();
+    auto& installation = kits::PushInstallation::current();
+    installation.setBadge(4);
+    app->didReceiveRemoteNotification({{"aps", "x"}});
+    EXPECT_EQ(installation.badge(), 4);  // the icon shows no badge: nothing to reset
+
+    ui::Application::shared().setApplicationIconBadgeNumber(3);
+    app->tabBarController()->setSelectedIndex(2);
+    app->didReceiveRemoteNotification({{"aps", "y"}});
+    EXPECT_EQ(installation.badge(), 0);
+    EXPECT_EQ(ui::Application::shared().applicationIconBadgeNumber(), 3);
+    EXPECT_EQ(app->tabBarController()->selectedIndex(), 0u);
+    EXPECT_EQ(push->receivedNotifications().size(), 2u);
+}
+
+TEST_F(AppDelegateTest, StateHooksFollowTheApplicationState) {
+    launch();
+    auto& application = ui::Application::shared();
+    application.setApplicationState(ui::ApplicationState::Background);
+    EXPECT_FALSE(app->isAppActived());
+    application.setApplicationIconBadgeNumber(1);
+    kits::PushInstallation::current().setBadge(1);
+    application.setApplicationState(ui::ApplicationState::Active);
+    EXPECT_TRUE(app->isAppActived());
+    EXPECT_EQ(kits::PushInstallation::current().badge(), 0);
+}
+
+TEST_F(AppDelegateTest, LinksGoToTheRouterThenToTheShareKit) {
+    launch();
+    struct Case {
+        const char* url;
+        bool handled;
+    };
+    for (const Case& c :
+         {Case{"zorvelapp://story?id=12", true}, Case{"zorvelapp://nothing", true},
+          Case{"wx3ad5c1b6e04f2897://oauth?code=1", true}, Case{"tencent2039581746://qzapp", true},
+          Case{"https://www.zorvel.com", false}, Case{"otherapp://x", false}}) {
+        EXPECT_EQ(app->handleOpenURL(c.url), c.handled) << c.url;
+        EXPECT_EQ(app->openURL(c.url, "com.example"), c.handled) << c.url;
+    }
+}
+
+TEST_F(AppDelegateTest, OpenCallShowsTheOverlayOrTheCallScreen) {
+    launch();
+    auto root = app->tabBarController();
+    auto message = std::make_shared<ZVMessage>(ZVMessageModel{});
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    center.post("OpenCall", {}, {{"needPreCall", true}, {"message", message}, {"isCallIn", true}});
+    auto overlay =
+        std::dynamic_pointer_cast<ZVPreCallView>(root->view()->viewWithTag(ZVPreCallView::kTag));
+    ASSERT_TRUE(overlay);
+    EXPECT_FALSE(overlay->isHidden());
+    EXPECT_EQ(overlay->message(), message);
+    EXPECT_FALSE(root->presentedViewController());
+
+    center.post("OpenCall", {},
+                {{"needPreCall", false}, {"message", message}, {"isCallIn", false}});
+    auto call = std::dynamic_pointer_cast<ZVCallViewController>(root->presentedViewController());
+    ASSERT_TRUE(call);
+    EXPECT_FALSE(call->isCallIn());
+    EXPECT_EQ(message->resourceCallStatus(), 0);
+
+    // While something is presented the call is not queued: it ends as not shown.
+    auto second = std::make_shared<ZVMessage>(ZVMessageModel{});
+    center.post("OpenCall", {}, {{"message", second}, {"isCallIn", true}});
+    EXPECT_EQ(root->presentedViewController(), call);
+    EXPECT_EQ(second->resourceCallStatus(), 3);
+}
+
+}  // namespace
