@@ -23,6 +23,9 @@ class ZVRequestParams {
     // The own entries plus the common keys with this version, then "sig"; no
     // dictionary when any own value is null (a missing argument).
     void build(std::initializer_list<Entry> own, const std::string& version);
+    // The same, with entries that are sent only when they are not null.
+    void build(std::initializer_list<Entry> own, std::initializer_list<Entry> optional,
+               const std::string& version);
 
   private:
     ZVParamsPtr dic_;

@@ -4,18 +4,16 @@
 
 PublishGoodsRequestParams::PublishGoodsRequestParams(const ZVGoodsModel* goods, ZVParamValue uid,
                                                      ZVParamValue token) {
-    if (!goods || uid.isNull() || token.isNull()) return;
-    fill({{"uid", uid}, {"token", token}, {"goodsJson", goods->getPublishJson()}});
+    if (!goods) return;
+    build({{"uid", uid}, {"token", token}, {"goodsJson", goods->getPublishJson()}}, "1.0");
 }
 
 BuyGoodsRequestParams::BuyGoodsRequestParams(ZVParamValue goodsId, ZVParamValue uid,
                                              ZVParamValue token) {
-    if (goodsId.isNull() || uid.isNull() || token.isNull()) return;
-    fill({{"goodsId", goodsId}, {"uid", uid}, {"token", token}});
+    build({{"goodsId", goodsId}, {"uid", uid}, {"token", token}}, "1.0");
 }
 
 GetGoodsInfoContentRequestParams::GetGoodsInfoContentRequestParams(ZVParamValue uid,
                                                                    ZVParamValue token) {
-    if (uid.isNull() || token.isNull()) return;
-    fill({{"uid", uid}, {"token", token}});
+    build({{"uid", uid}, {"token", token}}, "1.0");
 }

@@ -3,30 +3,29 @@
 #include <optional>
 #include <string>
 
-#include "net/ZVParams.h"
-#include "paid/PaidRequestParams.h"
+#include "net/ZVRequestParams.h"
 
 // Signed parameter sets of the invite-code requests.
 
-class CreateInviteCodesRequestParams : public PaidRequestParams {
+class CreateInviteCodesRequestParams : public ZVRequestParams {
   public:
     CreateInviteCodesRequestParams(ZVParamValue uid, ZVParamValue num, unsigned long codeType,
                                    ZVParamValue token);
 };
 
-class JoinByInviteCodesRequestParams : public PaidRequestParams {
+class JoinByInviteCodesRequestParams : public ZVRequestParams {
   public:
     JoinByInviteCodesRequestParams(ZVParamValue uid, ZVParamValue otherUid, ZVParamValue code,
                                    ZVParamValue token);
 };
 
-class GetInviteCodeBatchsRequestParams : public PaidRequestParams {
+class GetInviteCodeBatchsRequestParams : public ZVRequestParams {
   public:
     GetInviteCodeBatchsRequestParams(ZVParamValue uid, long long size, ZVParamValue context,
                                      ZVParamValue token);
 };
 
-class GetInviteCodeListRequestParams : public PaidRequestParams {
+class GetInviteCodeListRequestParams : public ZVRequestParams {
   public:
     GetInviteCodeListRequestParams(ZVParamValue uid, ZVParamValue token);
 };

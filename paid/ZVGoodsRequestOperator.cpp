@@ -7,7 +7,7 @@
 #include "net/ZVJsonMapper.h"
 #include "net/ZVReplyEnvelope.h"
 #include "paid/GoodsRequestParams.h"
-#include "paid/PaidRequestParams.h"
+#include "paid/PaidRequest.h"
 #include "paid/ZVGoodsModel.h"
 #include "paid/ZVPaging.h"
 #include "platform/foundation/Value.h"

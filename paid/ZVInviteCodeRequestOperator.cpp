@@ -6,7 +6,7 @@
 #include "net/ZVJsonMapper.h"
 #include "net/ZVReplyEnvelope.h"
 #include "paid/InviteCodeRequestParams.h"
-#include "paid/PaidRequestParams.h"
+#include "paid/PaidRequest.h"
 #include "paid/ZVInviteCode.h"
 #include "platform/foundation/Value.h"
 

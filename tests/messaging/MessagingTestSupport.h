@@ -14,6 +14,7 @@
 #include "platform/foundation/Error.h"
 #include "tests/support/ApiServerTest.h"
 #include "tests/support/EventStreamFixture.h"
+#include "tests/support/Outcome.h"
 
 namespace msgtest {
 
@@ -95,29 +96,6 @@ class MessagingTest : public zvtest::ApiServerTest {
     std::shared_ptr<ManagerRecorder> manager = std::make_shared<ManagerRecorder>();
 };
 
-// Captures one request's outcome.
-template <class... V>
-struct Outcome {
-    bool done = false;
-    std::optional<std::tuple<V...>> values;
-    std::optional<foundation::Error> error;
-
-    std::function<void(V...)> ok() {
-        return [this](V... v) {
-            done = true;
-            values.emplace(std::move(v)...);
-        };
-    }
-    std::function<void(const foundation::Error&)> fail() {
-        return [this](const foundation::Error& e) {
-            done = true;
-            error = e;
-        };
-    }
-    template <std::size_t I = 0>
-    auto& value() {
-        return std::get<I>(*values);
-    }
-};
+using zvtest::Outcome;
 
 }  // namespace msgtest

@@ -9,6 +9,7 @@
 
 #include "platform/foundation/Error.h"
 #include "tests/support/ApiServerTest.h"
+#include "tests/support/Outcome.h"
 
 namespace paidtest {
 
@@ -33,16 +34,6 @@ class PaidTest : public zvtest::ApiServerTest {
     std::map<std::string, std::string> formOf(const std::string& path) const;
 };
 
-// One callback's outcome.
-struct Outcome {
-    bool done = false;
-    std::optional<foundation::Error> error;
-    std::function<void(const foundation::Error&)> fail() {
-        return [this](const foundation::Error& e) {
-            done = true;
-            error = e;
-        };
-    }
-};
+using Outcome = zvtest::Outcome<>;
 
 }  // namespace paidtest
