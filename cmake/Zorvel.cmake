@@ -38,8 +38,6 @@ function(zv_test name)
   add_executable(${name} ${srcs})
   target_compile_options(${name} PRIVATE ${ZORVEL_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} zv_test_support GTest::gtest GTest::gmock)
-  target_compile_definitions(${name} PRIVATE
-    ZORVEL_SOURCE_DIR="${ZORVEL_SOURCE_ROOT}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "ZORVEL_SOURCE_DIR=${ZORVEL_SOURCE_ROOT}")
 endfunction()
