@@ -2,7 +2,6 @@
 
 #include "account/AccountRequestOperator.h"
 #include "account/AccountRequestParams.h"
-#include "paid/ZVMembership.h"
 #include "account/ZVSharedInstance.h"
 #include "app/ZVConfig.h"
 #include "app/ZVDevice.h"
@@ -12,6 +11,7 @@
 #include "messaging/ZVMessageManager.h"
 #include "net/ZVReplyEnvelope.h"
 #include "net/ZVRequestHooks.h"
+#include "paid/ZVMembership.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/KeyedArchive.h"

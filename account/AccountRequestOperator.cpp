@@ -5,10 +5,10 @@
 #include "account/AccountManager.h"
 #include "account/AccountModel.h"
 #include "account/UserExtInfo.h"
-#include "paid/ZVMembership.h"
 #include "net/ZVJsonMapper.h"
 #include "net/ZVParamHelp.h"
 #include "net/ZVReplyEnvelope.h"
+#include "paid/ZVMembership.h"
 #include "people/AccountExtModel.h"
 #include "platform/foundation/Value.h"
 

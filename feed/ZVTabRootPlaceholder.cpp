@@ -6,7 +6,9 @@ ZVTabRootPlaceholder::ZVTabRootPlaceholder(std::string title, std::size_t tabInd
     setTitle(std::move(title));
     // The token lives with the screen, so the handler never outlives it.
     scrollToTop_ = observeScrollToTop(tabIndex, [this] {
-        if (list_) list_->setContentOffset({-list_->contentInset().left, -list_->contentInset().top}, true);
+        if (list_)
+            list_->setContentOffset({-list_->contentInset().left, -list_->contentInset().top},
+                                    true);
     });
 }
 

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "paid/ZVMembershipModel.h"
 #include "feed/ZVPostModel.h"
+#include "paid/ZVMembershipModel.h"
 #include "people/AccountExtModel.h"
 
 UserInfoExt::UserInfoExt(const AccountExtModel& model)

@@ -13,7 +13,7 @@ class ZVPostModel;
 // A user's extended info as the user-info cache keeps it.
 class UserInfoExt {
   public:
-    std::shared_ptr<ZVPostModel> lastPost;         // none without a post object
+    std::shared_ptr<ZVPostModel> lastPost;              // none without a post object
     std::shared_ptr<ZVMembershipModel> membershipInfo;  // none without a membership object
     std::shared_ptr<const nlohmann::json> recentlyMemberships;
     ZVNumberField membershipCardsCount;

@@ -36,7 +36,7 @@ std::vector<Row> rows(std::size_t count, const std::string& suffix) {
 
 // Subtitle rows whose detail wraps; heights come from measuring the texts.
 class Rows : public ui::TableViewDataSource, public ui::TableViewDelegate {
-public:
+  public:
     std::vector<Row> rows;
 
     long tableViewNumberOfRowsInSection(ui::TableView&, long) override {

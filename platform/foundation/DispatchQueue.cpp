@@ -22,7 +22,8 @@ DispatchQueue& DispatchQueue::global() {
 
 DispatchQueue::DispatchQueue(std::string label) : DispatchQueue(std::move(label), Kind::Serial) {}
 
-DispatchQueue::DispatchQueue(std::string label, Kind kind) : label_(std::move(label)), kind_(kind) {}
+DispatchQueue::DispatchQueue(std::string label, Kind kind)
+    : label_(std::move(label)), kind_(kind) {}
 
 DispatchQueue::~DispatchQueue() {
     {

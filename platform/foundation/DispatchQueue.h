@@ -18,7 +18,7 @@ namespace foundation {
 // global concurrent queue (a growing thread pool; work may block) and named
 // serial queues, each with its own worker thread.
 class DispatchQueue {
-public:
+  public:
     using Task = std::function<void()>;
     enum class Kind { Main, Concurrent, Serial };
 
@@ -43,7 +43,7 @@ public:
     // Blocks until every task queued so far has run (tests, shut-down).
     void drain();
 
-private:
+  private:
     DispatchQueue(std::string label, Kind kind);
     void workerLoop();
     void spawnWorkerLocked();
@@ -62,11 +62,11 @@ private:
 
 // A delayed call that can be cancelled before it runs.
 class DispatchWorkItem {
-public:
+  public:
     void cancel() { cancelled_ = true; }
     bool isCancelled() const { return cancelled_; }
 
-private:
+  private:
     std::atomic<bool> cancelled_{false};
 };
 

@@ -183,7 +183,8 @@ bool RunLoop::runUntil(const std::function<bool()>& pred, double realTimeoutSeco
                               std::chrono::duration<double>(realTimeoutSeconds));
     runOnce();
     while (!pred()) {
-        auto left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+        auto left =
+            std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0) return pred();
         waitAndRunOnce(left < 0.05 ? left : 0.05);
     }
@@ -240,7 +241,9 @@ bool RunLoop::nextTimerTime(double* when) const {
 // --- Timer -------------------------------------------------------------------
 
 Timer::Timer(double interval, bool repeats, Block block)
-    : interval_(interval > 0.0001 ? interval : 0.0001), repeats_(repeats), block_(std::move(block)) {}
+    : interval_(interval > 0.0001 ? interval : 0.0001),
+      repeats_(repeats),
+      block_(std::move(block)) {}
 
 std::shared_ptr<Timer> Timer::scheduled(double interval, bool repeats, Block block) {
     auto t = std::make_shared<Timer>(interval, repeats, std::move(block));

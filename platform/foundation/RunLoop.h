@@ -17,7 +17,7 @@ namespace foundation {
 // later turn) and every timer and delayed call. Time comes from a Clock that
 // tests replace with a ManualClock.
 class RunLoop {
-public:
+  public:
     using Task = std::function<void()>;
     using TimerId = std::uint64_t;
 
@@ -65,7 +65,7 @@ public:
     // Fire time of the earliest timer, if any.
     bool nextTimerTime(double* when) const;
 
-private:
+  private:
     struct TimerEntry {
         TimerId id;
         Task task;
@@ -86,7 +86,7 @@ private:
 
 // Timers on the main run loop. While valid, the run loop keeps the timer.
 class Timer : public std::enable_shared_from_this<Timer> {
-public:
+  public:
     using Block = std::function<void(Timer&)>;
 
     static std::shared_ptr<Timer> scheduled(double interval, bool repeats, Block block);
@@ -99,7 +99,7 @@ public:
 
     Timer(double interval, bool repeats, Block block);
 
-private:
+  private:
     void arm(double at);
 
     double interval_;

@@ -9,17 +9,28 @@
 
 namespace ui {
 
-double currentMediaTime() { return foundation::RunLoop::main().now(); }
+double currentMediaTime() {
+    return foundation::RunLoop::main().now();
+}
 
 // ---- TimingFunction
 
 TimingFunction::TimingFunction(Name name) {
     switch (name) {
-        case Name::Linear: break;
-        case Name::EaseIn: c1x_ = 0.42; break;
-        case Name::EaseOut: c2x_ = 0.58; break;
-        case Name::EaseInEaseOut: c1x_ = 0.42, c2x_ = 0.58; break;
-        case Name::Default: c1x_ = 0.25, c1y_ = 0.1, c2x_ = 0.25; break;
+        case Name::Linear:
+            break;
+        case Name::EaseIn:
+            c1x_ = 0.42;
+            break;
+        case Name::EaseOut:
+            c2x_ = 0.58;
+            break;
+        case Name::EaseInEaseOut:
+            c1x_ = 0.42, c2x_ = 0.58;
+            break;
+        case Name::Default:
+            c1x_ = 0.25, c1y_ = 0.1, c2x_ = 0.25;
+            break;
     }
 }
 
@@ -50,8 +61,8 @@ double TimingFunction::evaluate(double t) const {
         const double v = velocity_;
         if (z >= 1) return 1 - std::exp(-w * t) * (1 + (w - v) * t);
         const double wd = w * std::sqrt(1 - z * z);
-        return 1 - std::exp(-z * w * t) *
-                       (std::cos(wd * t) + ((z * w - v) / wd) * std::sin(wd * t));
+        return 1 -
+               std::exp(-z * w * t) * (std::cos(wd * t) + ((z * w - v) / wd) * std::sin(wd * t));
     }
     // Solve x(s) = t on the cubic Bézier, then read y(s).
     auto bez = [](double a, double b, double s) {
@@ -162,7 +173,8 @@ AnimationValue KeyframeAnimation::valueAtProgress(double p, const AnimationValue
     const bool paced = mode_ == CalculationMode::Paced || mode_ == CalculationMode::CubicPaced;
     if (paced) {
         std::vector<double> acc{0};
-        for (size_t i = 1; i < n; ++i) acc.push_back(acc.back() + valueDistance(values_[i - 1], values_[i]));
+        for (size_t i = 1; i < n; ++i)
+            acc.push_back(acc.back() + valueDistance(values_[i - 1], values_[i]));
         for (double a : acc) times.push_back(acc.back() > 0 ? a / acc.back() : 0);
     } else if (keyTimes_.size() == n ||
                (mode_ == CalculationMode::Discrete && keyTimes_.size() == n + 1)) {
@@ -201,6 +213,8 @@ std::shared_ptr<Animation> AnimationGroup::copy() const {
     return g;
 }
 
-std::shared_ptr<Animation> Transition::copy() const { return std::make_shared<Transition>(*this); }
+std::shared_ptr<Animation> Transition::copy() const {
+    return std::make_shared<Transition>(*this);
+}
 
 }  // namespace ui

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/AnimationValue.h"
 #include "platform/graphics/Path.h"
+#include "platform/ui/AnimationValue.h"
 
 namespace ui {
 
@@ -15,7 +15,7 @@ class Animation;
 
 // The pace of an animation: maps elapsed fraction to progress fraction.
 class TimingFunction {
-public:
+  public:
     enum class Name { Linear, EaseIn, EaseOut, EaseInEaseOut, Default };
 
     TimingFunction() = default;  // linear
@@ -29,7 +29,7 @@ public:
     double evaluate(double t) const;
     bool operator==(const TimingFunction&) const = default;
 
-private:
+  private:
     double c1x_ = 0, c1y_ = 0, c2x_ = 1, c2y_ = 1;
     bool spring_ = false;
     double damping_ = 1, velocity_ = 0;
@@ -38,7 +38,7 @@ private:
 enum class FillMode { Removed, Forwards, Backwards, Both };
 
 class AnimationDelegate {
-public:
+  public:
     virtual ~AnimationDelegate() = default;
     virtual void animationDidStart(Animation& animation) {}
     // finished is false when the animation was removed before its end.
@@ -48,7 +48,7 @@ public:
 // Timing shared by every animation. Times are seconds of the main run loop's
 // clock (see currentMediaTime()); a begin time of 0 means "when added".
 class Animation : public std::enable_shared_from_this<Animation> {
-public:
+  public:
     virtual ~Animation() = default;
     virtual std::shared_ptr<Animation> copy() const = 0;
 
@@ -87,14 +87,15 @@ public:
     std::optional<double> progressAt(double time) const;
     // Whether the animation still has its effect once its active time is over.
     bool fillsForwards() const {
-        return !removedOnCompletion_ && (fillMode_ == FillMode::Forwards || fillMode_ == FillMode::Both);
+        return !removedOnCompletion_ &&
+               (fillMode_ == FillMode::Forwards || fillMode_ == FillMode::Both);
     }
 
-protected:
+  protected:
     Animation() = default;
     Animation(const Animation&) = default;
 
-private:
+  private:
     double beginTime_ = 0;
     double duration_ = 0;
     double repeatCount_ = 0;
@@ -109,7 +110,7 @@ private:
 // An animation of one layer property named by a key path ("opacity",
 // "position", "transform.rotation.z", "bounds", "contents", "strokeEnd" …).
 class PropertyAnimation : public Animation {
-public:
+  public:
     const std::string& keyPath() const { return keyPath_; }
     void setKeyPath(std::string k) { keyPath_ = std::move(k); }
     bool isAdditive() const { return additive_; }
@@ -120,16 +121,16 @@ public:
     virtual AnimationValue valueAtProgress(double p, const AnimationValue& model,
                                            const AnimationValue& underlying) const = 0;
 
-protected:
+  protected:
     explicit PropertyAnimation(std::string keyPath) : keyPath_(std::move(keyPath)) {}
 
-private:
+  private:
     std::string keyPath_;
     bool additive_ = false;
 };
 
 class BasicAnimation : public PropertyAnimation {
-public:
+  public:
     static std::shared_ptr<BasicAnimation> animationWithKeyPath(std::string keyPath);
     explicit BasicAnimation(std::string keyPath = {}) : PropertyAnimation(std::move(keyPath)) {}
     std::shared_ptr<Animation> copy() const override;
@@ -146,14 +147,14 @@ public:
     AnimationValue valueAtProgress(double p, const AnimationValue& model,
                                    const AnimationValue& underlying) const override;
 
-private:
+  private:
     AnimationValue from_, to_, by_;
 };
 
 enum class CalculationMode { Linear, Discrete, Paced, Cubic, CubicPaced };
 
 class KeyframeAnimation : public PropertyAnimation {
-public:
+  public:
     static std::shared_ptr<KeyframeAnimation> animationWithKeyPath(std::string keyPath);
     explicit KeyframeAnimation(std::string keyPath = {}) : PropertyAnimation(std::move(keyPath)) {}
     std::shared_ptr<Animation> copy() const override;
@@ -176,7 +177,7 @@ public:
     AnimationValue valueAtProgress(double p, const AnimationValue& model,
                                    const AnimationValue& underlying) const override;
 
-private:
+  private:
     std::vector<AnimationValue> values_;
     std::vector<double> keyTimes_;
     std::vector<TimingFunction> timingFunctions_;
@@ -186,13 +187,19 @@ private:
 
 // Several property animations on the group's clock.
 class AnimationGroup : public Animation {
-public:
-    static std::shared_ptr<AnimationGroup> animation() { return std::make_shared<AnimationGroup>(); }
+  public:
+    static std::shared_ptr<AnimationGroup> animation() {
+        return std::make_shared<AnimationGroup>();
+    }
     std::shared_ptr<Animation> copy() const override;
-    const std::vector<std::shared_ptr<PropertyAnimation>>& animations() const { return animations_; }
-    void setAnimations(std::vector<std::shared_ptr<PropertyAnimation>> a) { animations_ = std::move(a); }
+    const std::vector<std::shared_ptr<PropertyAnimation>>& animations() const {
+        return animations_;
+    }
+    void setAnimations(std::vector<std::shared_ptr<PropertyAnimation>> a) {
+        animations_ = std::move(a);
+    }
 
-private:
+  private:
     std::vector<std::shared_ptr<PropertyAnimation>> animations_;
 };
 
@@ -200,9 +207,19 @@ private:
 // as a fade, push, move-in, reveal or flip. The host draws it; the model
 // already holds the new state.
 class Transition : public Animation {
-public:
-    enum class Type { Fade, MoveIn, Push, Reveal, FlipFromLeft, FlipFromRight, FlipFromTop,
-                      FlipFromBottom, CurlUp, CurlDown };
+  public:
+    enum class Type {
+        Fade,
+        MoveIn,
+        Push,
+        Reveal,
+        FlipFromLeft,
+        FlipFromRight,
+        FlipFromTop,
+        FlipFromBottom,
+        CurlUp,
+        CurlDown
+    };
     enum class Subtype { None, FromLeft, FromRight, FromTop, FromBottom };
 
     static std::shared_ptr<Transition> animation() { return std::make_shared<Transition>(); }
@@ -212,7 +229,7 @@ public:
     Subtype subtype() const { return subtype_; }
     void setSubtype(Subtype s) { subtype_ = s; }
 
-private:
+  private:
     Type type_ = Type::Fade;
     Subtype subtype_ = Subtype::None;
 };

@@ -6,7 +6,9 @@ namespace ui {
 
 namespace {
 
-double mix(double a, double b, double t) { return a + (b - a) * t; }
+double mix(double a, double b, double t) {
+    return a + (b - a) * t;
+}
 
 }  // namespace
 

@@ -14,7 +14,9 @@ namespace ui {
 using AnimationValue = std::variant<std::monostate, double, gfx::Point, gfx::Size, gfx::Rect,
                                     gfx::AffineTransform, gfx::Color, gfx::ImagePtr>;
 
-inline bool hasValue(const AnimationValue& v) { return !std::holds_alternative<std::monostate>(v); }
+inline bool hasValue(const AnimationValue& v) {
+    return !std::holds_alternative<std::monostate>(v);
+}
 
 // The value a fraction t of the way from a to b. Values that cannot be mixed
 // (images, or two different kinds) switch from a to b at the half.

@@ -59,7 +59,9 @@ void Application::setApplicationState(ApplicationState target) {
     }
 }
 
-void Application::terminate() { post(kApplicationWillTerminateNotification); }
+void Application::terminate() {
+    post(kApplicationWillTerminateNotification);
+}
 
 bool Application::canOpenURL(const std::string& url) const {
     const std::string scheme = schemeOf(url);
@@ -85,7 +87,9 @@ gfx::Rect Application::statusBarFrame() const {
     return {0, 0, Screen::main().size().width, kStatusBarHeight};
 }
 
-std::vector<std::shared_ptr<Window>> Application::windows() const { return Window::allWindows(); }
+std::vector<std::shared_ptr<Window>> Application::windows() const {
+    return Window::allWindows();
+}
 
 gfx::Rect Application::keyboardFrame() const {
     const auto size = Screen::main().size();

@@ -18,10 +18,14 @@ class Window;
 enum class ApplicationState { Active, Inactive, Background };
 
 // Notifications posted through foundation::NotificationCenter::defaultCenter().
-inline constexpr const char* kApplicationDidBecomeActiveNotification = "ui.applicationDidBecomeActive";
-inline constexpr const char* kApplicationWillResignActiveNotification = "ui.applicationWillResignActive";
-inline constexpr const char* kApplicationDidEnterBackgroundNotification = "ui.applicationDidEnterBackground";
-inline constexpr const char* kApplicationWillEnterForegroundNotification = "ui.applicationWillEnterForeground";
+inline constexpr const char* kApplicationDidBecomeActiveNotification =
+    "ui.applicationDidBecomeActive";
+inline constexpr const char* kApplicationWillResignActiveNotification =
+    "ui.applicationWillResignActive";
+inline constexpr const char* kApplicationDidEnterBackgroundNotification =
+    "ui.applicationDidEnterBackground";
+inline constexpr const char* kApplicationWillEnterForegroundNotification =
+    "ui.applicationWillEnterForeground";
 inline constexpr const char* kApplicationWillTerminateNotification = "ui.applicationWillTerminate";
 inline constexpr const char* kApplicationDidChangeStatusBarOrientationNotification =
     "ui.applicationDidChangeStatusBarOrientation";
@@ -42,7 +46,7 @@ inline constexpr const char* kKeyboardAnimationCurveUserInfoKey = "animationCurv
 // The running application: its state, URL opening, the icon badge, the
 // status bar and the keyboard.
 class Application : public Responder {
-public:
+  public:
     static Application& shared();
 
     static constexpr double kKeyboardHeight = 216;
@@ -91,7 +95,7 @@ public:
     // Back to a fresh state (tests).
     void reset();
 
-private:
+  private:
     friend class Window;
     Application() = default;
     void setKeyWindow(const std::shared_ptr<Window>& window) { keyWindow_ = window; }

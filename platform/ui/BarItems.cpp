@@ -11,8 +11,8 @@ std::shared_ptr<BarButtonItem> BarButtonItem::withTitle(std::string title, Style
     return item;
 }
 
-std::shared_ptr<BarButtonItem> BarButtonItem::withImage(gfx::ImagePtr image,
-                                                        Style style, Action action) {
+std::shared_ptr<BarButtonItem> BarButtonItem::withImage(gfx::ImagePtr image, Style style,
+                                                        Action action) {
     auto item = std::make_shared<BarButtonItem>();
     item->image_ = std::move(image);
     item->style_ = style;
@@ -42,7 +42,9 @@ gfx::Point& backTitleAdjustment() {
 
 }  // namespace
 
-gfx::Point BarButtonItem::backButtonTitlePositionAdjustment() { return backTitleAdjustment(); }
+gfx::Point BarButtonItem::backButtonTitlePositionAdjustment() {
+    return backTitleAdjustment();
+}
 
 void BarButtonItem::setBackButtonTitlePositionAdjustment(gfx::Point offset) {
     backTitleAdjustment() = offset;

@@ -17,7 +17,7 @@ class View;
 // A button of a navigation bar: a title, an image or a custom view, with an
 // action. The bar makes a view for title and image items.
 class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
-public:
+  public:
     enum class Style { Plain, Bordered, Done };
     using Action = std::function<void()>;
 
@@ -62,7 +62,7 @@ public:
     static gfx::Point backButtonTitlePositionAdjustment();
     static void setBackButtonTitlePositionAdjustment(gfx::Point offset);
 
-private:
+  private:
     std::string title_;
     gfx::ImagePtr image_;
     std::shared_ptr<View> customView_;
@@ -76,7 +76,7 @@ private:
 
 // What a controller shows in the navigation bar while it is on top.
 class NavigationItem {
-public:
+  public:
     const std::string& title() const { return title_; }
     void setTitle(std::string t) { title_ = std::move(t), changed(); }
     const std::shared_ptr<View>& titleView() const { return titleView_; }
@@ -90,20 +90,24 @@ public:
     }
     std::shared_ptr<BarButtonItem> rightBarButtonItem() const;
     void setRightBarButtonItem(std::shared_ptr<BarButtonItem> item, bool animated = false);
-    const std::vector<std::shared_ptr<BarButtonItem>>& rightBarButtonItems() const { return right_; }
+    const std::vector<std::shared_ptr<BarButtonItem>>& rightBarButtonItems() const {
+        return right_;
+    }
     void setRightBarButtonItems(std::vector<std::shared_ptr<BarButtonItem>> items) {
         right_ = std::move(items), changed();
     }
 
     // The item shown as the back button on the next screen.
     const std::shared_ptr<BarButtonItem>& backBarButtonItem() const { return back_; }
-    void setBackBarButtonItem(std::shared_ptr<BarButtonItem> item) { back_ = std::move(item), changed(); }
+    void setBackBarButtonItem(std::shared_ptr<BarButtonItem> item) {
+        back_ = std::move(item), changed();
+    }
     bool hidesBackButton() const { return hidesBack_; }
     void setHidesBackButton(bool h, bool animated = false) { hidesBack_ = h, changed(); }
     bool leftItemsSupplementBackButton() const { return supplementBack_; }
     void setLeftItemsSupplementBackButton(bool on) { supplementBack_ = on, changed(); }
 
-private:
+  private:
     friend class NavigationBar;
     // The bar showing this item redoes its layout on a change.
     void changed() {
@@ -120,7 +124,7 @@ private:
 
 // What a controller shows in the tab bar.
 class TabBarItem {
-public:
+  public:
     const std::string& title() const { return title_; }
     void setTitle(std::string t) { title_ = std::move(t); }
     const gfx::ImagePtr& image() const { return image_; }
@@ -132,7 +136,7 @@ public:
     int tag() const { return tag_; }
     void setTag(int t) { tag_ = t; }
 
-private:
+  private:
     std::string title_;
     gfx::ImagePtr image_, selectedImage_;
     std::optional<std::string> badge_;

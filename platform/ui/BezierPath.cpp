@@ -9,9 +9,13 @@ namespace ui {
 using gfx::Point;
 using gfx::Rect;
 
-BezierPath BezierPath::rect(const Rect& r) { return BezierPath(gfx::Path::rect(r)); }
+BezierPath BezierPath::rect(const Rect& r) {
+    return BezierPath(gfx::Path::rect(r));
+}
 
-BezierPath BezierPath::ovalInRect(const Rect& r) { return BezierPath(gfx::Path::ellipse(r)); }
+BezierPath BezierPath::ovalInRect(const Rect& r) {
+    return BezierPath(gfx::Path::ellipse(r));
+}
 
 BezierPath BezierPath::roundedRect(const Rect& r, double cornerRadius) {
     return BezierPath(gfx::Path::roundedRect(r, cornerRadius));
@@ -38,8 +42,12 @@ BezierPath BezierPath::applying(const gfx::AffineTransform& t) const {
 
 namespace {
 
-Point lerp(Point a, Point b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
-double dist(Point a, Point b) { return std::hypot(b.x - a.x, b.y - a.y); }
+Point lerp(Point a, Point b, double t) {
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+}
+double dist(Point a, Point b) {
+    return std::hypot(b.x - a.x, b.y - a.y);
+}
 
 }  // namespace
 
@@ -64,7 +72,8 @@ std::vector<std::vector<Point>> flattenPath(const gfx::Path& path, double step) 
                 break;
             case Op::Curve: {
                 open(cur);
-                const int n = pieces(dist(cur, e.p[0]) + dist(e.p[0], e.p[1]) + dist(e.p[1], e.p[2]));
+                const int n =
+                    pieces(dist(cur, e.p[0]) + dist(e.p[0], e.p[1]) + dist(e.p[1], e.p[2]));
                 for (int i = 1; i <= n; ++i) {
                     const double t = static_cast<double>(i) / n;
                     Point a = lerp(cur, e.p[0], t), b = lerp(e.p[0], e.p[1], t),
@@ -92,7 +101,8 @@ std::vector<std::vector<Point>> flattenPath(const gfx::Path& path, double step) 
                 const int n = pieces(std::abs(sweep) * e.radius);
                 for (int i = 1; i <= n; ++i) {
                     const double a = e.startAngle + sweep * i / n;
-                    out.back().push_back({c.x + e.radius * std::cos(a), c.y + e.radius * std::sin(a)});
+                    out.back().push_back(
+                        {c.x + e.radius * std::cos(a), c.y + e.radius * std::sin(a)});
                 }
                 cur = out.back().back();
                 break;

@@ -11,7 +11,7 @@ namespace ui {
 // A path with the stroke settings that go with it, as views draw and shape
 // layers show it. The outline itself is a gfx::Path.
 class BezierPath {
-public:
+  public:
     BezierPath() = default;
     explicit BezierPath(gfx::Path path) : path_(std::move(path)) {}
     static BezierPath rect(const gfx::Rect& r);
@@ -40,7 +40,8 @@ public:
     gfx::Point currentPoint() const { return path_.currentPoint(); }
     gfx::Rect bounds() const { return path_.bounds(); }
     bool containsPoint(gfx::Point p) const {
-        return path_.contains(p, usesEvenOddFillRule ? gfx::FillRule::EvenOdd : gfx::FillRule::Winding);
+        return path_.contains(
+            p, usesEvenOddFillRule ? gfx::FillRule::EvenOdd : gfx::FillRule::Winding);
     }
     BezierPath applying(const gfx::AffineTransform& t) const;
 
@@ -51,7 +52,7 @@ public:
 
     bool operator==(const BezierPath&) const = default;
 
-private:
+  private:
     gfx::Path path_;
 };
 

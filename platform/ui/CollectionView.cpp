@@ -175,7 +175,9 @@ CollectionView::layoutAttributesForSupplementaryElementOfKind(const std::string&
 
 // ---- Views on screen
 
-void CollectionView::layoutSubviews() { tile(); }
+void CollectionView::layoutSubviews() {
+    tile();
+}
 
 void CollectionView::apply(CollectionReusableView& view, const CollectionViewLayoutAttributes& a) {
     Rect b = view.bounds();
@@ -207,7 +209,8 @@ void CollectionView::tile() {
         if (!a || !a->frame().intersects(b)) continue;
         if (a->representedElementCategory() == CollectionElementCategory::Cell) {
             if (validPath(a->indexPath())) cells[a->indexPath()] = a;
-        } else if (a->representedElementCategory() == CollectionElementCategory::SupplementaryView) {
+        } else if (a->representedElementCategory() ==
+                   CollectionElementCategory::SupplementaryView) {
             supplements[{a->representedElementKind(), a->indexPath()}] = a;
         }
     }
@@ -289,8 +292,8 @@ std::shared_ptr<CollectionViewCell> CollectionView::makeCell(const IndexPath& p)
 std::shared_ptr<CollectionReusableView> CollectionView::makeSupplement(const std::string& kind,
                                                                        const IndexPath& p) {
     auto ds = dataSource();
-    auto view =
-        ds ? ds->collectionViewViewForSupplementaryElementOfKindAtIndexPath(*this, kind, p) : nullptr;
+    auto view = ds ? ds->collectionViewViewForSupplementaryElementOfKindAtIndexPath(*this, kind, p)
+                   : nullptr;
     if (!view)
         detail::reportListError("the data source gave no view of kind " + kind + " for " +
                                 toString(p));
@@ -298,7 +301,8 @@ std::shared_ptr<CollectionReusableView> CollectionView::makeSupplement(const std
 }
 
 void CollectionView::recycle(const std::shared_ptr<CollectionViewCell>& cell, const IndexPath& p) {
-    if (auto d = delegate()) d->collectionViewDidEndDisplayingCellForItemAtIndexPath(*this, *cell, p);
+    if (auto d = delegate())
+        d->collectionViewDidEndDisplayingCellForItemAtIndexPath(*this, *cell, p);
     cell->setHighlighted(false);
     cell->removeFromSuperview();
     cellPool_.put(cell->reuseIdentifier(), cell);
@@ -322,7 +326,8 @@ std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(Point point) {
     prepareLayoutIfNeeded();
     std::optional<IndexPath> best;
     long bestZ = 0;
-    for (auto& a : layout_->layoutAttributesForElementsInRect({point.x - 0.5, point.y - 0.5, 1, 1})) {
+    for (auto& a :
+         layout_->layoutAttributesForElementsInRect({point.x - 0.5, point.y - 0.5, 1, 1})) {
         if (!a || a->representedElementCategory() != CollectionElementCategory::Cell) continue;
         if (a->isHidden() || !a->frame().contains(point) || !validPath(a->indexPath())) continue;
         if (!best || a->zIndex() >= bestZ) {
@@ -366,8 +371,8 @@ std::shared_ptr<CollectionReusableView> CollectionView::supplementaryViewForElem
     return it == supplements_.end() ? nullptr : it->second;
 }
 
-std::vector<std::shared_ptr<CollectionReusableView>> CollectionView::visibleSupplementaryViewsOfKind(
-    const std::string& kind) {
+std::vector<std::shared_ptr<CollectionReusableView>>
+CollectionView::visibleSupplementaryViewsOfKind(const std::string& kind) {
     tile();
     std::vector<std::shared_ptr<CollectionReusableView>> out;
     for (auto& [key, view] : supplements_)
@@ -400,10 +405,14 @@ void CollectionView::scrollToItemAtIndexPath(const IndexPath& indexPath, unsigne
     if (position & P::Right) o.x = f.maxX() - in.left - width;
     if (position == P::None) {
         // Just enough to show it.
-        if (f.y() < b.y() + in.top) o.y = f.y() - in.top;
-        else if (f.maxY() > b.maxY() - in.bottom) o.y = f.maxY() - in.top - height;
-        if (f.x() < b.x() + in.left) o.x = f.x() - in.left;
-        else if (f.maxX() > b.maxX() - in.right) o.x = f.maxX() - in.left - width;
+        if (f.y() < b.y() + in.top)
+            o.y = f.y() - in.top;
+        else if (f.maxY() > b.maxY() - in.bottom)
+            o.y = f.maxY() - in.top - height;
+        if (f.x() < b.x() + in.left)
+            o.x = f.x() - in.left;
+        else if (f.maxX() > b.maxX() - in.right)
+            o.x = f.maxX() - in.left - width;
     }
     const Point lo = minimumContentOffset(), hi = maximumContentOffset();
     o = {std::clamp(o.x, lo.x, hi.x), std::clamp(o.y, lo.y, hi.y)};
@@ -473,7 +482,8 @@ void CollectionView::performBatchUpdates(const std::function<void()>& updates,
 
 void CollectionView::applyUpdate(const detail::ListUpdate& update, Completion completion) {
     auto finish = [&](bool finished) {
-        if (completion) foundation::RunLoop::main().post([completion, finished] { completion(finished); });
+        if (completion)
+            foundation::RunLoop::main().post([completion, finished] { completion(finished); });
     };
     // A collection that never asked its data source has nothing to reconcile.
     if (!loaded_) return finish(true);
@@ -510,7 +520,8 @@ void CollectionView::applyUpdate(const detail::ListUpdate& update, Completion co
         }
         // The old layout's place is still what the layout knows for `p`.
         auto final = layout_->finalLayoutAttributesForDisappearingItemAtIndexPath(p);
-        if (auto d = delegate()) d->collectionViewDidEndDisplayingCellForItemAtIndexPath(*this, *cell, p);
+        if (auto d = delegate())
+            d->collectionViewDidEndDisplayingCellForItemAtIndexPath(*this, *cell, p);
         if (!animated) {
             cell->removeFromSuperview();
             cellPool_.put(cell->reuseIdentifier(), cell);
@@ -542,7 +553,8 @@ void CollectionView::applyUpdate(const detail::ListUpdate& update, Completion co
 
     layout_->valid_ = false;
     appearing_ = &*map;
-    View::animate(kUpdateDuration, [&] { tile(); }, std::move(completion));
+    View::animate(
+        kUpdateDuration, [&] { tile(); }, std::move(completion));
     appearing_ = nullptr;
     layout_->finalizeCollectionViewUpdates();
 }
@@ -616,7 +628,9 @@ void CollectionView::unhighlight() {
     if (auto d = delegate()) d->collectionViewDidUnhighlightItemAtIndexPath(*this, p);
 }
 
-void CollectionView::willBeginDragging() { unhighlight(); }
+void CollectionView::willBeginDragging() {
+    unhighlight();
+}
 
 void CollectionView::touchesBegan(const TouchSet& touches, const Event*) {
     if (touches.size() != 1 || highlighted_ || touchStoppedScrolling() || !allowsSelection_) return;
@@ -639,6 +653,8 @@ void CollectionView::touchesEnded(const TouchSet& touches, const Event*) {
     if (indexPathForItemAtPoint(touches.front()->locationInView(this)) == p) userSelect(p);
 }
 
-void CollectionView::touchesCancelled(const TouchSet&, const Event*) { unhighlight(); }
+void CollectionView::touchesCancelled(const TouchSet&, const Event*) {
+    unhighlight();
+}
 
 }  // namespace ui

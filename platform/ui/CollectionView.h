@@ -22,7 +22,7 @@ class CollectionView;
 
 // What a collection shows. Items and cells are required.
 class CollectionViewDataSource {
-public:
+  public:
     virtual ~CollectionViewDataSource() = default;
     virtual long numberOfSectionsInCollectionView(CollectionView& collectionView) { return 1; }
     virtual long collectionViewNumberOfItemsInSection(CollectionView& collectionView,
@@ -33,15 +33,15 @@ public:
     // For the kinds the layout places (section headers and footers).
     virtual std::shared_ptr<CollectionReusableView>
     collectionViewViewForSupplementaryElementOfKindAtIndexPath(CollectionView& collectionView,
-                                                              const std::string& kind,
-                                                              const IndexPath& indexPath) {
+                                                               const std::string& kind,
+                                                               const IndexPath& indexPath) {
         return nullptr;
     }
 };
 
 // What a collection tells; every method is optional.
 class CollectionViewDelegate : public virtual ScrollViewDelegate {
-public:
+  public:
     virtual bool collectionViewShouldHighlightItemAtIndexPath(CollectionView& collectionView,
                                                               const IndexPath& indexPath) {
         return true;
@@ -72,7 +72,7 @@ public:
 // Sizes for a flow layout, per item and per section; empty answers leave
 // the layout's own values.
 class CollectionViewDelegateFlowLayout : public virtual CollectionViewDelegate {
-public:
+  public:
     virtual std::optional<gfx::Size> collectionViewLayoutSizeForItemAtIndexPath(
         CollectionView& collectionView, CollectionViewLayout& layout, const IndexPath& indexPath) {
         return std::nullopt;
@@ -117,7 +117,7 @@ struct CollectionViewScrollPosition {
 // table, it makes cells only for the elements the layout puts on screen and
 // reuses them, and checks batch updates against the counts before.
 class CollectionView : public ScrollView {
-public:
+  public:
     using CellFactory =
         std::function<std::shared_ptr<CollectionViewCell>(const std::string& identifier)>;
     using SupplementaryFactory =
@@ -212,11 +212,11 @@ public:
     void touchesEnded(const TouchSet& touches, const Event* event) override;
     void touchesCancelled(const TouchSet& touches, const Event* event) override;
 
-protected:
+  protected:
     void willBeginDragging() override;
     gfx::Point targetContentOffsetForDragEnd(gfx::Point proposed, gfx::Point velocity) override;
 
-private:
+  private:
     using SupplementKey = std::pair<std::string, IndexPath>;
 
     void ensureLoaded();

@@ -12,7 +12,7 @@ class CollectionViewLayoutAttributes;
 // A view a collection view places and reuses: cells and supplementary views
 // (section headers and footers).
 class CollectionReusableView : public View {
-public:
+  public:
     explicit CollectionReusableView(const gfx::Rect& frame = {}) : View(frame) {}
 
     const std::string& reuseIdentifier() const { return reuseIdentifier_; }
@@ -22,7 +22,7 @@ public:
     // subclasses read their own attributes here.
     virtual void applyLayoutAttributes(const CollectionViewLayoutAttributes& attributes) {}
 
-private:
+  private:
     friend class CollectionView;
     std::string reuseIdentifier_;
 };
@@ -30,7 +30,7 @@ private:
 // One item of a collection: subviews go into the content view, over the
 // background and (while selected or highlighted) the selected background.
 class CollectionViewCell : public CollectionReusableView {
-public:
+  public:
     explicit CollectionViewCell(const gfx::Rect& frame = {});
 
     const std::shared_ptr<View>& contentView() const { return contentView_; }
@@ -47,7 +47,7 @@ public:
 
     void layoutSubviews() override;
 
-private:
+  private:
     friend class CollectionView;
     void updateSelectionLook();
 

@@ -68,7 +68,8 @@ void CollectionViewFlowLayout::prepareLayout() {
         return vertical ? Rect{across, along, acrossLength, alongLength}
                         : Rect{along, across, alongLength, acrossLength};
     };
-    const double width = vertical ? b.width() - ci.left - ci.right : b.height() - ci.top - ci.bottom;
+    const double width =
+        vertical ? b.width() - ci.left - ci.right : b.height() - ci.top - ci.bottom;
     double along = 0;
 
     const long sections = cv->numberOfSections();
@@ -189,7 +190,7 @@ CollectionViewFlowLayout::layoutAttributesForItemAtIndexPath(const IndexPath& p)
 
 std::shared_ptr<CollectionViewLayoutAttributes>
 CollectionViewFlowLayout::layoutAttributesForSupplementaryViewOfKind(const std::string& kind,
-                                                                      const IndexPath& p) {
+                                                                     const IndexPath& p) {
     if (p.section < 0 || p.section >= static_cast<long>(sections_.size())) return nullptr;
     const Section& sec = sections_[static_cast<std::size_t>(p.section)];
     const Rect* frame = kind == CollectionElementKindSectionHeader   ? &sec.header

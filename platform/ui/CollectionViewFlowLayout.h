@@ -15,7 +15,7 @@ enum class CollectionViewScrollDirection { Vertical, Horizontal };
 // may have a header and a footer. The delegate, when it is a
 // CollectionViewDelegateFlowLayout, can size each item and section.
 class CollectionViewFlowLayout : public CollectionViewLayout {
-public:
+  public:
     gfx::Size itemSize() const { return itemSize_; }
     void setItemSize(gfx::Size size);
     double minimumLineSpacing() const { return lineSpacing_; }
@@ -40,12 +40,12 @@ public:
     std::shared_ptr<CollectionViewLayoutAttributes> layoutAttributesForSupplementaryViewOfKind(
         const std::string& kind, const IndexPath& indexPath) override;
     // Inserted items fade in where they are.
-    std::shared_ptr<CollectionViewLayoutAttributes> initialLayoutAttributesForAppearingItemAtIndexPath(
-        const IndexPath& indexPath) override;
+    std::shared_ptr<CollectionViewLayoutAttributes>
+    initialLayoutAttributesForAppearingItemAtIndexPath(const IndexPath& indexPath) override;
     // When the size the lines were made for changes.
     bool shouldInvalidateLayoutForBoundsChange(const gfx::Rect& newBounds) override;
 
-private:
+  private:
     struct Section {
         gfx::Rect header, footer;
         std::vector<gfx::Rect> items;

@@ -10,8 +10,9 @@ std::shared_ptr<CollectionViewLayoutAttributes> CollectionViewLayoutAttributes::
                                                             std::string{}, indexPath);
 }
 
-std::shared_ptr<CollectionViewLayoutAttributes> CollectionViewLayoutAttributes::forSupplementaryView(
-    const std::string& kind, const IndexPath& indexPath) {
+std::shared_ptr<CollectionViewLayoutAttributes>
+CollectionViewLayoutAttributes::forSupplementaryView(const std::string& kind,
+                                                     const IndexPath& indexPath) {
     return std::make_shared<CollectionViewLayoutAttributes>(
         CollectionElementCategory::SupplementaryView, kind, indexPath);
 }

@@ -20,7 +20,7 @@ inline const std::string CollectionElementKindSectionFooter = "CollectionElement
 // Where and how one element of a collection shows. The frame is the
 // untransformed box (centre and size); the transform applies about the centre.
 class CollectionViewLayoutAttributes {
-public:
+  public:
     static std::shared_ptr<CollectionViewLayoutAttributes> forCell(const IndexPath& indexPath);
     static std::shared_ptr<CollectionViewLayoutAttributes> forSupplementaryView(
         const std::string& kind, const IndexPath& indexPath);
@@ -53,7 +53,7 @@ public:
     bool isHidden() const { return hidden_; }
     void setHidden(bool hidden) { hidden_ = hidden; }
 
-private:
+  private:
     CollectionElementCategory category_;
     std::string kind_;
     IndexPath indexPath_;
@@ -71,7 +71,7 @@ using LayoutAttributesList = std::vector<std::shared_ptr<CollectionViewLayoutAtt
 // collection view calls it once after each invalidation, with the data
 // source's counts current) and answer the questions below.
 class CollectionViewLayout {
-public:
+  public:
     CollectionViewLayout() = default;
     virtual ~CollectionViewLayout() = default;
     CollectionViewLayout(const CollectionViewLayout&) = delete;
@@ -92,7 +92,8 @@ public:
         return nullptr;
     }
     virtual std::shared_ptr<CollectionViewLayoutAttributes>
-    layoutAttributesForSupplementaryViewOfKind(const std::string& kind, const IndexPath& indexPath) {
+    layoutAttributesForSupplementaryViewOfKind(const std::string& kind,
+                                               const IndexPath& indexPath) {
         return nullptr;
     }
     // Where an inserted item starts before it moves to its place; none
@@ -121,7 +122,7 @@ public:
     virtual void prepareForCollectionViewUpdates() {}
     virtual void finalizeCollectionViewUpdates() {}
 
-private:
+  private:
     friend class CollectionView;
     std::weak_ptr<CollectionView> collectionView_;
     bool valid_ = false;

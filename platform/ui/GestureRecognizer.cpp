@@ -7,7 +7,9 @@
 
 namespace ui {
 
-GestureRecognizer::GestureRecognizer(Action action) { addTarget(std::move(action)); }
+GestureRecognizer::GestureRecognizer(Action action) {
+    addTarget(std::move(action));
+}
 
 GestureRecognizer::~GestureRecognizer() = default;
 

@@ -18,7 +18,7 @@ enum class GestureState { Possible, Began, Changed, Ended, Cancelled, Failed, Re
 
 // Optional answers about a recognizer; every method has the platform's default.
 class GestureRecognizerDelegate {
-public:
+  public:
     virtual ~GestureRecognizerDelegate() = default;
     virtual bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) { return true; }
     virtual bool gestureRecognizerShouldReceiveTouch(GestureRecognizer& recognizer,
@@ -44,7 +44,7 @@ public:
 // whether a wish to begin is granted (failure requirements, other gestures,
 // delegates) and sends the actions.
 class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer> {
-public:
+  public:
     using Action = std::function<void(GestureRecognizer&)>;
 
     GestureRecognizer() = default;
@@ -106,7 +106,7 @@ public:
     // Discrete gestures (tap, swipe) go straight to Recognized.
     virtual bool isDiscrete() const { return false; }
 
-protected:
+  protected:
     // Subclasses see the touches that concern them. The base keeps the list
     // of touches and the last centroid.
     virtual void touchesBegan(const TouchSet& touches, const Event& event) {}
@@ -125,7 +125,7 @@ protected:
     void setState(GestureState state);
     const TouchSet& touches() const { return touches_; }
 
-private:
+  private:
     friend class TouchDispatcher;
     friend class View;
 

@@ -97,7 +97,9 @@ void Layer::setFrame(const Rect& f) {
     setBounds({bounds_.origin, size});
 }
 
-void Layer::setZPosition(double z) { zPosition_ = z; }
+void Layer::setZPosition(double z) {
+    zPosition_ = z;
+}
 
 void Layer::setContents(gfx::ImagePtr image) {
     contents_ = std::move(image);
@@ -310,7 +312,8 @@ AnimationValue Layer::valueForKeyPath(const std::string& k) const {
     if (k == "borderWidth") return borderWidth_;
     if (k == "borderColor") return borderColor_;
     if (k == "backgroundColor")
-        return backgroundColor_ ? AnimationValue{*backgroundColor_} : AnimationValue{gfx::Color::clear()};
+        return backgroundColor_ ? AnimationValue{*backgroundColor_}
+                                : AnimationValue{gfx::Color::clear()};
     if (k == "shadowColor") return shadowColor_;
     if (k == "shadowOpacity") return shadowOpacity_;
     if (k == "shadowRadius") return shadowRadius_;
@@ -334,12 +337,18 @@ bool Layer::setValueForKeyPath(const std::string& k, const AnimationValue& v) {
     if (k.starts_with("transform.")) {
         auto parts = TransformParts::of(transform_);
         auto n = number(v);
-        if ((k == "transform.rotation" || k == "transform.rotation.z") && n) parts.rotation = *n;
-        else if (k == "transform.scale" && n) parts.scaleX = parts.scaleY = *n;
-        else if (k == "transform.scale.x" && n) parts.scaleX = *n;
-        else if (k == "transform.scale.y" && n) parts.scaleY = *n;
-        else if (k == "transform.translation.x" && n) parts.translateX = *n;
-        else if (k == "transform.translation.y" && n) parts.translateY = *n;
+        if ((k == "transform.rotation" || k == "transform.rotation.z") && n)
+            parts.rotation = *n;
+        else if (k == "transform.scale" && n)
+            parts.scaleX = parts.scaleY = *n;
+        else if (k == "transform.scale.x" && n)
+            parts.scaleX = *n;
+        else if (k == "transform.scale.y" && n)
+            parts.scaleY = *n;
+        else if (k == "transform.translation.x" && n)
+            parts.translateX = *n;
+        else if (k == "transform.translation.y" && n)
+            parts.translateY = *n;
         else if (k == "transform.translation" && as<Size>(v))
             parts.translateX = as<Size>(v)->width, parts.translateY = as<Size>(v)->height;
         else if (k == "transform.translation" && as<Point>(v))
@@ -354,13 +363,14 @@ bool Layer::setValueForKeyPath(const std::string& k, const AnimationValue& v) {
         if (k == "borderColor") return borderColor_ = *c, true;
         if (k == "shadowColor") return shadowColor_ = *c, true;
     }
-    if (auto* img = as<gfx::ImagePtr>(v); img && k == "contents")
-        return setContents(*img), true;
+    if (auto* img = as<gfx::ImagePtr>(v); img && k == "contents") return setContents(*img), true;
     if (auto n = number(v)) {
         if (k == "position.x") return position_.x = *n, true;
         if (k == "position.y") return position_.y = *n, true;
-        if (k == "bounds.size.width") return setBounds({bounds_.origin, {*n, bounds_.height()}}), true;
-        if (k == "bounds.size.height") return setBounds({bounds_.origin, {bounds_.width(), *n}}), true;
+        if (k == "bounds.size.width")
+            return setBounds({bounds_.origin, {*n, bounds_.height()}}), true;
+        if (k == "bounds.size.height")
+            return setBounds({bounds_.origin, {bounds_.width(), *n}}), true;
         if (k == "opacity") return opacity_ = *n, true;
         if (k == "zPosition") return zPosition_ = *n, true;
         if (k == "hidden") return hidden_ = *n >= 0.5, true;
@@ -382,8 +392,8 @@ std::shared_ptr<Layer> Layer::presentationLayerAt(double time) const {
     auto shown = cloneProperties();
     auto apply = [&](const PropertyAnimation& anim, double progress) {
         const auto& path = anim.keyPath();
-        AnimationValue v = anim.valueAtProgress(progress, valueForKeyPath(path),
-                                                shown->valueForKeyPath(path));
+        AnimationValue v =
+            anim.valueAtProgress(progress, valueForKeyPath(path), shown->valueForKeyPath(path));
         shown->setValueForKeyPath(path, v);
     };
     for (const auto& r : animations_) {

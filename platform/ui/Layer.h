@@ -23,7 +23,7 @@ class View;
 // is the platform's: a position of the anchor point in the superlayer, bounds
 // whose origin is the scroll offset, and a transform about the anchor.
 class Layer : public std::enable_shared_from_this<Layer> {
-public:
+  public:
     static std::shared_ptr<Layer> layer() { return std::make_shared<Layer>(); }
     Layer() = default;
     virtual ~Layer();
@@ -121,13 +121,13 @@ public:
     AnimationValue presentationValue(const std::string& keyPath) const;
     AnimationValue presentationValueAt(const std::string& keyPath, double time) const;
 
-protected:
+  protected:
     Layer(const Layer& other);
     virtual std::shared_ptr<Layer> cloneProperties() const;
     // A change of bounds, passed on to the owning view.
     virtual void boundsDidChange(const gfx::Rect& old);
 
-private:
+  private:
     friend class View;
     struct Running;
     void finishAnimation(const Animation* animation, bool finished, bool postCallback);
@@ -165,15 +165,21 @@ private:
 
 // A layer filled with a linear gradient.
 class GradientLayer : public Layer {
-public:
+  public:
     static std::shared_ptr<GradientLayer> layer() { return std::make_shared<GradientLayer>(); }
     GradientLayer() = default;
 
     const std::vector<gfx::Color>& colors() const { return colors_; }
-    void setColors(std::vector<gfx::Color> c) { colors_ = std::move(c); setNeedsDisplay(); }
+    void setColors(std::vector<gfx::Color> c) {
+        colors_ = std::move(c);
+        setNeedsDisplay();
+    }
     // Stops 0…1, one per colour; evenly spread when empty.
     const std::vector<double>& locations() const { return locations_; }
-    void setLocations(std::vector<double> l) { locations_ = std::move(l); setNeedsDisplay(); }
+    void setLocations(std::vector<double> l) {
+        locations_ = std::move(l);
+        setNeedsDisplay();
+    }
     // In the unit square of the bounds; top centre to bottom centre by default.
     gfx::Point startPoint() const { return start_; }
     void setStartPoint(gfx::Point p) { start_ = p; }
@@ -186,11 +192,11 @@ public:
     AnimationValue valueForKeyPath(const std::string& keyPath) const override;
     bool setValueForKeyPath(const std::string& keyPath, const AnimationValue& value) override;
 
-protected:
+  protected:
     GradientLayer(const GradientLayer&) = default;
     std::shared_ptr<Layer> cloneProperties() const override;
 
-private:
+  private:
     std::vector<gfx::Color> colors_;
     std::vector<double> locations_;
     gfx::Point start_{0.5, 0};
@@ -200,12 +206,15 @@ private:
 // A layer that draws a path: filled, stroked, dashed, and stroked only
 // between strokeStart and strokeEnd (fractions of the path's length).
 class ShapeLayer : public Layer {
-public:
+  public:
     static std::shared_ptr<ShapeLayer> layer() { return std::make_shared<ShapeLayer>(); }
     ShapeLayer() = default;
 
     const std::optional<gfx::Path>& path() const { return path_; }
-    void setPath(std::optional<gfx::Path> p) { path_ = std::move(p); setNeedsDisplay(); }
+    void setPath(std::optional<gfx::Path> p) {
+        path_ = std::move(p);
+        setNeedsDisplay();
+    }
     // None means no fill; black by default as on the platform.
     std::optional<gfx::Color> fillColor() const { return fillColor_; }
     void setFillColor(std::optional<gfx::Color> c) { fillColor_ = c; }
@@ -231,11 +240,11 @@ public:
     AnimationValue valueForKeyPath(const std::string& keyPath) const override;
     bool setValueForKeyPath(const std::string& keyPath, const AnimationValue& value) override;
 
-protected:
+  protected:
     ShapeLayer(const ShapeLayer&) = default;
     std::shared_ptr<Layer> cloneProperties() const override;
 
-private:
+  private:
     std::optional<gfx::Path> path_;
     std::optional<gfx::Color> fillColor_ = gfx::Color::black();
     std::optional<gfx::Color> strokeColor_;

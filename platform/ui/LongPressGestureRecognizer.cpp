@@ -53,6 +53,8 @@ void LongPressGestureRecognizer::touchesEnded(const TouchSet& ended, const Event
     if (touches().size() <= ended.size()) setState(GestureState::Ended);
 }
 
-void LongPressGestureRecognizer::reset() { cancelTimer(); }
+void LongPressGestureRecognizer::reset() {
+    cancelTimer();
+}
 
 }  // namespace ui

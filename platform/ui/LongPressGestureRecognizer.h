@@ -8,7 +8,7 @@ namespace ui {
 // A finger held still for the minimum duration (on the run loop's clock);
 // it then begins, reports moves as changes and ends when lifted.
 class LongPressGestureRecognizer : public GestureRecognizer {
-public:
+  public:
     using GestureRecognizer::GestureRecognizer;
     ~LongPressGestureRecognizer() override;
 
@@ -20,13 +20,13 @@ public:
     int numberOfTouchesRequired() const { return touchesRequired_; }
     void setNumberOfTouchesRequired(int n) { touchesRequired_ = n < 1 ? 1 : n; }
 
-protected:
+  protected:
     void touchesBegan(const TouchSet& touches, const Event& event) override;
     void touchesMoved(const TouchSet& touches, const Event& event) override;
     void touchesEnded(const TouchSet& touches, const Event& event) override;
     void reset() override;
 
-private:
+  private:
     void cancelTimer();
 
     double minimumDuration_ = 0.5;

@@ -15,7 +15,7 @@ namespace ui {
 // A view that shows a bar button item with a title or an image and runs its
 // action on a tap; custom-view items show their own view instead.
 class BarButtonItemView : public View {
-public:
+  public:
     // A back button draws the platform's arrow before its title.
     explicit BarButtonItemView(std::shared_ptr<BarButtonItem> item, bool isBackButton = false);
     bool isBackButton() const { return back_; }
@@ -29,7 +29,7 @@ public:
     bool isHighlighted() const { return highlighted_; }
     void drawRect(gfx::Context& context, const gfx::Rect& rect) override;
 
-private:
+  private:
     std::shared_ptr<BarButtonItem> item_;
     bool back_ = false;
     bool highlighted_ = false;
@@ -37,7 +37,7 @@ private:
 
 // The centred title of a navigation bar.
 class NavigationTitleView : public View {
-public:
+  public:
     NavigationTitleView() = default;
     const std::string& text() const { return text_; }
     void setText(std::string t) { text_ = std::move(t), setNeedsDisplay(); }
@@ -46,7 +46,7 @@ public:
     std::string accessibilityText() const override { return text_; }
     void drawRect(gfx::Context& context, const gfx::Rect& rect) override;
 
-private:
+  private:
     std::string text_;
     gfx::TextAttributes attributes_;
 };
@@ -54,7 +54,7 @@ private:
 // The 44-point bar at the top of a navigation stack: the top item's title (or
 // title view), its left and right items, and a back button to the item below.
 class NavigationBar : public View {
-public:
+  public:
     static constexpr double kHeight = 44;
     static constexpr double kSideMargin = 16;
 
@@ -72,11 +72,15 @@ public:
     std::optional<gfx::Color> barTintColor() const { return barTintColor_; }
     void setBarTintColor(std::optional<gfx::Color> c);
     const gfx::TextAttributes& titleTextAttributes() const { return titleAttributes_; }
-    void setTitleTextAttributes(gfx::TextAttributes a) { titleAttributes_ = std::move(a), setNeedsDisplay(); }
+    void setTitleTextAttributes(gfx::TextAttributes a) {
+        titleAttributes_ = std::move(a), setNeedsDisplay();
+    }
     bool isTranslucent() const { return translucent_; }
     void setTranslucent(bool on) { translucent_ = on; }
     const gfx::ImagePtr& backgroundImage() const { return backgroundImage_; }
-    void setBackgroundImage(gfx::ImagePtr image) { backgroundImage_ = std::move(image), setNeedsDisplay(); }
+    void setBackgroundImage(gfx::ImagePtr image) {
+        backgroundImage_ = std::move(image), setNeedsDisplay();
+    }
     // The hairline under the bar; none gives the default line.
     const gfx::ImagePtr& shadowImage() const { return shadowImage_; }
     void setShadowImage(gfx::ImagePtr image);
@@ -96,7 +100,7 @@ public:
     void layoutSubviews() override;
     gfx::Size sizeThatFits(gfx::Size size) const override { return {size.width, kHeight}; }
 
-private:
+  private:
     void rebuild();
     std::shared_ptr<View> viewFor(const std::shared_ptr<BarButtonItem>& item);
 

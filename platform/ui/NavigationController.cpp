@@ -13,13 +13,13 @@ namespace {
 
 // Lets the edge swipe start only when there is something to go back to.
 class PopGestureDelegate : public GestureRecognizerDelegate {
-public:
+  public:
     explicit PopGestureDelegate(NavigationController* nav) : nav_(nav) {}
     bool gestureRecognizerShouldBegin(GestureRecognizer&) override {
         return nav_->viewControllers().size() > 1 && !nav_->isInTransition();
     }
 
-private:
+  private:
     NavigationController* nav_;
 };
 
@@ -176,7 +176,8 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
 
 void NavigationController::transition(const std::shared_ptr<ViewController>& from,
                                       const std::shared_ptr<ViewController>& to, bool animated,
-                                      bool push, std::vector<std::shared_ptr<ViewController>> removed) {
+                                      bool push,
+                                      std::vector<std::shared_ptr<ViewController>> removed) {
     auto self = std::static_pointer_cast<NavigationController>(shared_from_this());
     auto& toView = to->view();
     if (from && from != to) from->beginAppearanceTransition(false, animated);
@@ -217,14 +218,18 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
         return;
     }
     const double w = view_->bounds().width();
-    View::performWithoutAnimation([&] { toView->setFrame(final.offsetBy(push ? w : -w * 0.3, 0)); });
+    View::performWithoutAnimation(
+        [&] { toView->setFrame(final.offsetBy(push ? w : -w * 0.3, 0)); });
     const auto serial = ++transitionSerial_;
-    View::animate(kPushDuration, 0, AnimationOptions::CurveEaseInOut, [&] {
-        toView->setFrame(final);
-        if (fromView) fromView->setFrame(fromView->frame().offsetBy(push ? -w * 0.3 : w, 0));
-    }, [self, serial](bool) {
-        if (self->transitionSerial_ == serial) self->finishRunningTransition();
-    });
+    View::animate(
+        kPushDuration, 0, AnimationOptions::CurveEaseInOut,
+        [&] {
+            toView->setFrame(final);
+            if (fromView) fromView->setFrame(fromView->frame().offsetBy(push ? -w * 0.3 : w, 0));
+        },
+        [self, serial](bool) {
+            if (self->transitionSerial_ == serial) self->finishRunningTransition();
+        });
 }
 
 void NavigationController::pushViewController(const std::shared_ptr<ViewController>& vc,

@@ -13,7 +13,7 @@ namespace ui {
 class NavigationController;
 
 class NavigationControllerDelegate {
-public:
+  public:
     virtual ~NavigationControllerDelegate() = default;
     virtual void navigationControllerWillShowViewController(NavigationController& nav,
                                                             ViewController& vc, bool animated) {}
@@ -25,7 +25,7 @@ public:
 // (0.35 s when animated); the bar shows the top screen's navigation item and
 // a back button. The stack operations are virtual so subclasses can step in.
 class NavigationController : public ViewController {
-public:
+  public:
     NavigationController();
     explicit NavigationController(const std::shared_ptr<ViewController>& root);
     ~NavigationController() override;
@@ -65,10 +65,10 @@ public:
 
     static constexpr double kBarHideDuration = 0.2;
 
-protected:
+  protected:
     std::vector<std::shared_ptr<ViewController>> childrenForAppearance() const override;
 
-private:
+  private:
     void transition(const std::shared_ptr<ViewController>& from,
                     const std::shared_ptr<ViewController>& to, bool animated, bool push,
                     std::vector<std::shared_ptr<ViewController>> removed);

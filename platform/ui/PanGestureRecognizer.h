@@ -9,7 +9,7 @@ namespace ui {
 // A drag: begins once the fingers have moved a few points, then reports the
 // translation from the start and the velocity.
 class PanGestureRecognizer : public GestureRecognizer {
-public:
+  public:
     using GestureRecognizer::GestureRecognizer;
 
     std::size_t minimumNumberOfTouches() const { return minTouches_; }
@@ -26,7 +26,7 @@ public:
     // How far the fingers move before the pan begins.
     static constexpr double kHysteresis = 10;
 
-protected:
+  protected:
     void touchesBegan(const TouchSet& touches, const Event& event) override;
     void touchesMoved(const TouchSet& touches, const Event& event) override;
     void touchesEnded(const TouchSet& touches, const Event& event) override;
@@ -34,7 +34,7 @@ protected:
     // Subclasses may refuse to begin from where the touch started.
     virtual bool canBeginAt(gfx::Point startInWindow) const { return true; }
 
-private:
+  private:
     gfx::Point windowToView(gfx::Point delta, const View* view) const;
 
     std::size_t minTouches_ = 1;
@@ -53,17 +53,17 @@ struct RectEdgeMask {
 
 // A pan that starts at an edge of the window.
 class ScreenEdgePanGestureRecognizer : public PanGestureRecognizer {
-public:
+  public:
     using PanGestureRecognizer::PanGestureRecognizer;
     unsigned edges() const { return edges_; }
     void setEdges(unsigned edges) { edges_ = edges; }
     // Width of the band along an edge where the pan may start.
     static constexpr double kEdgeBand = 20;
 
-protected:
+  protected:
     bool canBeginAt(gfx::Point startInWindow) const override;
 
-private:
+  private:
     unsigned edges_ = RectEdgeMask::None;
 };
 

@@ -7,7 +7,7 @@ namespace ui {
 // Base of views, controllers and the application: receives touches and
 // passes what it does not handle up the responder chain.
 class Responder {
-public:
+  public:
     virtual ~Responder() = default;
 
     // Next in the chain: a view's controller (for a controller's root view) or

@@ -6,7 +6,7 @@ namespace ui {
 
 // The device screen: 375 × 667 points at scale 2 unless set otherwise.
 class Screen {
-public:
+  public:
     static Screen& main();
 
     gfx::Rect bounds() const { return {0, 0, size_.width, size_.height}; }
@@ -15,7 +15,7 @@ public:
     double scale() const { return scale_; }
     void setScale(double scale) { scale_ = scale; }
 
-private:
+  private:
     gfx::Size size_{375, 667};
     double scale_ = 2;
 };

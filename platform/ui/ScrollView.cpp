@@ -28,7 +28,9 @@ constexpr double kIndicatorMinLength = 36;
 
 enum MotionKind { kDecelerate, kAnimate, kScrollToTop, kZoom };
 
-double now() { return foundation::RunLoop::main().now(); }
+double now() {
+    return foundation::RunLoop::main().now();
+}
 
 // How far the content follows a finger that pulls it `overshoot` points past
 // its edge, in a view `dimension` points long: less and less, never more
@@ -38,18 +40,22 @@ double rubberBand(double overshoot, double dimension) {
     return (1 - 1 / (overshoot * 0.55 / dimension + 1)) * dimension;
 }
 
-double easeOut(double t) { return 1 - std::pow(1 - t, 3); }
-double easeInOut(double t) { return t < 0.5 ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3) / 2; }
+double easeOut(double t) {
+    return 1 - std::pow(1 - t, 3);
+}
+double easeInOut(double t) {
+    return t < 0.5 ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3) / 2;
+}
 
 }  // namespace
 
 // The scroll view's drag recognizer: besides the pan, it tells the scroll
 // view when a finger lands and lifts.
 class ScrollView::Pan : public PanGestureRecognizer {
-public:
+  public:
     using PanGestureRecognizer::PanGestureRecognizer;
 
-protected:
+  protected:
     void touchesBegan(const TouchSet& touches, const Event& event) override {
         const bool first = numberOfTouches() == touches.size();
         PanGestureRecognizer::touchesBegan(touches, event);
@@ -67,7 +73,7 @@ protected:
         if (auto sv = scrollView()) sv->touchUp(dragged);
     }
 
-private:
+  private:
     std::shared_ptr<ScrollView> scrollView() const {
         return std::dynamic_pointer_cast<ScrollView>(view());
     }
@@ -160,7 +166,9 @@ void ScrollView::setDecelerationRate(double rate) {
     decelerationRate_ = std::clamp(rate, 0.0, 0.9999);
 }
 
-Point ScrollView::minimumContentOffset() const { return {-contentInset_.left, -contentInset_.top}; }
+Point ScrollView::minimumContentOffset() const {
+    return {-contentInset_.left, -contentInset_.top};
+}
 
 Point ScrollView::maximumContentOffset() const {
     const Size b = bounds().size;
@@ -187,7 +195,6 @@ bool ScrollView::canScrollVertically() const {
 }
 
 // ---- Dragging
-
 
 bool ScrollView::gestureRecognizerShouldBegin(GestureRecognizer& recognizer) {
     if (&recognizer != pan_.get()) return View::gestureRecognizerShouldBegin(recognizer);
@@ -221,14 +228,19 @@ void ScrollView::handlePan() {
             beginDrag();
             dragTo(pan_->translationInView(this));
             break;
-        case GestureState::Changed: dragTo(pan_->translationInView(this)); break;
+        case GestureState::Changed:
+            dragTo(pan_->translationInView(this));
+            break;
         case GestureState::Ended: {
             const Point v = pan_->velocityInView(this);
             endDrag({-v.x, -v.y});
             break;
         }
-        case GestureState::Cancelled: endDrag({}); break;
-        default: break;
+        case GestureState::Cancelled:
+            endDrag({});
+            break;
+        default:
+            break;
     }
 }
 
@@ -367,8 +379,9 @@ void ScrollView::tick() {
     const Motion& m = *motion_;
     const double t = m.duration > 0 ? std::clamp((now() - m.start) / m.duration, 0.0, 1.0) : 1;
     const double e = m.kind == kDecelerate ? easeOut(t) : easeInOut(t);
-    const Point p = t >= 1 ? m.to : Point{m.from.x + (m.to.x - m.from.x) * e,
-                                          m.from.y + (m.to.y - m.from.y) * e};
+    const Point p =
+        t >= 1 ? m.to
+               : Point{m.from.x + (m.to.x - m.from.x) * e, m.from.y + (m.to.y - m.from.y) * e};
     if (m.kind == kZoom) {
         const double s = t >= 1 ? m.toScale : m.fromScale + (m.toScale - m.fromScale) * e;
         if (auto v = zoomView()) layoutZoomView(*v, s);
@@ -462,8 +475,8 @@ void ScrollView::setZoomScale(double scale, bool animated) {
         return;
     }
     // Zoom about the centre of the visible area.
-    const double s = std::clamp(scale, minimumZoomScale_,
-                                std::max(minimumZoomScale_, maximumZoomScale_));
+    const double s =
+        std::clamp(scale, minimumZoomScale_, std::max(minimumZoomScale_, maximumZoomScale_));
     const Point c{b.center().x / zoomScale_, b.center().y / zoomScale_};
     const Rect inView{c.x - b.width() / (2 * s), c.y - b.height() / (2 * s), b.width() / s,
                       b.height() / s};
@@ -529,8 +542,9 @@ void ScrollView::scheduleWheelRest() {
         if (!self || self->dragging_) return;
         if (self->zooming_ && !self->motion_) {
             const double s = self->zoomScale_;
-            const double inRange = std::clamp(
-                s, self->minimumZoomScale_, std::max(self->minimumZoomScale_, self->maximumZoomScale_));
+            const double inRange =
+                std::clamp(s, self->minimumZoomScale_,
+                           std::max(self->minimumZoomScale_, self->maximumZoomScale_));
             // A pinch past the limits springs back before it ends.
             if (inRange != s) return self->setZoomScale(inRange, true);
             self->zooming_ = false;
@@ -569,7 +583,8 @@ bool ScrollView::scrollToTopFromStatusBar(View& root) {
     std::vector<ScrollView*> candidates;
     std::function<void(View&)> collect = [&](View& v) {
         if (v.isHidden() || v.alpha() < 0.01) return;
-        if (auto* sv = dynamic_cast<ScrollView*>(&v); sv && sv->scrollsToTop_) candidates.push_back(sv);
+        if (auto* sv = dynamic_cast<ScrollView*>(&v); sv && sv->scrollsToTop_)
+            candidates.push_back(sv);
         for (auto& s : v.subviews()) collect(*s);
     };
     collect(root);
@@ -630,7 +645,8 @@ void ScrollView::updateIndicators() {
         show = show && indicatorsShown_ && content > visible && track > 0;
         layer.setHidden(!show);
         if (!show) return std::pair<double, double>{0, 0};
-        const double length = std::clamp(track * visible / content, std::min(kIndicatorMinLength, track), track);
+        const double length =
+            std::clamp(track * visible / content, std::min(kIndicatorMinLength, track), track);
         const double range = content - visible;
         const double f = range > 0 ? std::clamp(offset / range, 0.0, 1.0) : 0;
         return std::pair<double, double>{f * (track - length), length};
@@ -642,18 +658,19 @@ void ScrollView::updateIndicators() {
         auto [at, length] = place(*verticalIndicator_, showsVertical_, b.height(), content.height,
                                   b.y() + contentInset_.top, track);
         if (length > 0)
-            verticalIndicator_->setFrame({b.maxX() - in.right - kIndicatorMargin - kIndicatorThickness,
-                                          b.y() + in.top + kIndicatorMargin + at, kIndicatorThickness,
-                                          length});
+            verticalIndicator_->setFrame(
+                {b.maxX() - in.right - kIndicatorMargin - kIndicatorThickness,
+                 b.y() + in.top + kIndicatorMargin + at, kIndicatorThickness, length});
     }
     {
         const double track = b.width() - in.left - in.right - 2 * kIndicatorMargin;
         auto [at, length] = place(*horizontalIndicator_, showsHorizontal_, b.width(), content.width,
                                   b.x() + contentInset_.left, track);
         if (length > 0)
-            horizontalIndicator_->setFrame({b.x() + in.left + kIndicatorMargin + at,
-                                            b.maxY() - in.bottom - kIndicatorMargin - kIndicatorThickness,
-                                            length, kIndicatorThickness});
+            horizontalIndicator_->setFrame(
+                {b.x() + in.left + kIndicatorMargin + at,
+                 b.maxY() - in.bottom - kIndicatorMargin - kIndicatorThickness, length,
+                 kIndicatorThickness});
     }
 }
 

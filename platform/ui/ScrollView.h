@@ -22,7 +22,7 @@ inline constexpr double ScrollViewDecelerationRateFast = 0.99;
 // What a scroll view tells about its scrolling and zooming; every method is
 // optional. Velocities are in points per millisecond, as the platform gives them.
 class ScrollViewDelegate {
-public:
+  public:
     virtual ~ScrollViewDelegate() = default;
     virtual void scrollViewDidScroll(ScrollView& scrollView) {}
     virtual void scrollViewWillBeginDragging(ScrollView& scrollView) {}
@@ -48,7 +48,7 @@ public:
 // Watches a scroll view without taking its delegate (pull-to-refresh
 // controls): told after every change of the offset and of the content size.
 class ScrollViewObserver {
-public:
+  public:
     virtual ~ScrollViewObserver() = default;
     virtual void scrollViewContentOffsetDidChange(ScrollView& scrollView) {}
     virtual void scrollViewContentSizeDidChange(ScrollView& scrollView) {}
@@ -59,7 +59,7 @@ public:
 // bounces is off); after the finger lifts it decelerates, snaps to a page or
 // bounces back, driven by the run loop's clock.
 class ScrollView : public View {
-public:
+  public:
     ScrollView();
     explicit ScrollView(const gfx::Rect& frame);
     ~ScrollView() override;
@@ -153,7 +153,7 @@ public:
 
     bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) override;
 
-protected:
+  protected:
     // Range of the content offset.
     gfx::Point minimumContentOffset() const;
     gfx::Point maximumContentOffset() const;
@@ -170,7 +170,7 @@ protected:
         return proposed;
     }
 
-private:
+  private:
     class Pan;
     friend class Pan;
     struct Motion;

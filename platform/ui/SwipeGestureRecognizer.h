@@ -6,7 +6,7 @@ namespace ui {
 
 // A quick straight stroke in one of the allowed directions.
 class SwipeGestureRecognizer : public GestureRecognizer {
-public:
+  public:
     enum Direction : unsigned { Right = 1 << 0, Left = 1 << 1, Up = 1 << 2, Down = 1 << 3 };
 
     using GestureRecognizer::GestureRecognizer;
@@ -22,12 +22,12 @@ public:
     static constexpr double kMinimumDistance = 50;
     static constexpr double kMaximumDuration = 0.5;
 
-protected:
+  protected:
     void touchesBegan(const TouchSet& touches, const Event& event) override;
     void touchesMoved(const TouchSet& touches, const Event& event) override;
     void touchesEnded(const TouchSet& touches, const Event& event) override;
 
-private:
+  private:
     unsigned direction_ = Right;
     int touchesRequired_ = 1;
     gfx::Point start_;

@@ -12,7 +12,7 @@ namespace {
 
 // One tab of the system bar.
 class TabBarButton : public View {
-public:
+  public:
     TabBarButton(TabBarItem* item, std::function<void()> onTap)
         : item_(item), onTap_(std::move(onTap)) {}
     std::string accessibilityText() const override { return item_ ? item_->title() : ""; }
@@ -22,14 +22,16 @@ public:
         if (onTap_) onTap_();
     }
 
-private:
+  private:
     TabBarItem* item_;
     std::function<void()> onTap_;
 };
 
 }  // namespace
 
-TabBar::TabBar(const Rect& frame) : View(frame) { setBackgroundColor(gfx::Color::white(0.97)); }
+TabBar::TabBar(const Rect& frame) : View(frame) {
+    setBackgroundColor(gfx::Color::white(0.97));
+}
 
 void TabBar::setItems(std::vector<TabBarItem*> items, std::function<void(std::size_t)> onTap) {
     for (auto& v : itemViews_) v->removeFromSuperview();
@@ -54,7 +56,8 @@ const std::shared_ptr<TabBar>& TabBarController::tabBar() {
     // Loading the view first: viewDidLoad asks for the bar itself.
     const Rect b = view()->bounds();
     if (!tabBar_) {
-        tabBar_ = std::make_shared<TabBar>(Rect{0, b.height() - TabBar::kHeight, b.width(), TabBar::kHeight});
+        tabBar_ = std::make_shared<TabBar>(
+            Rect{0, b.height() - TabBar::kHeight, b.width(), TabBar::kHeight});
         tabBar_->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleTopMargin);
     }
     return tabBar_;
@@ -94,8 +97,7 @@ void TabBarController::setSelectedViewController(const std::shared_ptr<ViewContr
     if (it != tabs_.end()) setSelectedIndex(static_cast<std::size_t>(it - tabs_.begin()));
 }
 
-void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewController>> list,
-                                          bool) {
+void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewController>> list, bool) {
     auto old = selectedViewController();
     const bool showing = view_ && view_->window() && appearance_ == Appearance::Appeared;
     if (old && showing) old->beginAppearanceTransition(false, false);
@@ -152,7 +154,8 @@ void TabBarController::setSelectedIndex(std::size_t index) {
 void TabBarController::tapped(std::size_t index) {
     if (index >= tabs_.size()) return;
     auto vc = tabs_[index];
-    if (auto d = delegate(); d && !d->tabBarControllerShouldSelectViewController(*this, *vc)) return;
+    if (auto d = delegate(); d && !d->tabBarControllerShouldSelectViewController(*this, *vc))
+        return;
     setSelectedIndex(index);
     if (auto d = delegate()) d->tabBarControllerDidSelectViewController(*this, *vc);
 }

@@ -14,7 +14,7 @@ class TabBarController;
 
 // The system's bar of tabs at the bottom, one button per controller.
 class TabBar : public View {
-public:
+  public:
     static constexpr double kHeight = 49;
     explicit TabBar(const gfx::Rect& frame = {});
 
@@ -27,7 +27,7 @@ public:
 
     void layoutSubviews() override;
 
-private:
+  private:
     friend class TabBarController;
     void setItems(std::vector<TabBarItem*> items, std::function<void(std::size_t)> onTap);
     void setSelectedIndex(std::size_t i) { selected_ = i, setNeedsDisplay(); }
@@ -39,18 +39,19 @@ private:
 };
 
 class TabBarControllerDelegate {
-public:
+  public:
     virtual ~TabBarControllerDelegate() = default;
     virtual bool tabBarControllerShouldSelectViewController(TabBarController& tab,
-                                                           ViewController& vc) {
+                                                            ViewController& vc) {
         return true;
     }
-    virtual void tabBarControllerDidSelectViewController(TabBarController& tab, ViewController& vc) {}
+    virtual void tabBarControllerDidSelectViewController(TabBarController& tab,
+                                                         ViewController& vc) {}
 };
 
 // Screens side by side, one shown at a time, chosen by index.
 class TabBarController : public ViewController {
-public:
+  public:
     static constexpr std::size_t kNotFound = std::numeric_limits<std::size_t>::max();
 
     TabBarController() = default;
@@ -79,10 +80,10 @@ public:
     void viewWillLayoutSubviews() override;
     gfx::Rect contentFrame() const;
 
-protected:
+  protected:
     std::vector<std::shared_ptr<ViewController>> childrenForAppearance() const override;
 
-private:
+  private:
     void tapped(std::size_t index);
     void showSelected();
 

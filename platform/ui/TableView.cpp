@@ -25,7 +25,9 @@ const char* const kTitleViewIdentifier = "ui.TableView.title";
 // language.
 const char* const kDeleteTitle = "删除";
 
-double sane(double h) { return std::isfinite(h) && h > 0 ? h : 0; }
+double sane(double h) {
+    return std::isfinite(h) && h > 0 ? h : 0;
+}
 
 // A callback for a button in a cell: it finds the cell's row when it runs
 // (rows move), and does nothing once the table or the cell is gone.
@@ -45,7 +47,7 @@ std::function<void()> forCellRow(TableView& table, TableViewCell& cell,
 
 // The horizontal drag that swipes a row open.
 class TableView::SwipePan : public PanGestureRecognizer {
-public:
+  public:
     using PanGestureRecognizer::PanGestureRecognizer;
 };
 
@@ -64,7 +66,9 @@ TableView::TableView(const Rect& frame, TableViewStyle style)
     addGestureRecognizer(swipePan_);
 }
 
-TableView::~TableView() { swipePan_->removeAllTargets(); }
+TableView::~TableView() {
+    swipePan_->removeAllTargets();
+}
 
 void TableView::setDataSource(std::weak_ptr<TableViewDataSource> dataSource) {
     dataSource_ = std::move(dataSource);
@@ -405,7 +409,9 @@ std::size_t TableView::firstCellIndex() const {
     return backgroundView_ && backgroundView_->superview().get() == this ? 1 : 0;
 }
 
-void TableView::layoutSubviews() { tile(); }
+void TableView::layoutSubviews() {
+    tile();
+}
 
 void TableView::tile() {
     // A data source or delegate that asks for cells while they are being
@@ -529,9 +535,9 @@ void TableView::configureCell(TableViewCell& cell, const IndexPath& p) {
     cell.setEditing(editing_);
     const bool control = editing_ && showsEditingControl(p);
     if (control != static_cast<bool>(cell.editingControl_)) {
-        cell.setEditingControl(control, forCellRow(*this, cell, [](TableView& t, const IndexPath& row) {
-                                   t.openRow(row);
-                               }));
+        cell.setEditingControl(
+            control,
+            forCellRow(*this, cell, [](TableView& t, const IndexPath& row) { t.openRow(row); }));
     }
     gfx::EdgeInsets inset = separatorInset_;
     const Section& s = sections_[static_cast<std::size_t>(p.section)];
@@ -552,15 +558,17 @@ void TableView::recycle(const std::shared_ptr<TableViewCell>& cell, const IndexP
     // and a timer task must not own views (their teardown cancels timers).
     std::weak_ptr<View> weakSelf = weak_from_this();
     std::weak_ptr<View> weakCell = cell;
-    View::animate(kUpdateDuration, [cell] { cell->setAlpha(0); }, [weakSelf, weakCell](bool) {
-        auto self = std::static_pointer_cast<TableView>(weakSelf.lock());
-        auto cell = std::static_pointer_cast<TableViewCell>(weakCell.lock());
-        if (!self || !cell) return;
-        cell->removeFromSuperview();
-        View::performWithoutAnimation([&] { cell->setAlpha(1); });
-        std::erase(self->leaving_, cell);
-        self->cellPool_.put(cell->reuseIdentifier(), cell);
-    });
+    View::animate(
+        kUpdateDuration, [cell] { cell->setAlpha(0); },
+        [weakSelf, weakCell](bool) {
+            auto self = std::static_pointer_cast<TableView>(weakSelf.lock());
+            auto cell = std::static_pointer_cast<TableViewCell>(weakCell.lock());
+            if (!self || !cell) return;
+            cell->removeFromSuperview();
+            View::performWithoutAnimation([&] { cell->setAlpha(1); });
+            std::erase(self->leaving_, cell);
+            self->cellPool_.put(cell->reuseIdentifier(), cell);
+        });
 }
 
 void TableView::recycleSupplement(const std::shared_ptr<View>& view) {
@@ -583,8 +591,9 @@ void TableView::tileSupplements() {
         auto& view = shown[s];
         if (!view) {
             const bool header = kind == Supplement::Header;
-            if (d) view = header ? d->tableViewViewForHeaderInSection(*this, s)
-                                 : d->tableViewViewForFooterInSection(*this, s);
+            if (d)
+                view = header ? d->tableViewViewForHeaderInSection(*this, s)
+                              : d->tableViewViewForFooterInSection(*this, s);
             if (!view && ds) {
                 auto title = header ? ds->tableViewTitleForHeaderInSection(*this, s)
                                     : ds->tableViewTitleForFooterInSection(*this, s);
@@ -713,9 +722,15 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScro
     }
     double y = 0;
     switch (position) {
-        case TableViewScrollPosition::Top: y = row.y() - in.top - header; break;
-        case TableViewScrollPosition::Middle: y = row.midY() - in.top - visibleHeight / 2; break;
-        default: y = row.maxY() - in.top - visibleHeight; break;
+        case TableViewScrollPosition::Top:
+            y = row.y() - in.top - header;
+            break;
+        case TableViewScrollPosition::Middle:
+            y = row.midY() - in.top - visibleHeight / 2;
+            break;
+        default:
+            y = row.maxY() - in.top - visibleHeight;
+            break;
     }
     y = std::clamp(y, minimumContentOffset().y, maximumContentOffset().y);
     setContentOffset({contentOffset().x, y}, animated);
@@ -742,7 +757,9 @@ void TableView::addToUpdate(const std::function<void(detail::ListUpdate&)>& chan
     endUpdates();
 }
 
-void TableView::beginUpdates() { ++updateDepth_; }
+void TableView::beginUpdates() {
+    ++updateDepth_;
+}
 
 void TableView::endUpdates() {
     if (updateDepth_ == 0) {
@@ -1016,8 +1033,8 @@ std::vector<std::shared_ptr<TableViewRowAction>> TableView::actionsFor(const Ind
     if (!actions.empty()) return actions;
     auto ds = dataSource();
     if (!ds || !ds->commitsEditingStyle()) return {};
-    auto title = d ? d->tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(*this, p)
-                   : std::nullopt;
+    auto title =
+        d ? d->tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(*this, p) : std::nullopt;
     std::weak_ptr<View> weak = weak_from_this();
     return {TableViewRowAction::rowAction(
         TableViewRowActionStyle::Destructive, title.value_or(kDeleteTitle),
@@ -1088,7 +1105,8 @@ void TableView::handleSwipe() {
                 closeSwipedRow(true);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -1100,9 +1118,8 @@ bool TableView::showActions(const IndexPath& p) {
     swiped_ = p;
     auto& cell = *it->second;
     it->second->showRowActions(openActions_, [this, &cell](std::size_t i) {
-        return forCellRow(*this, cell, [i](TableView& t, const IndexPath& row) {
-            t.runRowAction(row, i);
-        });
+        return forCellRow(*this, cell,
+                          [i](TableView& t, const IndexPath& row) { t.runRowAction(row, i); });
     });
     if (auto d = delegate()) d->tableViewWillBeginEditingRowAtIndexPath(*this, p);
     return true;

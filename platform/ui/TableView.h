@@ -25,7 +25,7 @@ enum class TableViewCellSeparatorStyle { None, SingleLine, SingleLineEtched };
 
 // What a table shows. Rows and cells are required; the rest is optional.
 class TableViewDataSource {
-public:
+  public:
     virtual ~TableViewDataSource() = default;
     virtual long numberOfSectionsInTableView(TableView& tableView) { return 1; }
     virtual long tableViewNumberOfRowsInSection(TableView& tableView, long section) = 0;
@@ -54,7 +54,7 @@ public:
 // How a table looks and what it hears; every method is optional. A value
 // left empty means "the table's own" (its row height, its header height…).
 class TableViewDelegate : public virtual ScrollViewDelegate {
-public:
+  public:
     virtual std::optional<double> tableViewHeightForRowAtIndexPath(TableView& tableView,
                                                                    const IndexPath& indexPath) {
         return std::nullopt;
@@ -135,8 +135,9 @@ public:
 // the data source and delegate at reloadData and in batch updates, which
 // are checked against the counts before as the platform checks them.
 class TableView : public ScrollView {
-public:
-    using CellFactory = std::function<std::shared_ptr<TableViewCell>(const std::string& identifier)>;
+  public:
+    using CellFactory =
+        std::function<std::shared_ptr<TableViewCell>(const std::string& identifier)>;
     using HeaderFooterFactory =
         std::function<std::shared_ptr<TableViewHeaderFooterView>(const std::string& identifier)>;
 
@@ -180,11 +181,14 @@ public:
     void registerClass(CellFactory factory, const std::string& identifier);
     template <class Cell>
     void registerClass(const std::string& identifier) {
-        registerClass([](const std::string& id) {
-            return std::make_shared<Cell>(TableViewCellStyle::Default, id);
-        }, identifier);
+        registerClass(
+            [](const std::string& id) {
+                return std::make_shared<Cell>(TableViewCellStyle::Default, id);
+            },
+            identifier);
     }
-    void registerClassForHeaderFooterView(HeaderFooterFactory factory, const std::string& identifier);
+    void registerClassForHeaderFooterView(HeaderFooterFactory factory,
+                                          const std::string& identifier);
     // A cell set aside for reuse (after its prepareForReuse), else a new one
     // from the registered class; none when neither exists.
     std::shared_ptr<TableViewCell> dequeueReusableCellWithIdentifier(const std::string& identifier);
@@ -260,17 +264,17 @@ public:
     void touchesEnded(const TouchSet& touches, const Event* event) override;
     void touchesCancelled(const TouchSet& touches, const Event* event) override;
 
-protected:
+  protected:
     void willBeginDragging() override;
 
-private:
+  private:
     class SwipePan;
     struct Section {
         double top = 0;  // the header's top
         double headerHeight = 0;
         double footerHeight = 0;
         std::vector<double> heights;
-        std::vector<bool> measured;    // only with estimates
+        std::vector<bool> measured;   // only with estimates
         std::vector<double> offsets;  // row tops from the first row's top; one more than rows
         double rowsHeight() const { return offsets.empty() ? 0 : offsets.back(); }
         double height() const { return headerHeight + rowsHeight() + footerHeight; }

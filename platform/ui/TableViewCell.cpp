@@ -34,7 +34,7 @@ const Color kValue2Blue = Color::rgba(0.32, 0.4, 0.57);
 
 // The mark an accessory type shows: a chevron, a tick or an info circle.
 class TableViewCell::AccessoryMark : public View {
-public:
+  public:
     explicit AccessoryMark(TableViewCellAccessoryType type) : type_(type) {
         setUserInteractionEnabled(false);
         Size s{8, 13};
@@ -67,7 +67,9 @@ public:
             c.fillEllipse({9.75, b.midY() - 6, 2.5, 2.5});
         };
         switch (type_) {
-            case TableViewCellAccessoryType::DisclosureIndicator: chevron(0); break;
+            case TableViewCellAccessoryType::DisclosureIndicator:
+                chevron(0);
+                break;
             case TableViewCellAccessoryType::Checkmark:
                 c.setStrokeColor(tintColor());
                 c.beginPath();
@@ -76,16 +78,19 @@ public:
                 c.lineTo({b.maxX() - 1, 1.5});
                 c.strokePath();
                 break;
-            case TableViewCellAccessoryType::DetailButton: info(); break;
+            case TableViewCellAccessoryType::DetailButton:
+                info();
+                break;
             case TableViewCellAccessoryType::DetailDisclosureButton:
                 info();
                 chevron(b.maxX() - 8);
                 break;
-            case TableViewCellAccessoryType::None: break;
+            case TableViewCellAccessoryType::None:
+                break;
         }
     }
 
-private:
+  private:
     TableViewCellAccessoryType type_;
 };
 
@@ -94,7 +99,7 @@ namespace {
 // A small button of the cell's own: a tap inside it runs the action, and it
 // keeps its touches so that they do not select the row.
 class TapTarget : public View {
-public:
+  public:
     explicit TapTarget(std::function<void()> onTap) : onTap_(std::move(onTap)) {}
     void touchesBegan(const TouchSet&, const Event*) override {}
     void touchesEnded(const TouchSet& touches, const Event*) override {
@@ -103,7 +108,7 @@ public:
     }
     void touchesCancelled(const TouchSet&, const Event*) override {}
 
-private:
+  private:
     std::function<void()> onTap_;
 };
 
@@ -111,7 +116,7 @@ private:
 
 // The red round button in front of a row that can be deleted in editing mode.
 class TableViewCell::EditingControl : public TapTarget {
-public:
+  public:
     using TapTarget::TapTarget;
     void drawRect(gfx::Context& c, const Rect&) override {
         const Rect b = bounds();
@@ -125,7 +130,7 @@ public:
 
 // One uncovered row action: its colour and its title, centred.
 class TableViewCell::RowActionButton : public TapTarget {
-public:
+  public:
     RowActionButton(const TableViewRowAction& action, std::function<void()> onTap)
         : TapTarget(std::move(onTap)), title_(action.title()) {
         setBackgroundColor(action.backgroundColor());
@@ -142,7 +147,7 @@ public:
     }
     std::string accessibilityText() const override { return title_; }
 
-private:
+  private:
     std::string title_;
 };
 
@@ -205,7 +210,9 @@ std::shared_ptr<Label> TableViewCell::detailTextLabel() {
             case TableViewCellStyle::Value2:
                 detailTextLabel_->setFont(gfx::Font::systemFont(14));
                 break;
-            default: detailTextLabel_->setFont(gfx::Font::systemFont(12)); break;
+            default:
+                detailTextLabel_->setFont(gfx::Font::systemFont(12));
+                break;
         }
         detailTextLabel_->setHighlightedTextColor(Color::whiteColor());
         contentView_->addSubview(detailTextLabel_);
@@ -228,8 +235,8 @@ void TableViewCell::setAccessoryType(TableViewCellAccessoryType type) {
     if (type == accessoryType_) return;
     accessoryType_ = type;
     if (accessoryMark_) accessoryMark_->removeFromSuperview();
-    accessoryMark_ = type == TableViewCellAccessoryType::None ? nullptr
-                                                              : std::make_shared<AccessoryMark>(type);
+    accessoryMark_ =
+        type == TableViewCellAccessoryType::None ? nullptr : std::make_shared<AccessoryMark>(type);
     if (accessoryMark_ && !accessoryView_) addSubview(accessoryMark_);
     setNeedsLayout();
 }
@@ -283,8 +290,8 @@ void TableViewCell::setHighlighted(bool highlighted, bool) {
 }
 
 void TableViewCell::updateSelectionLook() {
-    const bool on = (selected_ || highlighted_) &&
-                    selectionStyle_ != TableViewCellSelectionStyle::None;
+    const bool on =
+        (selected_ || highlighted_) && selectionStyle_ != TableViewCellSelectionStyle::None;
     detail::setHighlightedInTree(*contentView_, on);
     if (!on) {
         if (selectedBackgroundView_) selectedBackgroundView_->removeFromSuperview();
@@ -384,7 +391,8 @@ void TableViewCell::layoutSubviews() {
     if (selectedBackgroundView_) selectedBackgroundView_->setFrame(b);
 
     const double lead = editingControl_ ? kEditingControlWidth : 0;
-    if (editingControl_) editingControl_->setFrame({swipeOffset_, 0, kEditingControlWidth, b.height()});
+    if (editingControl_)
+        editingControl_->setFrame({swipeOffset_, 0, kEditingControlWidth, b.height()});
 
     double right = b.width();
     auto accessory = accessoryView_ ? accessoryView_ : accessoryMark_;
@@ -412,7 +420,8 @@ void TableViewCell::layoutSubviews() {
 
     const gfx::EdgeInsets inset = separatorInset_.value_or(tableSeparatorInset_);
     separator_->setFrame({inset.left, b.height() - kSeparatorThickness,
-                          std::max(0.0, b.width() - inset.left - inset.right), kSeparatorThickness});
+                          std::max(0.0, b.width() - inset.left - inset.right),
+                          kSeparatorThickness});
 }
 
 void TableViewCell::layoutStyleContent(const Rect& content) {
@@ -457,7 +466,8 @@ void TableViewCell::layoutStyleContent(const Rect& content) {
             constexpr double kTextColumn = 67;
             const Size t = fit(textLabel_), d = fit(detailTextLabel_);
             if (textLabel_)
-                textLabel_->setFrame({kMargin, std::round((h - t.height) / 2), kTextColumn, t.height});
+                textLabel_->setFrame(
+                    {kMargin, std::round((h - t.height) / 2), kTextColumn, t.height});
             const double dx = kMargin + kTextColumn + 6;
             if (detailTextLabel_)
                 detailTextLabel_->setFrame({dx, std::round((h - d.height) / 2),

@@ -42,7 +42,7 @@ enum class TableViewCellEditingStyle { None, Delete, Insert };
 // away to the next row that asks for its reuse identifier, after
 // prepareForReuse.
 class TableViewCell : public View {
-public:
+  public:
     explicit TableViewCell(TableViewCellStyle style = TableViewCellStyle::Default,
                            std::string reuseIdentifier = {});
     ~TableViewCell() override;
@@ -93,7 +93,7 @@ public:
 
     void layoutSubviews() override;
 
-private:
+  private:
     friend class TableView;
     class RowActionButton;
     class EditingControl;
@@ -139,7 +139,7 @@ enum class TableViewRowActionStyle { Default, Destructive = Default, Normal };
 
 // A button uncovered by swiping a row to the left.
 class TableViewRowAction {
-public:
+  public:
     using Handler = std::function<void(TableViewRowAction& action, const IndexPath& row)>;
 
     static std::shared_ptr<TableViewRowAction> rowAction(TableViewRowActionStyle style,
@@ -155,7 +155,7 @@ public:
     void setBackgroundColor(std::optional<gfx::Color> color) { backgroundColor_ = color; }
     const Handler& handler() const { return handler_; }
 
-private:
+  private:
     TableViewRowActionStyle style_;
     std::string title_;
     Handler handler_;

@@ -70,8 +70,12 @@ void TableViewHeaderFooterView::layoutSubviews() {
             // The title sits at the bottom of the gap above the section.
             textLabel_->setFrame({kMargin, b.height() - kGroupedTitleGap - h, width, h});
             break;
-        case Look::GroupedFooter: textLabel_->setFrame({kMargin, kGroupedTitleGap, width, h}); break;
-        default: textLabel_->setFrame({kMargin, std::round((b.height() - h) / 2), width, h}); break;
+        case Look::GroupedFooter:
+            textLabel_->setFrame({kMargin, kGroupedTitleGap, width, h});
+            break;
+        default:
+            textLabel_->setFrame({kMargin, std::round((b.height() - h) / 2), width, h});
+            break;
     }
 }
 

@@ -12,7 +12,7 @@ class Label;
 // A reusable section header or footer: a content view and a title label.
 // Tables show titles from their data source in one of these.
 class TableViewHeaderFooterView : public View {
-public:
+  public:
     explicit TableViewHeaderFooterView(std::string reuseIdentifier = {});
     ~TableViewHeaderFooterView() override;
 
@@ -26,7 +26,7 @@ public:
     virtual void prepareForReuse() {}
     void layoutSubviews() override;
 
-private:
+  private:
     friend class TableView;
     enum class Look { Custom, PlainHeader, GroupedHeader, GroupedFooter };
     // How a table shows a title in it.

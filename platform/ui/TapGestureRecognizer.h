@@ -8,7 +8,7 @@ namespace ui {
 // Taps: the required number of fingers coming down and lifting without
 // moving, the required number of times in quick succession.
 class TapGestureRecognizer : public GestureRecognizer {
-public:
+  public:
     using GestureRecognizer::GestureRecognizer;
     ~TapGestureRecognizer() override;
 
@@ -26,14 +26,14 @@ public:
     static constexpr double kMaximumTapInterval = 0.35;
     static constexpr double kMultiTapDistance = 45;
 
-protected:
+  protected:
     void touchesBegan(const TouchSet& touches, const Event& event) override;
     void touchesMoved(const TouchSet& touches, const Event& event) override;
     void touchesEnded(const TouchSet& touches, const Event& event) override;
     void reset() override;
     bool awaitsMoreTouches() const override { return taps_ > 0 && taps_ < tapsRequired_; }
 
-private:
+  private:
     void cancelTimer();
 
     int tapsRequired_ = 1;

@@ -8,7 +8,7 @@ namespace ui {
 // text views). The keyboard shows for such a responder; typing goes through
 // here. Return arrives as insertText("\n").
 class TextInput {
-public:
+  public:
     virtual ~TextInput() = default;
     virtual void insertText(const std::string& text) = 0;
     virtual void deleteBackward() = 0;

@@ -16,7 +16,7 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
 // One finger on the screen, from touch-down to lift-off. Locations are kept in
 // window coordinates and converted on request.
 class Touch {
-public:
+  public:
     TouchPhase phase() const { return phase_; }
     double timestamp() const { return timestamp_; }
     // Taps in quick succession at about the same place: 1, 2, …
@@ -35,7 +35,7 @@ public:
         return recognizers_;
     }
 
-private:
+  private:
     friend class Window;
     friend class TouchDispatcher;
 
@@ -58,12 +58,12 @@ using TouchSet = std::vector<std::shared_ptr<Touch>>;
 // The touches of one input event: the ones that changed go to the handlers,
 // allTouches() lists every finger down.
 class Event {
-public:
+  public:
     Event(TouchSet all, double timestamp) : all_(std::move(all)), timestamp_(timestamp) {}
     const TouchSet& allTouches() const { return all_; }
     double timestamp() const { return timestamp_; }
 
-private:
+  private:
     TouchSet all_;
     double timestamp_;
 };

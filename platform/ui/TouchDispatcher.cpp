@@ -19,7 +19,9 @@ bool contains(const TouchSet& set, const Touch* t) {
     return std::any_of(set.begin(), set.end(), [&](const auto& x) { return x.get() == t; });
 }
 
-bool isUnderWay(GestureState s) { return s == GestureState::Began || s == GestureState::Changed; }
+bool isUnderWay(GestureState s) {
+    return s == GestureState::Began || s == GestureState::Changed;
+}
 
 bool isTerminal(GestureState s) {
     return s == GestureState::Ended || s == GestureState::Cancelled || s == GestureState::Failed;
@@ -30,8 +32,8 @@ using ViewGroups = std::vector<std::pair<std::shared_ptr<View>, TouchSet>>;
 // Touches gathered per view, so each view hears one call per phase.
 void addToGroup(ViewGroups& groups, const std::shared_ptr<View>& view,
                 const std::shared_ptr<Touch>& t) {
-    auto it = std::find_if(groups.begin(), groups.end(),
-                           [&](const auto& e) { return e.first == view; });
+    auto it =
+        std::find_if(groups.begin(), groups.end(), [&](const auto& e) { return e.first == view; });
     if (it == groups.end())
         groups.push_back({view, {t}});
     else
@@ -47,7 +49,8 @@ bool sharesTouch(const TouchSet& aTouches, const TouchSet& bTouches) {
 }  // namespace
 
 bool TouchDispatcher::isActive(const GestureRecognizer& g) const {
-    return std::any_of(active_.begin(), active_.end(), [&](const auto& x) { return x.get() == &g; });
+    return std::any_of(active_.begin(), active_.end(),
+                       [&](const auto& x) { return x.get() == &g; });
 }
 
 void TouchDispatcher::handle(const std::vector<TouchInput>& inputs) {
@@ -79,7 +82,8 @@ void TouchDispatcher::handle(const std::vector<TouchInput>& inputs) {
             for (auto v = hit; v; v = v->superview()) {
                 for (const auto& g : v->gestureRecognizers()) {
                     if (!g->isEnabled() || isTerminal(g->state())) continue;
-                    if (auto d = g->delegate(); d && !d->gestureRecognizerShouldReceiveTouch(*g, *t))
+                    if (auto d = g->delegate();
+                        d && !d->gestureRecognizerShouldReceiveTouch(*g, *t))
                         continue;
                     t->recognizers_.push_back(g);
                     g->dispatcher_ = weak_from_this();
@@ -163,11 +167,20 @@ void TouchDispatcher::deliverToRecognizers(const TouchSet& changed, TouchPhase p
         g->lastLocation_ = g->locationInView(nullptr);
         if (listening) {
             switch (phase) {
-                case TouchPhase::Began: g->touchesBegan(mine, event); break;
-                case TouchPhase::Moved: g->touchesMoved(mine, event); break;
-                case TouchPhase::Ended: g->touchesEnded(mine, event); break;
-                case TouchPhase::Cancelled: g->touchesCancelled(mine, event); break;
-                default: break;
+                case TouchPhase::Began:
+                    g->touchesBegan(mine, event);
+                    break;
+                case TouchPhase::Moved:
+                    g->touchesMoved(mine, event);
+                    break;
+                case TouchPhase::Ended:
+                    g->touchesEnded(mine, event);
+                    break;
+                case TouchPhase::Cancelled:
+                    g->touchesCancelled(mine, event);
+                    break;
+                default:
+                    break;
             }
         }
         if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
@@ -193,10 +206,17 @@ void TouchDispatcher::sendToView(View& view, TouchPhase phase, const TouchSet& t
             for (auto& t : touches) t->viewGotBegan_ = true;
             view.touchesBegan(touches, &event);
             break;
-        case TouchPhase::Moved: view.touchesMoved(touches, &event); break;
-        case TouchPhase::Ended: view.touchesEnded(touches, &event); break;
-        case TouchPhase::Cancelled: view.touchesCancelled(touches, &event); break;
-        default: break;
+        case TouchPhase::Moved:
+            view.touchesMoved(touches, &event);
+            break;
+        case TouchPhase::Ended:
+            view.touchesEnded(touches, &event);
+            break;
+        case TouchPhase::Cancelled:
+            view.touchesCancelled(touches, &event);
+            break;
+        default:
+            break;
     }
 }
 
@@ -409,8 +429,8 @@ void TouchDispatcher::afterTouchesLifted(const TouchSet&) {
 void TouchDispatcher::cleanup() {
     for (auto& g : std::vector(active_)) {
         if (!g->touches_.empty()) continue;
-        const bool idle = isTerminal(g->state_) ||
-                          (g->state_ == GestureState::Possible && !g->pending_ && !g->awaitsMoreTouches());
+        const bool idle = isTerminal(g->state_) || (g->state_ == GestureState::Possible &&
+                                                    !g->pending_ && !g->awaitsMoreTouches());
         if (!idle) continue;
         std::erase(active_, g);
         g->resetToPossible();

@@ -24,7 +24,7 @@ struct TouchInput {
 // begin: failure requirements, gestures already under way, simultaneity,
 // controls that keep their taps, and the delegates.
 class TouchDispatcher : public std::enable_shared_from_this<TouchDispatcher> {
-public:
+  public:
     explicit TouchDispatcher(Window& window) : window_(window) {}
 
     void handle(const std::vector<TouchInput>& inputs);
@@ -34,7 +34,7 @@ public:
     void cancelAll();
     std::size_t activeTouchCount() const { return touches_.size(); }
 
-private:
+  private:
     struct Delayed {
         TouchPhase phase;
         std::shared_ptr<Touch> touch;

@@ -50,9 +50,8 @@ void animatedChange(View& view, Layer& layer, const char* keyPath, Apply apply) 
 }  // namespace
 
 void View::setFrame(const Rect& f) {
-    animatedChange(*this, *layer_, "position", [&] {
-        animatedChange(*this, *layer_, "bounds", [&] { layer_->setFrame(f); });
-    });
+    animatedChange(*this, *layer_, "position",
+                   [&] { animatedChange(*this, *layer_, "bounds", [&] { layer_->setFrame(f); }); });
 }
 
 void View::setBounds(const Rect& b) {
@@ -325,7 +324,9 @@ void View::resizeSubviews(Size oldSize) {
     }
 }
 
-Size View::sizeThatFits(Size) const { return bounds().size; }
+Size View::sizeThatFits(Size) const {
+    return bounds().size;
+}
 
 void View::sizeToFit() {
     Rect f = frame();
@@ -335,7 +336,9 @@ void View::sizeToFit() {
 
 // ---- Touches
 
-bool View::pointInside(Point p, const Event*) const { return bounds().contains(p); }
+bool View::pointInside(Point p, const Event*) const {
+    return bounds().contains(p);
+}
 
 std::shared_ptr<View> View::hitTest(Point p, const Event* event) {
     if (isHidden() || !userInteractionEnabled_ || alpha() < 0.01) return nullptr;

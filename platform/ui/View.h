@@ -35,8 +35,19 @@ struct Autoresizing {
 };
 
 enum class ContentMode {
-    ScaleToFill, ScaleAspectFit, ScaleAspectFill, Redraw, Center,
-    Top, Bottom, Left, Right, TopLeft, TopRight, BottomLeft, BottomRight,
+    ScaleToFill,
+    ScaleAspectFit,
+    ScaleAspectFill,
+    Redraw,
+    Center,
+    Top,
+    Bottom,
+    Left,
+    Right,
+    TopLeft,
+    TopRight,
+    BottomLeft,
+    BottomRight,
 };
 
 // Options of view animations and transitions, as bits; the curve and the
@@ -74,7 +85,7 @@ struct AnimationOptions {
 // A rectangle on screen with a layer, subviews, touches and gestures.
 // Views are shared; a view keeps its subviews, and its superview weakly.
 class View : public Responder, public std::enable_shared_from_this<View> {
-public:
+  public:
     View();
     explicit View(const gfx::Rect& frame);
     // For views backed by a special layer (a gradient or shape layer).
@@ -249,7 +260,7 @@ public:
     // The transform from this view's bounds coordinates to its root's.
     gfx::AffineTransform transformToRoot() const;
 
-private:
+  private:
     friend class Layer;
     friend class ViewController;
     friend class Window;

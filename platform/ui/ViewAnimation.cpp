@@ -59,10 +59,14 @@ unsigned long g_serial = 0;
 
 TimingFunction curveOf(unsigned options) {
     switch (options & AnimationOptions::CurveMask) {
-        case AnimationOptions::CurveEaseIn: return TimingFunction(TimingFunction::Name::EaseIn);
-        case AnimationOptions::CurveEaseOut: return TimingFunction(TimingFunction::Name::EaseOut);
-        case AnimationOptions::CurveLinear: return TimingFunction(TimingFunction::Name::Linear);
-        default: return TimingFunction(TimingFunction::Name::EaseInEaseOut);
+        case AnimationOptions::CurveEaseIn:
+            return TimingFunction(TimingFunction::Name::EaseIn);
+        case AnimationOptions::CurveEaseOut:
+            return TimingFunction(TimingFunction::Name::EaseOut);
+        case AnimationOptions::CurveLinear:
+            return TimingFunction(TimingFunction::Name::Linear);
+        default:
+            return TimingFunction(TimingFunction::Name::EaseInEaseOut);
     }
 }
 
@@ -170,13 +174,27 @@ void View::transition(const std::shared_ptr<View>& view, double duration, unsign
     }
     auto t = Transition::animation();
     switch (options & AnimationOptions::TransitionMask) {
-        case AnimationOptions::TransitionFlipFromLeft: t->setType(Transition::Type::FlipFromLeft); break;
-        case AnimationOptions::TransitionFlipFromRight: t->setType(Transition::Type::FlipFromRight); break;
-        case AnimationOptions::TransitionFlipFromTop: t->setType(Transition::Type::FlipFromTop); break;
-        case AnimationOptions::TransitionFlipFromBottom: t->setType(Transition::Type::FlipFromBottom); break;
-        case AnimationOptions::TransitionCurlUp: t->setType(Transition::Type::CurlUp); break;
-        case AnimationOptions::TransitionCurlDown: t->setType(Transition::Type::CurlDown); break;
-        default: t->setType(Transition::Type::Fade); break;
+        case AnimationOptions::TransitionFlipFromLeft:
+            t->setType(Transition::Type::FlipFromLeft);
+            break;
+        case AnimationOptions::TransitionFlipFromRight:
+            t->setType(Transition::Type::FlipFromRight);
+            break;
+        case AnimationOptions::TransitionFlipFromTop:
+            t->setType(Transition::Type::FlipFromTop);
+            break;
+        case AnimationOptions::TransitionFlipFromBottom:
+            t->setType(Transition::Type::FlipFromBottom);
+            break;
+        case AnimationOptions::TransitionCurlUp:
+            t->setType(Transition::Type::CurlUp);
+            break;
+        case AnimationOptions::TransitionCurlDown:
+            t->setType(Transition::Type::CurlDown);
+            break;
+        default:
+            t->setType(Transition::Type::Fade);
+            break;
     }
     Recording r{duration, 0, options, curveOf(options), group};
     configure(*t, r);
@@ -191,20 +209,27 @@ void View::transitionFromView(const std::shared_ptr<View>& from, const std::shar
                               double duration, unsigned options, Completion completion) {
     if (!from || !to) return;
     auto container = from->superview();
-    transition(container ? container : from, duration, options, [&] {
-        if (options & AnimationOptions::ShowHideTransitionViews) {
-            from->setHidden(true);
-            to->setHidden(false);
-        } else if (container) {
-            container->insertSubviewAbove(to, from.get());
-            from->removeFromSuperview();
-        }
-    }, std::move(completion));
+    transition(
+        container ? container : from, duration, options,
+        [&] {
+            if (options & AnimationOptions::ShowHideTransitionViews) {
+                from->setHidden(true);
+                to->setHidden(false);
+            } else if (container) {
+                container->insertSubviewAbove(to, from.get());
+                from->removeFromSuperview();
+            }
+        },
+        std::move(completion));
 }
 
-void View::setAnimationsEnabled(bool enabled) { g_enabled = enabled; }
+void View::setAnimationsEnabled(bool enabled) {
+    g_enabled = enabled;
+}
 
-bool View::areAnimationsEnabled() { return g_enabled; }
+bool View::areAnimationsEnabled() {
+    return g_enabled;
+}
 
 void View::performWithoutAnimation(const Changes& changes) {
     ++g_withoutAnimation;

@@ -189,7 +189,7 @@ std::shared_ptr<View> shownView(ViewController& vc, const std::shared_ptr<View>&
 // The context handed to a custom animator; it stays alive until the animator
 // completes the transition.
 class PresentationContext : public TransitionContext {
-public:
+  public:
     PresentationContext(std::shared_ptr<View> container, std::shared_ptr<ViewController> from,
                         std::shared_ptr<ViewController> to, bool animated,
                         std::shared_ptr<AnimatedTransitioning> animator,
@@ -228,7 +228,7 @@ public:
         if (animator_) animator_->animationEnded(didComplete);
     }
 
-private:
+  private:
     std::shared_ptr<View> container_;
     std::shared_ptr<ViewController> from_, to_;
     bool animated_;
@@ -239,8 +239,8 @@ private:
     bool cancelled_ = false;
 };
 
-void ViewController::presentViewController(const std::shared_ptr<ViewController>& vc,
-                                           bool animated, std::function<void()> completion) {
+void ViewController::presentViewController(const std::shared_ptr<ViewController>& vc, bool animated,
+                                           std::function<void()> completion) {
     if (!vc || vc->presenting_.lock() || vc->parent_) return;
     auto host = topContainer()->shared_from_this();
     if (host->presented_ || vc == host) return;
@@ -268,7 +268,8 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
         container->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
         window->addSubview(container);
         vc->presentationContainer_ = container;
-        auto ctx = std::make_shared<PresentationContext>(container, host, vc, animated, animator, done);
+        auto ctx =
+            std::make_shared<PresentationContext>(container, host, vc, animated, animator, done);
         ctx->start(ctx);
         return;
     }
@@ -285,10 +286,13 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
         if (dissolve) toView->setAlpha(0);
     });
     window->addSubview(toView);
-    View::animate(kModalDuration, 0, AnimationOptions::CurveEaseInOut, [&] {
-        toView->setFrame(bounds);
-        if (dissolve) toView->setAlpha(1);
-    }, [done](bool) { done(true); });
+    View::animate(
+        kModalDuration, 0, AnimationOptions::CurveEaseInOut,
+        [&] {
+            toView->setFrame(bounds);
+            if (dissolve) toView->setAlpha(1);
+        },
+        [done](bool) { done(true); });
 }
 
 void ViewController::finishPresentation(const std::shared_ptr<ViewController>& vc, bool completed,
@@ -399,7 +403,8 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
             window->addSubview(container);
             top->presentationContainer_ = container;
         }
-        auto ctx = std::make_shared<PresentationContext>(container, top, host, animated, animator, done);
+        auto ctx =
+            std::make_shared<PresentationContext>(container, top, host, animated, animator, done);
         ctx->start(ctx);
         return;
     }
@@ -410,19 +415,22 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     }
     const bool dissolve = top->transitionStyle_ == ModalTransitionStyle::CrossDissolve;
     const Rect bounds = window->bounds();
-    View::animate(kModalDuration, 0, AnimationOptions::CurveEaseInOut, [&] {
-        if (dissolve)
-            topView->setAlpha(0);
-        else
-            topView->setFrame(bounds.offsetBy(0, bounds.height()));
-    }, [done, topView, bounds](bool) {
-        done(true);
-        // The view may be shown again later; it leaves with its own frame.
-        View::performWithoutAnimation([&] {
-            topView->setFrame(bounds);
-            topView->setAlpha(1);
+    View::animate(
+        kModalDuration, 0, AnimationOptions::CurveEaseInOut,
+        [&] {
+            if (dissolve)
+                topView->setAlpha(0);
+            else
+                topView->setFrame(bounds.offsetBy(0, bounds.height()));
+        },
+        [done, topView, bounds](bool) {
+            done(true);
+            // The view may be shown again later; it leaves with its own frame.
+            View::performWithoutAnimation([&] {
+                topView->setFrame(bounds);
+                topView->setAlpha(1);
+            });
         });
-    });
 }
 
 }  // namespace ui

@@ -17,7 +17,13 @@ class ViewController;
 class Window;
 
 enum class ModalPresentationStyle {
-    FullScreen, PageSheet, FormSheet, CurrentContext, Custom, OverFullScreen, OverCurrentContext,
+    FullScreen,
+    PageSheet,
+    FormSheet,
+    CurrentContext,
+    Custom,
+    OverFullScreen,
+    OverCurrentContext,
 };
 enum class ModalTransitionStyle { CoverVertical, FlipHorizontal, CrossDissolve, PartialCurl };
 enum class StatusBarStyle { Default = 0, LightContent = 1 };
@@ -39,7 +45,7 @@ struct RectEdge {
 
 // What a custom presentation animator works with.
 class TransitionContext {
-public:
+  public:
     enum class Key { From, To };
     virtual ~TransitionContext() = default;
     // The view the animation happens in; the animator adds the "to" view to it.
@@ -54,7 +60,7 @@ public:
 };
 
 class AnimatedTransitioning {
-public:
+  public:
     virtual ~AnimatedTransitioning() = default;
     virtual double transitionDuration(const TransitionContext* context) const = 0;
     virtual void animateTransition(TransitionContext& context) = 0;
@@ -62,7 +68,7 @@ public:
 };
 
 class TransitioningDelegate {
-public:
+  public:
     virtual ~TransitioningDelegate() = default;
     virtual std::shared_ptr<AnimatedTransitioning> animationControllerForPresentedController(
         ViewController& presented, ViewController& presenting, ViewController& source) {
@@ -77,7 +83,7 @@ public:
 // A screen: owns a view tree that it builds on first use, hears when it
 // appears and disappears, holds child controllers and presents others.
 class ViewController : public Responder, public std::enable_shared_from_this<ViewController> {
-public:
+  public:
     ViewController();
     ~ViewController() override;
     ViewController(const ViewController&) = delete;
@@ -192,12 +198,12 @@ public:
     static constexpr double kPushDuration = 0.35;
     static constexpr double kModalDuration = 0.4;
 
-protected:
+  protected:
     // Children that share this controller's appearance calls: by default
     // those whose views are inside this controller's view.
     virtual std::vector<std::shared_ptr<ViewController>> childrenForAppearance() const;
 
-private:
+  private:
     friend class View;
     friend class NavigationController;
     friend class TabBarController;

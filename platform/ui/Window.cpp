@@ -85,7 +85,9 @@ void Window::makeKeyWindow() {
     Application::shared().setKeyWindow(window());
 }
 
-bool Window::isKeyWindow() const { return Application::shared().keyWindow().get() == this; }
+bool Window::isKeyWindow() const {
+    return Application::shared().keyWindow().get() == this;
+}
 
 namespace {
 
@@ -99,13 +101,15 @@ std::shared_ptr<ViewController> topPresented(const std::shared_ptr<ViewControlle
 
 StatusBarStyle Window::preferredStatusBarStyle() const {
     auto vc = topPresented(root_);
-    while (vc && vc->childViewControllerForStatusBarStyle()) vc = vc->childViewControllerForStatusBarStyle();
+    while (vc && vc->childViewControllerForStatusBarStyle())
+        vc = vc->childViewControllerForStatusBarStyle();
     return vc ? vc->preferredStatusBarStyle() : StatusBarStyle::Default;
 }
 
 bool Window::prefersStatusBarHidden() const {
     auto vc = topPresented(root_);
-    while (vc && vc->childViewControllerForStatusBarHidden()) vc = vc->childViewControllerForStatusBarHidden();
+    while (vc && vc->childViewControllerForStatusBarHidden())
+        vc = vc->childViewControllerForStatusBarHidden();
     return vc && vc->prefersStatusBarHidden();
 }
 

@@ -15,7 +15,7 @@ class ViewController;
 // presented controllers' views to itself, keeps the first responder, and
 // turns input into touches.
 class Window : public View {
-public:
+  public:
     // Screen-sized.
     Window();
     explicit Window(const gfx::Rect& frame);
@@ -51,7 +51,7 @@ public:
 
     void layoutSubviews() override;
 
-private:
+  private:
     friend class View;
     friend class ViewController;
     bool makeFirstResponder(const std::shared_ptr<View>& view);

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "account/AccountRequestOperator.h"
-#include "paid/ZVMembership.h"
 #include "app/ZVConfig.h"
 #include "app/ZVDevice.h"
 #include "app/ZVDirectoryManager.h"
 #include "feed/ZVPostChannelManager.h"
 #include "messaging/ZVMessageManager.h"
+#include "paid/ZVMembership.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/kits/analytics/Analytics.h"

@@ -138,9 +138,8 @@ TEST_F(RunLoopTest, GlobalQueueRunsBlockingWorkConcurrently) {
 
 TEST_F(RunLoopTest, WorkFromAnotherThreadReachesTheMainQueue) {
     bool onMain = false;
-    DispatchQueue::global().async([&] {
-        DispatchQueue::main().async([&] { onMain = RunLoop::main().isCurrentThread(); });
-    });
+    DispatchQueue::global().async(
+        [&] { DispatchQueue::main().async([&] { onMain = RunLoop::main().isCurrentThread(); }); });
     EXPECT_TRUE(time.waitFor([&] { return onMain; }));
 }
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "paid/ZVMembershipModel.h"
 #include "feed/ZVPostModel.h"
+#include "paid/ZVMembershipModel.h"
 #include "people/AccountExtModel.h"
 
 namespace {

@@ -233,18 +233,18 @@ struct FixtureServer::State {
                                      });
         } else if (reply.stallAfterBytes >= 0) {
             const auto first = std::min<std::size_t>(reply.stallAfterBytes, body->size());
-            res.set_content_provider(
-                body->size(), reply.contentType,
-                [this, body, first, generation](size_t offset, size_t length,
-                                                 httplib::DataSink& sink) {
-                    if (offset < first) {
-                        sink.write(body->data() + offset, std::min(length, first - offset));
-                        return true;
-                    }
-                    if (!pause(std::nullopt, generation)) return false;
-                    sink.write(body->data() + offset, length);
-                    return true;
-                });
+            res.set_content_provider(body->size(), reply.contentType,
+                                     [this, body, first, generation](size_t offset, size_t length,
+                                                                     httplib::DataSink& sink) {
+                                         if (offset < first) {
+                                             sink.write(body->data() + offset,
+                                                        std::min(length, first - offset));
+                                             return true;
+                                         }
+                                         if (!pause(std::nullopt, generation)) return false;
+                                         sink.write(body->data() + offset, length);
+                                         return true;
+                                     });
         } else {
             res.set_content(*body, reply.contentType);
         }

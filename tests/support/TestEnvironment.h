@@ -13,12 +13,12 @@ namespace zvtest {
 
 // A fresh, empty app home ($ZORVEL_HOME) for the lifetime of the object.
 class TempHome {
-public:
+  public:
     TempHome();
     ~TempHome();
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
     std::string previous_;
     bool hadPrevious_ = false;
@@ -27,7 +27,7 @@ private:
 // Installs a ManualClock on the main run loop; restores the system clock and
 // drops leftover work on destruction.
 class ManualTime {
-public:
+  public:
     explicit ManualTime(double start = 1'800'000'000.0);
     ~ManualTime();
     double now() const { return clock_->now(); }
@@ -39,13 +39,13 @@ public:
     }
     foundation::ManualClock& clock() { return *clock_; }
 
-private:
+  private:
     std::shared_ptr<foundation::ManualClock> clock_;
 };
 
 // The usual fixture: a fresh home and manual time.
 class PlatformTest : public ::testing::Test {
-protected:
+  protected:
     TempHome home;
     ManualTime time;
 };

@@ -16,7 +16,7 @@ namespace {
 
 // A minimal text input: takes the keyboard while first responder.
 class Field : public ui::View, public ui::TextInput {
-public:
+  public:
     using View::View;
     std::string text;
     bool refuseResign = false;
@@ -30,20 +30,23 @@ public:
 };
 
 class ApplicationTest : public zvtest::PlatformTest {
-protected:
+  protected:
     ApplicationTest() {
         auto& center = foundation::NotificationCenter::defaultCenter();
-        for (const char* name : {ui::kKeyboardWillShowNotification, ui::kKeyboardDidShowNotification,
-                                 ui::kKeyboardWillHideNotification, ui::kKeyboardDidHideNotification,
-                                 ui::kApplicationDidBecomeActiveNotification,
-                                 ui::kApplicationWillResignActiveNotification,
-                                 ui::kApplicationDidEnterBackgroundNotification,
-                                 ui::kApplicationWillEnterForegroundNotification}) {
-            tokens.push_back(center.addObserver(name, {}, [this](const foundation::Notification& n) {
-                names.push_back(n.name);
-                if (auto* end = n.userInfo.get<Rect>(ui::kKeyboardFrameEndUserInfoKey)) lastEnd = *end;
-                duration = n.userInfo.doubleValue(ui::kKeyboardAnimationDurationUserInfoKey);
-            }));
+        for (const char* name :
+             {ui::kKeyboardWillShowNotification, ui::kKeyboardDidShowNotification,
+              ui::kKeyboardWillHideNotification, ui::kKeyboardDidHideNotification,
+              ui::kApplicationDidBecomeActiveNotification,
+              ui::kApplicationWillResignActiveNotification,
+              ui::kApplicationDidEnterBackgroundNotification,
+              ui::kApplicationWillEnterForegroundNotification}) {
+            tokens.push_back(
+                center.addObserver(name, {}, [this](const foundation::Notification& n) {
+                    names.push_back(n.name);
+                    if (auto* end = n.userInfo.get<Rect>(ui::kKeyboardFrameEndUserInfoKey))
+                        lastEnd = *end;
+                    duration = n.userInfo.doubleValue(ui::kKeyboardAnimationDurationUserInfoKey);
+                }));
         }
         root->view()->addSubview(a);
         root->view()->addSubview(b);

@@ -25,15 +25,15 @@ using ui::IndexPath;
 
 namespace {
 
-IndexPath item(long section, long i) { return IndexPath::forItem(i, section); }
+IndexPath item(long section, long i) {
+    return IndexPath::forItem(i, section);
+}
 
 class ItemCell : public CollectionViewCell {
-public:
+  public:
     explicit ItemCell(const Rect& frame) : CollectionViewCell(frame) { ++made; }
     void prepareForReuse() override { ++prepared; }
-    void applyLayoutAttributes(const ui::CollectionViewLayoutAttributes& a) override {
-        ++applied;
-    }
+    void applyLayoutAttributes(const ui::CollectionViewLayoutAttributes& a) override { ++applied; }
     std::optional<IndexPath> shows;
     int prepared = 0;
     int applied = 0;
@@ -41,12 +41,12 @@ public:
 };
 
 class Header : public ui::CollectionReusableView {
-public:
+  public:
     using CollectionReusableView::CollectionReusableView;
 };
 
 class Model : public ui::CollectionViewDataSource, public ui::CollectionViewDelegateFlowLayout {
-public:
+  public:
     std::vector<long> items{20};
     std::map<IndexPath, Size> sizes;
     std::vector<std::string> log;
@@ -60,12 +60,15 @@ public:
     }
     std::shared_ptr<CollectionViewCell> collectionViewCellForItemAtIndexPath(
         CollectionView& cv, const IndexPath& p) override {
-        auto cell = std::static_pointer_cast<ItemCell>(cv.dequeueReusableCellWithReuseIdentifier("item", p));
+        auto cell = std::static_pointer_cast<ItemCell>(
+            cv.dequeueReusableCellWithReuseIdentifier("item", p));
         cell->shows = p;
         return cell;
     }
-    std::shared_ptr<ui::CollectionReusableView> collectionViewViewForSupplementaryElementOfKindAtIndexPath(
-        CollectionView& cv, const std::string& kind, const IndexPath& p) override {
+    std::shared_ptr<ui::CollectionReusableView>
+    collectionViewViewForSupplementaryElementOfKindAtIndexPath(CollectionView& cv,
+                                                               const std::string& kind,
+                                                               const IndexPath& p) override {
         return cv.dequeueReusableSupplementaryViewOfKind(kind, "header", p);
     }
     std::optional<Size> collectionViewLayoutSizeForItemAtIndexPath(CollectionView&,
@@ -87,7 +90,7 @@ public:
 };
 
 class CollectionViewTest : public zvtest::PlatformTest {
-protected:
+  protected:
     void SetUp() override { ItemCell::made = 0; }
 
     void show(std::shared_ptr<ui::CollectionViewLayout> layout, Rect frame = {0, 0, 320, 480}) {
@@ -144,7 +147,9 @@ struct FlowCase {
     Size contentSize;
 };
 
-void PrintTo(const FlowCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FlowCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FlowLayoutTest : public CollectionViewTest, public ::testing::WithParamInterface<FlowCase> {};
 
@@ -162,79 +167,80 @@ TEST_P(FlowLayoutTest, PlacesItems) {
     expectConsistentCells();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FlowLayoutTest,
-    ::testing::Values(
-        FlowCase{"ThreePerLineAndALoneLastItemCentred",
-                 [](auto& l, auto& m) {
-                     l.setItemSize({100, 100});
-                     m.items = {7};
-                 },
-                 {320, 480},
-                 {{item(0, 0), {0, 0, 100, 100}},
-                  {item(0, 2), {220, 0, 100, 100}},
-                  {item(0, 3), {0, 110, 100, 100}},
-                  {item(0, 6), {110, 220, 100, 100}}},
-                 {320, 320}},
-        FlowCase{"ShortLastLineSpreadsToTheEdges",
-                 [](auto& l, auto& m) {
-                     l.setItemSize({100, 100});
-                     m.items = {5};
-                 },
-                 {320, 480},
-                 {{item(0, 3), {0, 110, 100, 100}}, {item(0, 4), {220, 110, 100, 100}}},
-                 {320, 210}},
-        FlowCase{"InsetsAndEvenSpread",
-                 [](auto& l, auto& m) {
-                     l.setItemSize({120, 120});
-                     l.setSectionInset({15, 1, 1, 1});
-                     l.setMinimumLineSpacing(1);
-                     l.setMinimumInteritemSpacing(1);
-                     m.items = {6};
-                 },
-                 {375, 667},
-                 {{item(0, 0), {1, 15, 120, 120}},
-                  {item(0, 1), {127.5, 15, 120, 120}},
-                  {item(0, 2), {254, 15, 120, 120}},
-                  {item(0, 3), {1, 136, 120, 120}}},
-                 {375, 15 + 120 + 1 + 120 + 1}},
-        FlowCase{"HeadersAndFootersBetweenSections",
-                 [](auto& l, auto& m) {
-                     l.setItemSize({100, 50});
-                     l.setHeaderReferenceSize({0, 40});
-                     l.setFooterReferenceSize({0, 20});
-                     m.items = {2, 2};
-                 },
-                 {320, 480},
-                 {{item(0, 0), {0, 40, 100, 50}},
-                  {item(0, 1), {220, 40, 100, 50}},
-                  {item(1, 0), {0, 150, 100, 50}}},
-                 {320, 220}},
-        FlowCase{"HorizontalFillsColumns",
-                 [](auto& l, auto& m) {
-                     l.setItemSize({100, 100});
-                     l.setScrollDirection(ui::CollectionViewScrollDirection::Horizontal);
-                     m.items = {5};
-                 },
-                 {320, 230},
-                 {{item(0, 0), {0, 0, 100, 100}},
-                  {item(0, 1), {0, 130, 100, 100}},
-                  {item(0, 2), {110, 0, 100, 100}},
-                  {item(0, 4), {220, 65, 100, 100}}},
-                 {320, 230}},
-        FlowCase{"PerItemSizesAreCentredInTheirLine",
-                 [](auto& l, auto& m) {
-                     l.setItemSize({100, 100});
-                     m.items = {3};
-                     m.sizes[item(0, 0)] = {100, 50};
-                     m.sizes[item(0, 2)] = {300, 40};
-                 },
-                 {320, 480},
-                 {{item(0, 0), {0, 25, 100, 50}},
-                  {item(0, 1), {220, 0, 100, 100}},
-                  {item(0, 2), {10, 110, 300, 40}}},
-                 {320, 150}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FlowLayoutTest,
+                         ::testing::Values(FlowCase{"ThreePerLineAndALoneLastItemCentred",
+                                                    [](auto& l, auto& m) {
+                                                        l.setItemSize({100, 100});
+                                                        m.items = {7};
+                                                    },
+                                                    {320, 480},
+                                                    {{item(0, 0), {0, 0, 100, 100}},
+                                                     {item(0, 2), {220, 0, 100, 100}},
+                                                     {item(0, 3), {0, 110, 100, 100}},
+                                                     {item(0, 6), {110, 220, 100, 100}}},
+                                                    {320, 320}},
+                                           FlowCase{"ShortLastLineSpreadsToTheEdges",
+                                                    [](auto& l, auto& m) {
+                                                        l.setItemSize({100, 100});
+                                                        m.items = {5};
+                                                    },
+                                                    {320, 480},
+                                                    {{item(0, 3), {0, 110, 100, 100}},
+                                                     {item(0, 4), {220, 110, 100, 100}}},
+                                                    {320, 210}},
+                                           FlowCase{"InsetsAndEvenSpread",
+                                                    [](auto& l, auto& m) {
+                                                        l.setItemSize({120, 120});
+                                                        l.setSectionInset({15, 1, 1, 1});
+                                                        l.setMinimumLineSpacing(1);
+                                                        l.setMinimumInteritemSpacing(1);
+                                                        m.items = {6};
+                                                    },
+                                                    {375, 667},
+                                                    {{item(0, 0), {1, 15, 120, 120}},
+                                                     {item(0, 1), {127.5, 15, 120, 120}},
+                                                     {item(0, 2), {254, 15, 120, 120}},
+                                                     {item(0, 3), {1, 136, 120, 120}}},
+                                                    {375, 15 + 120 + 1 + 120 + 1}},
+                                           FlowCase{"HeadersAndFootersBetweenSections",
+                                                    [](auto& l, auto& m) {
+                                                        l.setItemSize({100, 50});
+                                                        l.setHeaderReferenceSize({0, 40});
+                                                        l.setFooterReferenceSize({0, 20});
+                                                        m.items = {2, 2};
+                                                    },
+                                                    {320, 480},
+                                                    {{item(0, 0), {0, 40, 100, 50}},
+                                                     {item(0, 1), {220, 40, 100, 50}},
+                                                     {item(1, 0), {0, 150, 100, 50}}},
+                                                    {320, 220}},
+                                           FlowCase{"HorizontalFillsColumns",
+                                                    [](auto& l, auto& m) {
+                                                        l.setItemSize({100, 100});
+                                                        l.setScrollDirection(
+                                                            ui::CollectionViewScrollDirection::
+                                                                Horizontal);
+                                                        m.items = {5};
+                                                    },
+                                                    {320, 230},
+                                                    {{item(0, 0), {0, 0, 100, 100}},
+                                                     {item(0, 1), {0, 130, 100, 100}},
+                                                     {item(0, 2), {110, 0, 100, 100}},
+                                                     {item(0, 4), {220, 65, 100, 100}}},
+                                                    {320, 230}},
+                                           FlowCase{"PerItemSizesAreCentredInTheirLine",
+                                                    [](auto& l, auto& m) {
+                                                        l.setItemSize({100, 100});
+                                                        m.items = {3};
+                                                        m.sizes[item(0, 0)] = {100, 50};
+                                                        m.sizes[item(0, 2)] = {300, 40};
+                                                    },
+                                                    {320, 480},
+                                                    {{item(0, 0), {0, 25, 100, 50}},
+                                                     {item(0, 1), {220, 0, 100, 100}},
+                                                     {item(0, 2), {10, 110, 300, 40}}},
+                                                    {320, 150}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CollectionViewTest, HeadersComeFromTheDataSourceAndAreReused) {
     model->items = {30, 30, 30};
@@ -242,14 +248,17 @@ TEST_F(CollectionViewTest, HeadersComeFromTheDataSourceAndAreReused) {
     layout->setItemSize({100, 100});
     layout->setHeaderReferenceSize({0, 30});
     show(layout);
-    auto header = cv->supplementaryViewForElementKind(ui::CollectionElementKindSectionHeader, item(0, 0));
+    auto header =
+        cv->supplementaryViewForElementKind(ui::CollectionElementKindSectionHeader, item(0, 0));
     ASSERT_TRUE(std::dynamic_pointer_cast<Header>(header));
     EXPECT_EQ(header->frame(), (Rect{0, 0, 320, 30}));
     // Section 1's header comes into view where section 0's left.
     cv->setContentOffset({0, 30 + 10 * 110 - 10});
-    auto second = cv->supplementaryViewForElementKind(ui::CollectionElementKindSectionHeader, item(1, 0));
+    auto second =
+        cv->supplementaryViewForElementKind(ui::CollectionElementKindSectionHeader, item(1, 0));
     EXPECT_EQ(second, header);
-    EXPECT_EQ(cv->visibleSupplementaryViewsOfKind(ui::CollectionElementKindSectionHeader).size(), 1u);
+    EXPECT_EQ(cv->visibleSupplementaryViewsOfKind(ui::CollectionElementKindSectionHeader).size(),
+              1u);
 }
 
 TEST_F(CollectionViewTest, ScrollingReusesCellsAndKeepsThemInPlace) {
@@ -276,7 +285,7 @@ TEST_F(CollectionViewTest, ScrollingReusesCellsAndKeepsThemInPlace) {
 // Items in one row, each a little smaller and fainter than the last, later
 // ones in front; new items grow from nothing; flicks come to rest on an item.
 class ShelfAttributes : public ui::CollectionViewLayoutAttributes {
-public:
+  public:
     using CollectionViewLayoutAttributes::CollectionViewLayoutAttributes;
     std::shared_ptr<CollectionViewLayoutAttributes> copy() const override {
         return std::make_shared<ShelfAttributes>(*this);
@@ -285,7 +294,7 @@ public:
 };
 
 class ShelfLayout : public ui::CollectionViewLayout {
-public:
+  public:
     int prepared = 0;
     void prepareLayout() override {
         ++prepared;
@@ -311,8 +320,8 @@ public:
         a->shelf = static_cast<int>(p.item()) / 3;
         return a;
     }
-    std::shared_ptr<ui::CollectionViewLayoutAttributes> initialLayoutAttributesForAppearingItemAtIndexPath(
-        const IndexPath& p) override {
+    std::shared_ptr<ui::CollectionViewLayoutAttributes>
+    initialLayoutAttributesForAppearingItemAtIndexPath(const IndexPath& p) override {
         auto a = layoutAttributesForItemAtIndexPath(p);
         a->setTransform(AffineTransform::makeScale(0.01, 0.01));
         a->setAlpha(0);
@@ -326,7 +335,7 @@ public:
 };
 
 class ShelfCell : public ItemCell {
-public:
+  public:
     using ItemCell::ItemCell;
     void applyLayoutAttributes(const ui::CollectionViewLayoutAttributes& a) override {
         if (auto* s = dynamic_cast<const ShelfAttributes*>(&a)) shelf = s->shelf;
@@ -428,7 +437,8 @@ TEST_F(CollectionViewTest, AnInconsistentUpdateIsReportedAndReloads) {
     cv->performBatchUpdates([&] { cv->insertItemsAtIndexPaths({item(1, 0)}); },
                             [&](bool) { completed = true; });
     ASSERT_TRUE(cv->lastUpdateError());
-    EXPECT_NE(cv->lastUpdateError()->find("invalid number of items in section 0"), std::string::npos);
+    EXPECT_NE(cv->lastUpdateError()->find("invalid number of items in section 0"),
+              std::string::npos);
     EXPECT_EQ(cv->numberOfItemsInSection(0), 5);
     EXPECT_EQ(cv->visibleCells().size(), 9u);
     window->runUntilIdle();
@@ -445,8 +455,8 @@ TEST_F(CollectionViewTest, TappingSelectsItems) {
     show(layout);
     window->tap(cv->cellForItemAtIndexPath(item(0, 4)));
     window->tap(cv->cellForItemAtIndexPath(item(0, 2)));
-    EXPECT_EQ(model->log, (std::vector<std::string>{"select [0, 4]", "deselect [0, 4]",
-                                                    "select [0, 2]"}));
+    EXPECT_EQ(model->log,
+              (std::vector<std::string>{"select [0, 4]", "deselect [0, 4]", "select [0, 2]"}));
     EXPECT_TRUE(cv->cellForItemAtIndexPath(item(0, 2))->isSelected());
     EXPECT_FALSE(cv->cellForItemAtIndexPath(item(0, 4))->isSelected());
 
@@ -477,10 +487,10 @@ TEST_F(CollectionViewTest, ScrollToItemPositions) {
         double x;
     };
     // Item i sits at x = 110 i.
-    for (const Case& c : {Case{10, P::CenteredHorizontally, 1100 + 50 - 160},
-                          Case{10, P::Left, 1100}, Case{10, P::Right, 1100 + 100 - 320},
-                          Case{0, P::CenteredHorizontally, 0},
-                          Case{29, P::Left, 30 * 110 - 10 - 320}}) {
+    for (const Case& c :
+         {Case{10, P::CenteredHorizontally, 1100 + 50 - 160}, Case{10, P::Left, 1100},
+          Case{10, P::Right, 1100 + 100 - 320}, Case{0, P::CenteredHorizontally, 0},
+          Case{29, P::Left, 30 * 110 - 10 - 320}}) {
         cv->scrollToItemAtIndexPath(item(0, c.item), c.position, false);
         EXPECT_DOUBLE_EQ(cv->contentOffset().x, c.x) << c.item << " " << c.position;
     }

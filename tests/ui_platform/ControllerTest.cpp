@@ -18,7 +18,7 @@ namespace {
 
 // A screen that writes its lifecycle calls to a shared log.
 class Screen : public ViewController {
-public:
+  public:
     Screen(std::string name, Log* log) : name_(std::move(name)), log_(log) { setTitle(name_); }
     void viewDidLoad() override { log_->push_back(name_ + ".load"); }
     void viewWillAppear(bool) override { log_->push_back(name_ + ".willAppear"); }
@@ -29,7 +29,7 @@ public:
         log_->push_back(name_ + (p ? ".didMoveToParent" : ".didLeaveParent"));
     }
 
-private:
+  private:
     std::string name_;
     Log* log_;
 };
@@ -48,7 +48,7 @@ struct NavLog : ui::NavigationControllerDelegate {
 };
 
 class ControllerTest : public zvtest::PlatformTest {
-protected:
+  protected:
     std::shared_ptr<Screen> screen(const std::string& name) {
         return std::make_shared<Screen>(name, &log);
     }
@@ -190,8 +190,8 @@ TEST_F(ControllerTest, ScreensInsideContainersPresentFromTheTopContainer) {
     a->presentViewController(modal, false);
     EXPECT_EQ(modal->presentingViewController(), tabs);
     EXPECT_EQ(a->presentedViewController(), modal);
-    EXPECT_EQ(take(), (Log{"B.load", "A.willDisappear", "B.willAppear", "B.didAppear",
-                           "A.didDisappear"}));
+    EXPECT_EQ(take(),
+              (Log{"B.load", "A.willDisappear", "B.willAppear", "B.didAppear", "A.didDisappear"}));
     EXPECT_EQ(w.visibleViewController(), b);
     // A screen inside the presented stack dismisses the whole stack.
     b->dismissViewController(false);
@@ -215,7 +215,7 @@ TEST_F(ControllerTest, DismissingUnderAStackRemovesEverythingAbove) {
 
 // Fades the presented view in over its own duration.
 class FadeAnimator : public ui::AnimatedTransitioning {
-public:
+  public:
     std::shared_ptr<ui::View> container;
     double transitionDuration(const ui::TransitionContext*) const override { return 0.5; }
     void animateTransition(ui::TransitionContext& ctx) override {
@@ -223,7 +223,8 @@ public:
         auto to = ctx.viewForKey(ui::TransitionContext::Key::To);
         if (ctx.viewControllerForKey(ui::TransitionContext::Key::To)->isBeingPresented())
             container->addSubview(to);
-        ui::View::animate(0.5, [&] { to->setAlpha(1); }, [&ctx](bool) { ctx.completeTransition(true); });
+        ui::View::animate(
+            0.5, [&] { to->setAlpha(1); }, [&ctx](bool) { ctx.completeTransition(true); });
     }
 };
 
@@ -272,7 +273,8 @@ TEST_F(ControllerTest, TabSelectionSwapsAppearance) {
     ui::testing::TestWindow w(tabs);
     take();
     tabs->setSelectedIndex(1);
-    EXPECT_EQ(take(), (Log{"A.willDisappear", "B.load", "B.willAppear", "A.didDisappear", "B.didAppear"}));
+    EXPECT_EQ(take(),
+              (Log{"A.willDisappear", "B.load", "B.willAppear", "A.didDisappear", "B.didAppear"}));
     EXPECT_EQ(tabs->selectedViewController(), b);
     EXPECT_EQ(b->tabBarController(), tabs);
     tabs->setSelectedIndex(1);
@@ -364,7 +366,7 @@ TEST_F(ControllerTest, EdgeSwipePopsUnlessTurnedOff) {
 
 TEST_F(ControllerTest, OverridablePushIsUsedByTheBackButtonPath) {
     class Counting : public NavigationController {
-    public:
+      public:
         using NavigationController::NavigationController;
         int pops = 0;
         std::shared_ptr<ViewController> popViewController(bool animated) override {
@@ -386,7 +388,7 @@ TEST_F(ControllerTest, OverridablePushIsUsedByTheBackButtonPath) {
 namespace {
 
 class LightScreen : public ViewController {
-public:
+  public:
     ui::StatusBarStyle preferredStatusBarStyle() const override {
         return ui::StatusBarStyle::LightContent;
     }

@@ -20,19 +20,25 @@ namespace {
 
 const char* stateName(GestureState s) {
     switch (s) {
-        case GestureState::Possible: return "possible";
-        case GestureState::Began: return "began";
-        case GestureState::Changed: return "changed";
-        case GestureState::Ended: return "ended";
-        case GestureState::Cancelled: return "cancelled";
-        case GestureState::Failed: return "failed";
+        case GestureState::Possible:
+            return "possible";
+        case GestureState::Began:
+            return "began";
+        case GestureState::Changed:
+            return "changed";
+        case GestureState::Ended:
+            return "ended";
+        case GestureState::Cancelled:
+            return "cancelled";
+        case GestureState::Failed:
+            return "failed";
     }
     return "?";
 }
 
 // A view that logs the raw touches it hears.
 class TouchLog : public View {
-public:
+  public:
     using View::View;
     std::vector<std::string> log;
     void touchesBegan(const ui::TouchSet&, const ui::Event*) override { log.push_back("began"); }
@@ -40,12 +46,14 @@ public:
         if (log.empty() || log.back() != "moved") log.push_back("moved");
     }
     void touchesEnded(const ui::TouchSet&, const ui::Event*) override { log.push_back("ended"); }
-    void touchesCancelled(const ui::TouchSet&, const ui::Event*) override { log.push_back("cancelled"); }
+    void touchesCancelled(const ui::TouchSet&, const ui::Event*) override {
+        log.push_back("cancelled");
+    }
 };
 
 // A control-like view that keeps single taps from recognizers above it.
 class KeepsTaps : public TouchLog {
-public:
+  public:
     using TouchLog::TouchLog;
     bool preventsGestureRecognizer(const ui::GestureRecognizer& g) const override {
         auto* tap = dynamic_cast<const ui::TapGestureRecognizer*>(&g);
@@ -66,7 +74,7 @@ struct Delegate : ui::GestureRecognizerDelegate {
 };
 
 class GestureTest : public zvtest::PlatformTest {
-protected:
+  protected:
     GestureTest() {
         window->makeKeyAndVisible();
         window->addSubview(parent);
@@ -116,23 +124,35 @@ TEST_F(GestureTest, TapLongPressAndPanTellEachOtherApart) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"quick tap", [this] { tap({150, 150}); }, {"tap:ended"}},
-        {"held", [this] {
+        {"quick tap",
+         [this] {
+             tap({150, 150});
+         },
+         {"tap:ended"}},
+        {"held",
+         [this] {
              down({150, 150});
              time.advance(0.6);
              up({150, 150});
-         }, {"press:began", "press:ended"}},
-        {"dragged", [this] { drag({150, 150}, {150, 250}); },
+         },
+         {"press:began", "press:ended"}},
+        {"dragged",
+         [this] {
+             drag({150, 150}, {150, 250});
+         },
          {"pan:began", "pan:changed", "pan:ended"}},
-        {"wobble within the tap's slack", [this] {
+        {"wobble within the tap's slack",
+         [this] {
              down({150, 150});
              move({154, 153});
              up({154, 153});
-         }, {"tap:ended"}},
+         },
+         {"tap:ended"}},
     };
     for (const auto& c : cases) {
         events.clear();
-        for (auto& g : std::vector(child->gestureRecognizers())) child->removeGestureRecognizer(g.get());
+        for (auto& g : std::vector(child->gestureRecognizers()))
+            child->removeGestureRecognizer(g.get());
         add<ui::TapGestureRecognizer>(child, "tap");
         add<ui::LongPressGestureRecognizer>(child, "press");
         add<ui::PanGestureRecognizer>(child, "pan");
@@ -266,13 +286,14 @@ TEST_F(GestureTest, SwipeDirections) {
         bool fires;
     };
     const Case cases[] = {
-        {D::Right, {300, 150}, true},  {D::Right, {20, 150}, false},
-        {D::Left, {20, 150}, true},    {D::Up | D::Down, {150, 300}, true},
-        {D::Down, {150, 20}, false},   {D::Right, {300, 300}, false},  // too diagonal
+        {D::Right, {300, 150}, true}, {D::Right, {20, 150}, false},
+        {D::Left, {20, 150}, true},   {D::Up | D::Down, {150, 300}, true},
+        {D::Down, {150, 20}, false},  {D::Right, {300, 300}, false},  // too diagonal
     };
     for (const auto& c : cases) {
         events.clear();
-        for (auto& g : std::vector(parent->gestureRecognizers())) parent->removeGestureRecognizer(g.get());
+        for (auto& g : std::vector(parent->gestureRecognizers()))
+            parent->removeGestureRecognizer(g.get());
         auto swipe = add<ui::SwipeGestureRecognizer>(parent, "swipe");
         swipe->setDirection(c.allowed);
         drag({150, 150}, c.to, 0.15, 6);
@@ -336,7 +357,8 @@ TEST_F(GestureTest, LongPressFailsWhenTheFingerWandersAndDisablingCancels) {
     move({160, 160});
     press->setEnabled(false);
     up({160, 160});
-    EXPECT_EQ(events, (std::vector<std::string>{"press:began", "press:changed", "press:cancelled"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"press:began", "press:changed", "press:cancelled"}));
 }
 
 TEST_F(GestureTest, TwoFingerTap) {
@@ -356,11 +378,10 @@ namespace {
 
 // Sets up its own recognizer while being made, as banners do.
 class SelfTapping : public View {
-public:
+  public:
     explicit SelfTapping(Rect frame) : View(frame) {
-        tap = std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer& g) {
-            heardFrom = g.view().get();
-        });
+        tap = std::make_shared<ui::TapGestureRecognizer>(
+            [this](ui::GestureRecognizer& g) { heardFrom = g.view().get(); });
         addGestureRecognizer(tap);
     }
     std::shared_ptr<ui::TapGestureRecognizer> tap;

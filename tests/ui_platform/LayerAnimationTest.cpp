@@ -20,7 +20,7 @@ using ui::Layer;
 namespace {
 
 class LayerAnimationTest : public zvtest::PlatformTest {
-protected:
+  protected:
     double t0 = time.now();
 
     double opacityAt(const Layer& layer, double dt) {
@@ -93,17 +93,32 @@ TEST_F(LayerAnimationTest, RepeatAutoreverseAndFillModes) {
         bool autoreverse;
         ui::FillMode fill;
         bool removedOnCompletion;
-        double begin;  // relative to now
+        double begin;                                    // relative to now
         std::vector<std::pair<double, double>> samples;  // time → opacity (model 0.9)
     };
     const double inf = std::numeric_limits<double>::infinity();
     const Case cases[] = {
         {"one cycle", 0, false, ui::FillMode::Removed, true, 0, {{0.5, 0.5}, {1.2, 0.9}}},
-        {"repeat twice", 2, false, ui::FillMode::Removed, true, 0,
+        {"repeat twice",
+         2,
+         false,
+         ui::FillMode::Removed,
+         true,
+         0,
          {{0.25, 0.25}, {1.25, 0.25}, {1.75, 0.75}, {2.1, 0.9}}},
-        {"autoreverse", 0, true, ui::FillMode::Removed, true, 0,
+        {"autoreverse",
+         0,
+         true,
+         ui::FillMode::Removed,
+         true,
+         0,
          {{0.5, 0.5}, {1.0, 1.0}, {1.5, 0.5}, {1.9, 0.1}, {2.1, 0.9}}},
-        {"half a cycle more", 1.5, false, ui::FillMode::Forwards, false, 0,
+        {"half a cycle more",
+         1.5,
+         false,
+         ui::FillMode::Forwards,
+         false,
+         0,
          {{1.25, 0.25}, {1.5, 0.5}, {9, 0.5}}},
         {"forever", inf, true, ui::FillMode::Removed, true, 0, {{100.25, 0.25}, {101.25, 0.75}}},
         {"forwards kept", 0, false, ui::FillMode::Forwards, false, 0, {{5, 1.0}}},
@@ -133,7 +148,7 @@ TEST_F(LayerAnimationTest, KeyframesHonourKeyTimesTimingAndModes) {
     a->setKeyTimes({0, 0.2, 1});
     a->setDuration(10);
     layer->addAnimation(a, "k");
-    EXPECT_NEAR(opacityAt(*layer, 1), 0.5, 1e-5);   // half of the first segment
+    EXPECT_NEAR(opacityAt(*layer, 1), 0.5, 1e-5);  // half of the first segment
     EXPECT_NEAR(opacityAt(*layer, 2), 1.0, 1e-5);
     EXPECT_NEAR(opacityAt(*layer, 6), 0.75, 1e-5);  // half of the second
 

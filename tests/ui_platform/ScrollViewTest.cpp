@@ -21,7 +21,7 @@ namespace {
 // Records the delegate calls in order; runs of did-scroll and did-zoom
 // collapse into one entry.
 class Recorder : public ui::ScrollViewDelegate {
-public:
+  public:
     std::vector<std::string> log;
     std::vector<bool> decelerateFlags;
     std::shared_ptr<ui::View> zoomView;
@@ -54,7 +54,7 @@ public:
 };
 
 class ScrollViewTest : public zvtest::PlatformTest {
-protected:
+  protected:
     void SetUp() override {
         controller = std::make_shared<ui::ViewController>();
         window = std::make_unique<ui::testing::TestWindow>(controller);
@@ -78,7 +78,8 @@ protected:
         for (int i = 1; i <= 10; ++i) {
             window->advance(seconds / 10);
             const double t = i / 10.0;
-            w.sendTouches({{id, ui::TouchPhase::Moved,
+            w.sendTouches({{id,
+                            ui::TouchPhase::Moved,
                             {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}}});
         }
         window->advance(rest);
@@ -174,12 +175,14 @@ struct PagingCase {
     const char* name;
     double dragBy;  // leftwards, in points
     double seconds;
-    double rest;    // pause before lifting
+    double rest;  // pause before lifting
     double startPage;
     double endPage;
 };
 
-void PrintTo(const PagingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PagingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ScrollViewPagingTest : public ScrollViewTest,
                              public ::testing::WithParamInterface<PagingCase> {};
@@ -301,8 +304,8 @@ TEST_F(ScrollViewTest, ZoomScalesTheDelegatesViewWithinTheLimits) {
     EXPECT_NEAR(after.x, under.x, 1e-9);
     EXPECT_NEAR(after.y, under.y, 1e-9);
     window->advance(0.5);
-    EXPECT_EQ(recorder->log, (std::vector<std::string>{"willBeginZooming", "scroll", "zoom",
-                                                       "didEndZooming"}));
+    EXPECT_EQ(recorder->log,
+              (std::vector<std::string>{"willBeginZooming", "scroll", "zoom", "didEndZooming"}));
 
     // Past the maximum a pinch stretches a little, then springs back.
     scroll->magnify(4, {100, 100});
@@ -327,8 +330,8 @@ TEST_F(ScrollViewTest, TheWheelScrollsWithinRangeAndAPagerSettlesOnAPage) {
     for (int i = 0; i < 30; ++i) scroll->scrollWheel(0, 100);
     EXPECT_EQ(scroll->contentOffset(), (Point{0, 2000 - 667}));
     window->advance(0.5);
-    EXPECT_EQ(recorder->log, (std::vector<std::string>{"scroll", "willBeginDecelerating",
-                                                       "didEndDecelerating"}));
+    EXPECT_EQ(recorder->log,
+              (std::vector<std::string>{"scroll", "willBeginDecelerating", "didEndDecelerating"}));
 
     scroll->setPagingEnabled(true);
     scroll->setContentSize({375 * 3, 667});

@@ -25,7 +25,7 @@ namespace {
 
 // A cell that remembers the row it was filled for and how often it was reused.
 class RowCell : public TableViewCell {
-public:
+  public:
     RowCell(ui::TableViewCellStyle style, std::string id) : TableViewCell(style, std::move(id)) {
         ++made;
     }
@@ -39,12 +39,14 @@ public:
     static inline int made = 0;
 };
 
-IndexPath at(long section, long row) { return IndexPath::forRow(row, section); }
+IndexPath at(long section, long row) {
+    return IndexPath::forRow(row, section);
+}
 
 // Rows per section, optional heights and titles, and a log of what the
 // table said.
 class Model : public ui::TableViewDataSource, public ui::TableViewDelegate {
-public:
+  public:
     std::vector<long> rows{20};
     std::map<IndexPath, double> heights;
     std::optional<double> estimate;
@@ -68,7 +70,8 @@ public:
     std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView& t,
                                                                   const IndexPath& p) override {
         ++cellRequests;
-        auto cell = std::static_pointer_cast<RowCell>(t.dequeueReusableCellWithIdentifier("row", p));
+        auto cell =
+            std::static_pointer_cast<RowCell>(t.dequeueReusableCellWithIdentifier("row", p));
         cell->row = p;
         return cell;
     }
@@ -84,14 +87,15 @@ public:
         if (!headerHeights.count(s)) return std::nullopt;
         return headerHeights[s];
     }
-    std::optional<double> tableViewHeightForRowAtIndexPath(TableView&, const IndexPath& p) override {
+    std::optional<double> tableViewHeightForRowAtIndexPath(TableView&,
+                                                           const IndexPath& p) override {
         ++heightRequests;
         auto it = heights.find(p);
         if (it == heights.end()) return std::nullopt;
         return it->second;
     }
     std::optional<double> tableViewEstimatedHeightForRowAtIndexPath(TableView&,
-                                                                   const IndexPath&) override {
+                                                                    const IndexPath&) override {
         return estimate;
     }
     bool tableViewCanEditRowAtIndexPath(TableView&, const IndexPath& p) override {
@@ -135,7 +139,7 @@ public:
 };
 
 class TableViewTest : public zvtest::PlatformTest {
-protected:
+  protected:
     void SetUp() override { RowCell::made = 0; }
 
     void show(ui::TableViewStyle style = ui::TableViewStyle::Plain) {
@@ -284,8 +288,8 @@ TEST_F(TableViewTest, GroupedGeometryCountsHeadersFootersAndTheTableHeader) {
     EXPECT_EQ(table->indexPathsForRowsInRect({0, 200, 375, 100}),
               (std::vector<IndexPath>{at(0, 1), at(1, 0)}));
 
-    auto header = std::dynamic_pointer_cast<ui::TableViewHeaderFooterView>(
-        table->headerViewForSection(1));
+    auto header =
+        std::dynamic_pointer_cast<ui::TableViewHeaderFooterView>(table->headerViewForSection(1));
     ASSERT_TRUE(header);
     EXPECT_EQ(header->textLabel()->text(), "Second");
     EXPECT_EQ(header->frame(), (Rect{0, 252, 375, 38}));
@@ -336,7 +340,9 @@ struct ScrollCase {
     double expectedOffset;
 };
 
-void PrintTo(const ScrollCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ScrollCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TableViewScrollTest : public TableViewTest,
                             public ::testing::WithParamInterface<ScrollCase> {};
@@ -434,7 +440,9 @@ struct UpdateCase {
     const char* error;  // part of the reason, none when consistent
 };
 
-void PrintTo(const UpdateCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const UpdateCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TableViewUpdateTest : public TableViewTest,
                             public ::testing::WithParamInterface<UpdateCase> {};
@@ -468,20 +476,43 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TableViewUpdateTest,
     ::testing::Values(
         UpdateCase{"DeleteAndInsert", {5}, {5}, {at(0, 4)}, {at(0, 0)}, {}, {}, nullptr},
-        UpdateCase{"ModelNotChanged", {5}, {5}, {at(0, 1)}, {}, {}, {},
+        UpdateCase{"ModelNotChanged",
+                   {5},
+                   {5},
+                   {at(0, 1)},
+                   {},
+                   {},
+                   {},
                    "invalid number of rows in section 0"},
-        UpdateCase{"ModelChangedWithoutTellingTheTable", {5}, {6}, {}, {}, {}, {},
+        UpdateCase{"ModelChangedWithoutTellingTheTable",
+                   {5},
+                   {6},
+                   {},
+                   {},
+                   {},
+                   {},
                    "contained in an existing section after the update (6)"},
-        UpdateCase{"DeleteRowThatDoesNotExist", {5}, {4}, {at(0, 7)}, {}, {}, {},
+        UpdateCase{"DeleteRowThatDoesNotExist",
+                   {5},
+                   {4},
+                   {at(0, 7)},
+                   {},
+                   {},
+                   {},
                    "attempt to delete row [0, 7]"},
-        UpdateCase{"InsertPastTheEnd", {5}, {6}, {}, {at(0, 9)}, {}, {},
-                   "attempt to insert row [0, 9]"},
-        UpdateCase{"SectionCountWrong", {2, 3}, {2, 3, 1}, {}, {}, {}, {},
-                   "invalid number of sections"},
-        UpdateCase{"DeleteSectionAndItsRowsGoWithIt", {2, 3, 4}, {2, 4}, {}, {}, {1}, {},
-                   nullptr},
-        UpdateCase{"RowsCountedPerSectionAfterASectionInsert", {2, 3}, {2, 5, 4}, {}, {at(2, 3)},
-                   {}, {1}, nullptr}),
+        UpdateCase{
+            "InsertPastTheEnd", {5}, {6}, {}, {at(0, 9)}, {}, {}, "attempt to insert row [0, 9]"},
+        UpdateCase{
+            "SectionCountWrong", {2, 3}, {2, 3, 1}, {}, {}, {}, {}, "invalid number of sections"},
+        UpdateCase{"DeleteSectionAndItsRowsGoWithIt", {2, 3, 4}, {2, 4}, {}, {}, {1}, {}, nullptr},
+        UpdateCase{"RowsCountedPerSectionAfterASectionInsert",
+                   {2, 3},
+                   {2, 5, 4},
+                   {},
+                   {at(2, 3)},
+                   {},
+                   {1},
+                   nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TableViewTest, EmptyUpdateBlockReadsNewHeights) {
@@ -519,8 +550,8 @@ TEST_F(TableViewTest, AnimatedDeleteFadesTheCellBeforeItIsReused) {
 TEST_F(TableViewTest, TappingSelectsAndASecondTapMovesTheSelection) {
     show();
     ASSERT_TRUE(window->tap(cellAt(at(0, 2))));
-    EXPECT_EQ(model->log, (std::vector<std::string>{"highlight [0, 2]", "willSelect [0, 2]",
-                                                    "select [0, 2]"}));
+    EXPECT_EQ(model->log,
+              (std::vector<std::string>{"highlight [0, 2]", "willSelect [0, 2]", "select [0, 2]"}));
     EXPECT_TRUE(cellAt(at(0, 2))->isSelected());
     model->log.clear();
     window->tap(cellAt(at(0, 4)));
@@ -681,8 +712,9 @@ TEST_F(TableViewTest, EditingModeShowsDeleteControlsThatUncoverTheButton) {
     window->runUntilIdle();
     EXPECT_EQ(cellAt(at(0, 1))->contentView()->frame().x(), 38);
     EXPECT_EQ(cellAt(at(0, 0))->contentView()->frame().x(), 0);
-    auto control = window->findView<ui::View>(
-        [&](ui::View& v) { return v.superview() == cellAt(at(0, 1)) && v.accessibilityText() == "删除"; });
+    auto control = window->findView<ui::View>([&](ui::View& v) {
+        return v.superview() == cellAt(at(0, 1)) && v.accessibilityText() == "删除";
+    });
     ASSERT_TRUE(control);
     window->tap(control);
     ASSERT_TRUE(cellAt(at(0, 1))->showingDeleteConfirmation());

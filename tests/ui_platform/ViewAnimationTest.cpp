@@ -14,7 +14,7 @@ using ui::View;
 namespace {
 
 class ViewAnimationTest : public zvtest::PlatformTest {
-protected:
+  protected:
     ~ViewAnimationTest() override { View::setAnimationsEnabled(true); }
     double t0 = time.now();
     std::shared_ptr<View> view = std::make_shared<View>(Rect{0, 0, 100, 100});
@@ -25,10 +25,13 @@ protected:
 };
 
 TEST_F(ViewAnimationTest, FinalValuesAtOnceCompletionWhenTheClockPassesTheEnd) {
-    View::animate(0.3, [&] {
-        view->setAlpha(0);
-        view->setFrame({50, 60, 10, 20});
-    }, record());
+    View::animate(
+        0.3,
+        [&] {
+            view->setAlpha(0);
+            view->setFrame({50, 60, 10, 20});
+        },
+        record());
     EXPECT_DOUBLE_EQ(view->alpha(), 0);
     EXPECT_EQ(view->frame(), (Rect{50, 60, 10, 20}));
     // The eye sees the way there.
@@ -43,10 +46,12 @@ TEST_F(ViewAnimationTest, FinalValuesAtOnceCompletionWhenTheClockPassesTheEnd) {
 }
 
 TEST_F(ViewAnimationTest, DelayPushesTheEndAndKeepsTheOldLookMeanwhile) {
-    View::animate(0.2, 0.5, AnimationOptions::CurveLinear, [&] { view->setAlpha(0); }, record());
+    View::animate(
+        0.2, 0.5, AnimationOptions::CurveLinear, [&] { view->setAlpha(0); }, record());
     EXPECT_DOUBLE_EQ(view->alpha(), 0);
     EXPECT_DOUBLE_EQ(std::get<double>(view->layer()->presentationValueAt("opacity", t0 + 0.3)), 1);
-    EXPECT_NEAR(std::get<double>(view->layer()->presentationValueAt("opacity", t0 + 0.6)), 0.5, 1e-5);
+    EXPECT_NEAR(std::get<double>(view->layer()->presentationValueAt("opacity", t0 + 0.6)), 0.5,
+                1e-5);
     time.advance(0.6);
     EXPECT_TRUE(completions.empty());
     time.advance(0.15);
@@ -54,7 +59,12 @@ TEST_F(ViewAnimationTest, DelayPushesTheEndAndKeepsTheOldLookMeanwhile) {
 }
 
 TEST_F(ViewAnimationTest, RemovingTheAnimationsCompletesWithFinishedFalse) {
-    View::animate(1, [&] { view->setCenter({300, 300}); }, record());
+    View::animate(
+        1,
+        [&] {
+            view->setCenter({300, 300});
+        },
+        record());
     time.advance(0.5);
     view->layer()->removeAllAnimations();
     time.runUntilIdle();
@@ -65,10 +75,13 @@ TEST_F(ViewAnimationTest, RemovingTheAnimationsCompletesWithFinishedFalse) {
 
 TEST_F(ViewAnimationTest, PartlyRemovedGroupEndsOnTimeButUnfinished) {
     auto other = std::make_shared<View>(Rect{0, 0, 10, 10});
-    View::animate(1, [&] {
-        view->setAlpha(0.5);
-        other->setAlpha(0.5);
-    }, record());
+    View::animate(
+        1,
+        [&] {
+            view->setAlpha(0.5);
+            other->setAlpha(0.5);
+        },
+        record());
     other->layer()->removeAllAnimations();
     time.advance(0.5);
     EXPECT_TRUE(completions.empty());
@@ -82,7 +95,8 @@ TEST_F(ViewAnimationTest, ChainedStagesRunInOrder) {
     std::function<void(int)> stage = [&](int n) {
         startedAt.push_back(time.now() - t0);
         if (n == 3) return;
-        View::animate(0.2, [&] { view->setAlpha(n * 0.25); }, [&, n](bool) { stage(n + 1); });
+        View::animate(
+            0.2, [&] { view->setAlpha(n * 0.25); }, [&, n](bool) { stage(n + 1); });
     };
     stage(0);
     time.advance(1);
@@ -95,7 +109,8 @@ TEST_F(ViewAnimationTest, DisabledAnimationsAndPerformWithoutAnimation) {
     // Nothing inside animates, nested animate calls included; their
     // completions come at once.
     View::performWithoutAnimation([&] {
-        View::animate(1, [&] { view->setAlpha(0.3); }, record());
+        View::animate(
+            1, [&] { view->setAlpha(0.3); }, record());
     });
     EXPECT_DOUBLE_EQ(view->alpha(), 0.3);
     EXPECT_FALSE(view->layer()->hasAnimations());
@@ -103,22 +118,23 @@ TEST_F(ViewAnimationTest, DisabledAnimationsAndPerformWithoutAnimation) {
     EXPECT_EQ(completions, (std::vector<bool>{true}));
 
     // Inside an animation, the plain part is not animated; the call still ends on time.
-    View::animate(1, [&] {
-        View::performWithoutAnimation([&] { view->setAlpha(0.2); });
-    }, record());
+    View::animate(
+        1, [&] { View::performWithoutAnimation([&] { view->setAlpha(0.2); }); }, record());
     EXPECT_FALSE(view->layer()->hasAnimations());
     time.advance(1.01);
     EXPECT_EQ(completions, (std::vector<bool>{true, true}));
 
     View::setAnimationsEnabled(false);
-    View::animate(5, [&] { view->setAlpha(0.7); }, record());
+    View::animate(
+        5, [&] { view->setAlpha(0.7); }, record());
     EXPECT_FALSE(view->layer()->hasAnimations());
     time.runUntilIdle();
     EXPECT_EQ(completions, (std::vector<bool>{true, true, true}));
 }
 
 TEST_F(ViewAnimationTest, ZeroDurationCompletesOnTheNextTurn) {
-    View::animate(0, [&] { view->setAlpha(0.5); }, record());
+    View::animate(
+        0, [&] { view->setAlpha(0.5); }, record());
     EXPECT_TRUE(completions.empty());
     time.runUntilIdle();
     EXPECT_EQ(completions, (std::vector<bool>{true}));
@@ -126,8 +142,9 @@ TEST_F(ViewAnimationTest, ZeroDurationCompletesOnTheNextTurn) {
 }
 
 TEST_F(ViewAnimationTest, RepeatingAnimationOnlyCompletesWhenRemoved) {
-    View::animate(0.5, 0, AnimationOptions::Repeat | AnimationOptions::Autoreverse,
-                  [&] { view->setAlpha(0.2); }, record());
+    View::animate(
+        0.5, 0, AnimationOptions::Repeat | AnimationOptions::Autoreverse,
+        [&] { view->setAlpha(0.2); }, record());
     time.advance(10);
     EXPECT_TRUE(completions.empty());
     view->layer()->removeAllAnimations();
@@ -136,8 +153,12 @@ TEST_F(ViewAnimationTest, RepeatingAnimationOnlyCompletesWhenRemoved) {
 }
 
 TEST_F(ViewAnimationTest, SpringAndTransitionComplete) {
-    View::animate(0.4, 0, 0.8, 0, AnimationOptions::CurveEaseInOut,
-                  [&] { view->setCenter({10, 10}); }, record());
+    View::animate(
+        0.4, 0, 0.8, 0, AnimationOptions::CurveEaseInOut,
+        [&] {
+            view->setCenter({10, 10});
+        },
+        record());
     auto parent = std::make_shared<View>(Rect{0, 0, 200, 200});
     auto a = std::make_shared<View>(Rect{});
     auto b = std::make_shared<View>(Rect{});
@@ -145,7 +166,8 @@ TEST_F(ViewAnimationTest, SpringAndTransitionComplete) {
     View::transitionFromView(a, b, 0.3, AnimationOptions::TransitionFlipFromLeft, record());
     EXPECT_EQ(b->superview(), parent);
     EXPECT_EQ(a->superview(), nullptr);
-    auto flip = std::dynamic_pointer_cast<ui::Transition>(parent->layer()->animationForKey("transition"));
+    auto flip =
+        std::dynamic_pointer_cast<ui::Transition>(parent->layer()->animationForKey("transition"));
     ASSERT_TRUE(flip);
     EXPECT_EQ(flip->type(), ui::Transition::Type::FlipFromLeft);
     time.advance(0.31);

@@ -19,32 +19,41 @@ namespace {
 
 class ViewTest : public zvtest::PlatformTest {};
 
-std::shared_ptr<View> makeView(Rect frame) { return std::make_shared<View>(frame); }
+std::shared_ptr<View> makeView(Rect frame) {
+    return std::make_shared<View>(frame);
+}
 
 // Records the hierarchy callbacks it gets.
 class LoggingView : public View {
-public:
-    LoggingView(std::string name, std::vector<std::string>* log) : name_(std::move(name)), log_(log) {}
-    void willMoveToSuperview(View* s) override { log_->push_back(name_ + (s ? ".willMoveTo" : ".willMoveToNone")); }
+  public:
+    LoggingView(std::string name, std::vector<std::string>* log)
+        : name_(std::move(name)), log_(log) {}
+    void willMoveToSuperview(View* s) override {
+        log_->push_back(name_ + (s ? ".willMoveTo" : ".willMoveToNone"));
+    }
     void didMoveToSuperview() override { log_->push_back(name_ + ".didMoveToSuperview"); }
-    void willMoveToWindow(ui::Window* w) override { log_->push_back(name_ + (w ? ".willEnterWindow" : ".willLeaveWindow")); }
-    void didMoveToWindow() override { log_->push_back(name_ + (window() ? ".didEnterWindow" : ".didLeaveWindow")); }
+    void willMoveToWindow(ui::Window* w) override {
+        log_->push_back(name_ + (w ? ".willEnterWindow" : ".willLeaveWindow"));
+    }
+    void didMoveToWindow() override {
+        log_->push_back(name_ + (window() ? ".didEnterWindow" : ".didLeaveWindow"));
+    }
     void layoutSubviews() override { log_->push_back(name_ + ".layout"); }
 
-private:
+  private:
     std::string name_;
     std::vector<std::string>* log_;
 };
 
 // A small button that takes touches in a margin around itself.
 class EnlargedView : public View {
-public:
+  public:
     EnlargedView(Rect frame, double margin) : View(frame), margin_(margin) {}
     bool pointInside(Point p, const ui::Event*) const override {
         return bounds().insetBy(-margin_, -margin_).contains(p);
     }
 
-private:
+  private:
     double margin_;
 };
 
@@ -71,7 +80,8 @@ TEST_F(ViewTest, SubviewOrderOperations) {
         for (auto& v : parent->subviews()) s += std::to_string(v->tag());
         // The layers follow the same order.
         std::string l;
-        for (auto& layer : parent->layer()->sublayers()) l += std::to_string(layer->ownerView()->tag());
+        for (auto& layer : parent->layer()->sublayers())
+            l += std::to_string(layer->ownerView()->tag());
         EXPECT_EQ(s, l);
         return s;
     };
@@ -300,7 +310,7 @@ TEST_F(ViewTest, LayoutRunsInAPassBeforeDrawingAndOnce) {
 
 TEST_F(ViewTest, SizeToFitUsesSizeThatFits) {
     class Fitting : public View {
-    public:
+      public:
         using View::View;
         Size sizeThatFits(Size) const override { return {42, 17}; }
     };
@@ -328,7 +338,7 @@ namespace {
 
 // Builds its subviews in its constructor, as views usually do.
 class Composite : public View {
-public:
+  public:
     explicit Composite(Rect frame) : View(frame), badge(std::make_shared<View>(Rect{0, 0, 5, 5})) {
         addSubview(badge);
     }

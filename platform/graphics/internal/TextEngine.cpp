@@ -100,4 +100,6 @@ FontMetricsValues fontMetrics(const Font& font) {
 
 // Fontconfig keeps its process-wide configuration until exit; leak checks in
 // sanitizer builds would report it against every binary that lays out text.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}

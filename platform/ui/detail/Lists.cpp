@@ -7,7 +7,9 @@
 
 namespace ui::detail {
 
-void reportListError(const std::string& text) { std::fprintf(stderr, "ui: %s\n", text.c_str()); }
+void reportListError(const std::string& text) {
+    std::fprintf(stderr, "ui: %s\n", text.c_str());
+}
 
 void setHighlightedInTree(View& root, bool highlighted) {
     for (auto& s : root.subviews()) {
@@ -21,7 +23,9 @@ void setHighlightedInTree(View& root, bool highlighted) {
 
 namespace {
 
-std::string plural(const char* word) { return std::string(word) + "s"; }
+std::string plural(const char* word) {
+    return std::string(word) + "s";
+}
 
 // Fills `map` (old index → new index) for `oldCount` elements of which
 // `gone` disappear, into `newCount` slots of which `added` are new. The
@@ -60,7 +64,8 @@ std::optional<ListUpdateMap> ListUpdateMap::make(const std::vector<long>& before
             return fail("attempt to reload section " + std::to_string(s) + ", but there are only " +
                         std::to_string(oldSections) + " sections before the update");
         if (u.deletedSections.count(s))
-            return fail("attempt to delete and reload the same section (" + std::to_string(s) + ")");
+            return fail("attempt to delete and reload the same section (" + std::to_string(s) +
+                        ")");
     }
     for (long s : u.insertedSections)
         if (s < 0 || s >= newSections)
@@ -69,19 +74,23 @@ std::optional<ListUpdateMap> ListUpdateMap::make(const std::vector<long>& before
     const long expected = oldSections - static_cast<long>(u.deletedSections.size()) +
                           static_cast<long>(u.insertedSections.size());
     if (newSections != expected)
-        return fail("invalid number of sections. The number of sections contained in the list "
-                    "after the update (" + std::to_string(newSections) +
-                    ") must be equal to the number of sections contained in the list before the "
-                    "update (" + std::to_string(oldSections) +
-                    "), plus or minus the number of sections inserted or deleted (" +
-                    std::to_string(u.insertedSections.size()) + " inserted, " +
-                    std::to_string(u.deletedSections.size()) + " deleted).");
+        return fail(
+            "invalid number of sections. The number of sections contained in the list "
+            "after the update (" +
+            std::to_string(newSections) +
+            ") must be equal to the number of sections contained in the list before the "
+            "update (" +
+            std::to_string(oldSections) +
+            "), plus or minus the number of sections inserted or deleted (" +
+            std::to_string(u.insertedSections.size()) + " inserted, " +
+            std::to_string(u.deletedSections.size()) + " deleted).");
 
     ListUpdateMap m;
     mapIndexes(oldSections, newSections, u.deletedSections, u.insertedSections, m.sectionMap_);
     m.reloadedSections_ = u.reloadedSections;
     m.newSections_ = u.insertedSections;
-    for (long s : u.reloadedSections) m.newSections_.insert(m.sectionMap_[static_cast<std::size_t>(s)]);
+    for (long s : u.reloadedSections)
+        m.newSections_.insert(m.sectionMap_[static_cast<std::size_t>(s)]);
 
     // Rows, per section: deletions and reloads against the old counts,
     // insertions against the new ones.

@@ -31,7 +31,7 @@ struct ListUpdate {
 // Where the rows of a list went in a batch update, checked against the
 // counts before and after as the platform checks them.
 class ListUpdateMap {
-public:
+  public:
     // The map, or the reason the update does not fit the counts. `rowWord`
     // names the elements ("row", "item") in the reason.
     static std::optional<ListUpdateMap> make(const std::vector<long>& before,
@@ -46,13 +46,13 @@ public:
     // Rows new in this update (inserted, or in inserted or reloaded sections).
     bool isInserted(const IndexPath& now) const;
 
-private:
-    std::vector<long> sectionMap_;              // old section → new, -1 deleted
-    std::vector<std::vector<long>> rowMap_;     // per old section: old row → new, -1 deleted
-    std::set<long> reloadedSections_;           // old numbers
-    std::set<long> newSections_;                // new numbers: inserted or reloaded
-    std::set<IndexPath> reloadedRows_;          // old paths
-    std::set<IndexPath> insertedRows_;          // new paths
+  private:
+    std::vector<long> sectionMap_;           // old section → new, -1 deleted
+    std::vector<std::vector<long>> rowMap_;  // per old section: old row → new, -1 deleted
+    std::set<long> reloadedSections_;        // old numbers
+    std::set<long> newSections_;             // new numbers: inserted or reloaded
+    std::set<IndexPath> reloadedRows_;       // old paths
+    std::set<IndexPath> insertedRows_;       // new paths
 };
 
 // Tells the developer about a misuse of a list (a data source that breaks
@@ -65,20 +65,20 @@ void setHighlightedInTree(View& root, bool highlighted);
 
 // Sets a flag for the lifetime of the scope.
 class FlagScope {
-public:
+  public:
     explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
     ~FlagScope() { flag_ = false; }
     FlagScope(const FlagScope&) = delete;
     FlagScope& operator=(const FlagScope&) = delete;
 
-private:
+  private:
     bool& flag_;
 };
 
 // Views set aside for reuse, by reuse identifier.
 template <class V>
 class ReusePool {
-public:
+  public:
     void put(const std::string& identifier, std::shared_ptr<V> view) {
         if (!identifier.empty() && view) free_[identifier].push_back(std::move(view));
     }
@@ -95,7 +95,7 @@ public:
         return n;
     }
 
-private:
+  private:
     std::map<std::string, std::vector<std::shared_ptr<V>>> free_;
 };
 

@@ -7,7 +7,9 @@ std::vector<std::shared_ptr<ShownAlert>>& shownAlerts() {
     return alerts;
 }
 
-void clearShownAlerts() { shownAlerts().clear(); }
+void clearShownAlerts() {
+    shownAlerts().clear();
+}
 
 std::shared_ptr<ShownAlert> visibleAlert() {
     auto& all = shownAlerts();

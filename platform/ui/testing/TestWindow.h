@@ -28,7 +28,7 @@ std::vector<std::shared_ptr<View>> findViews(View& root, const std::function<boo
 // finds views, taps and drags through hit testing and gesture recognizers,
 // types into the first responder, and moves the (manual) clock.
 class TestWindow {
-public:
+  public:
     explicit TestWindow(std::shared_ptr<ViewController> root, gfx::Size size = {375, 667});
     ~TestWindow();
     TestWindow(const TestWindow&) = delete;
@@ -96,7 +96,7 @@ public:
     std::shared_ptr<ShownAlert> visibleAlert() const { return testing::visibleAlert(); }
     bool pressAlertButton(std::size_t index);
 
-private:
+  private:
     gfx::Point centerOf(const View& view) const;
     bool reaches(const std::shared_ptr<View>& view, gfx::Point p) const;
     void touch(TouchPhase phase, gfx::Point p);
