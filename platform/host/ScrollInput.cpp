@@ -12,6 +12,16 @@ bool scrollWheel(ui::Window& window, gfx::Point point, double notchesX, double n
                                            -notchesY * kWheelNotch);
 }
 
+bool magnify(ui::Window& window, gfx::Point point, double factor) {
+    for (auto v = window.hitTest(point, nullptr); v; v = v->superview()) {
+        auto* sv = dynamic_cast<ui::ScrollView*>(v.get());
+        if (!sv || sv->maximumZoomScale() <= sv->minimumZoomScale()) continue;
+        sv->magnify(factor, window.convertPointToView(point, sv));
+        return true;
+    }
+    return false;
+}
+
 bool pressStatusBar(ui::Window& window, gfx::Point point) {
     auto& app = ui::Application::shared();
     if (app.isStatusBarHidden() || !app.statusBarFrame().contains(point)) return false;

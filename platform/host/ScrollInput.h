@@ -16,6 +16,11 @@ inline constexpr double kWheelNotch = 40;
 // lies that way. Returns whether one moved.
 bool scrollWheel(ui::Window& window, gfx::Point point, double notchesX, double notchesY);
 
+// A trackpad pinch (or Ctrl with the wheel) over a point of the window: the
+// zooming scroll view under it scales by the factor about that point.
+// Returns whether one zoomed.
+bool magnify(ui::Window& window, gfx::Point point, double factor);
+
 // A press on the visible status bar scrolls the screen's list to the top, as
 // a tap there does on the phone; such a press is no touch for the app.
 // Returns whether the point is on the status bar.

@@ -27,6 +27,8 @@ namespace {
 
 // Longest wait for run loop work before the desktop's events are read again.
 constexpr double kEventPoll = 0.008;
+// Zoom factor per wheel notch of a pinch.
+constexpr double kPinchPerNotch = 1.1;
 
 double fittingScale(gfx::Size points) {
     SDL_Rect usable{0, 0, 0, 0};
@@ -200,8 +202,14 @@ void Session::handle(const SDL_Event& e) {
             break;
         case SDL_MOUSEWHEEL: {
             const double flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
-            if (auto window = shownWindow())
-                scrollWheel(*window, pointer_, flip * e.wheel.preciseX, flip * e.wheel.preciseY);
+            // Trackpads send a pinch as the wheel with Ctrl held.
+            if (auto window = shownWindow()) {
+                if (SDL_GetModState() & KMOD_CTRL)
+                    magnify(*window, pointer_, std::pow(kPinchPerNotch, flip * e.wheel.preciseY));
+                else
+                    scrollWheel(*window, pointer_, flip * e.wheel.preciseX,
+                                flip * e.wheel.preciseY);
+            }
             pacer_.invalidate();
             break;
         }

@@ -31,6 +31,25 @@ TEST_F(HostScrollTest, TheWheelMovesTheListUnderThePointer) {
     EXPECT_EQ(list->contentOffset(), (gfx::Point{0, 1.5 * host::kWheelNotch}));
 }
 
+// A picture that zooms, as the image cropper shows one.
+struct Zooming : ui::ScrollViewDelegate {
+    std::shared_ptr<ui::View> picture = std::make_shared<ui::View>(gfx::Rect{0, 0, 375, 603});
+    std::shared_ptr<ui::View> viewForZoomingInScrollView(ui::ScrollView&) override {
+        return picture;
+    }
+};
+
+TEST_F(HostScrollTest, APinchZoomsTheViewUnderThePointerOnlyWhereItZooms) {
+    EXPECT_FALSE(host::magnify(window, {100, 300}, 2)) << "a list that does not zoom";
+    auto zooming = std::make_shared<Zooming>();
+    list->addSubview(zooming->picture);
+    list->setDelegate(zooming);
+    list->setMaximumZoomScale(3);
+    EXPECT_TRUE(host::magnify(window, {100, 300}, 2));
+    EXPECT_DOUBLE_EQ(list->zoomScale(), 2);
+    EXPECT_FALSE(host::magnify(window, {100, 30}, 2)) << "over the bar";
+}
+
 TEST_F(HostScrollTest, APressOnTheStatusBarScrollsToTheTop) {
     list->setContentOffset({0, 500});
     EXPECT_FALSE(host::pressStatusBar(window, {100, 30}));  // below the bar: a touch

@@ -34,6 +34,9 @@ TEST_F(PermissionToolTest, RecordingIsAllowedUntilRefused) {
 }
 
 TEST_F(PermissionToolTest, CamerasAndLibraryOnlyWhenConfigured) {
+    // The default settings turn the photo library (Library/Photos) on, never a camera.
+    EXPECT_TRUE(ZVPermissionTool::isPhotoLibraryAvailable());
+    setenv("ZORVEL_DEVICE_PHOTO_LIBRARY", "false", 1);
     EXPECT_FALSE(ZVPermissionTool::isCameraAvailable());
     EXPECT_FALSE(ZVPermissionTool::isPhotoLibraryAvailable());
     EXPECT_FALSE(ZVPermissionTool::doesCameraSupportTakingPhotos());

@@ -220,7 +220,7 @@ TEST_F(ShellTest, PhotoChoiceAsksForTheSourceAndKeepsTheMenuOpen) {
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->buttonTitles, (std::vector<std::string>{"拍照", "从相册中选取", "取消"}));
     EXPECT_FALSE(shell->presentedViewController());
-    // No camera and no photo library on this machine: both choices do nothing.
+    // No camera on this machine: "拍照" does nothing.
     sheet->pressButton(0);
     window.advance(1);
     EXPECT_FALSE(shell->presentedViewController());
