@@ -1,5 +1,7 @@
 #include "settings/RegisterVerifyViewController.h"
 
+#include <algorithm>
+
 #include "account/AccountManager.h"
 #include "account/SecurityUtil.h"
 #include "messaging/ZVMessageManager.h"
@@ -62,13 +64,17 @@ void RegisterVerifyViewController::viewDidLoad() {
     number.foregroundColor = gfx::Color::red();
     gfx::AttributedString message(prefix, plain);
     message.append(phoneNum_, number);
-    labelMessage_ = std::make_shared<ui::Label>(gfx::Rect{midX - kRowWidth / 2, 45, kRowWidth, 15});
+    labelMessage_ = std::make_shared<ui::Label>();
     labelMessage_->setTextAlignment(gfx::TextAlignment::Center);
     labelMessage_->setAttributedText(message);
+    // A 15-point line 45 points down; the label is as tall as the larger number, centred on it.
+    const double textHeight = std::max(15.0, labelMessage_->sizeThatFits({kRowWidth, 100}).height);
+    labelMessage_->setFrame(
+        {midX - (kRowWidth) / 2, 45 + 7.5 - textHeight / 2, kRowWidth, textHeight});
     root->addSubview(labelMessage_);
 
     const double half = (kRowWidth - 2 * kHalfGap) / 2 + kHalfGap / 2;  // 113 of 250
-    const double rowTop = labelMessage_->frame().maxY() + 28;
+    const double rowTop = 45 + 15 + 28;
     textFieldCode_ = std::make_shared<ZVRegisterTextField>(std::nullopt, std::nullopt);
     textFieldCode_->setFrame({midX - kHalfGap - half, rowTop, half, kRowHeight});
     textFieldCode_->textField()->setPlaceholder("验证码");

@@ -71,12 +71,14 @@ void RegisterViewController::viewDidLoad() {
         btnUserProtocol_->titleLabel()->setFont(gfx::Font::boldSystemFont(12));
         btnUserProtocol_->addTarget(self, &RegisterViewController::doUserProtocol,
                                     ui::ControlEvents::TouchUpInside);
-        const gfx::Size label = labelUserProtocol_->sizeThatFits({1000, 12});
-        const gfx::Size link = btnUserProtocol_->sizeThatFits({1000, 12});
-        const double top = buttonRegister_->frame().maxY() + 20;
+        // Both sized to their text and centred on the 12-point line.
+        const gfx::Size label = labelUserProtocol_->sizeThatFits({1000, 100});
+        const gfx::Size link = btnUserProtocol_->sizeThatFits({1000, 100});
+        const double line = buttonRegister_->frame().maxY() + 20 + 6;
         const double left = midX - (label.width + link.width) / 2;
-        labelUserProtocol_->setFrame({left, top, label.width, 12});
-        btnUserProtocol_->setFrame({left + label.width, top, link.width, 12});
+        labelUserProtocol_->setFrame({left, line - label.height / 2, label.width, label.height});
+        btnUserProtocol_->setFrame(
+            {left + label.width, line - link.height / 2, link.width, link.height});
         root->addSubview(labelUserProtocol_);
         root->addSubview(btnUserProtocol_);
     }

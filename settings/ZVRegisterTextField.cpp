@@ -1,5 +1,7 @@
 #include "settings/ZVRegisterTextField.h"
 
+#include <algorithm>
+
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -49,7 +51,10 @@ void ZVRegisterTextField::layoutSubviews() {
     const gfx::Rect b = bounds();
     double x = kNoLeadingLeft;
     if (leading_) {
-        const gfx::Size size = iconName_ ? gfx::Size{16, 16} : gfx::Size{32, 16};
+        gfx::Size size = iconName_ ? gfx::Size{16, 16} : gfx::Size{32, 16};
+        // A label as tall as its glyphs, centred on the 16-point line, so none is cut.
+        if (!iconName_)
+            size.height = std::max(size.height, leading_->sizeThatFits({32, 100}).height);
         leading_->setFrame({kLeadingLeft, (b.height() - size.height) / 2, size.width, size.height});
         x = kLeadingLeft + size.width + kFieldGap;
     }

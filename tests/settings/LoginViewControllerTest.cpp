@@ -99,7 +99,9 @@ TEST_F(LoginViewControllerTest, SendsLeadingNumberAndCipherThenReturnsToTheRootS
         push(login = std::make_shared<LoginViewController>());
         fill(c.typed, c.password);
         ASSERT_TRUE(window.tapText("登录"));
-        EXPECT_TRUE(shows("正在登录"));
+        auto hud = ui::ProgressHUD::HUDForView(login->view());
+        ASSERT_TRUE(hud) << c.typed;
+        EXPECT_EQ(hud->labelText(), "正在登录");
         ASSERT_TRUE(waitFor([&] { return nav->viewControllers().size() == 1; })) << c.typed;
         EXPECT_TRUE(manager().isLogined());
         auto requests = sent("/login");

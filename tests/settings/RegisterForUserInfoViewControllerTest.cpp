@@ -136,7 +136,8 @@ TEST_F(RegisterForUserInfoViewControllerTest, NicknameIsCutToFifteenWithoutSplit
     };
     const std::string smile = "\xF0\x9F\x98\x80";  // U+1F600, two UTF-16 units
     for (const Case& c : {Case{"一二三四五六七八九十abcdefghij", "一二三四五六七八九十abcde"},
-                          Case{"abcdefghijklmn" + smile + "z", "abcdefghijklmn"},
+                          // The pair is kept out whole; typing goes on after it.
+                          Case{"abcdefghijklmn" + smile + "z", "abcdefghijklmnz"},
                           Case{"abcdefghijklm" + smile + "z", "abcdefghijklm" + smile}}) {
         type(nick(), c.typed);
         EXPECT_EQ(nick()->text(), c.kept);

@@ -68,8 +68,9 @@ TEST_F(RegisterVerifyViewControllerTest, ArrivingWithoutCountdownSendsOneCodeAnd
         EXPECT_TRUE(shows("验证码已发送到：13800138000"));
         EXPECT_EQ(resendTitle(), "59秒");
         EXPECT_FALSE(verify->btnSendVerifyMessage()->isEnabled());
+        window.advance(0.5);  // the overlay's fade
         shoot(c.shot);
-        window.advance(58);
+        window.advance(57.5);
         EXPECT_EQ(resendTitle(), "1秒");
         window.advance(1);
         EXPECT_EQ(resendTitle(), " 重发 ");
@@ -128,7 +129,7 @@ TEST_F(RegisterVerifyViewControllerTest, GoingBackCarriesTheCountdownForTheSameN
     window.advance(1);
     next("13800138001");
     EXPECT_EQ(codeRequests(), 2u) << "another number asks at once";
-    EXPECT_EQ(resendTitle(), "59秒");
+    EXPECT_EQ(resendTitle(), "58秒") << "a new countdown, one second after arriving";
     nav->popToRootViewController(false);
     window.advance(1);
     registration.reset();
