@@ -2,11 +2,13 @@
 
 #include "account/AccountManager.h"
 #include "account/SecurityUtil.h"
+#include "app/ZVBaseViewController.h"
 #include "messaging/ZVMessageManager.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "settings/RegisterViewController.h"
 #include "settings/SignUpStyle.h"
@@ -100,6 +102,9 @@ void LoginViewController::viewDidLoad() {
 void LoginViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
     if (auto nav = navigationController()) nav->setNavigationBarHidden(true, false);
+    // Also when pushed before its stack was first shown (the square's gate at start).
+    if (auto* footer = dynamic_cast<ZVTabBarFooterController*>(tabBarController().get()))
+        footer->setTabBarHidden(true, false);
     if (!holdsCallForbid_) ZVMessageManager::sharedInstance().setVoiceForbitWhileViewAppear();
     holdsCallForbid_ = true;
 }

@@ -98,6 +98,9 @@ void NavigationController::viewDidLoad() {
     v->addSubview(navigationBar());
     bar_->setHidden(barHidden_);
     v->addGestureRecognizer(interactivePopGestureRecognizer());
+    // Loading the top screen's view may push another screen (a sign-in gate):
+    // show whichever is on top once loading is done.
+    if (auto first = topViewController()) first->view();
     if (auto top = topViewController()) {
         v->insertSubviewBelow(top->view(), bar_.get());
         top->view()->setFrame(contentFrameFor(*top));

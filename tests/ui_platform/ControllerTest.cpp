@@ -141,6 +141,30 @@ TEST_F(ControllerTest, StackChangesOffScreenAppearOnlyTheTopLater) {
     EXPECT_EQ(take(), (Log{"B.load", "B.willAppear", "B.didAppear"}));
 }
 
+// A root that pushes another screen while its view loads (a sign-in gate).
+class GateScreen : public Screen {
+  public:
+    using Screen::Screen;
+    std::shared_ptr<ViewController> next;
+    void viewDidLoad() override {
+        Screen::viewDidLoad();
+        if (auto nav = navigationController()) nav->pushViewController(next, false);
+    }
+};
+
+TEST_F(ControllerTest, AScreenPushedWhileTheRootLoadsIsTheOneShown) {
+    auto gate = std::make_shared<GateScreen>("A", &log);
+    auto b = screen("B");
+    gate->next = b;
+    auto nav = std::make_shared<NavigationController>(gate);
+    ui::testing::TestWindow w(nav);
+    EXPECT_EQ(nav->topViewController(), b);
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_FALSE(gate->isVisible());
+    EXPECT_TRUE(ui::testing::isVisible(*b->view()));
+    EXPECT_FALSE(gate->view()->window()) << "the root's view waits off screen";
+}
+
 TEST_F(ControllerTest, PresentAndDismissCallInThePlatformsOrder) {
     auto a = screen("A");
     ui::testing::TestWindow w(a);

@@ -73,6 +73,7 @@ class CameraEntryTest : public zvtest::ApiServerTest {
 };
 
 TEST_F(CameraEntryTest, VideoChoiceOpensANewRecording) {
+    signIn();
     launchShell();
     ASSERT_TRUE(window->tap(shell->buttonNew()));
     window->advance(1);

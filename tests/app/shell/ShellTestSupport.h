@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "account/AccountManager.h"
+#include "account/UserInfo.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/ZVCustomTabBarController.h"
 #include "feed/ZVPostChannelManager.h"
@@ -27,7 +29,20 @@ class NotificationLog {
     foundation::NotificationCenter::Token token_;
 };
 
-// The root tab shell, as launch builds it, in a window on manual time, with
+// A user signed in for the object's lifetime (signed out, the square tab
+// first asks for a sign-in).
+struct SignedInUser {
+    SignedInUser() {
+        AccountManager::resetSharedAccountManagerForTesting();
+        auto me = std::make_shared<UserInfo>();
+        me->uid = 7;
+        me->token = "tok";
+        AccountManager::sharedAccountManager().updateCurrentUserForLogin(me);
+    }
+    ~SignedInUser() { AccountManager::resetSharedAccountManagerForTesting(); }
+};
+
+// The root tab shell, as launch builds it for a signed-in user, in a window on manual time, with
 // the fixture server standing in for every server.
 class ShellTest : public ApiServerTest {
   protected:
@@ -39,6 +54,7 @@ class ShellTest : public ApiServerTest {
     ~ShellTest() override { ui::testing::clearShownAlerts(); }
 
     NamedImages images;
+    SignedInUser user;
     std::shared_ptr<ZVCustomTabBarController> shell = AppDelegate::makeTabBarController();
     ui::testing::TestWindow window{shell};
 
