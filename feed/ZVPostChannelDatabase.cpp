@@ -7,8 +7,10 @@
 #include "feed/ZVChannelCommentModel.h"
 #include "feed/ZVChannelModel.h"
 #include "feed/ZVPostModel.h"
-#include "messaging/ZVDatabaseQueue.h"
 #include "platform/foundation/Value.h"
+#include "platform/kits/sql/DatabaseQueue.h"
+
+namespace sql = kits::sql;
 
 using Text = ZVPostChannelDatabase::Text;
 using Number = ZVPostChannelDatabase::Number;
@@ -48,7 +50,7 @@ constexpr Upgrade kPostUpgrades[] = {
     {"reward_id", "ALTER TABLE t_post_local ADD reward_id INTEGER"},
 };
 
-void upgradeSchema(ZVDatabase& db) {
+void upgradeSchema(sql::Database& db) {
     if (db.tableExists("t_post_local")) {
         for (const Upgrade& u : kPostUpgrades)
             if (!db.columnExists(u.column, "t_post_local")) db.executeUpdate(u.statement);
@@ -80,7 +82,7 @@ Author authorOf(const ZVUserInfoSimpleModel* user) {
     return {user->uid, user->nickName, user->avatarUrl};
 }
 
-std::shared_ptr<ZVPostModel> readPostRow(const ZVResultSet& rows) {
+std::shared_ptr<ZVPostModel> readPostRow(const sql::ResultSet& rows) {
     auto post = ZVPostModel::init();
     post->userInfoSimple = std::make_shared<ZVUserInfoSimpleModel>();
     post->channelId = rows.longLongForColumn("channel_id");
@@ -120,7 +122,7 @@ std::shared_ptr<ZVPostModel> readPostRow(const ZVResultSet& rows) {
     return post;
 }
 
-std::shared_ptr<ZVChannelModel> readChannelRow(const ZVResultSet& rows) {
+std::shared_ptr<ZVChannelModel> readChannelRow(const sql::ResultSet& rows) {
     auto channel = std::make_shared<ZVChannelModel>();
     channel->channelId = rows.longLongForColumn("channel_id");
     channel->channelOwnerId = rows.longLongForColumn("channel_owner_id");
@@ -158,8 +160,8 @@ ZVPostChannelDatabase::ZVPostChannelDatabase(Text messageUserId)
 ZVPostChannelDatabase::~ZVPostChannelDatabase() = default;
 
 void ZVPostChannelDatabase::createDatabase() {
-    queue_ = std::make_unique<ZVDatabaseQueue>(databasePath_.value_or(""), kQueueLabel);
-    queue_->inDatabase([](ZVDatabase& db) {
+    queue_ = std::make_unique<sql::DatabaseQueue>(databasePath_.value_or(""), kQueueLabel);
+    queue_->inDatabase([](sql::Database& db) {
         db.beginTransaction();
         upgradeSchema(db);
         db.commit();
@@ -179,7 +181,7 @@ void ZVPostChannelDatabase::addLocalPost(const std::shared_ptr<ZVPostModel>& p) 
     const std::string photos = p->getPhotos();
     const Text resourcePath = storedPath(p->localResourcePath);
     const Text coverPath = storedPath(p->localCoverPath);
-    queue_->inDatabase([&](ZVDatabase& db) {
+    queue_->inDatabase([&](sql::Database& db) {
         if (const auto& c = p->respondCommentModel) {
             const Author ca = authorOf(c->userInfoSimple.get());
             db.executeUpdate(
@@ -262,7 +264,7 @@ void ZVPostChannelDatabase::updateLocalPost(const std::shared_ptr<ZVPostModel>& 
     const std::string photos = p->getPhotos();
     const Text resourcePath = storedPath(p->localResourcePath);
     const Text coverPath = storedPath(p->localCoverPath);
-    queue_->inDatabase([&](ZVDatabase& db) {
+    queue_->inDatabase([&](sql::Database& db) {
         if (const auto& c = p->respondCommentModel) {
             const Author ca = authorOf(c->userInfoSimple.get());
             db.executeUpdate(
@@ -340,7 +342,7 @@ void ZVPostChannelDatabase::updateLocalPost(const std::shared_ptr<ZVPostModel>& 
 
 void ZVPostChannelDatabase::deleteLocalPost(const Text& localId) {
     if (foundation::isNullOrEmpty(localId)) return;
-    queue_->inDatabase([&](ZVDatabase& db) {
+    queue_->inDatabase([&](sql::Database& db) {
         db.executeUpdate("DELETE FROM t_post_local WHERE local_id = ?", {localId});
     });
 }
@@ -348,8 +350,8 @@ void ZVPostChannelDatabase::deleteLocalPost(const Text& localId) {
 void ZVPostChannelDatabase::loadPostForChannel(Number channelId,
                                                const std::function<void(PostList)>& finish) {
     PostList list;
-    queue_->inDatabase([&](ZVDatabase& db) {
-        ZVResultSet rows =
+    queue_->inDatabase([&](sql::Database& db) {
+        sql::ResultSet rows =
             db.executeQuery("SELECT * FROM t_post_local WHERE channel_id = ?", {channelId});
         while (rows.next()) list.push_back(readPostRow(rows));
         rows.close();
@@ -361,7 +363,7 @@ void ZVPostChannelDatabase::loadPostForChannel(Number channelId,
 
 void ZVPostChannelDatabase::addChannel(const std::shared_ptr<ZVChannelModel>& c) {
     if (!c) return;
-    queue_->inDatabase([&](ZVDatabase& db) {
+    queue_->inDatabase([&](sql::Database& db) {
         if (const auto& s = c->postSummaryModel) {
             db.executeUpdate(
                 "INSERT INTO t_channel (channel_id, channel_owner_id, channel_owner_nickname, "
@@ -386,7 +388,7 @@ void ZVPostChannelDatabase::addChannel(const std::shared_ptr<ZVChannelModel>& c)
 
 void ZVPostChannelDatabase::updateChannel(const std::shared_ptr<ZVChannelModel>& c) {
     if (!c) return;
-    queue_->inDatabase([&](ZVDatabase& db) {
+    queue_->inDatabase([&](sql::Database& db) {
         if (const auto& s = c->postSummaryModel) {
             db.executeUpdate(
                 "UPDATE t_channel SET channel_owner_id = ?, channel_owner_nickname = ?, "
@@ -412,15 +414,15 @@ void ZVPostChannelDatabase::updateChannel(const std::shared_ptr<ZVChannelModel>&
 
 void ZVPostChannelDatabase::deleteChannel(Number channelId) {
     if (!channelId) return;
-    queue_->inDatabase([&](ZVDatabase& db) {
+    queue_->inDatabase([&](sql::Database& db) {
         db.executeUpdate("DELETE FROM t_channel WHERE channel_id = ?", {channelId});
     });
 }
 
 void ZVPostChannelDatabase::queryChannelList(const std::function<void(ChannelList)>& finish) {
     ChannelList list;
-    queue_->inDatabase([&](ZVDatabase& db) {
-        ZVResultSet rows = db.executeQuery("SELECT * FROM t_channel");
+    queue_->inDatabase([&](sql::Database& db) {
+        sql::ResultSet rows = db.executeQuery("SELECT * FROM t_channel");
         while (rows.next()) list.push_back(readChannelRow(rows));
         rows.close();
         if (finish) finish(std::move(list));
