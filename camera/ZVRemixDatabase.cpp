@@ -131,6 +131,19 @@ void collectIds(const std::vector<std::shared_ptr<T>>& list, std::set<long long>
         if (item->itemId()) ids.insert(*item->itemId());
 }
 
+// The three tables, each made when missing; drafts gain the columns added
+// since the table was first made.
+void createOrUpgradeTables(sql::Database& db) {
+    if (!db.tableExists("t_remix_item")) db.executeUpdate(kCreateItemCatalogue);
+    if (!db.tableExists("t_remix_draft")) {
+        db.executeUpdate(kCreateDraft);
+    } else {
+        for (const AddedColumn& column : kDraftMigrations)
+            if (!db.columnExists(column.name, "t_remix_draft")) db.executeUpdate(column.statement);
+    }
+    if (!db.tableExists("t_remix_draft_item")) db.executeUpdate(kCreateDraftItem);
+}
+
 }  // namespace
 
 ZVRemixDatabase::ZVRemixDatabase()
@@ -157,25 +170,10 @@ bool ZVRemixDatabase::isOpen() const {
 }
 
 void ZVRemixDatabase::createDatabase() {
-    queue_ = std::make_unique<sql::DatabaseQueue>(databasePath_, "com.zorvel.remixDatabase");
-    if (!isOpen()) {
-        queue_.reset();
-        return;
-    }
-    queue_->inDatabase([](sql::Database& db) {
-        if (!db.tableExists("t_remix_item")) db.executeUpdate(kCreateItemCatalogue);
-    });
-    queue_->inDatabase([](sql::Database& db) {
-        if (!db.tableExists("t_remix_draft")) {
-            db.executeUpdate(kCreateDraft);
-            return;
-        }
-        for (const AddedColumn& column : kDraftMigrations)
-            if (!db.columnExists(column.name, "t_remix_draft")) db.executeUpdate(column.statement);
-    });
-    queue_->inDatabase([](sql::Database& db) {
-        if (!db.tableExists("t_remix_draft_item")) db.executeUpdate(kCreateDraftItem);
-    });
+    queue_ =
+        std::make_unique<sql::DatabaseQueue>(databasePath_, "com.zorvel.remixDatabase",
+                                             [](sql::Database& db) { createOrUpgradeTables(db); });
+    if (!isOpen()) queue_.reset();
 }
 
 void ZVRemixDatabase::closeDatabase() {

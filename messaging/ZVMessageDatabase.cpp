@@ -245,12 +245,12 @@ ZVMessageDatabase::ZVMessageDatabase(Text messageUserId)
 ZVMessageDatabase::~ZVMessageDatabase() = default;
 
 void ZVMessageDatabase::createDatabase() {
-    queue_ = std::make_unique<sql::DatabaseQueue>(databasePath_.value_or(""), kQueueLabel);
-    queue_->inDatabase([](sql::Database& db) {
-        db.beginTransaction();
-        upgradeSchema(db);
-        db.commit();
-    });
+    queue_ = std::make_unique<sql::DatabaseQueue>(databasePath_.value_or(""), kQueueLabel,
+                                                  [](sql::Database& db) {
+                                                      db.beginTransaction();
+                                                      upgradeSchema(db);
+                                                      db.commit();
+                                                  });
 }
 
 void ZVMessageDatabase::closeDatabase() {

@@ -17,7 +17,6 @@ ZVGoodsDatabase::~ZVGoodsDatabase() {
 
 void ZVGoodsDatabase::createDatabase() {
     queue_ = std::make_unique<sql::DatabaseQueue>(databasePath_, "com.zorvel.goodsDatabase");
-    queue_->inDatabase([](sql::Database&) {});
 }
 
 void ZVGoodsDatabase::close() {

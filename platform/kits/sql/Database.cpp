@@ -14,20 +14,32 @@ Database::~Database() {
 
 bool Database::open(const std::string& path) {
     close();
+    damage_.clear();
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
         sqlite3_close_v2(db);
         return false;
     }
+    db_ = db;
     // Another connection to the same file (a sign-in that replaced this one
     // and is still closing) gets a moment before a statement fails.
     sqlite3_busy_timeout(db, 2000);
+    // SQLite opens any file and only finds out on first use that it is not a
+    // database, or that pages are missing: look at every page now, so a damaged
+    // store is found before anything is written into it.
+    {
+        ResultSet check = executeQuery("PRAGMA quick_check");
+        if (check.next()) {
+            const auto verdict = check.stringForColumn(0);
+            if (verdict != "ok") damage_ = verdict.value_or("failed the check");
+        }
+    }
+    if (isDamaged()) return true;
     // Write-ahead logging: a commit appends to the log without waiting for the
     // disk, and a crash still leaves a consistent database.
-    sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL", nullptr, nullptr,
-                 nullptr);
-    db_ = db;
+    noteResult(sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL", nullptr,
+                            nullptr, nullptr));
     return true;
 }
 
@@ -45,7 +57,13 @@ void Database::close() {
     db_ = nullptr;
 }
 
-sqlite3_stmt* Database::prepare(std::string_view sql, std::initializer_list<Value> arguments,
+void Database::noteResult(int rc) {
+    const int primary = rc & 0xFF;
+    if ((primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) && damage_.empty())
+        damage_ = sqlite3_errstr(rc);
+}
+
+sqlite3_stmt* Database::prepare(std::string_view sql, std::span<const Value> arguments,
                                 CachedPtr& cached) {
     if (!db_) return nullptr;
     sqlite3_stmt* statement = nullptr;
@@ -54,8 +72,10 @@ sqlite3_stmt* Database::prepare(std::string_view sql, std::initializer_list<Valu
         cached = it->second;
         statement = cached->statement;
     } else {
-        if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement,
-                               nullptr) != SQLITE_OK) {
+        const int rc =
+            sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement, nullptr);
+        if (rc != SQLITE_OK) {
+            noteResult(rc);
             sqlite3_finalize(statement);
             return nullptr;
         }
@@ -104,20 +124,41 @@ void Database::release(sqlite3_stmt* statement, const CachedPtr& cached) {
 }
 
 bool Database::executeUpdate(std::string_view sql, std::initializer_list<Value> arguments) {
+    return update(sql, {arguments.begin(), arguments.size()});
+}
+
+bool Database::executeUpdate(std::string_view sql, const std::vector<Value>& arguments) {
+    return update(sql, arguments);
+}
+
+ResultSet Database::executeQuery(std::string_view sql, std::initializer_list<Value> arguments) {
+    return query(sql, {arguments.begin(), arguments.size()});
+}
+
+ResultSet Database::executeQuery(std::string_view sql, const std::vector<Value>& arguments) {
+    return query(sql, arguments);
+}
+
+bool Database::update(std::string_view sql, std::span<const Value> arguments) {
     CachedPtr cached;
     sqlite3_stmt* statement = prepare(sql, arguments, cached);
     if (!statement) return false;
     int rc = sqlite3_step(statement);
     while (rc == SQLITE_ROW) rc = sqlite3_step(statement);
+    noteResult(rc);
     release(statement, cached);
     return rc == SQLITE_DONE;
 }
 
-ResultSet Database::executeQuery(std::string_view sql, std::initializer_list<Value> arguments) {
+ResultSet Database::query(std::string_view sql, std::span<const Value> arguments) {
     CachedPtr cached;
     sqlite3_stmt* statement = prepare(sql, arguments, cached);
     if (!statement) return {};
-    return ResultSet(statement, [cached](sqlite3_stmt* s) { release(s, cached); });
+    // The set lives only inside the work that made it, so this outlives it.
+    return ResultSet(statement, [this, cached](sqlite3_stmt* s, int lastStep) {
+        noteResult(lastStep);
+        release(s, cached);
+    });
 }
 
 long long Database::lastInsertRowId() const {

@@ -12,7 +12,8 @@ ResultSet::ResultSet(sqlite3_stmt* statement, Release release)
 ResultSet::ResultSet(ResultSet&& other) noexcept
     : statement_(std::exchange(other.statement_, nullptr)),
       release_(std::move(other.release_)),
-      hasRow_(std::exchange(other.hasRow_, false)) {}
+      hasRow_(std::exchange(other.hasRow_, false)),
+      lastStep_(std::exchange(other.lastStep_, SQLITE_OK)) {}
 
 ResultSet& ResultSet::operator=(ResultSet&& other) noexcept {
     if (this != &other) {
@@ -20,6 +21,7 @@ ResultSet& ResultSet::operator=(ResultSet&& other) noexcept {
         statement_ = std::exchange(other.statement_, nullptr);
         release_ = std::move(other.release_);
         hasRow_ = std::exchange(other.hasRow_, false);
+        lastStep_ = std::exchange(other.lastStep_, SQLITE_OK);
     }
     return *this;
 }
@@ -30,7 +32,8 @@ ResultSet::~ResultSet() {
 
 bool ResultSet::next() {
     if (!statement_) return false;
-    hasRow_ = sqlite3_step(statement_) == SQLITE_ROW;
+    lastStep_ = sqlite3_step(statement_);
+    hasRow_ = lastStep_ == SQLITE_ROW;
     if (!hasRow_) close();
     return hasRow_;
 }
@@ -38,7 +41,7 @@ bool ResultSet::next() {
 void ResultSet::close() {
     hasRow_ = false;
     if (!statement_) return;
-    if (release_) release_(statement_);
+    if (release_) release_(statement_, lastStep_);
     statement_ = nullptr;
     release_ = nullptr;
 }

@@ -50,14 +50,16 @@ class ResultSet {
 
   private:
     friend class Database;
-    // Called with the statement when the set is done with it.
-    using Release = std::function<void(sqlite3_stmt*)>;
+    // Called with the statement when the set is done with it, and the result
+    // code of its last step (SQLITE_OK when it never stepped).
+    using Release = std::function<void(sqlite3_stmt*, int lastStep)>;
     ResultSet(sqlite3_stmt* statement, Release release);
     bool validColumn(int column) const;
 
     sqlite3_stmt* statement_ = nullptr;
     Release release_;
     bool hasRow_ = false;
+    int lastStep_ = 0;
 };
 
 }  // namespace kits::sql
