@@ -136,6 +136,10 @@ std::optional<std::vector<std::uint8_t>> Image::pngData() const {
 }
 
 bool Image::writePng(const std::string& path) const {
+    // Only into a folder that exists: the file manager would make it.
+    std::error_code error;
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty() && !std::filesystem::is_directory(parent, error)) return false;
     auto data = pngData();
     return data && foundation::FileManager::writeAtomically(
                        path, {reinterpret_cast<const char*>(data->data()), data->size()});
