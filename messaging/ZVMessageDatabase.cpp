@@ -201,7 +201,7 @@ constexpr const char* kNotifyColumns =
     "SELECT from_uid, from_nickname, from_avatar_url, content, type, related_id, resource_type, "
     "resource_url, ext_content, ext_related_id, timestamp, from_vip FROM t_system_notify ";
 
-std::string sql(const char* head, const char* tail) {
+std::string joined(const char* head, const char* tail) {
     return std::string(head) + tail;
 }
 
@@ -222,7 +222,7 @@ void lookUp(sql::DatabaseQueue& queue, const std::string& query, const Text& id,
 void page(sql::DatabaseQueue& queue, const char* where, Number id, long long count,
           Number fromCreateTime, const ZVMessageDatabase::ModelListCallback& finish) {
     queue.inDatabase([&](sql::Database& db) {
-        const std::string head = sql(kMessageColumns, where);
+        const std::string head = joined(kMessageColumns, where);
         sql::ResultSet rows =
             fromCreateTime
                 ? db.executeQuery(head + " AND create_time < ? ORDER BY create_time DESC",
@@ -280,13 +280,13 @@ void ZVMessageDatabase::addMessage(const ModelPtr& m, Number eventId, const Text
 
 void ZVMessageDatabase::getMessageById(const Text& messageId,
                                        const ZVMessageDatabase::ModelCallback& finish) {
-    lookUp(*queue_, sql(kMessageColumns, "WHERE message_id = ?"), messageId,
+    lookUp(*queue_, joined(kMessageColumns, "WHERE message_id = ?"), messageId,
            FlagColumns::RespondReadRepeat, finish);
 }
 
 void ZVMessageDatabase::getMessageByLocalId(const Text& localMessageId,
                                             const ZVMessageDatabase::ModelCallback& finish) {
-    lookUp(*queue_, sql(kMessageColumns, "WHERE local_message_id = ?"), localMessageId,
+    lookUp(*queue_, joined(kMessageColumns, "WHERE local_message_id = ?"), localMessageId,
            FlagColumns::RespondReadRepeat, finish);
 }
 
@@ -514,7 +514,7 @@ void ZVMessageDatabase::deleteStrangerMessage(const Text& messageId) {
 
 void ZVMessageDatabase::getStrangerMessageById(const Text& messageId,
                                                const ZVMessageDatabase::ModelCallback& finish) {
-    lookUp(*queue_, sql(kStrangerColumns, "WHERE message_id = ?"), messageId,
+    lookUp(*queue_, joined(kStrangerColumns, "WHERE message_id = ?"), messageId,
            FlagColumns::RespondRead, finish);
 }
 
@@ -522,7 +522,7 @@ void ZVMessageDatabase::queryAllStrangerMessage(
     const ZVMessageDatabase::ModelListCallback& finish) {
     queue_->inDatabase([&](sql::Database& db) {
         auto list =
-            readMessageRows(db.executeQuery(sql(kStrangerColumns, "ORDER BY create_time DESC")),
+            readMessageRows(db.executeQuery(joined(kStrangerColumns, "ORDER BY create_time DESC")),
                             FlagColumns::RespondRead, 0);
         if (finish) finish(std::move(list));
     });
@@ -536,7 +536,7 @@ void ZVMessageDatabase::reloadMessageForMessageModel(
             if (!m) continue;
             const bool stranger = m->isStrangerMessage && m->isStrangerMessage->value();
             const std::string query =
-                stranger ? sql(kStrangerColumns, "WHERE message_id = ?")
+                stranger ? joined(kStrangerColumns, "WHERE message_id = ?")
                          : "SELECT msg_content, has_respond, has_read FROM t_message WHERE "
                            "message_id = ?";
             if (auto model = readFirstMessage(db.executeQuery(query, {m->messageId}),
@@ -575,9 +575,9 @@ void ZVMessageDatabase::loadNotifyFromTimestamp(
     queue_->inDatabase([&](sql::Database& db) {
         sql::ResultSet rows =
             timestamp ? db.executeQuery(
-                            sql(kNotifyColumns, "WHERE timestamp < ? ORDER BY timestamp DESC"),
+                            joined(kNotifyColumns, "WHERE timestamp < ? ORDER BY timestamp DESC"),
                             {timestamp})
-                      : db.executeQuery(sql(kNotifyColumns, "ORDER BY timestamp DESC"));
+                      : db.executeQuery(joined(kNotifyColumns, "ORDER BY timestamp DESC"));
         std::vector<NotifyPtr> list;
         while ((count <= 0 || static_cast<long long>(list.size()) < count) && rows.next()) {
             auto n = std::make_shared<ZVSystemNotifyModel>();
