@@ -221,7 +221,9 @@ TEST_F(RegisterForUserInfoViewControllerTest, SavesTheAvatarAndProfileAndRetries
     EXPECT_EQ(avatar.substr(0, 2), "\xFF\xD8") << "JPEG";
 
     pressDone();
-    EXPECT_TRUE(shows("请稍等"));
+    auto hud = ui::ProgressHUD::HUDForView(profile->view());
+    ASSERT_TRUE(hud);
+    EXPECT_EQ(hud->labelText(), "请稍等");
     ASSERT_TRUE(waitForBanner("服务器繁忙"));
     EXPECT_EQ(top(), profile);
     EXPECT_EQ(nick()->text(), "小红");
