@@ -91,15 +91,15 @@ TEST_F(RenderNamedImagesBundleTest, VectorArtworkIsDrawnForTheScreensScale) {
     struct Case {
         const char* name;
         gfx::Size size;  // in points
-        gfx::Color inside;
+        bool drawn;      // the blue square, else the placeholder
     };
     const Case cases[] = {
         // Listed: drawn at the listed size; the name's ".png" is no part of the file's.
-        {"frame.png", {12, 10}, gfx::Color::blue()},
+        {"frame.png", {12, 10}, true},
         // Not listed: the drawing's own size; the vector source wins over a PNG.
-        {"burst", {6, 6}, gfx::Color::blue()},
+        {"burst", {6, 6}, true},
         // Not a drawable SVG: the placeholder of the default size.
-        {"broken", {30, 20}, gfx::Color::rgba(0.91, 0.91, 0.93)},
+        {"broken", {30, 20}, false},
     };
     for (double scale : {1.0, 2.0}) {
         ui::Screen::main().setScale(scale);
@@ -109,9 +109,11 @@ TEST_F(RenderNamedImagesBundleTest, VectorArtworkIsDrawnForTheScreensScale) {
             ASSERT_TRUE(image);
             EXPECT_EQ(image->size(), c.size);
             EXPECT_EQ(image->scale(), scale);
-            const gfx::Color inside = image->colorAt(static_cast<int>(3 * scale), 3);
-            EXPECT_NEAR(inside.r, c.inside.r, 0.01);
-            EXPECT_NEAR(inside.b, c.inside.b, 0.01);
+            if (c.drawn)
+                EXPECT_EQ(image->colorAt(static_cast<int>(3 * scale), 3), gfx::Color::blue());
+            else
+                EXPECT_EQ(image->pixels().pixels,
+                          ui::placeholderImage(c.name, c.size, scale)->pixels().pixels);
         }
     }
 }
