@@ -272,6 +272,15 @@ TEST_F(ZVMessageManagerEventsTest, BlessingsChooseTheirTypeAndShareLink) {
         EXPECT_EQ(sent.at("type"), c.type);
         EXPECT_EQ(sent.at("coverUrl"), "");
     }
+    // A reply without an event id fails rather than sharing "eventId=0".
+    server.once("POST", "/event/publishEvent4Blessing",
+                zvtest::FixtureReply::json(msgtest::okReply(json::object())));
+    Outcome<std::string, std::optional<long long>> noId;
+    core().blessingForResource(file("g", "greeting"), 2, 5000, "新年", std::nullopt, std::nullopt,
+                               noId.ok(), noId.fail());
+    ASSERT_TRUE(waitFor([&] { return noId.done; }));
+    ASSERT_TRUE(noId.error);
+    EXPECT_EQ(noId.error->code, -1);
     // A cover that is not there fails before the greeting is uploaded.
     const auto before = videos.objectCount();
     Outcome<std::string, std::optional<long long>> missing;
