@@ -59,8 +59,8 @@ void AccountManager::changeUserInfo(
     if (sign) change["sign"] = *sign;
 
     const auto ticket = signInTicket();
-    auto sendChange = [this, ticket, change, nickName, sex, province, city, sign, birthday,
-                       success, failure](std::optional<std::string> avatarUrl) mutable {
+    auto sendChange = [this, ticket, change, nickName, sex, province, city, sign, birthday, success,
+                       failure](std::optional<std::string> avatarUrl) mutable {
         if (avatarUrl) change["avatarUrl"] = *avatarUrl;
         auto c = credentialsFor(ticket);
         if (!c) return failNotSignedIn(failure);

@@ -43,7 +43,7 @@ bool isWhitespaceAt(std::string_view text, std::size_t i) {
     auto byte = [&](std::size_t k) {
         return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0u;
     };
-    if (c == 0xC2 && byte(1) == 0xA0) return true;  // no-break space
+    if (c == 0xC2 && byte(1) == 0xA0) return true;                     // no-break space
     if (c == 0xE1 && byte(1) == 0x9A && byte(2) == 0x80) return true;  // ogham space mark
     if (c == 0xE2 && byte(1) == 0x80) {
         const unsigned b = byte(2);

@@ -21,10 +21,9 @@ void ZVPostChannelManager::deleteVideoDraft(Number draftId, const std::string& d
     if (store->databasePath() != draftStore) store = std::make_shared<ZVRemixDatabase>(draftStore);
     // The published video's draft and its files are no longer needed; the
     // files go on a background queue, as no screen holds the draft any more.
-    store->queryRemixById(
-        *draftId, [](std::shared_ptr<ZVRemix> remix) {
-            foundation::DispatchQueue::global().async([remix] {
-                if (remix) remix->deleteAll();
-            });
+    store->queryRemixById(*draftId, [](std::shared_ptr<ZVRemix> remix) {
+        foundation::DispatchQueue::global().async([remix] {
+            if (remix) remix->deleteAll();
         });
+    });
 }

@@ -2,8 +2,8 @@
 
 #include "account/AccountManager.h"
 #include "account/ZVUserInfoSimpleModel.h"
-#include "app/ZVExtensionCenter.h"
 #include "app/ZVDirectoryManager.h"
+#include "app/ZVExtensionCenter.h"
 #include "feed/ZVChannelCommentModel.h"
 #include "feed/ZVPostChannelDatabase.h"
 #include "feed/ZVPostChannelManager+Pipeline.h"

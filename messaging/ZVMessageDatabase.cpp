@@ -287,8 +287,8 @@ std::set<std::string> ZVMessageDatabase::storedMessageIds(
     std::set<std::string> stored;
     if (messageIds.empty() || !queue_) return stored;
     // The ids travel as one JSON array argument, whatever their number.
-    const std::string ids = nlohmann::json(messageIds).dump(
-        -1, ' ', false, nlohmann::json::error_handler_t::replace);
+    const std::string ids =
+        nlohmann::json(messageIds).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     queue_->inDatabase([&](ZVDatabase& db) {
         auto rows = db.executeQuery(
             "SELECT DISTINCT message_id FROM t_message WHERE message_id IN "

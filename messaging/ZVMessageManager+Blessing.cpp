@@ -80,8 +80,8 @@ void ZVMessageManager::asynEvent4BlessingForResource(
                     if (failure) failure(ZVReplyEnvelope::localError("未登录"));
                     return;
                 }
-                Event4BlessingRequestParams params(me->uid, me->token, url, resourceDuration,
-                                                   title, description, coverUrl, eventType);
+                Event4BlessingRequestParams params(me->uid, me->token, url, resourceDuration, title,
+                                                   description, coverUrl, eventType);
                 StoryRequestOperator::publishEvent4Blessing(params, success, failure);
             },
             failure);

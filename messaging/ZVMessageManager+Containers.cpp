@@ -41,34 +41,34 @@ void ZVMessageManager::loadEventsAndConversations() {
         conversationRows = std::move(conversations);
         eventRows = std::move(events);
     });
-    foundation::DispatchQueue::global().async([this, ticket = signInTicket(), conversationRows,
-                                               eventRows] {
-        // The containers look their messages up in the database, so they are
-        // built outside the lock and swapped in whole.
-        std::map<EventKey, EventPtr> events;
-        for (const auto& row : eventRows) {
-            auto event = ZVMessageContainerEvent::initWithModel(*row);
-            if (auto key = keyOfEvent(*event)) events[*key] = event;
-        }
-        std::map<long long, ConversationPtr> conversations;
-        for (const auto& row : conversationRows) {
-            auto conversation = ZVMessageContainerConversation::initWithModel(*row);
-            if (conversation->conversationId)
-                conversations[*conversation->conversationId] = conversation;
-        }
-        const bool noEvent = events.empty();
-        {
-            std::lock_guard lock(mutex_);
-            if (!isCurrentSignIn(ticket)) return;
-            eventDic_ = std::move(events);
-            conversationDic_ = std::move(conversations);
-        }
-        sortContainerList();
-        if (noEvent)
-            queryHistoryEvent(std::nullopt, [this, ticket](std::vector<EventPtr>, bool) {
-                if (isCurrentSignIn(ticket)) sortContainerList();
-            });
-    });
+    foundation::DispatchQueue::global().async(
+        [this, ticket = signInTicket(), conversationRows, eventRows] {
+            // The containers look their messages up in the database, so they are
+            // built outside the lock and swapped in whole.
+            std::map<EventKey, EventPtr> events;
+            for (const auto& row : eventRows) {
+                auto event = ZVMessageContainerEvent::initWithModel(*row);
+                if (auto key = keyOfEvent(*event)) events[*key] = event;
+            }
+            std::map<long long, ConversationPtr> conversations;
+            for (const auto& row : conversationRows) {
+                auto conversation = ZVMessageContainerConversation::initWithModel(*row);
+                if (conversation->conversationId)
+                    conversations[*conversation->conversationId] = conversation;
+            }
+            const bool noEvent = events.empty();
+            {
+                std::lock_guard lock(mutex_);
+                if (!isCurrentSignIn(ticket)) return;
+                eventDic_ = std::move(events);
+                conversationDic_ = std::move(conversations);
+            }
+            sortContainerList();
+            if (noEvent)
+                queryHistoryEvent(std::nullopt, [this, ticket](std::vector<EventPtr>, bool) {
+                    if (isCurrentSignIn(ticket)) sortContainerList();
+                });
+        });
 }
 
 void ZVMessageManager::sortContainerList(bool withEvents) {

@@ -83,7 +83,8 @@ void ZVMessageManager::queryHistoryEvent(Number minEventId,
                     for (const auto& model : models) {
                         auto message = messageModelToObject(*model);
                         if (!message || !isEventMessage(message) || !message->relatiedId) continue;
-                        auto event = ZVMessageContainerEvent::initWithEventMessage(message, nullptr);
+                        auto event =
+                            ZVMessageContainerEvent::initWithEventMessage(message, nullptr);
                         event->eventId = message->relatiedId;
                         store->addMessage(message->getModel(), event->eventId, std::nullopt);
                         saveContainerEventIn(store, event, true, false);

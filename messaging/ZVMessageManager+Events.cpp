@@ -6,8 +6,8 @@
 #include "messaging/ZVMessageDatabase.h"
 #include "messaging/ZVMessageKinds.h"
 #include "messaging/ZVMessageManager.h"
-#include "net/ZVReplyEnvelope.h"
 #include "messaging/ZVMessageModel.h"
+#include "net/ZVReplyEnvelope.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/kits/analytics/Analytics.h"
 #include "story/Story.h"
@@ -92,12 +92,19 @@ void ZVMessageManager::publishResourceEvent(const MessagePtr& message, Success s
         [this, signIn = signInTicket(), event, failure,
          reportUpload](const foundation::Error& error) {
             failEventSend(signIn, event, error, reportUpload, failure);
-        });
+        },
+        [this, event] { return isEventDeleted(event); });
+}
+
+bool ZVMessageManager::isEventDeleted(const EventPtr& event) const {
+    std::lock_guard lock(mutex_);
+    return event && event->deleted;
 }
 
 void ZVMessageManager::delieverResourceEvent(
     const MessagePtr& message, std::function<void(Number eventId, Text messageId)> success,
-    Failure failure) {
+    Failure failure, std::function<bool()> abandoned) {
+    auto stopped = [abandoned] { return abandoned && abandoned(); };
     const long long type = message ? message->resourceType.value_or(0) : 0;
     if (type < 1 || type > 3) {
         // No event kind carries another type; the caller must not wait for ever.
@@ -105,8 +112,9 @@ void ZVMessageManager::delieverResourceEvent(
         return;
     }
     // The request goes out only for the user who started the send.
-    auto request = [message, success, failure,
+    auto request = [message, success, failure, stopped,
                     owner = AccountManager::sharedAccountManager().signInTicket()] {
+        if (stopped()) return;
         const auto me = AccountManager::sharedAccountManager().credentialsFor(owner);
         if (!me) {
             if (failure) failure(ZVReplyEnvelope::localError("未登录"));
@@ -117,7 +125,8 @@ void ZVMessageManager::delieverResourceEvent(
             message->resourceDuration, message->content, message->coverUrl);
         StoryRequestOperator::resourceEventUpload(params, success, failure);
     };
-    auto uploadMain = [this, message, type, request, failure] {
+    auto uploadMain = [this, message, type, request, failure, stopped] {
+        if (stopped()) return;
         delieverResource(
             message->resourcePath.value_or(""), type,
             [message, request](std::string url) {
@@ -127,6 +136,7 @@ void ZVMessageManager::delieverResourceEvent(
             failure);
     };
     std::error_code ec;
+    if (stopped()) return;
     if (!isEmpty(message->coverPath) && isEmpty(message->coverUrl) &&
         std::filesystem::exists(*message->coverPath, ec)) {
         delieverResource(
@@ -143,6 +153,13 @@ void ZVMessageManager::delieverResourceEvent(
 
 void ZVMessageManager::finishEventSend(const SignInTicket& signIn, const EventPtr& event,
                                        Number eventId, Text messageId, Success success) {
+    if (isEventDeleted(event)) {
+        // Deleted while its request was out: the server has it now, so it is
+        // deleted there too; it is neither filed again nor reported sent.
+        if (eventId.value_or(0) != 0 && isCurrentSignIn(signIn))
+            deleteServerEvent(eventId, nullptr, nullptr);
+        return;
+    }
     auto message = event->eventMessage;
     message->setSendStatus(0);
     message->messageId = messageId;
@@ -184,6 +201,7 @@ void ZVMessageManager::finishEventSend(const SignInTicket& signIn, const EventPt
 void ZVMessageManager::failEventSend(const SignInTicket& signIn, const EventPtr& event,
                                      const foundation::Error& error, bool reportUpload,
                                      Failure failure) {
+    if (isEventDeleted(event)) return;
     auto message = event->eventMessage;
     if (reportUpload) reportUploadError(error);
     message->setSendStatus(2);
@@ -269,7 +287,8 @@ void ZVMessageManager::retrySendResourceEvent(const EventPtr& event, Success suc
         },
         [this, signIn = signInTicket(), event, failure](const foundation::Error& error) {
             failEventSend(signIn, event, error, true, failure);
-        });
+        },
+        [this, event] { return isEventDeleted(event); });
 }
 
 void ZVMessageManager::retrySendEventStory(const EventPtr& event, Success success,

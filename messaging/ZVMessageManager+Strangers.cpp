@@ -53,19 +53,19 @@ void ZVMessageManager::delayQueryNewStrangerMessage(std::int64_t seconds) {
         if (isDelayQueryingNewStrangerMessage_) return;
         isDelayQueryingNewStrangerMessage_ = true;
     }
-    auto item = foundation::dispatchAfter(
-        static_cast<double>(seconds), foundation::DispatchQueue::main(),
-        [this, ticket = signInTicket()] {
-            bool sameUser;
-            {
-                std::lock_guard lock(mutex_);
-                isDelayQueryingNewStrangerMessage_ = false;
-                sameUser = isCurrentSignIn(ticket) && isLoginedForMsg_;
-            }
-            // A query scheduled for a user who has signed
-            // out since asks nothing for the next one.
-            if (sameUser) queryNewStrangerMessage();
-        });
+    auto item =
+        foundation::dispatchAfter(static_cast<double>(seconds), foundation::DispatchQueue::main(),
+                                  [this, ticket = signInTicket()] {
+                                      bool sameUser;
+                                      {
+                                          std::lock_guard lock(mutex_);
+                                          isDelayQueryingNewStrangerMessage_ = false;
+                                          sameUser = isCurrentSignIn(ticket) && isLoginedForMsg_;
+                                      }
+                                      // A query scheduled for a user who has signed
+                                      // out since asks nothing for the next one.
+                                      if (sameUser) queryNewStrangerMessage();
+                                  });
     std::lock_guard lock(mutex_);
     strangerQuery_ = item;
 }

@@ -311,9 +311,14 @@ class ZVMessageManager {
     void retrySendEvent(const EventPtr& event, Success success, Failure failure);
     void retrySendResourceEvent(const EventPtr& event, Success success, Failure failure);
     void retrySendEventStory(const EventPtr& event, Success success, Failure failure);
+    // abandoned (when given) is asked before each upload and the request: a
+    // true answer stops the delivery without a report.
     void delieverResourceEvent(const MessagePtr& message,
                                std::function<void(Number eventId, Text messageId)> success,
-                               Failure failure);
+                               Failure failure, std::function<bool()> abandoned = nullptr);
+    bool isEventDeleted(const EventPtr& event) const;
+    // The server's delete of an event, for the signed-in user.
+    void deleteServerEvent(Number eventId, Success success, Failure failure);
     void notifyEventMessageUpload(const MessagePtr& message, bool success);
 
     // --- Blessings ----------------------------------------------------------------
@@ -364,6 +369,14 @@ class ZVMessageManager {
     ZVMessageManager();
     class ClientDelegate;
 
+    using SignInTicket = ZVSignInScope<ZVMessageDatabase>::Ticket;
+    SignInTicket signInTicket() const { return signIn_.ticket(); }
+    bool isCurrentSignIn(const SignInTicket& ticket) const { return signIn_.isCurrent(ticket); }
+    // The store of the user who started the work: the open one while that
+    // sign-in lasts, else that user's file opened for the caller alone; none
+    // for work started signed out.
+    std::shared_ptr<ZVMessageDatabase> storeOf(const SignInTicket& ticket) const;
+
     // Milliseconds since 1970 by the run loop's clock.
     static long long nowMs();
     // The event table's key of a container: its event id when not 0, else
@@ -389,8 +402,7 @@ class ZVMessageManager {
     void finishEventSend(const SignInTicket& signIn, const EventPtr& event, Number eventId,
                          Text messageId, Success success);
     void failEventSend(const SignInTicket& signIn, const EventPtr& event,
-                       const foundation::Error& error, bool reportUpload,
-                       Failure failure);
+                       const foundation::Error& error, bool reportUpload, Failure failure);
     // The last steps of a chat send.
     // stored: whether the message's row was written when sending began (a
     // first message is written only once the server has accepted it).
@@ -398,14 +410,6 @@ class ZVMessageManager {
                         const MessagePtr& forRespondMessage, bool stored, Success success);
     void failChatSend(const MessagePtr& message, bool stored, const foundation::Error& error,
                       Failure failure);
-
-    using SignInTicket = ZVSignInScope<ZVMessageDatabase>::Ticket;
-    SignInTicket signInTicket() const { return signIn_.ticket(); }
-    bool isCurrentSignIn(const SignInTicket& ticket) const { return signIn_.isCurrent(ticket); }
-    // The store of the user who started the work: the open one while that
-    // sign-in lasts, else that user's file opened for the caller alone; none
-    // for work started signed out.
-    std::shared_ptr<ZVMessageDatabase> storeOf(const SignInTicket& ticket) const;
 
     mutable std::recursive_mutex mutex_;
     std::shared_ptr<ClientDelegate> clientDelegate_;

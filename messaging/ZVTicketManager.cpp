@@ -43,8 +43,8 @@ void ZVTicketManager::queryTicketsForUid(std::optional<long long> uid,
     const auto me = AccountManager::sharedAccountManager().credentials();
     ZVMessageRequestOperator::queryTicketForUid(
         QueryTicketRequestParams(me.uid, *uid, me.token),
-        [this, uid = *uid, success, failure, signIn = ticketsForUid_.ticket()](
-            ZVMessageRequestOperator::List<ZVTicketModel> models) {
+        [this, uid = *uid, success, failure,
+         signIn = ticketsForUid_.ticket()](ZVMessageRequestOperator::List<ZVTicketModel> models) {
             auto table = ticketsForUid_.ifCurrent(signIn);
             if (!table && signIn.startedSignedIn())
                 return laterFailure(failure, ZVReplyEnvelope::localError("未登录"));

@@ -111,7 +111,7 @@ void ZVRequestExecutor::handleReply(const ZVRequestDescription& description, boo
     foundation::Error error = ZVReplyEnvelope::serverError(reply);
     if (description.accountCheck) {
         auto check = description.accountCheckOfSignIn ? description.accountCheckOfSignIn
-                                                       : ZVRequestHooks::accountInvalidCheck();
+                                                      : ZVRequestHooks::accountInvalidCheck();
         if (check) check(error.code);
     }
     if (failure) failure(error);

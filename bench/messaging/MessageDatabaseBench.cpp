@@ -115,7 +115,8 @@ BENCHMARK(BM_PageConversation_Database)->Unit(benchmark::kMicrosecond)->UseRealT
 // The ids of a delivery: half stored (the newest), half new.
 std::vector<std::string> deliveryIds() {
     std::vector<std::string> ids;
-    for (int i = 0; i < kDelivery / 2; ++i) ids.push_back("srv-" + std::to_string(kMessages - 1 - i));
+    for (int i = 0; i < kDelivery / 2; ++i)
+        ids.push_back("srv-" + std::to_string(kMessages - 1 - i));
     for (int i = 0; i < kDelivery / 2; ++i) ids.push_back("new-" + std::to_string(i));
     return ids;
 }

@@ -264,7 +264,8 @@ TEST_F(AccountLateResultTest, ResultsOfTheUserWhoLeftNeverReachTheNextOne) {
          }},
         {"greeting voice", "/helloVoice", std::nullopt,
          [&](AccountManager& m, Result& r) {
-             m.saveHelloVoice(voice, 3000, [&r](std::string) { r.done = true; }, r.fail());
+             m.saveHelloVoice(
+                 voice, 3000, [&r](std::string) { r.done = true; }, r.fail());
          }},
         {"identity photo", "/authentication", std::nullopt,
          [&](AccountManager& m, Result& r) { m.authentication(photo, r.ok(), r.fail()); }},
@@ -295,9 +296,8 @@ TEST_F(AccountLateResultTest, ResultsOfTheUserWhoLeftNeverReachTheNextOne) {
         settle();
 
         ASSERT_TRUE(r.error);
-        EXPECT_EQ(r.error->text, c.reply && c.reply->body.find("-1003") != std::string::npos
-                                     ? "过期"
-                                     : "未登录");
+        EXPECT_EQ(r.error->text,
+                  c.reply && c.reply->body.find("-1003") != std::string::npos ? "过期" : "未登录");
         // Nothing went out under 43 after the switch.
         for (const auto& request : server.requests(c.path)) {
             EXPECT_EQ(request.form.count("uid") ? request.form.at("uid") : "", "42");

@@ -43,7 +43,7 @@ TEST(LinkExtractionTest, ShoppingKeysAndWebAddresses) {
     for (const auto& c : cases) {
         EXPECT_EQ(ZVLinkTools::getTaobaoKeyString(c.text), c.key) << c.text;
         EXPECT_EQ(ZVLinkTools::getHttpString(c.text), c.web) << c.text;
-    }    // A long run of letters (text other users write) is one address or none.
+    }  // A long run of letters (text other users write) is one address or none.
     const std::string letters(20000, 'a');
     EXPECT_FALSE(ZVLinkTools::getHttpString(letters + ":/" + letters));
     EXPECT_EQ(ZVLinkTools::getHttpString(letters + "://x y"), letters + "://x");

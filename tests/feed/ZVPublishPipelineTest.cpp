@@ -467,8 +467,7 @@ TEST_F(PostLateResultTest, AResultLandsInTheStoreOfTheUserWhoStartedIt) {
              firstStore()->loadPostForChannel(11, [&](auto found) { rows = std::move(found); });
              EXPECT_TRUE(rows.empty());
          }},
-        {"a post published as the same user signs in again leaves no row", kMyUid,
-         kMessageUserId,
+        {"a post published as the same user signs in again leaves no row", kMyUid, kMessageUserId,
          [&] {
              server.once("POST", "/post", stalled({{"postId", 9002}, {"indexId", 18}}));
              manager().publishText(std::string("又一条"), 11);
@@ -506,8 +505,8 @@ TEST_F(PostLateResultTest, AResultLandsInTheStoreOfTheUserWhoStartedIt) {
             return !server.requests("/post").empty() || !server.requests("/user/follow").empty();
         }));
         signInAs(c.nextUid, c.nextMessageUserId);
-        if (c.nextUid != kMyUid && !draftIn(
-                ZVDirectoryManager::sharedDirectoryManager().getRemixDatabase(), 1))
+        if (c.nextUid != kMyUid &&
+            !draftIn(ZVDirectoryManager::sharedDirectoryManager().getRemixDatabase(), 1))
             ASSERT_EQ(newDraft("乙的草稿")->draftId(), 1);
         server.releaseStalled();
         c.check();

@@ -218,6 +218,49 @@ TEST_F(ZVMessageManagerEventsTest, DeletingEvents) {
     EXPECT_TRUE(core().queryContainerEventList()->empty() || !core().getEventByEventId(57));
 }
 
+TEST_F(ZVMessageManagerEventsTest, AnEventDeletedWhilePublishedStaysDeleted) {
+    struct Case {
+        const char* name;
+        bool requestSent;  // deleted once its request is out, or during its upload
+    };
+    for (const Case& c : {Case{"during the upload", false}, Case{"after the request", true}}) {
+        SCOPED_TRACE(c.name);
+        server.clearRequests();
+        images.setStallUploads(!c.requestSent);
+        auto reply =
+            zvtest::FixtureReply::json(msgtest::okReply({{"eventId", 66}, {"msgId", "e"}}));
+        reply.stall = c.requestSent;
+        server.once("POST", "/event", reply);
+        server.on("POST", "/event/delete", zvtest::FixtureReply::json(msgtest::okReply({})));
+        auto picture = ZVEventPictureMessage::initWithContent("删", file("d.jpg", "jpeg"));
+        Outcome<> sent;
+        core().sendEventPicture(picture, sent.ok(), sent.fail());
+        ASSERT_TRUE(waitFor([&] {
+            return c.requestSent ? !server.requests("/event").empty() : !server.requests().empty();
+        }));
+        auto event = onlyEvent();
+        ASSERT_TRUE(event);
+        auto gone = publish([&](auto ok, auto fail) { core().deleteEvent(event, ok, fail); });
+        EXPECT_FALSE(gone.error);
+
+        server.releaseStalled();
+        if (c.requestSent) {
+            // Its id came back: the server deletes it too.
+            ASSERT_TRUE(waitFor([&] { return !server.requests("/event/delete").empty(); }));
+            EXPECT_EQ(server.requests("/event/delete").back().form.at("eventId"), "66");
+        } else {
+            foundation::DispatchQueue::global().drain();
+            time.waitFor([] { return false; }, 0.3);
+            EXPECT_TRUE(server.requests("/event").empty());
+        }
+        settle();
+        EXPECT_FALSE(sent.done);
+        EXPECT_TRUE(core().queryContainerEventList()->empty());
+        EXPECT_FALSE(core().getEventByEventId(66));
+    }
+    images.setStallUploads(false);
+}
+
 TEST_F(ZVMessageManagerEventsTest, RepliesToEventsAreToldToObservers) {
     auto reply = ZVRespondEventMessage::initWithContent("赞", std::nullopt, 31);
     auto conversation = core().getConversationByMessage(reply);
