@@ -230,7 +230,7 @@ TEST_F(ZVMessageManagerEventsTest, AnEventDeletedWhilePublishedStaysDeleted) {
         auto reply =
             zvtest::FixtureReply::json(msgtest::okReply({{"eventId", 66}, {"msgId", "e"}}));
         reply.stall = c.requestSent;
-        server.once("POST", "/event", reply);
+        server.on("POST", "/event", reply);
         server.on("POST", "/event/delete", zvtest::FixtureReply::json(msgtest::okReply({})));
         auto picture = ZVEventPictureMessage::initWithContent("删", file("d.jpg", "jpeg"));
         Outcome<> sent;

@@ -179,7 +179,7 @@ TEST_F(ZVMembershipRequestOperatorTest, ListsPageWithContextAndNeverSignOut) {
     ZVMembershipRequestOperator::queryMyMembershipWithUid(
         ZVParamValue(), std::nullopt, 20, [](auto, auto, bool) { ADD_FAILURE(); },
         [&](const std::optional<foundation::Error>&) { refused = true; });
-    ASSERT_TRUE(waitFor([&] { return refused; }));
+    ASSERT_TRUE(waitFor([&] { return refused.load(); }));
     EXPECT_TRUE(server.requests().empty());
 }
 

@@ -231,7 +231,7 @@ TEST_F(StoryDeliveryTest, AStoryWhoseOwnerSignedOutIsNotSentUnderTheNextUser) {
     // Still queued for its owner.
     const auto queued = manager().getAllLocalUndelieveredStoryList(false);
     ASSERT_EQ(queued.size(), 1u);
-    EXPECT_EQ(queued[0]->userId, kMyUid);
+    EXPECT_EQ(queued[0]->userId, storytest::kMyUid);
 }
 
 }  // namespace
