@@ -291,7 +291,7 @@ std::set<std::string> ZVMessageDatabase::storedMessageIds(
     // The ids travel as one JSON array argument, whatever their number.
     const std::string ids =
         nlohmann::json(messageIds).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    queue_->inDatabase([&](ZVDatabase& db) {
+    queue_->inDatabase([&](sql::Database& db) {
         auto rows = db.executeQuery(
             "SELECT DISTINCT message_id FROM t_message WHERE message_id IN "
             "(SELECT value FROM json_each(?))",
