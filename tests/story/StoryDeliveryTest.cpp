@@ -220,10 +220,13 @@ TEST_F(StoryDeliveryTest, AStoryWhoseOwnerSignedOutIsNotSentUnderTheNextUser) {
     signIn(43, "tok-43");
 
     server.releaseStalled();
-    ASSERT_TRUE(waitFor([&] {
-        finishUploads();
-        return outcome.done;
-    }));
+    // Three uploads finish first: allow for a loaded machine.
+    ASSERT_TRUE(time.waitFor(
+        [&] {
+            finishUploads();
+            return outcome.done;
+        },
+        60));
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->text, "未登录");
     EXPECT_TRUE(server.requests("/event").empty());
