@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/foundation/Date.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/support/TestEnvironment.h"
@@ -164,6 +168,33 @@ TEST_F(RunLoopTest, DispatchAfterToASerialQueueUsesTheRunLoopClock) {
     time.advance(1);
     q.drain();
     EXPECT_TRUE(ran);
+}
+
+// A queue's owner released by the queue's own last task: the worker goes on
+// locking the queue's state after the owner (and the queue) are destroyed.
+TEST_F(RunLoopTest, TaskMayDestroyItsOwnQueue) {
+    struct Owner {
+        DispatchQueue queue{"com.zorvel.owned"};
+    };
+    auto owner = std::make_shared<Owner>();
+    std::weak_ptr<Owner> watch = owner;
+    std::atomic<bool> ran{false};
+    Owner& o = *owner;
+    o.queue.async([&ran, owner = std::move(owner)] { ran = true; });
+    EXPECT_TRUE(time.waitFor([&] { return ran && watch.expired(); }));
+    // Give the worker time to touch whatever it still touches (AddressSanitizer
+    // reports a use after free here).
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+TEST_F(RunLoopTest, DelayedCallOutlivesItsQueue) {
+    std::atomic<bool> ran{false};
+    {
+        DispatchQueue q("com.zorvel.shortLived");
+        foundation::dispatchAfter(5, q, [&] { ran = true; });
+    }
+    time.advance(5);
+    EXPECT_TRUE(time.waitFor([&] { return ran.load(); }));
 }
 
 // A dropped task's captures may call the run loop from their destructor.
