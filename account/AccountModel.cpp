@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "net/ZVJsonMapper.h"
+#include "platform/foundation/Date.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
@@ -67,8 +68,7 @@ void AccountModel::setTokenInfo(const nlohmann::json& tokenInfo) {
     token = map::text(source["token"]);
     tokenExpireTime = map::floating(source["tokenExpireTime"]);
     if (tokenExpireTime && *tokenExpireTime > 0)
-        localTokenExpireTime =
-            static_cast<long long>(foundation::RunLoop::main().now() + *tokenExpireTime);
+        localTokenExpireTime = static_cast<long long>(foundation::nowSeconds() + *tokenExpireTime);
 }
 
 void AccountModel::setHelloVoice(const nlohmann::json& helloVoice) {

@@ -40,7 +40,7 @@ StoryManager::StoryList unarchiveStories(const std::string& path) {
     auto root = foundation::KeyedUnarchiver::unarchiveObjectWithFile(path);
     auto entries = root ? root->decodeListForKey(storyfields::kListKey) : std::nullopt;
     if (!entries) {
-        std::filesystem::rename(path, path + ".unreadable", error);
+        foundation::FileManager::setAsideUnreadable(path);
         return stories;
     }
     for (const auto& entry : *entries)

@@ -197,6 +197,38 @@ TEST_F(RunLoopTest, DelayedCallOutlivesItsQueue) {
     EXPECT_TRUE(time.waitFor([&] { return ran.load(); }));
 }
 
+// Timers and delayed calls run on the run loop's clock, which the app takes
+// from the monotonic clock; dates read the wall clock. A clock far from the
+// wall time shows which is read where.
+TEST_F(RunLoopTest, TimersFollowTheRunLoopClockAndDatesTheWallClock) {
+    struct SteppedClock : foundation::Clock {
+        std::atomic<double> seconds{100};
+        double now() const override { return seconds; }
+    };
+    auto clock = std::make_shared<SteppedClock>();
+    RunLoop::main().setClock(clock);
+    int ticks = 0;
+    bool delayed = false;
+    auto timer = Timer::scheduled(1, true, [&](Timer&) { ++ticks; });
+    foundation::dispatchAfter(2.5, DispatchQueue::main(), [&] { delayed = true; });
+    const struct {
+        double step;
+        int ticks;
+        bool delayed;
+    } steps[] = {{0.5, 0, false}, {0.5, 1, false}, {1, 2, false}, {0.5, 2, true}};
+    for (const auto& s : steps) {
+        clock->seconds = clock->seconds + s.step;
+        RunLoop::main().runUntilIdle();
+        EXPECT_EQ(ticks, s.ticks) << clock->seconds;
+        EXPECT_EQ(delayed, s.delayed) << clock->seconds;
+        const double wall =
+            std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
+        EXPECT_NEAR(foundation::nowSeconds(), wall, 5);
+    }
+    timer->invalidate();
+}
+
 // A dropped task's captures may call the run loop from their destructor.
 TEST_F(RunLoopTest, DroppedTasksAreDestroyedOutsideTheLock) {
     struct CallsBack {
