@@ -7,6 +7,7 @@
 #include "app/ZVDirectoryManager.h"
 #include "app/ZVExtensionCenter.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/kits/analytics/Analytics.h"
 #include "story/StoryListServerModle.h"

@@ -158,6 +158,8 @@ TEST_F(RealtimeClientTest, ASilentOrEndlessStreamIsDroppedAndReconnected) {
         {"silent",
          [&] {
              stream.stallAll();
+             // What was already under way arrives before the clock moves.
+             time.waitFor([] { return false; }, 0.2);
              time.advance(89);  // the idle limit is 90 seconds
              time.waitFor([] { return false; }, 0.2);
              EXPECT_TRUE(listener->log.empty());
