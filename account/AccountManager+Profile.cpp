@@ -35,6 +35,12 @@ bool checkFile(const std::string& path, const AccountManager::Failure& failure) 
     return false;
 }
 
+// "未登录" on the main queue: the user who started the operation is no
+// longer the one signed in.
+void failNotSignedIn(const AccountManager::Failure& failure) {
+    if (failure) onMain([failure] { failure(ZVReplyEnvelope::localError("未登录")); });
+}
+
 }  // namespace
 
 void AccountManager::changeUserInfo(
@@ -43,10 +49,7 @@ void AccountManager::changeUserInfo(
     std::optional<std::string> avatarData, std::optional<std::string> sign,
     std::optional<long long> birthday, std::function<void()> success, Failure failure) {
     // Signed out, the caller still hears once instead of waiting for ever.
-    if (!isLogined()) {
-        if (failure) onMain([failure] { failure(ZVReplyEnvelope::localError("未登录")); });
-        return;
-    }
+    if (!isLogined()) return failNotSignedIn(failure);
     nlohmann::json change = nlohmann::json::object();
     if (nickName) change["nickName"] = *nickName;
     if (sex) change["sex"] = *sex;
@@ -55,13 +58,16 @@ void AccountManager::changeUserInfo(
     if (birthday) change["birthday"] = ZVHelp::dateFormat(*birthday, "yyyy-MM-dd HH:mm:ss");
     if (sign) change["sign"] = *sign;
 
-    auto sendChange = [this, change, nickName, sex, province, city, sign, birthday, success,
+    const auto ticket = signInTicket();
+    auto sendChange = [this, ticket, change, nickName, sex, province, city, sign, birthday, success,
                        failure](std::optional<std::string> avatarUrl) mutable {
         if (avatarUrl) change["avatarUrl"] = *avatarUrl;
-        Credentials c = credentials();
+        auto c = credentialsFor(ticket);
+        if (!c) return failNotSignedIn(failure);
         AccountRequestOperator::accountChangeInfo(
-            AccountChangeInfoRequestParams(c.uid, change.dump(2), c.token),
+            AccountChangeInfoRequestParams(c->uid, change.dump(2), c->token),
             [=, this] {
+                if (!credentialsFor(ticket)) return failNotSignedIn(failure);
                 updateMyInfo([&](UserInfo& info) {
                     if (nickName) info.nickName = nickName;
                     if (sex) info.sex = sex;
@@ -80,8 +86,8 @@ void AccountManager::changeUserInfo(
                         [&](AccountManagerDelegate& d) { d.userInfoUpdate(info); });
                 });
             },
-            [this, failure](const foundation::Error& error) {
-                checkAccountAfterFailure(error);
+            [this, failure, ticket](const foundation::Error& error) {
+                checkAccountAfterFailure(error, ticket);
                 failOnMain(failure)(error);
             });
     };
@@ -105,10 +111,11 @@ void AccountManager::authentication(const std::string& path, std::function<void(
     if (!checkFile(path, failure)) return;
     ZorResourceUploader::sharedInstance().upload(
         path, kPicture,
-        [this, success, failure](std::string url, std::string) {
-            Credentials c = credentials();
+        [this, success, failure, ticket = signInTicket()](std::string url, std::string) {
+            auto c = credentialsFor(ticket);
+            if (!c) return failNotSignedIn(failure);
             AccountRequestOperator::authenticationForUser(
-                AuthenticationForUserParams(c.uid, c.token, url),
+                AuthenticationForUserParams(c->uid, c->token, url),
                 [success] {
                     if (success) onMain(success);
                 },
@@ -126,11 +133,14 @@ void AccountManager::saveHelloVoice(const std::string& path, long long durationM
     });
     ZorResourceUploader::sharedInstance().upload(
         path, kVoice,
-        [this, durationMilliSeconds, success, failure](std::string url, std::string) {
-            Credentials c = credentials();
+        [this, durationMilliSeconds, success, failure, ticket = signInTicket()](std::string url,
+                                                                                std::string) {
+            auto c = credentialsFor(ticket);
+            if (!c) return failNotSignedIn(failure);
             AccountRequestOperator::saveHelloVoice(
-                SaveHelloVoiceParams(c.uid, c.token, url, durationMilliSeconds),
-                [this, url, success] {
+                SaveHelloVoiceParams(c->uid, c->token, url, durationMilliSeconds),
+                [this, url, success, failure, ticket] {
+                    if (!credentialsFor(ticket)) return failNotSignedIn(failure);
                     updateMyInfo([&](UserInfo& info) {
                         info.helloVoiceUrl = url;
                         info.helloVoiceAuditStatus = 1;

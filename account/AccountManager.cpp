@@ -51,8 +51,11 @@ void AccountManager::resetSharedAccountManagerForTesting() {
 }
 
 AccountManager::AccountManager() {
-    ZVRequestHooks::setAccountInvalidCheck(
-        [](long code) { return sharedAccountManager().checkIsErrorCodeForAccountInvalid(code); });
+    ZVRequestHooks::setAccountInvalidCheck([]() -> ZVRequestHooks::AccountCheck {
+        return [ticket = sharedAccountManager().signInTicket()](long code) {
+            return sharedAccountManager().checkIsErrorCodeForAccountInvalid(code, ticket);
+        };
+    });
     ZVDirectoryManager::sharedDirectoryManager().setCurrentUserIdProvider(
         []() -> std::optional<std::int64_t> { return sharedAccountManager().currentUserid(); });
 }
@@ -79,6 +82,29 @@ AccountManager::Credentials AccountManager::credentials() const {
     return {myInfo_->uid, myInfo_->token};
 }
 
+std::optional<AccountManager::Credentials> AccountManager::signedInCredentials() const {
+    Credentials c = credentials();
+    if (!c.uid || isEmpty(c.token)) return std::nullopt;
+    return c;
+}
+
+AccountManager::SignInTicket AccountManager::signInTicket() const {
+    return signIn_.ticket();
+}
+
+std::optional<AccountManager::Credentials> AccountManager::credentialsFor(
+    const SignInTicket& ticket) const {
+    if (auto current = signIn_.ifCurrent(ticket)) return *current;
+    return std::nullopt;
+}
+
+void AccountManager::beginSignIn(const UserInfo& info) {
+    auto current = signIn_.current();
+    if (current && current->uid == info.uid && current->token == info.token) return;
+    signIn_.begin(std::to_string(info.uid.value_or(0)),
+                  std::make_shared<Credentials>(Credentials{info.uid, info.token}));
+}
+
 void AccountManager::updateMyInfo(const std::function<void(UserInfo&)>& change) {
     std::lock_guard lock(mutex_);
     if (myInfo_) change(*myInfo_);
@@ -99,6 +125,7 @@ void AccountManager::load() {
         isLogined_ =
             info->localTokenExpireTime && now < static_cast<double>(*info->localTokenExpireTime);
     }
+    if (isLogined()) beginSignIn(*info);
     // The refresh goes out whatever the token's age; a valid sign-in opens
     // the per-user state without an onLogin broadcast.
     onMain([this] {
@@ -128,6 +155,7 @@ void AccountManager::updateCurrentUserForLogin(const std::shared_ptr<UserInfo>& 
         isLogined_ = true;
         myInfo_ = userInfo;
     }
+    beginSignIn(*userInfo);
     save();
     broadcast([&](AccountManagerDelegate& d) { d.onLogin(userInfo); });
     doSomethingAfterLogin(userInfo);
@@ -210,23 +238,32 @@ void AccountManager::resetPasswordWithMobile(ZVParamValue mobile, ZVParamValue p
 
 void AccountManager::getUserInfoByToken(UserCallback success, Failure failure) {
     Credentials c = credentials();
+    const auto ticket = signInTicket();
     AccountRequestOperator::accountGetUserInfoByToken(
         AccountGetUserInfoByTokenRequestParams(c.uid, c.token),
-        [this, success](std::shared_ptr<AccountModel> model) {
+        [this, success, failure, ticket](std::shared_ptr<AccountModel> model) {
+            // A refresh that another sign-in overtook must not sign its user
+            // back in over the current one.
+            if (!signIn_.isSameSignIn(ticket)) {
+                if (failure) onMain([failure] { failure(ZVReplyEnvelope::localError("未登录")); });
+                return;
+            }
             auto info = std::make_shared<UserInfo>(*model);
             updateCurrentUserForLogin(info);
             if (info->userStatus == 0) needAddUserInfo();
             registerDeviceToken();
             if (success) onMain([success, info] { success(info); });
         },
-        [this, failure](const foundation::Error& error) {
-            checkAccountAfterFailure(error);
+        [this, failure, ticket](const foundation::Error& error) {
+            checkAccountAfterFailure(error, ticket);
             if (failure) onMain([failure, error] { failure(error); });
         });
 }
 
-void AccountManager::checkAccountAfterFailure(const foundation::Error& error) {
-    if (ZVReplyEnvelope::isServerError(error)) checkIsErrorCodeForAccountInvalid(error.code);
+void AccountManager::checkAccountAfterFailure(const foundation::Error& error,
+                                              const SignInTicket& ticket) {
+    if (ZVReplyEnvelope::isServerError(error))
+        checkIsErrorCodeForAccountInvalid(error.code, ticket);
 }
 
 void AccountManager::logout(std::function<void()> done, Failure) {
@@ -246,6 +283,7 @@ void AccountManager::setLogoutStatus(bool notify) {
         isLogined_ = false;
         if (myInfo_) myInfo_->token.reset();
     }
+    signIn_.end();
     save();
     if (notify) onMain([] { broadcast([](AccountManagerDelegate& d) { d.onLogout(); }); });
     doSomethingAfterLogout();
@@ -255,6 +293,11 @@ bool AccountManager::checkIsErrorCodeForAccountInvalid(long code) {
     if (code != -1003 && code != -1004) return false;
     setLogoutStatus(true);
     return true;
+}
+
+bool AccountManager::checkIsErrorCodeForAccountInvalid(long code, const SignInTicket& ticket) {
+    if (!signIn_.isSameSignIn(ticket)) return false;
+    return checkIsErrorCodeForAccountInvalid(code);
 }
 
 void AccountManager::registerDeviceToken() {

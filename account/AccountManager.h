@@ -10,6 +10,7 @@
 #include "app/ZVExtension.h"
 #include "net/ZVParams.h"
 #include "net/ZVRequestExecutor.h"
+#include "net/ZVSignInScope.h"
 
 class ZVMembership;
 
@@ -91,6 +92,21 @@ class AccountManager {
         ZVTextField token;
     };
     Credentials credentials() const;
+    // The pair only while both are present: after a sign-out the record
+    // keeps the last uid with no token, which names no signed-in user.
+    std::optional<Credentials> signedInCredentials() const;
+
+    // The sign-in an asynchronous operation starts in: its result applies to
+    // that user only (see ZVSignInScope). A refresh of the same user keeps
+    // the sign-in; a sign-out or another sign-in ends it.
+    using SignInTicket = ZVSignInScope<Credentials>::Ticket;
+    SignInTicket signInTicket() const;
+    // The ticket's uid and token while its sign-in is the current one.
+    std::optional<Credentials> credentialsFor(const SignInTicket& ticket) const;
+    // checkIsErrorCodeForAccountInvalid for a reply to a request made in the
+    // ticket's sign-in: a status for a user who is no longer signed in ends
+    // nothing.
+    bool checkIsErrorCodeForAccountInvalid(long code, const SignInTicket& ticket);
 
     // Steps of the flows, callable by themselves.
     void updateCurrentUserForLogin(const std::shared_ptr<UserInfo>& userInfo);
@@ -109,9 +125,12 @@ class AccountManager {
     void updateMyInfo(const std::function<void(UserInfo&)>& change);
     // What a failed refresh or profile change hands to the invalid-account
     // check: server statuses only, never transport codes.
-    void checkAccountAfterFailure(const foundation::Error& error);
+    void checkAccountAfterFailure(const foundation::Error& error, const SignInTicket& ticket);
+    // Starts the sign-in of info's uid and token unless it is the current one.
+    void beginSignIn(const UserInfo& info);
 
     mutable std::mutex mutex_;
     bool isLogined_ = false;
     std::shared_ptr<UserInfo> myInfo_;
+    ZVSignInScope<Credentials> signIn_;
 };

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "net/ZVJsonMapper.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/KeyedArchive.h"
@@ -67,8 +69,13 @@ void AccountModel::setTokenInfo(const nlohmann::json& tokenInfo) {
     Value source(tokenInfo);
     token = map::text(source["token"]);
     tokenExpireTime = map::floating(source["tokenExpireTime"]);
-    if (tokenExpireTime && *tokenExpireTime > 0)
-        localTokenExpireTime = static_cast<long long>(foundation::nowSeconds() + *tokenExpireTime);
+    if (tokenExpireTime && *tokenExpireTime > 0) {
+        // A huge lifetime ("1e19") must not wrap to a past instant, which
+        // would sign the user out at the next start.
+        constexpr double kLatest = 9.0e15;  // seconds; far past any real expiry, exact in a double
+        const double at = foundation::nowSeconds() + *tokenExpireTime;
+        localTokenExpireTime = static_cast<long long>(std::min(at, kLatest));
+    }
 }
 
 void AccountModel::setHelloVoice(const nlohmann::json& helloVoice) {

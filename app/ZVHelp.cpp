@@ -1,7 +1,9 @@
 #include "app/ZVHelp.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <vector>
@@ -86,7 +88,12 @@ std::string ZVHelp::millsecondFormat(long t) {
 }
 
 long ZVHelp::getDaysFromNow(std::int64_t milliseconds) {
-    return static_cast<long>((milliseconds - foundation::nowMilliseconds()) / 86'400'000) + 1;
+    // In a wider type: an extreme timestamp must not overflow the difference.
+    const auto days =
+        (static_cast<__int128>(milliseconds) - foundation::nowMilliseconds()) / 86'400'000 + 1;
+    constexpr __int128 kMax = std::numeric_limits<long>::max();
+    constexpr __int128 kMin = std::numeric_limits<long>::min();
+    return static_cast<long>(std::clamp(days, kMin, kMax));
 }
 
 std::string ZVHelp::conventThousandCount(long count) {

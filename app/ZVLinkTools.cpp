@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "platform/foundation/Pasteboard.h"
-#include "platform/foundation/Regex.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Application.h"
 
@@ -31,6 +30,31 @@ bool isValidUrlText(std::string_view url) {
     return !url.empty();
 }
 
+bool isAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Whether white space (ICU's \\s: tab, line feed, form feed, carriage return
+// and the separators, category Z) starts at i.
+bool isWhitespaceAt(std::string_view text, std::size_t i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r') return true;
+    if (c < 0xC2) return false;
+    auto byte = [&](std::size_t k) {
+        return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0u;
+    };
+    if (c == 0xC2 && byte(1) == 0xA0) return true;                     // no-break space
+    if (c == 0xE1 && byte(1) == 0x9A && byte(2) == 0x80) return true;  // ogham space mark
+    if (c == 0xE2 && byte(1) == 0x80) {
+        const unsigned b = byte(2);
+        // U+2000–U+200A, U+2028, U+2029, U+202F
+        if ((b >= 0x80 && b <= 0x8A) || b == 0xA8 || b == 0xA9 || b == 0xAF) return true;
+    }
+    if (c == 0xE2 && byte(1) == 0x81 && byte(2) == 0x9F) return true;  // U+205F
+    if (c == 0xE3 && byte(1) == 0x80 && byte(2) == 0x80) return true;  // ideographic space
+    return false;
+}
+
 bool isWebScheme(std::string_view url) {
     const std::string lower = foundation::lowercased(url.substr(0, 8));
     return lower.starts_with("http://") || lower.starts_with("https://");
@@ -47,12 +71,20 @@ std::optional<std::string> ZVLinkTools::getTaobaoKeyString(const std::string& te
 }
 
 std::optional<std::string> ZVLinkTools::getHttpString(const std::string& text) {
-    static const auto regex =
-        foundation::Regex::make("[a-zA-Z]+://[^\\s]*", foundation::Regex::CaseInsensitive);
-    if (!regex) return std::nullopt;
-    auto match = regex->firstMatch(text);
-    if (!match) return std::nullopt;
-    return match->text;
+    // What the pattern "[a-zA-Z]+://[^\\s]*" finds first, in one pass: other
+    // users write these texts, and a backtracking match takes quadratic time
+    // on a long run of letters. The first "://" after a letter starts the
+    // leftmost match (letter runs before two "://" cannot overlap).
+    for (std::size_t colon = text.find("://"); colon != std::string::npos;
+         colon = text.find("://", colon + 1)) {
+        std::size_t start = colon;
+        while (start > 0 && isAsciiLetter(text[start - 1])) --start;
+        if (start == colon) continue;
+        std::size_t end = colon + 3;
+        while (end < text.size() && !isWhitespaceAt(text, end)) ++end;
+        return text.substr(start, end - start);
+    }
+    return std::nullopt;
 }
 
 void ZVLinkTools::openTaobao() {

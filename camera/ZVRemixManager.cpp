@@ -23,17 +23,14 @@ void ZVRemixManager::resetSharedInstanceForTesting() {
 
 ZVRemixManager::ZVRemixManager() : remixDao_(std::make_shared<ZVRemixDatabase>()) {}
 
-ZVRemixManager::~ZVRemixManager() {
-    if (remixDao_) remixDao_->closeDatabase();
-}
+// A store another thread still uses closes when that thread lets it go.
+ZVRemixManager::~ZVRemixManager() = default;
 
 std::shared_ptr<ZVRemixDatabase> ZVRemixManager::remixDao() {
     std::lock_guard lock(mutex_);
-    if (!remixDao_ || remixDao_->isUserChanged()) {
-        if (remixDao_) remixDao_->closeDatabase();
-        remixDao_ = nullptr;
-        remixDao_ = std::make_shared<ZVRemixDatabase>();
-    }
+    // The previous user's store is only let go, never closed here: another
+    // thread may be inside it; it closes with its last holder.
+    if (!remixDao_ || remixDao_->isUserChanged()) remixDao_ = std::make_shared<ZVRemixDatabase>();
     return remixDao_;
 }
 

@@ -6,6 +6,7 @@
 #include "feed/ZVPostChannelManager+Pipeline.h"
 #include "feed/ZVPostChannelRequestOperator.h"
 #include "feed/ZVPostModel.h"
+#include "platform/foundation/Date.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Value.h"
 
@@ -69,8 +70,8 @@ MainFile mainFileOf(long long resourceType) {
 
 void ZVPostChannelManager::retryPublishPost(const PostPtr& post) {
     if (!post) return;
-    if (session_) {
-        auto& list = session_->publishingPostList;
+    if (session()) {
+        auto& list = session()->publishingPostList;
         if (std::find(list.begin(), list.end(), post) != list.end()) return;
         list.push_back(post);
     }
@@ -114,10 +115,10 @@ void ZVPostChannelManager::deletePost(const PostPtr& post, std::function<void()>
         return;
     }
     if (post && !empty(post->localId)) {
-        if (session_) {
-            session_->database->deleteLocalPost(post->localId);
+        if (session()) {
+            session()->database->deleteLocalPost(post->localId);
             // A running pipeline then publishes nothing (see isAbandoned).
-            auto& list = session_->publishingPostList;
+            auto& list = session()->publishingPostList;
             list.erase(
                 std::remove_if(list.begin(), list.end(),
                                [&](const PostPtr& p) { return p->localId == post->localId; }),
@@ -188,8 +189,23 @@ void ZVPostChannelManager::followUser(Number userId, std::function<void()> succe
                                       Failure failure) {
     ZVPostChannelRequestOperator::followUser(
         userId,
-        [this, success](ChannelPtr channel) {
-            followChannel(channel);
+        [this, success, signIn = signIn_.ticket()](ChannelPtr channel) {
+            // A follow of a user who has signed out since goes to their own
+            // store, not into the list of whoever is signed in now.
+            if (signIn_.isCurrent(signIn)) {
+                followChannel(channel);
+            } else if (auto store = storeOf(signIn); store && channel) {
+                bool known = false;
+                store->queryChannelList([&](ChannelList list) {
+                    known = std::any_of(list.begin(), list.end(), [&](const ChannelPtr& c) {
+                        return c->channelId == channel->channelId;
+                    });
+                });
+                if (!known) {
+                    channel->channelLastUpdateTime = foundation::nowMilliseconds();
+                    store->addChannel(channel);
+                }
+            }
             successOnMain(success)();
         },
         failureOnMain(std::move(failure)));
@@ -199,8 +215,11 @@ void ZVPostChannelManager::unfollowUser(Number userId, std::function<void()> suc
                                         Failure failure) {
     ZVPostChannelRequestOperator::unfollowUser(
         userId,
-        [this, success](Number channelId) {
-            unfollowChannel(channelId);
+        [this, success, signIn = signIn_.ticket()](Number channelId) {
+            if (signIn_.isCurrent(signIn))
+                unfollowChannel(channelId);
+            else if (auto store = storeOf(signIn))
+                store->deleteChannel(channelId);
             successOnMain(success)();
         },
         failureOnMain(std::move(failure)));

@@ -1,4 +1,5 @@
 #include "camera/ZVRemix.h"
+#include "camera/ZVRemixDatabase.h"
 #include "camera/ZVRemixManager.h"
 #include "feed/ZVPostChannelManager.h"
 #include "platform/av/Asset.h"
@@ -12,14 +13,17 @@ std::pair<double, double> ZVPostChannelManager::videoSize(const std::string& pat
     return {size.width, size.height};
 }
 
-void ZVPostChannelManager::deleteVideoDraft(Number draftId) {
-    if (!draftId) return;
+void ZVPostChannelManager::deleteVideoDraft(Number draftId, const std::string& draftStore) {
+    if (!draftId || draftStore.empty()) return;
+    // The publisher's store, whoever is signed in now: another user's draft
+    // may have the same id.
+    auto store = ZVRemixManager::sharedInstance().remixDao();
+    if (store->databasePath() != draftStore) store = std::make_shared<ZVRemixDatabase>(draftStore);
     // The published video's draft and its files are no longer needed; the
     // files go on a background queue, as no screen holds the draft any more.
-    ZVRemixManager::sharedInstance().queryRemixDraftById(
-        *draftId, [](std::shared_ptr<ZVRemix> remix) {
-            foundation::DispatchQueue::global().async([remix] {
-                if (remix) remix->deleteAll();
-            });
+    store->queryRemixById(*draftId, [](std::shared_ptr<ZVRemix> remix) {
+        foundation::DispatchQueue::global().async([remix] {
+            if (remix) remix->deleteAll();
         });
+    });
 }

@@ -46,8 +46,8 @@ void ZVPostChannelManager::queryPostForChannel(Number channelId, Number placehol
 }
 
 bool ZVPostChannelManager::isPostPublishing(const PostPtr& post) const {
-    if (!post || !post->localId || !session_) return false;
-    for (const auto& publishing : session_->publishingPostList)
+    if (!post || !post->localId || !session()) return false;
+    for (const auto& publishing : session()->publishingPostList)
         if (publishing->localId == post->localId) return true;
     return false;
 }

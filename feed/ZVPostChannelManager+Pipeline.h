@@ -10,9 +10,11 @@
 
 struct ZVPostChannelManager::Run {
     PostPtr post;
-    // The sign-in the pipeline started in; none when it started signed out.
-    std::weak_ptr<Session> session;
-    bool startedSignedIn = false;
+    // The sign-in the pipeline started in (see ZVSignInScope).
+    SignInTicket signIn;
+    // The remix draft store of the user who started it (draft ids start at 1
+    // for every user).
+    std::string draftStore;
     // A photo set's publish (not its retry) ends with a report of 1.0.
     bool finalAlbumReport = false;
 };

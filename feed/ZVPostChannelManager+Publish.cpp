@@ -2,6 +2,7 @@
 
 #include "account/AccountManager.h"
 #include "account/ZVUserInfoSimpleModel.h"
+#include "app/ZVDirectoryManager.h"
 #include "app/ZVExtensionCenter.h"
 #include "feed/ZVChannelCommentModel.h"
 #include "feed/ZVPostChannelDatabase.h"
@@ -60,24 +61,33 @@ ZVPostChannelManager::RunPtr ZVPostChannelManager::startRun(const PostPtr& post,
                                                             bool finalAlbumReport) {
     auto run = std::make_shared<Run>();
     run->post = post;
-    run->session = session_;
-    run->startedSignedIn = session_ != nullptr;
+    run->signIn = signIn_.ticket();
+    run->draftStore = ZVDirectoryManager::sharedDirectoryManager().getRemixDatabase();
     run->finalAlbumReport = finalAlbumReport;
     return run;
 }
 
+std::shared_ptr<ZVPostChannelDatabase> ZVPostChannelManager::storeOf(
+    const SignInTicket& ticket) const {
+    if (!ticket.startedSignedIn()) return nullptr;
+    if (auto session = signIn_.ifCurrent(ticket)) return session->database;
+    // The same user signed in again: the store that is open is theirs.
+    if (auto session = this->session(); session && signIn_.currentUser() == ticket.user())
+        return session->database;
+    return std::make_shared<ZVPostChannelDatabase>(ticket.user());
+}
+
 std::shared_ptr<ZVPostChannelManager::Session> ZVPostChannelManager::sessionOf(
     const Run& run) const {
-    auto session = run.session.lock();
-    return session && session == session_ ? session : nullptr;
+    return signIn_.ifCurrent(run.signIn);
 }
 
 ZVPostChannelManager::RunPtr ZVPostChannelManager::beginLocalPost(const PostPtr& post,
                                                                   bool finalAlbumReport) {
     auto run = startRun(post, finalAlbumReport);
-    if (session_) {
-        session_->database->addLocalPost(post);
-        session_->publishingPostList.push_back(post);
+    if (session()) {
+        session()->database->addLocalPost(post);
+        session()->publishingPostList.push_back(post);
     }
     mainQueue().async([post] {
         zvbus::broadcast<ZVPostChannelManagerDelegate>(
@@ -174,8 +184,10 @@ void ZVPostChannelManager::onPublishFailed(const PostPtr& post, const foundation
 void ZVPostChannelManager::finishSuccess(const RunPtr& run) {
     const auto& post = run->post;
     auto session = sessionOf(*run);
-    if (session) session->database->deleteLocalPost(post->localId);
-    if (post->localDraftId) deleteVideoDraft(post->localDraftId);
+    // The row goes from its owner's store, whoever is signed in now: a row
+    // left behind would show as failed and be published twice by a retry.
+    if (auto store = storeOf(run->signIn)) store->deleteLocalPost(post->localId);
+    if (post->localDraftId) deleteVideoDraft(post->localDraftId, run->draftStore);
     mainQueue().async([this, run] {
         if (auto current = sessionOf(*run)) removeFrom(current->publishingPostList, run->post);
         run->post->localStatus = ZVPostModel::Published;

@@ -64,37 +64,37 @@ ZVPostChannelManager& ZVPostChannelManager::sharedInstance() {
 
 void ZVPostChannelManager::loginByMessageUserId(const Text& messageUserId) {
     isLoginedForMsg_ = true;
-    if (session_ && session_->database) session_->database->closeDatabase();
-    session_ = std::make_shared<Session>();
-    session_->database = std::make_shared<ZVPostChannelDatabase>(messageUserId);
+    auto session = std::make_shared<Session>();
+    session->database = std::make_shared<ZVPostChannelDatabase>(messageUserId);
+    auto ended = signIn_.begin(messageUserId.value_or(""), std::move(session));
+    if (ended && ended->database) ended->database->closeDatabase();
     loadLocalData();
 }
 
 void ZVPostChannelManager::logout() {
     isLoginedForMsg_ = false;
-    auto session = std::move(session_);
+    auto session = signIn_.end();
     if (session && session->database) session->database->closeDatabase();
 }
 
 void ZVPostChannelManager::loadLocalData() {
-    if (!session_ || !session_->database) return;
+    if (!session() || !session()->database) return;
     ChannelList stored;
-    session_->database->queryChannelList([&](ChannelList list) { stored = std::move(list); });
+    session()->database->queryChannelList([&](ChannelList list) { stored = std::move(list); });
     if (stored.empty()) {
         queryServerChannelList();
         return;
     }
-    session_->channelArray = std::move(stored);
+    session()->channelArray = std::move(stored);
     notifyChannelListUpdate();
 }
 
 void ZVPostChannelManager::queryServerChannelList() {
-    std::weak_ptr<Session> weak = session_;
     ZVPostChannelRequestOperator::queryServerChannelList(
-        [this, weak](ChannelList list) {
+        [this, signIn = signIn_.ticket()](ChannelList list) {
             // A reply that arrives after the sign-in ended changes nothing.
-            auto session = weak.lock();
-            if (!session || session != session_) return;
+            auto session = signIn_.ifCurrent(signIn);
+            if (!session) return;
             session->channelArray = list;
             for (const auto& channel : list) session->database->addChannel(channel);
             notifyChannelListUpdate();
@@ -117,19 +117,19 @@ ChannelList ZVPostChannelManager::getCurrentChannelList() const {
 }
 
 ChannelList ZVPostChannelManager::channelArray() const {
-    return session_ ? session_->channelArray : ChannelList{};
+    return session() ? session()->channelArray : ChannelList{};
 }
 
 std::shared_ptr<ZVPostChannelDatabase> ZVPostChannelManager::database() const {
-    return session_ ? session_->database : nullptr;
+    return session() ? session()->database : nullptr;
 }
 
 ZVPostChannelManager::PostList ZVPostChannelManager::publishingPostList() const {
-    return session_ ? session_->publishingPostList : PostList{};
+    return session() ? session()->publishingPostList : PostList{};
 }
 
 ChannelPtr ZVPostChannelManager::getChannelModelById(Number channelId) const {
-    return session_ ? findChannel(session_->channelArray, channelId) : nullptr;
+    return session() ? findChannel(session()->channelArray, channelId) : nullptr;
 }
 
 bool ZVPostChannelManager::isChannelExist(Number channelId) const {
@@ -137,17 +137,17 @@ bool ZVPostChannelManager::isChannelExist(Number channelId) const {
 }
 
 void ZVPostChannelManager::followChannel(const ChannelPtr& channel) {
-    if (!channel || !session_ || isChannelExist(channel->channelId)) return;
+    if (!channel || !session() || isChannelExist(channel->channelId)) return;
     channel->channelLastUpdateTime = foundation::nowMilliseconds();
-    session_->database->addChannel(channel);
-    session_->channelArray.push_back(channel);
+    session()->database->addChannel(channel);
+    session()->channelArray.push_back(channel);
     notifyChannelListUpdate();
 }
 
 void ZVPostChannelManager::unfollowChannel(Number channelId) {
-    if (session_) {
-        session_->database->deleteChannel(channelId);
-        auto& list = session_->channelArray;
+    if (session()) {
+        session()->database->deleteChannel(channelId);
+        auto& list = session()->channelArray;
         auto it = std::find_if(list.begin(), list.end(), [&](const ChannelPtr& c) {
             return channelId && c->channelId == channelId;
         });
@@ -183,7 +183,7 @@ void ZVPostChannelManager::updateChannelListForPost(
     }
     followed->updateByPostSummary(summary);
     followed->hasNew = 1;
-    session_->database->updateChannel(followed);
+    session()->database->updateChannel(followed);
     notifyChannelListUpdate();
 }
 
@@ -197,7 +197,7 @@ void ZVPostChannelManager::clearChannelNew(Number channelId) {
     auto followed = getChannelModelById(channelId);
     if (!followed) return;
     followed->hasNew = 0;
-    session_->database->updateChannel(followed);
+    session()->database->updateChannel(followed);
     notifyChannelListUpdate();
 }
 
@@ -209,6 +209,6 @@ void ZVPostChannelManager::updateChannelModelInfo(const ChannelPtr& channel) {
     changed = takeOver(channel->channelTitle, followed->channelTitle) || changed;
     changed = takeOver(channel->ownerNickName, followed->ownerNickName) || changed;
     if (!changed) return;
-    session_->database->updateChannel(followed);
+    session()->database->updateChannel(followed);
     notifyChannelListUpdate();
 }

@@ -12,6 +12,7 @@
 
 #include "app/ZVExtension.h"
 #include "net/ZVRequestExecutor.h"
+#include "net/ZVSignInScope.h"
 #include "platform/foundation/Error.h"
 
 class ZVChannelCommentModel;
@@ -157,6 +158,11 @@ class ZVPostChannelManager {
     struct Run;
     struct PhotoStage;
     using RunPtr = std::shared_ptr<Run>;
+    using SignInTicket = ZVSignInScope<Session>::Ticket;
+    // The store of the user a ticket was taken for: the open one while that
+    // sign-in lasts, else that user's file opened for the caller alone; none
+    // for work started signed out.
+    std::shared_ptr<ZVPostChannelDatabase> storeOf(const SignInTicket& ticket) const;
 
     // The session when it is still the current one.
     std::shared_ptr<Session> sessionOf(const Run& run) const;
@@ -181,10 +187,13 @@ class ZVPostChannelManager {
     void uploadCover(const RunPtr& run, const Text& description, std::function<void()> next);
     void uploadMainFile(const RunPtr& run);
     void runPhotoStage(const RunPtr& run);
-    void deleteVideoDraft(Number draftId);
+    // Deletes the draft and its files from the given remix store.
+    void deleteVideoDraft(Number draftId, const std::string& draftStore);
     // Width and height of a video file as shown; (0, 0) without a video track.
     static std::pair<double, double> videoSize(const std::string& path);
 
     std::atomic<bool> isLoginedForMsg_{false};
-    std::shared_ptr<Session> session_;
+    // What the current sign-in owns; none while signed out.
+    std::shared_ptr<Session> session() const { return signIn_.current(); }
+    ZVSignInScope<Session> signIn_;
 };

@@ -42,14 +42,18 @@ void forgetLoad(const ui::View* view, const std::shared_ptr<kits::ImageLoadOpera
 }
 
 // Steps 1 and 2: the placeholder, then the registered file if there is one.
+// A progress view of the load replaced stays only for a load with progress.
 bool showRegisteredFile(const std::shared_ptr<ui::ImageView>& imageView, const std::string& url,
-                        const gfx::ImagePtr& placeholder) {
+                        const gfx::ImagePtr& placeholder, bool withProgress) {
     cancelCurrentLoad(imageView);
     imageView->setImage(placeholder);
     auto record = ZorResourceManager::sharedInstance().resourceForUrl(url);
-    if (!record) return false;
-    const std::string path = record->path();
-    if (path.empty() || !foundation::FileManager::fileExists(path)) return false;
+    const std::string path = record ? record->path() : std::string();
+    if (path.empty() || !foundation::FileManager::fileExists(path)) {
+        if (!withProgress) removeProgressView(*imageView);
+        return false;
+    }
+    removeProgressView(*imageView);
     imageView->setImage(gfx::Image::fromFile(path));
     return true;
 }
@@ -92,7 +96,7 @@ void load(const std::shared_ptr<ui::ImageView>& imageView, const std::string& ur
 
 void zor_setImageWithURL(const std::shared_ptr<ui::ImageView>& imageView, const std::string& url,
                          gfx::ImagePtr placeholder, unsigned, ZorImageCompletion completed) {
-    if (!imageView || showRegisteredFile(imageView, url, placeholder)) return;
+    if (!imageView || showRegisteredFile(imageView, url, placeholder, false)) return;
     auto indicator =
         std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorView::Style::Gray);
     const gfx::Rect bounds = imageView->bounds();
@@ -110,7 +114,7 @@ void zor_setImageWithURL(const std::shared_ptr<ui::ImageView>& imageView, const 
 void zor_setImageWithURL(const std::shared_ptr<ui::ImageView>& imageView, const std::string& url,
                          gfx::ImagePtr placeholder, unsigned, ZorImageCompletion completed,
                          std::shared_ptr<ui::View> progressView) {
-    if (!imageView || showRegisteredFile(imageView, url, placeholder)) return;
+    if (!imageView || showRegisteredFile(imageView, url, placeholder, true)) return;
     addProgressView(*imageView, std::move(progressView));
     load(imageView, url, std::move(completed), true, nullptr);
 }
@@ -140,6 +144,8 @@ void updateProgress(ui::ImageView& imageView, double fraction) {
     auto view = imageView.viewWithTag(kZorCacheProgressViewTag);
     if (auto bar = std::dynamic_pointer_cast<ui::ProgressView>(view))
         bar->setProgress(static_cast<float>(fraction));
+    else if (auto own = std::dynamic_pointer_cast<ZorProgressShowing>(view))
+        own->setProgress(static_cast<float>(fraction));
 }
 
 void removeProgressView(ui::ImageView& imageView) {

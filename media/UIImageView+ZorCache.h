@@ -38,8 +38,18 @@ void zor_setImageWithURL(const std::shared_ptr<ui::ImageView>& imageView, const 
                          gfx::ImagePtr placeholder, unsigned options, ZorImageCompletion completed,
                          std::shared_ptr<ui::View> progressView);
 
+// What a caller's own progress view implements to show the fraction (the
+// platform's progress bar needs nothing).
+class ZorProgressShowing {
+  public:
+    virtual ~ZorProgressShowing() = default;
+    virtual void setProgress(float fraction) = 0;
+};
+
 // Adds the progress view (none: a bar of half the view's width, 4 points
-// high), centred, unless the view already has one.
+// high), centred, unless the view already has one. The view leaves again
+// however its load ends: finished, failed, replaced by another load or by a
+// registered file.
 void addProgressView(ui::ImageView& imageView, std::shared_ptr<ui::View> progressView);
 void updateProgress(ui::ImageView& imageView, double fraction);
 void removeProgressView(ui::ImageView& imageView);

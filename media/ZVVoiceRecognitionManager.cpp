@@ -38,19 +38,23 @@ std::string readPart(const std::string& path, std::uint64_t offset, std::uint64_
 // Hands the recogniser's reports (main queue) to the process queue.
 class ZVVoiceRecognitionManager::RecognizerDelegate : public kits::SpeechRecognizerDelegate {
   public:
-    explicit RecognizerDelegate(ZVVoiceRecognitionManager& manager) : manager_(manager) {}
+    RecognizerDelegate(ZVVoiceRecognitionManager& manager, std::uint64_t session)
+        : manager_(manager), session_(session) {}
     void onResults(const kits::SpeechResults& results, bool isLast) override {
         std::vector<std::string> texts;
         if (!results.empty())
             for (const auto& [text, confidence] : results.front()) texts.push_back(text);
-        manager_.processQueue_.async([this, texts, isLast] { manager_.onResults(texts, isLast); });
+        auto& m = manager_;
+        m.processQueue_.async([&m, s = session_, texts, isLast] { m.onResults(s, texts, isLast); });
     }
     void onError(const foundation::Error& error) override {
-        manager_.processQueue_.async([this, error] { manager_.onSessionEnd(error); });
+        auto& m = manager_;
+        m.processQueue_.async([&m, s = session_, error] { m.onSessionEnd(s, error); });
     }
 
   private:
     ZVVoiceRecognitionManager& manager_;
+    const std::uint64_t session_;
 };
 
 ZVVoiceRecognitionManager& ZVVoiceRecognitionManager::sharedInstance() {
@@ -58,8 +62,7 @@ ZVVoiceRecognitionManager& ZVVoiceRecognitionManager::sharedInstance() {
     return *instance;
 }
 
-ZVVoiceRecognitionManager::ZVVoiceRecognitionManager()
-    : recognizerDelegate_(std::make_shared<RecognizerDelegate>(*this)) {}
+ZVVoiceRecognitionManager::ZVVoiceRecognitionManager() = default;
 
 void ZVVoiceRecognitionManager::registerSpeechService() {
     kits::SpeechSetting::setLogLevel(kits::kSpeechLogAll);
@@ -111,10 +114,9 @@ void ZVVoiceRecognitionManager::startNextTask() {
     std::shared_ptr<ZVVoiceRecognitionTask> next;
     {
         std::lock_guard lock(lock_);
-        if (currentTask_ && currentTask_->status() != ZVVoiceRecognitionTask::kFinished &&
-            currentTask_->status() != ZVVoiceRecognitionTask::kFailed)
-            return;  // one task at a time
-        currentTask_.reset();
+        // One task at a time; a task that ended has left currentTask_, so its
+        // status (which a stop may still change) decides nothing here.
+        if (currentTask_) return;
         if (taskArray_.empty()) return;
         next = taskArray_.front();
         taskArray_.erase(taskArray_.begin());
@@ -138,7 +140,6 @@ void ZVVoiceRecognitionManager::initRecognizer() {
     auto& r = *speechRecognizer_;
     r.setParameter(key::kParams, "");
     r.setParameter(key::kDomain, "iat");
-    r.setDelegate(recognizerDelegate_);
     r.setParameter(key::kSpeechTimeout, setting.speechTimeout);
     r.setParameter(key::kVadEos, setting.vadEos);
     r.setParameter(key::kVadBos, setting.vadBos);
@@ -159,6 +160,11 @@ void ZVVoiceRecognitionManager::separateRecognizer() {
     auto task = currentTask();
     if (!task) return;
     const auto& parts = task->separateVoiceRangeArray();
+    if (parts.empty() && !task->speechRangeArray().empty()) {
+        // Speech whose samples cannot be found (a cut file) is no success.
+        onRecognizerError(kRecognitionFailed, "");
+        return;
+    }
     if (currentTaskPartIndex_ >= parts.size()) {
         finishCurrentTask();
         return;
@@ -175,11 +181,13 @@ void ZVVoiceRecognitionManager::separateRecognizer() {
     else
         initRecognizer();
     partHasResults_ = false;
+    recognizerDelegate_ = std::make_shared<RecognizerDelegate>(*this, ++sessionCount_);
+    speechRecognizer_->setDelegate(recognizerDelegate_);
     if (!speechRecognizer_->startListening()) {
         onRecognizerError(kRecognitionFailed, "");
         return;
     }
-    sessionActive_ = true;
+    activeSession_ = sessionCount_;
     const std::string audio = readPart(task->pcmFilePath(), part.start(), part.getLength());
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(audio.data());
     const std::size_t size = audio.size() / 5;
@@ -190,7 +198,7 @@ void ZVVoiceRecognitionManager::separateRecognizer() {
         if (!speechRecognizer_->writeAudio({bytes + from, count}) && i < 4) {
             kits::SpeechSetting::log(kits::kSpeechLogNormal, "voice recognition: write refused");
             speechRecognizer_->stopListening();
-            sessionActive_ = false;
+            activeSession_ = 0;
             onRecognizerError(kRecognitionFailed, "");
             return;
         }
@@ -215,8 +223,9 @@ std::optional<std::string> ZVVoiceRecognitionManager::stringFromJson(
     return words;
 }
 
-void ZVVoiceRecognitionManager::onResults(const std::vector<std::string>& texts, bool isLast) {
-    if (!sessionActive_) return;
+void ZVVoiceRecognitionManager::onResults(std::uint64_t session,
+                                          const std::vector<std::string>& texts, bool isLast) {
+    if (session != activeSession_) return;
     partHasResults_ = true;
     std::string text;
     for (const auto& json : texts) text += stringFromJson(json).value_or("");
@@ -224,9 +233,10 @@ void ZVVoiceRecognitionManager::onResults(const std::vector<std::string>& texts,
     if (isLast) isCurrentPartEnd_ = true;
 }
 
-void ZVVoiceRecognitionManager::onSessionEnd(const foundation::Error& error) {
-    if (!sessionActive_) return;
-    sessionActive_ = false;
+void ZVVoiceRecognitionManager::onSessionEnd(std::uint64_t session,
+                                             const foundation::Error& error) {
+    if (session != activeSession_) return;
+    activeSession_ = 0;
     if (error.code != 0) {
         onRecognizerError(kRecognitionFailed, error.text);
     } else if (isCurrentPartEnd_ || partHasResults_) {
@@ -259,6 +269,7 @@ void ZVVoiceRecognitionManager::finishCurrentTask() {
     auto task = currentTask();
     if (!task) return;
     task->setStatus(ZVVoiceRecognitionTask::kFinished);
+    endCurrentTask();
     foundation::DispatchQueue::main().async([task] {
         zvbus::broadcast<ZVVoiceRecognitionManagerDelegate>(
             [&](ZVVoiceRecognitionManagerDelegate& o) {
@@ -268,14 +279,24 @@ void ZVVoiceRecognitionManager::finishCurrentTask() {
     startNextTask();
 }
 
+void ZVVoiceRecognitionManager::endCurrentTask() {
+    std::lock_guard lock(lock_);
+    currentTask_.reset();
+}
+
 void ZVVoiceRecognitionManager::onRecognizerError(long code, const std::string& errorString) {
     auto task = currentTask();
     if (!task) return;
     kits::Analytics::shared().event("remix_fail");
     task->setStatus(ZVVoiceRecognitionTask::kFailed);
     const auto& ranges = task->speechRangeArray();
-    for (std::size_t i = currentTaskPartIndex_; i < task->separateVoiceRangeArray().size(); ++i)
+    // An empty result for every part left, or every speech range when the
+    // task has no parts at all.
+    const std::size_t count = std::max(task->separateVoiceRangeArray().size(),
+                                       currentTaskPartIndex_ == 0 ? ranges.size() : 0);
+    for (std::size_t i = currentTaskPartIndex_; i < count; ++i)
         task->recognitionResult().push_back({"", i < ranges.size() ? ranges[i] : ZVTimeRange()});
+    endCurrentTask();
     currentPartResult_.reset();
     isCurrentPartEnd_ = false;
     const foundation::Error error(errorString, code);

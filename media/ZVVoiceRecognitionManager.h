@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -58,10 +59,13 @@ class ZVVoiceRecognitionManager {
     void continueCurrentTaskPart();
     void initRecognizer();
     void separateRecognizer();
-    void onResults(const std::vector<std::string>& texts, bool isLast);
-    void onSessionEnd(const foundation::Error& error);
+    // Reports of a session; those of any session but the active one are ignored.
+    void onResults(std::uint64_t session, const std::vector<std::string>& texts, bool isLast);
+    void onSessionEnd(std::uint64_t session, const foundation::Error& error);
     void finishCurrentTaskPart();
     void finishCurrentTask();
+    // The current task has ended: the next may start.
+    void endCurrentTask();
     void onRecognizerError(long code, const std::string& errorString);
 
     mutable std::mutex lock_;
@@ -71,7 +75,10 @@ class ZVVoiceRecognitionManager {
     std::size_t currentTaskPartIndex_ = 0;
     bool isCurrentPartEnd_ = false;
     bool partHasResults_ = false;
-    bool sessionActive_ = false;  // reports of other sessions are ignored
+    // Sessions so far, and the one whose reports count (0: none). Each session
+    // has a delegate of its own, so a late report names its session.
+    std::uint64_t sessionCount_ = 0;
+    std::uint64_t activeSession_ = 0;
     std::optional<std::string> currentPartResult_;
     std::shared_ptr<kits::SpeechRecognizer> speechRecognizer_;
     std::shared_ptr<RecognizerDelegate> recognizerDelegate_;

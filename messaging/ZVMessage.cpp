@@ -52,7 +52,8 @@ void ZVMessage::setResourceCallStatus(long long status) {
 void ZVMessage::setCanRepeatRead(bool can) {
     canRepeatRead_ = can;
     auto self = weak_from_this().lock();
-    if (self) ZVMessageManager::sharedInstance().updateMessage(self);
+    // A stranger's message lives in its own table.
+    if (self) ZVMessageManager::sharedInstance().storeMessageRecord(self);
     // The flag as it is when the notice runs, not as it was set.
     tellObservers(self, [](ZVMessageDelegate& o, const auto& m) {
         o.onMessageCanRepeatRead(m, m->canRepeatRead());

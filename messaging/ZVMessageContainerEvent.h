@@ -56,6 +56,9 @@ class ZVMessageContainerEvent : public std::enable_shared_from_this<ZVMessageCon
     long long replysCount = 0;
     long long likeCount = 0;
     std::shared_ptr<Story> story;  // while it is sent; not stored
+    // Set once the event is deleted (under the messaging core's lock): a
+    // publish still running stops and never files it again.
+    bool deleted = false;
 
   private:
     long long messageCountNew_ = 0;

@@ -284,6 +284,24 @@ void ZVMessageDatabase::getMessageById(const Text& messageId,
            FlagColumns::RespondReadRepeat, finish);
 }
 
+std::set<std::string> ZVMessageDatabase::storedMessageIds(
+    const std::vector<std::string>& messageIds) {
+    std::set<std::string> stored;
+    if (messageIds.empty() || !queue_) return stored;
+    // The ids travel as one JSON array argument, whatever their number.
+    const std::string ids =
+        nlohmann::json(messageIds).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    queue_->inDatabase([&](sql::Database& db) {
+        auto rows = db.executeQuery(
+            "SELECT DISTINCT message_id FROM t_message WHERE message_id IN "
+            "(SELECT value FROM json_each(?))",
+            {ids});
+        while (rows.next())
+            if (auto id = rows.stringForColumn(0)) stored.insert(*id);
+    });
+    return stored;
+}
+
 void ZVMessageDatabase::getMessageByLocalId(const Text& localMessageId,
                                             const ZVMessageDatabase::ModelCallback& finish) {
     lookUp(*queue_, joined(kMessageColumns, "WHERE local_message_id = ?"), localMessageId,

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,9 @@ class ZVMessageDatabase {
     // element as the device keeps it); empty means the model's toJson.
     void addMessage(const ModelPtr& message, Number eventId, const Text& messageString);
     void getMessageById(const Text& messageId, const ModelCallback& finish);
+    // Which of the server ids have a row in the message table, in one query
+    // (the table has no index: one scan for a whole delivery).
+    std::set<std::string> storedMessageIds(const std::vector<std::string>& messageIds);
     void getMessageByLocalId(const Text& localMessageId, const ModelCallback& finish);
     // Newest first, older than fromCreateTime when given, up to count (all
     // when count <= 0); unreadable rows are skipped and not counted.

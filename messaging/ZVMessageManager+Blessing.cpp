@@ -1,5 +1,6 @@
 #include "account/AccountManager.h"
 #include "messaging/ZVMessageManager.h"
+#include "net/ZVReplyEnvelope.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Settings.h"
 #include "story/StoryRequestOperator.h"
@@ -47,7 +48,14 @@ void ZVMessageManager::publishBlessing(const std::string& resource, long long re
     foundation::DispatchQueue::global().async([=, this] {
         asynEvent4BlessingForResource(
             resource, resourceType, resourceDuration, title, description, coverPath, eventType,
-            [success, eventType](Number eventId) {
+            [success, failure, eventType](Number eventId) {
+                // Without an event id there is nothing to share: no made-up link.
+                if (!eventId) {
+                    foundation::DispatchQueue::main().async([failure] {
+                        if (failure) failure(foundation::Error("返回数据错误", -1));
+                    });
+                    return;
+                }
                 const auto link = shareUrl(eventId.value_or(0), eventType);
                 foundation::DispatchQueue::main().async([success, link, eventId] {
                     if (success) success(link, eventId);
@@ -61,12 +69,18 @@ void ZVMessageManager::asynEvent4BlessingForResource(
     const std::string& resource, long long resourceType, long long resourceDuration,
     const Text& title, const Text& description, const Text& coverPath, long long eventType,
     std::function<void(Number)> success, Failure failure) {
+    // The request goes out only for the user who started the upload.
+    const auto owner = AccountManager::sharedAccountManager().signInTicket();
     auto publish = [=, this](Text coverUrl) {
         delieverResource(
             resource, resourceType,
             [=](std::string url) {
-                const auto me = AccountManager::sharedAccountManager().credentials();
-                Event4BlessingRequestParams params(me.uid, me.token, url, resourceDuration, title,
+                const auto me = AccountManager::sharedAccountManager().credentialsFor(owner);
+                if (!me) {
+                    if (failure) failure(ZVReplyEnvelope::localError("未登录"));
+                    return;
+                }
+                Event4BlessingRequestParams params(me->uid, me->token, url, resourceDuration, title,
                                                    description, coverUrl, eventType);
                 StoryRequestOperator::publishEvent4Blessing(params, success, failure);
             },

@@ -41,43 +41,34 @@ void ZVMessageManager::loadEventsAndConversations() {
         conversationRows = std::move(conversations);
         eventRows = std::move(events);
     });
-    std::uint64_t generation;
-    {
-        std::lock_guard lock(mutex_);
-        generation = signInGeneration_;
-    }
-    foundation::DispatchQueue::global().async([this, generation, conversationRows, eventRows] {
-        // The containers look their messages up in the database, so they are
-        // built outside the lock and swapped in whole.
-        std::map<EventKey, EventPtr> events;
-        for (const auto& row : eventRows) {
-            auto event = ZVMessageContainerEvent::initWithModel(*row);
-            if (auto key = keyOfEvent(*event)) events[*key] = event;
-        }
-        std::map<long long, ConversationPtr> conversations;
-        for (const auto& row : conversationRows) {
-            auto conversation = ZVMessageContainerConversation::initWithModel(*row);
-            if (conversation->conversationId)
-                conversations[*conversation->conversationId] = conversation;
-        }
-        const bool noEvent = events.empty();
-        {
-            std::lock_guard lock(mutex_);
-            if (generation != signInGeneration_) return;
-            eventDic_ = std::move(events);
-            conversationDic_ = std::move(conversations);
-        }
-        sortContainerList();
-        if (noEvent)
-            queryHistoryEvent(std::nullopt, [this, generation](std::vector<EventPtr>, bool) {
-                std::uint64_t now;
-                {
-                    std::lock_guard lock(mutex_);
-                    now = signInGeneration_;
-                }
-                if (now == generation) sortContainerList();
-            });
-    });
+    foundation::DispatchQueue::global().async(
+        [this, ticket = signInTicket(), conversationRows, eventRows] {
+            // The containers look their messages up in the database, so they are
+            // built outside the lock and swapped in whole.
+            std::map<EventKey, EventPtr> events;
+            for (const auto& row : eventRows) {
+                auto event = ZVMessageContainerEvent::initWithModel(*row);
+                if (auto key = keyOfEvent(*event)) events[*key] = event;
+            }
+            std::map<long long, ConversationPtr> conversations;
+            for (const auto& row : conversationRows) {
+                auto conversation = ZVMessageContainerConversation::initWithModel(*row);
+                if (conversation->conversationId)
+                    conversations[*conversation->conversationId] = conversation;
+            }
+            const bool noEvent = events.empty();
+            {
+                std::lock_guard lock(mutex_);
+                if (!isCurrentSignIn(ticket)) return;
+                eventDic_ = std::move(events);
+                conversationDic_ = std::move(conversations);
+            }
+            sortContainerList();
+            if (noEvent)
+                queryHistoryEvent(std::nullopt, [this, ticket](std::vector<EventPtr>, bool) {
+                    if (isCurrentSignIn(ticket)) sortContainerList();
+                });
+        });
 }
 
 void ZVMessageManager::sortContainerList(bool withEvents) {
@@ -312,7 +303,12 @@ void ZVMessageManager::saveContainerConversationToDatabase(const ConversationPtr
 }
 
 void ZVMessageManager::saveContainerEvent(const EventPtr& event, bool isNew, bool updateByLocalId) {
-    auto db = database();
+    saveContainerEventIn(database(), event, isNew, updateByLocalId);
+}
+
+void ZVMessageManager::saveContainerEventIn(const std::shared_ptr<ZVMessageDatabase>& db,
+                                            const EventPtr& event, bool isNew,
+                                            bool updateByLocalId) {
     if (!db || !event) return;
     std::shared_ptr<ZVMessageContainerEventModel> model;
     Text localId;

@@ -18,6 +18,7 @@ void ZVMessageManager::deleteSyncEvent(const EventPtr& event, Success success, F
         if (auto db = database()) db->deleteEvent(event->getModel());
         {
             std::lock_guard lock(mutex_);
+            event->deleted = true;
             if (eventDic_ && key) eventDic_->erase(*key);
         }
         sortContainerList(false);
@@ -31,13 +32,17 @@ void ZVMessageManager::deleteSyncEvent(const EventPtr& event, Success success, F
         forget(event->localEventId ? std::optional<EventKey>(*event->localEventId) : std::nullopt);
         return;
     }
-    const auto me = AccountManager::sharedAccountManager().credentials();
-    EventDeleteRequestParams params(me.uid, eventId, me.token);
-    StoryRequestOperator::eventDelete(
-        eventId, params, [forget, eventId] { forget(EventKey(*eventId)); },
+    deleteServerEvent(
+        eventId, [forget, eventId] { forget(EventKey(*eventId)); },
         [failure](const foundation::Error& error) {
             foundation::DispatchQueue::main().async([failure, error] {
                 if (failure) failure(error);
             });
         });
+}
+
+void ZVMessageManager::deleteServerEvent(Number eventId, Success success, Failure failure) {
+    const auto me = AccountManager::sharedAccountManager().credentials();
+    EventDeleteRequestParams params(me.uid, eventId, me.token);
+    StoryRequestOperator::eventDelete(eventId, params, std::move(success), std::move(failure));
 }

@@ -75,7 +75,26 @@ void ZVMessageManager::queryHistoryEvent(Number minEventId,
     QueryHistroyEventParams params(me.uid, me.token, minEventId);
     ZVMessageRequestOperator::queryHistroyEvent(
         params,
-        [this, finish](std::vector<ModelPtr> models, bool hasMore) {
+        [this, finish, signIn = signInTicket()](std::vector<ModelPtr> models, bool hasMore) {
+            // The events of a user who has signed out since go to that user's
+            // store only, never into the tables of whoever is signed in now.
+            if (!isCurrentSignIn(signIn)) {
+                if (auto store = storeOf(signIn)) {
+                    for (const auto& model : models) {
+                        auto message = messageModelToObject(*model);
+                        if (!message || !isEventMessage(message) || !message->relatiedId) continue;
+                        auto event =
+                            ZVMessageContainerEvent::initWithEventMessage(message, nullptr);
+                        event->eventId = message->relatiedId;
+                        store->addMessage(message->getModel(), event->eventId, std::nullopt);
+                        saveContainerEventIn(store, event, true, false);
+                    }
+                }
+                foundation::DispatchQueue::main().async([finish] {
+                    if (finish) finish({}, true);
+                });
+                return;
+            }
             std::vector<EventPtr> result;
             auto db = database();
             for (const auto& model : models) {

@@ -7,6 +7,7 @@
 #include "messaging/ZVMessageKinds.h"
 #include "messaging/ZVMessageManager.h"
 #include "messaging/ZVMessageModel.h"
+#include "net/ZVReplyEnvelope.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/kits/analytics/Analytics.h"
 #include "story/Story.h"
@@ -30,7 +31,8 @@ void reportUploadError(const foundation::Error& error) {
 void ZVMessageManager::sendEventPicture(const MessagePtr& message, Success success,
                                         Failure failure) {
     kits::Analytics::shared().event("Pic_create_all");
-    foundation::DispatchQueue::global().async(
+    // Send status, containers and their order are written on the main queue only.
+    foundation::DispatchQueue::main().async(
         [=, this] { sendSyncEventPicture(message, success, failure); });
 }
 
@@ -41,7 +43,8 @@ void ZVMessageManager::sendSyncEventPicture(const MessagePtr& message, Success s
 
 void ZVMessageManager::sendEventVoice(const MessagePtr& message, Success success, Failure failure) {
     kits::Analytics::shared().event("Call_create_all");
-    foundation::DispatchQueue::global().async(
+    // Send status, containers and their order are written on the main queue only.
+    foundation::DispatchQueue::main().async(
         [=, this] { sendSyncEventVoice(message, success, failure); });
 }
 
@@ -52,7 +55,8 @@ void ZVMessageManager::sendSyncEventVoice(const MessagePtr& message, Success suc
 
 void ZVMessageManager::sendEventVideo(const MessagePtr& message, Success success, Failure failure) {
     kits::Analytics::shared().event("Call_create_all");
-    foundation::DispatchQueue::global().async(
+    // Send status, containers and their order are written on the main queue only.
+    foundation::DispatchQueue::main().async(
         [=, this] { sendSyncEventVideo(message, success, failure); });
 }
 
@@ -82,31 +86,47 @@ void ZVMessageManager::publishResourceEvent(const MessagePtr& message, Success s
     auto event = fileNewEvent(message, nullptr);
     delieverResourceEvent(
         message,
-        [this, event, success](Number eventId, Text messageId) {
-            finishEventSend(event, eventId, messageId, success);
+        [this, signIn = signInTicket(), event, success](Number eventId, Text messageId) {
+            finishEventSend(signIn, event, eventId, messageId, success);
         },
-        [this, event, failure, reportUpload](const foundation::Error& error) {
-            failEventSend(event, error, reportUpload, failure);
-        });
+        [this, signIn = signInTicket(), event, failure,
+         reportUpload](const foundation::Error& error) {
+            failEventSend(signIn, event, error, reportUpload, failure);
+        },
+        [this, event] { return isEventDeleted(event); });
+}
+
+bool ZVMessageManager::isEventDeleted(const EventPtr& event) const {
+    std::lock_guard lock(mutex_);
+    return event && event->deleted;
 }
 
 void ZVMessageManager::delieverResourceEvent(
     const MessagePtr& message, std::function<void(Number eventId, Text messageId)> success,
-    Failure failure) {
+    Failure failure, std::function<bool()> abandoned) {
+    auto stopped = [abandoned] { return abandoned && abandoned(); };
     const long long type = message ? message->resourceType.value_or(0) : 0;
     if (type < 1 || type > 3) {
         // No event kind carries another type; the caller must not wait for ever.
         if (failure) failure(foundation::Error("资源类型错误", -2));
         return;
     }
-    auto request = [message, success, failure] {
-        const auto me = AccountManager::sharedAccountManager().credentials();
+    // The request goes out only for the user who started the send.
+    auto request = [message, success, failure, stopped,
+                    owner = AccountManager::sharedAccountManager().signInTicket()] {
+        if (stopped()) return;
+        const auto me = AccountManager::sharedAccountManager().credentialsFor(owner);
+        if (!me) {
+            if (failure) failure(ZVReplyEnvelope::localError("未登录"));
+            return;
+        }
         ResourceEventUploadRequestParams params(
-            me.uid, me.token, message->resourceUrl, message->messageSubType(),
+            me->uid, me->token, message->resourceUrl, message->messageSubType(),
             message->resourceDuration, message->content, message->coverUrl);
         StoryRequestOperator::resourceEventUpload(params, success, failure);
     };
-    auto uploadMain = [this, message, type, request, failure] {
+    auto uploadMain = [this, message, type, request, failure, stopped] {
+        if (stopped()) return;
         delieverResource(
             message->resourcePath.value_or(""), type,
             [message, request](std::string url) {
@@ -116,6 +136,7 @@ void ZVMessageManager::delieverResourceEvent(
             failure);
     };
     std::error_code ec;
+    if (stopped()) return;
     if (!isEmpty(message->coverPath) && isEmpty(message->coverUrl) &&
         std::filesystem::exists(*message->coverPath, ec)) {
         delieverResource(
@@ -130,12 +151,33 @@ void ZVMessageManager::delieverResourceEvent(
     uploadMain();
 }
 
-void ZVMessageManager::finishEventSend(const EventPtr& event, Number eventId, Text messageId,
-                                       Success success) {
+void ZVMessageManager::finishEventSend(const SignInTicket& signIn, const EventPtr& event,
+                                       Number eventId, Text messageId, Success success) {
+    if (isEventDeleted(event)) {
+        // Deleted while its request was out: the server has it now, so it is
+        // deleted there too; it is neither filed again nor reported sent.
+        if (eventId.value_or(0) != 0 && isCurrentSignIn(signIn))
+            deleteServerEvent(eventId, nullptr, nullptr);
+        return;
+    }
     auto message = event->eventMessage;
     message->setSendStatus(0);
     message->messageId = messageId;
     message->relatiedId = eventId;
+    if (!isCurrentSignIn(signIn)) {
+        // Its sender has signed out: their own store keeps the outcome, the
+        // lists of whoever is signed in now stay as they are.
+        if (auto store = storeOf(signIn)) {
+            store->updateMessageByLocalMessageId(message->localMessageId, message->getModel(),
+                                                 eventId);
+            event->eventId = eventId;
+            saveContainerEventIn(store, event, false, true);
+        }
+        foundation::DispatchQueue::main().async([success] {
+            if (success) success();
+        });
+        return;
+    }
     {
         std::lock_guard lock(mutex_);
         event->eventId = eventId;
@@ -156,24 +198,28 @@ void ZVMessageManager::finishEventSend(const EventPtr& event, Number eventId, Te
     notifyEventMessageUpload(message, true);
 }
 
-void ZVMessageManager::failEventSend(const EventPtr& event, const foundation::Error& error,
-                                     bool reportUpload, Failure failure) {
+void ZVMessageManager::failEventSend(const SignInTicket& signIn, const EventPtr& event,
+                                     const foundation::Error& error, bool reportUpload,
+                                     Failure failure) {
+    if (isEventDeleted(event)) return;
     auto message = event->eventMessage;
     if (reportUpload) reportUploadError(error);
     message->setSendStatus(2);
-    if (auto db = database())
+    const bool current = isCurrentSignIn(signIn);
+    if (auto db = current ? database() : storeOf(signIn)) {
         db->updateMessageByLocalMessageId(message->localMessageId, message->getModel(),
                                           std::nullopt);
-    saveContainerEvent(event, false, true);
+        saveContainerEventIn(db, event, false, true);
+    }
     foundation::DispatchQueue::main().async([failure, error] {
         if (failure) failure(error);
     });
-    notifyEventMessageUpload(message, false);
+    if (current) notifyEventMessageUpload(message, false);
 }
 
 void ZVMessageManager::sendEventStory(const std::shared_ptr<Story>& story, Success success,
                                       Failure failure) {
-    foundation::DispatchQueue::global().async(
+    foundation::DispatchQueue::main().async(
         [=, this] { sendSyncEventStory(story, success, failure); });
 }
 
@@ -191,23 +237,25 @@ void ZVMessageManager::sendSyncEventStory(const std::shared_ptr<Story>& story, S
 void ZVMessageManager::deliverStoryOfEvent(const EventPtr& event, Success success,
                                            Failure failure) {
     auto story = event->story;
+    const auto signIn = signInTicket();
     if (!story) {
-        failEventSend(event, foundation::Error("消息不存在", -2), false, failure);
+        failEventSend(signIn, event, foundation::Error("消息不存在", -2), false, failure);
         return;
     }
     // The story manager keeps its deliveries on the main thread.
-    foundation::DispatchQueue::main().async([this, event, story, success, failure] {
+    foundation::DispatchQueue::main().async([this, signIn, event, story, success, failure] {
         const bool started = StoryManager::sharedStoryManager().delieverStory(
             story,
-            [this, event, story, success](Text messageId) {
-                finishEventSend(event, story->storyServerId, messageId, success);
+            [this, signIn, event, story, success](Text messageId) {
+                finishEventSend(signIn, event, story->storyServerId, messageId, success);
             },
-            [this, event, failure](const foundation::Error& error) {
-                failEventSend(event, error, false, failure);
+            [this, signIn, event, failure](const foundation::Error& error) {
+                failEventSend(signIn, event, error, false, failure);
             });
         // A story already on its way is not sent twice; this event must not
         // stay "sending" for ever waiting for an answer that never comes to it.
-        if (!started) failEventSend(event, foundation::Error("故事正在发送", -1), false, failure);
+        if (!started)
+            failEventSend(signIn, event, foundation::Error("故事正在发送", -1), false, failure);
     });
 }
 
@@ -218,12 +266,12 @@ void ZVMessageManager::retrySendEvent(const EventPtr& event, Success success, Fa
     }
     const auto* message = event->eventMessage.get();
     if (dynamic_cast<const ZVEventStoryMessage*>(message)) {
-        foundation::DispatchQueue::global().async(
+        foundation::DispatchQueue::main().async(
             [=, this] { retrySendEventStory(event, success, failure); });
     } else if (dynamic_cast<const ZVEventPictureMessage*>(message) ||
                dynamic_cast<const ZVEventVoiceMessage*>(message) ||
                dynamic_cast<const ZVEventVideoMessage*>(message)) {
-        foundation::DispatchQueue::global().async(
+        foundation::DispatchQueue::main().async(
             [=, this] { retrySendResourceEvent(event, success, failure); });
     }
 }
@@ -234,12 +282,13 @@ void ZVMessageManager::retrySendResourceEvent(const EventPtr& event, Success suc
     event->eventMessage->setSendStatus(1);
     delieverResourceEvent(
         event->eventMessage,
-        [this, event, success](Number eventId, Text messageId) {
-            finishEventSend(event, eventId, messageId, success);
+        [this, signIn = signInTicket(), event, success](Number eventId, Text messageId) {
+            finishEventSend(signIn, event, eventId, messageId, success);
         },
-        [this, event, failure](const foundation::Error& error) {
-            failEventSend(event, error, true, failure);
-        });
+        [this, signIn = signInTicket(), event, failure](const foundation::Error& error) {
+            failEventSend(signIn, event, error, true, failure);
+        },
+        [this, event] { return isEventDeleted(event); });
 }
 
 void ZVMessageManager::retrySendEventStory(const EventPtr& event, Success success,

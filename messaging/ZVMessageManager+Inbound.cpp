@@ -20,8 +20,21 @@ void ZVMessageManager::receiveMessage(const Text& text) {
     if (elements.is_discarded() || !elements.is_array()) return;
 
     auto db = database();
-    int made = 0;
+    // The service sends a delivery again when it is not sure it arrived: a
+    // message already stored is not stored (or announced) twice. All ids of
+    // the delivery are looked up at once.
+    std::vector<std::optional<ZVMessageElement>> reads;
+    std::vector<std::string> ids;
+    reads.reserve(elements.size());
     for (const auto& element : elements) {
+        reads.push_back(ZVMessageElement::read(element));
+        if (reads.back() && !isStatusMessage(reads.back()->message))
+            ids.push_back(reads.back()->model->messageId.value_or(""));
+    }
+    std::set<std::string> stored = db ? db->storedMessageIds(ids) : std::set<std::string>();
+    int made = 0;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const auto& element = elements[i];
         if (!element.is_object()) continue;
         const auto baseType = element.find("baseType");
         if (baseType != element.end() && !baseType->is_null() &&
@@ -36,15 +49,11 @@ void ZVMessageManager::receiveMessage(const Text& text) {
             }
             continue;
         }
-        auto read = ZVMessageElement::read(element);
+        auto& read = reads[i];
         if (!read) continue;
-        // The service sends a delivery again when it is not sure it arrived:
-        // a message already stored is not stored (or announced) twice.
-        if (db && !isStatusMessage(read->message)) {
-            bool stored = false;
-            db->getMessageById(read->model->messageId, [&](ModelPtr m) { stored = m != nullptr; });
-            if (stored) continue;
-        }
+        if (db && !isStatusMessage(read->message) &&
+            !stored.insert(read->model->messageId.value_or("")).second)
+            continue;
         ++made;
         if (isStatusMessage(read->message))
             updateStatusForStatusMessage(read->message);

@@ -55,8 +55,9 @@ void ZVMessageManager::getMessageByConversationId(Number conversationId,
                                            });
     });
     if (lastMessageCreateTime || models.empty()) return;
-    // The conversation row catches up with the newest stored message.
-    foundation::DispatchQueue::global().async([this, newest = models.back()] {
+    // The conversation row catches up with the newest stored message, on the
+    // main queue: the unread count is written there, as everywhere else.
+    foundation::DispatchQueue::main().async([this, newest = models.back()] {
         auto message = messageModelToObject(*newest);
         if (!message || !message->messageId || message->messageId->empty() ||
             !message->conversationId)

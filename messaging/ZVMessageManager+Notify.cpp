@@ -22,8 +22,9 @@ void ZVMessageManager::queryNewNotify(std::function<void(NotifyList)> success, F
     QuerySystemNotifyParams params(me.uid, me.token);
     ZVMessageRequestOperator::querySystemNotify(
         params,
-        [this, success](NotifyList list) {
-            if (auto db = database(); db && !list.empty()) db->addNotifyForList(list);
+        [this, success, signIn = signInTicket()](NotifyList list) {
+            // A user's notices go to that user's store, whoever is signed in now.
+            if (auto db = storeOf(signIn); db && !list.empty()) db->addNotifyForList(list);
             foundation::DispatchQueue::main().async([success, list] {
                 if (success) success(list);
             });

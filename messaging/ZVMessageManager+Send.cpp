@@ -88,25 +88,23 @@ void ZVMessageManager::sendSyncMessage(const MessagePtr& message,
             conversation->lastUpdateTime = message->createTime;
         }
     }
-    if (held) {
-        submitMessage(message, message->getModel(), std::nullopt);
-    } else {
-        // Kept from the start, so that a first message that fails can be
-        // sent again after a restart; a sent one is updated in place.
-        if (auto db = database()) db->addMessage(message->getModel(), std::nullopt, std::nullopt);
-    }
+    // A first message (no held conversation) is stored only once the server
+    // has accepted it and given its conversation id.
+    const bool stored = held;
+    if (held) submitMessage(message, message->getModel(), std::nullopt);
 
     if (!isKind<ZVNormalMessage, ZVUseTicketMessage, ZVRespondEventMessage>(message.get())) {
-        failChatSend(message, foundation::Error("发送消息类型与调用方法不匹配", -1), failure);
+        failChatSend(message, stored, foundation::Error("发送消息类型与调用方法不匹配", -1),
+                     failure);
         return;
     }
 
-    auto fail = [this, message, failure](const foundation::Error& error) {
-        failChatSend(message, error, failure);
+    auto fail = [this, message, stored, failure](const foundation::Error& error) {
+        failChatSend(message, stored, error, failure);
     };
     auto request = [=, this] {
         auto done = [=, this] {
-            finishChatSend(message, conversation, forRespondMessage, success);
+            finishChatSend(message, conversation, forRespondMessage, stored, success);
         };
         if (isKind<ZVRespondEventMessage>(message.get())) {
             sendRespondEventMessage(
@@ -149,7 +147,8 @@ void ZVMessageManager::sendSyncMessage(const MessagePtr& message,
 
 void ZVMessageManager::finishChatSend(const MessagePtr& message,
                                       const ConversationPtr& conversation,
-                                      const MessagePtr& forRespondMessage, Success success) {
+                                      const MessagePtr& forRespondMessage, bool stored,
+                                      Success success) {
     message->setSendStatus(0);
     bool held;
     {
@@ -158,10 +157,14 @@ void ZVMessageManager::finishChatSend(const MessagePtr& message,
         held = conversationDic_ && conversation->conversationId &&
                conversationDic_->count(*conversation->conversationId);
     }
-    // The row stored when the send began, found by the local id.
-    if (auto db = database())
-        db->updateMessageByLocalMessageId(message->localMessageId, message->getModel(),
-                                          std::nullopt);
+    if (auto db = database()) {
+        // The row stored when the send began, found by the local id.
+        if (stored)
+            db->updateMessageByLocalMessageId(message->localMessageId, message->getModel(),
+                                              std::nullopt);
+        else
+            db->addMessage(message->getModel(), std::nullopt, std::nullopt);
+    }
     if (!held && message->conversationId) {
         const long long conversationId = *message->conversationId;
         tellObservers([conversationId, message](ZVMessageManagerDelegate& o) {
@@ -177,10 +180,10 @@ void ZVMessageManager::finishChatSend(const MessagePtr& message,
     if (success) success();
 }
 
-void ZVMessageManager::failChatSend(const MessagePtr& message, const foundation::Error& error,
-                                    Failure failure) {
+void ZVMessageManager::failChatSend(const MessagePtr& message, bool stored,
+                                    const foundation::Error& error, Failure failure) {
     message->setSendStatus(2);
-    if (auto db = database())
+    if (auto db = database(); db && stored)
         db->updateMessageByLocalMessageId(message->localMessageId, message->getModel(),
                                           std::nullopt);
     if (failure) failure(error);

@@ -13,22 +13,21 @@
 void ZVMessageManager::loadStrangerMessageList() {
     auto db = database();
     if (!db) return;
-    std::uint64_t generation;
+    const auto ticket = signInTicket();
     {
         std::lock_guard lock(mutex_);
         strangerMessageList_.emplace();
-        generation = signInGeneration_;
     }
     std::vector<ModelPtr> models;
     db->queryAllStrangerMessage([&](std::vector<ModelPtr> found) { models = std::move(found); });
     if (models.empty()) return;
-    foundation::DispatchQueue::global().async([this, models, generation] {
+    foundation::DispatchQueue::global().async([this, models, ticket] {
         MessageList messages;
         for (const auto& model : models)
             if (auto m = messageModelToObject(*model)) messages.push_back(m);
         {
             std::lock_guard lock(mutex_);
-            if (generation != signInGeneration_ || !strangerMessageList_) return;
+            if (!isCurrentSignIn(ticket) || !strangerMessageList_) return;
             strangerMessageList_->insert(strangerMessageList_->end(), messages.begin(),
                                          messages.end());
         }
@@ -49,25 +48,24 @@ void ZVMessageManager::sortStrangerMessageList() {
 }
 
 void ZVMessageManager::delayQueryNewStrangerMessage(std::int64_t seconds) {
-    std::uint64_t generation;
     {
         std::lock_guard lock(mutex_);
         if (isDelayQueryingNewStrangerMessage_) return;
         isDelayQueryingNewStrangerMessage_ = true;
-        generation = signInGeneration_;
     }
-    auto item = foundation::dispatchAfter(
-        static_cast<double>(seconds), foundation::DispatchQueue::main(), [this, generation] {
-            bool sameUser;
-            {
-                std::lock_guard lock(mutex_);
-                isDelayQueryingNewStrangerMessage_ = false;
-                sameUser = generation == signInGeneration_ && isLoginedForMsg_;
-            }
-            // A query scheduled for a user who has signed
-            // out since asks nothing for the next one.
-            if (sameUser) queryNewStrangerMessage();
-        });
+    auto item =
+        foundation::dispatchAfter(static_cast<double>(seconds), foundation::DispatchQueue::main(),
+                                  [this, ticket = signInTicket()] {
+                                      bool sameUser;
+                                      {
+                                          std::lock_guard lock(mutex_);
+                                          isDelayQueryingNewStrangerMessage_ = false;
+                                          sameUser = isCurrentSignIn(ticket) && isLoginedForMsg_;
+                                      }
+                                      // A query scheduled for a user who has signed
+                                      // out since asks nothing for the next one.
+                                      if (sameUser) queryNewStrangerMessage();
+                                  });
     std::lock_guard lock(mutex_);
     strangerQuery_ = item;
 }
@@ -78,7 +76,14 @@ void ZVMessageManager::queryNewStrangerMessage() {
     QueryRandomRecommendCallParams params(me.uid, 1, me.token);
     ZVMessageRequestOperator::queryRandomRecommendCall(
         params,
-        [this](std::vector<ModelPtr> models) {
+        [this, signIn = signInTicket()](std::vector<ModelPtr> models) {
+            // A call recommended to a user who has signed out since is kept
+            // in that user's store; it never rings for, nor lists under, the next.
+            if (!isCurrentSignIn(signIn)) {
+                if (auto store = storeOf(signIn))
+                    for (const auto& model : models) store->addStrangerMessage(model);
+                return;
+            }
             for (const auto& model : models)
                 if (auto message = messageModelToObject(*model))
                     submitStrangerMessage(message, model);

@@ -26,16 +26,21 @@ std::string extensionOfUrl(const std::string& url) {
 void ZVMessageManager::downloadVoiceMessage(const MessagePtr& message, Success success,
                                             Failure failure) {
     if (!message) return;
+    // The status is read on the main thread (the call queue): it is written
+    // there only, in the order the steps happen.
+    auto& main = foundation::DispatchQueue::main();
+    main.async([message] { message->resourceDownloadStatus = 1; });
     foundation::DispatchQueue::global().async([this, message, success, failure] {
         const std::string url = message->resourceUrl.value_or("");
         const std::string path = ZVDirectoryManager::sharedDirectoryManager().audioCacheNewFile(
             false, extensionOfUrl(url));
-        message->resourceDownloadStatus = 1;
         // A fetch or conversion that fails leaves the message not fetched, so
         // it is not shown as about to ring for ever and can be fetched again.
         auto fail = [message, failure](const foundation::Error& error) {
-            message->resourceDownloadStatus = 0;
-            if (failure) failure(error);
+            foundation::DispatchQueue::main().async([message, failure, error] {
+                message->resourceDownloadStatus = 0;
+                if (failure) failure(error);
+            });
         };
         ZorResourceDownloader::sharedInstance().downloadWithUrl(
             url, path,
@@ -47,10 +52,12 @@ void ZVMessageManager::downloadVoiceMessage(const MessagePtr& message, Success s
                         return fail(foundation::Error("音频编码转换失败", -1));
                     local = wav;
                 }
-                message->resourcePath = local;
-                message->resourceDownloadStatus = 2;
-                storeMessageRecord(message);
-                if (success) success();
+                foundation::DispatchQueue::main().async([this, message, local, success] {
+                    message->resourcePath = local;
+                    message->resourceDownloadStatus = 2;
+                    storeMessageRecord(message);
+                    if (success) success();
+                });
             },
             fail);
     });

@@ -51,7 +51,7 @@ void ZVMessageManager::loginByMessageUserId(const Text& messageUserId) {
     auto database = std::make_shared<ZVMessageDatabase>(messageUserId);
     {
         std::lock_guard lock(mutex_);
-        ++signInGeneration_;
+        signIn_.begin(*messageUserId, database);
         currentMessageUserId_ = messageUserId;
         database_ = std::move(database);
     }
@@ -63,13 +63,11 @@ void ZVMessageManager::loginByMessageUserId(const Text& messageUserId) {
     }
     loadEventsAndConversations();
     kits::RealtimeClient::shared().setDelegate(clientDelegate_);
-    const auto generation = signInGeneration_;
-    openClientWithClientId(*messageUserId,
-                           [this, generation](bool, std::optional<foundation::Error> error) {
-                               std::lock_guard lock(mutex_);
-                               if (!error && generation == signInGeneration_ && isLoginedForMsg_)
-                                   isClientOpened_ = true;
-                           });
+    openClientWithClientId(*messageUserId, [this, ticket = signInTicket()](
+                                               bool, std::optional<foundation::Error> error) {
+        std::lock_guard lock(mutex_);
+        if (!error && isCurrentSignIn(ticket) && isLoginedForMsg_) isClientOpened_ = true;
+    });
     loadMediaTaskList();
     loadStrangerMessageList();
 
@@ -91,7 +89,7 @@ void ZVMessageManager::logout(bool keepClient) {
     {
         std::lock_guard lock(mutex_);
         isLoginedForMsg_ = false;
-        ++signInGeneration_;
+        signIn_.end();
         closeClient = !keepClient && isClientOpened_;
         if (closeClient) isClientOpened_ = false;
         voiceMessageTaskList_.reset();
@@ -149,6 +147,12 @@ bool ZVMessageManager::isClientOpened() const {
 ZVMessageManager::Text ZVMessageManager::currentMessageUserId() const {
     std::lock_guard lock(mutex_);
     return currentMessageUserId_;
+}
+
+std::shared_ptr<ZVMessageDatabase> ZVMessageManager::storeOf(const SignInTicket& ticket) const {
+    if (!ticket.startedSignedIn()) return nullptr;
+    if (auto open = signIn_.ifCurrent(ticket)) return open;
+    return std::make_shared<ZVMessageDatabase>(ticket.user());
 }
 
 std::shared_ptr<ZVMessageDatabase> ZVMessageManager::database() const {

@@ -14,6 +14,7 @@
 
 #include "app/ZVExtension.h"
 #include "messaging/ZVSystemMessage.h"
+#include "net/ZVSignInScope.h"
 #include "platform/foundation/Error.h"
 
 namespace foundation {
@@ -193,6 +194,9 @@ class ZVMessageManager {
     void saveContainerConversationToDatabase(const ConversationPtr& conversation, bool isNew);
     // Adds the event's row (isNew), or updates it by local or event id.
     void saveContainerEvent(const EventPtr& event, bool isNew, bool updateByLocalId);
+    // The same in a given store (none: nothing).
+    void saveContainerEventIn(const std::shared_ptr<ZVMessageDatabase>& db, const EventPtr& event,
+                              bool isNew, bool updateByLocalId);
     void forContainerConversationUpdate(const ConversationPtr& conversation);
     void forContainerEventUpdate(const EventPtr& event);
     void forContainerEventEntryUpdate();
@@ -205,6 +209,9 @@ class ZVMessageManager {
     void updateMessage(const MessagePtr& message);
     // Marks a stored message answered; nothing for an empty id.
     void updateMessage(const Text& messageId, bool forRespond);
+    // Rewrites the stored row of a message, in the strangers' or the message
+    // table.
+    void storeMessageRecord(const MessagePtr& message);
 
     // --- Call-message queue -------------------------------------------------
 
@@ -304,9 +311,14 @@ class ZVMessageManager {
     void retrySendEvent(const EventPtr& event, Success success, Failure failure);
     void retrySendResourceEvent(const EventPtr& event, Success success, Failure failure);
     void retrySendEventStory(const EventPtr& event, Success success, Failure failure);
+    // abandoned (when given) is asked before each upload and the request: a
+    // true answer stops the delivery without a report.
     void delieverResourceEvent(const MessagePtr& message,
                                std::function<void(Number eventId, Text messageId)> success,
-                               Failure failure);
+                               Failure failure, std::function<bool()> abandoned = nullptr);
+    bool isEventDeleted(const EventPtr& event) const;
+    // The server's delete of an event, for the signed-in user.
+    void deleteServerEvent(Number eventId, Success success, Failure failure);
     void notifyEventMessageUpload(const MessagePtr& message, bool success);
 
     // --- Blessings ----------------------------------------------------------------
@@ -357,6 +369,14 @@ class ZVMessageManager {
     ZVMessageManager();
     class ClientDelegate;
 
+    using SignInTicket = ZVSignInScope<ZVMessageDatabase>::Ticket;
+    SignInTicket signInTicket() const { return signIn_.ticket(); }
+    bool isCurrentSignIn(const SignInTicket& ticket) const { return signIn_.isCurrent(ticket); }
+    // The store of the user who started the work: the open one while that
+    // sign-in lasts, else that user's file opened for the caller alone; none
+    // for work started signed out.
+    std::shared_ptr<ZVMessageDatabase> storeOf(const SignInTicket& ticket) const;
+
     // Milliseconds since 1970 by the run loop's clock.
     static long long nowMs();
     // The event table's key of a container: its event id when not 0, else
@@ -366,8 +386,6 @@ class ZVMessageManager {
     static void tellObservers(std::function<void(ZVMessageManagerDelegate&)> call);
     // A channel update goes on to the post-channel manager.
     void forwardChannelUpdate(const nlohmann::json& msg);
-    // The stored row of a message, in the strangers' or the message table.
-    void storeMessageRecord(const MessagePtr& message);
     // A new event: filed under its local id, stored with its message, listed.
     EventPtr fileNewEvent(const MessagePtr& message, const std::shared_ptr<Story>& story);
     void publishResourceEvent(const MessagePtr& message, Success success, Failure failure,
@@ -379,13 +397,19 @@ class ZVMessageManager {
                          std::function<void(std::string, Number)> success, Failure failure);
     // Marks the event sent or failed and re-files it; the end of every
     // publication and retry.
-    void finishEventSend(const EventPtr& event, Number eventId, Text messageId, Success success);
-    void failEventSend(const EventPtr& event, const foundation::Error& error, bool reportUpload,
-                       Failure failure);
+    // signIn is the messaging sign-in the send started in: when it has ended,
+    // only that user's store takes the outcome.
+    void finishEventSend(const SignInTicket& signIn, const EventPtr& event, Number eventId,
+                         Text messageId, Success success);
+    void failEventSend(const SignInTicket& signIn, const EventPtr& event,
+                       const foundation::Error& error, bool reportUpload, Failure failure);
     // The last steps of a chat send.
+    // stored: whether the message's row was written when sending began (a
+    // first message is written only once the server has accepted it).
     void finishChatSend(const MessagePtr& message, const ConversationPtr& conversation,
-                        const MessagePtr& forRespondMessage, Success success);
-    void failChatSend(const MessagePtr& message, const foundation::Error& error, Failure failure);
+                        const MessagePtr& forRespondMessage, bool stored, Success success);
+    void failChatSend(const MessagePtr& message, bool stored, const foundation::Error& error,
+                      Failure failure);
 
     mutable std::recursive_mutex mutex_;
     std::shared_ptr<ClientDelegate> clientDelegate_;
@@ -403,6 +427,7 @@ class ZVMessageManager {
     std::optional<MessageList> strangerMessageList_;
     bool isDelayQueryingNewStrangerMessage_ = false;
     std::shared_ptr<foundation::DispatchWorkItem> strangerQuery_;
-    // Sign-ins so far; work started for an earlier one is dropped.
-    std::uint64_t signInGeneration_ = 0;
+    // The sign-in whose store is database_; work started for an earlier one
+    // is dropped or goes to that user's own store.
+    ZVSignInScope<ZVMessageDatabase> signIn_;
 };

@@ -27,11 +27,11 @@ ZVTicketManager& ZVTicketManager::sharedInstance() {
 }
 
 void ZVTicketManager::loginForTicket() {
-    ticketsForUid_.emplace();
+    ticketsForUid_.begin("", std::make_shared<TicketsForUid>());
 }
 
 void ZVTicketManager::logoutForTicket() {
-    ticketsForUid_.reset();
+    ticketsForUid_.end();
 }
 
 void ZVTicketManager::queryTicketsForUid(std::optional<long long> uid,
@@ -43,10 +43,14 @@ void ZVTicketManager::queryTicketsForUid(std::optional<long long> uid,
     const auto me = AccountManager::sharedAccountManager().credentials();
     ZVMessageRequestOperator::queryTicketForUid(
         QueryTicketRequestParams(me.uid, *uid, me.token),
-        [this, uid = *uid, success](ZVMessageRequestOperator::List<ZVTicketModel> models) {
+        [this, uid = *uid, success, failure,
+         signIn = ticketsForUid_.ticket()](ZVMessageRequestOperator::List<ZVTicketModel> models) {
+            auto table = ticketsForUid_.ifCurrent(signIn);
+            if (!table && signIn.startedSignedIn())
+                return laterFailure(failure, ZVReplyEnvelope::localError("未登录"));
             TicketList tickets;
             for (const auto& model : models) tickets.push_back(ZVTicket::initWithModel(*model));
-            if (ticketsForUid_) (*ticketsForUid_)[uid] = tickets;
+            if (table) (*table)[uid] = tickets;
             later(success, tickets);
         },
         [failure](const foundation::Error& error) { laterFailure(failure, error); });
@@ -58,18 +62,23 @@ void ZVTicketManager::getTicketForForUid(std::optional<long long> uid,
     const auto me = AccountManager::sharedAccountManager().credentials();
     ZVMessageRequestOperator::getTicket(
         GetTicketRequestParams(me.uid, activiryId, me.token),
-        [this, uid, success](std::shared_ptr<ZVTicketModel> model) {
+        [this, uid, success, failure,
+         signIn = ticketsForUid_.ticket()](std::shared_ptr<ZVTicketModel> model) {
+            auto table = ticketsForUid_.ifCurrent(signIn);
+            if (!table && signIn.startedSignedIn())
+                return laterFailure(failure, ZVReplyEnvelope::localError("未登录"));
             auto ticket = ZVTicket::initWithModel(*model);
-            if (ticketsForUid_ && uid) (*ticketsForUid_)[*uid].push_back(ticket);
+            if (table && uid) (*table)[*uid].push_back(ticket);
             later(success, ticket);
         },
         [failure](const foundation::Error& error) { laterFailure(failure, error); });
 }
 
 void ZVTicketManager::userTicketForUid(std::optional<long long> uid, const TicketPtr& ticket) {
-    if (!uid || !ticket || !ticketsForUid_) return;
-    auto it = ticketsForUid_->find(*uid);
-    if (it == ticketsForUid_->end()) return;
+    auto table = ticketsForUid_.current();
+    if (!uid || !ticket || !table) return;
+    auto it = table->find(*uid);
+    if (it == table->end()) return;
     auto& list = it->second;
     std::erase(list, ticket);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "net/ZVRequestExecutor.h"
+#include "net/ZVSignInScope.h"
 
 class ZVTicket;
 
@@ -40,10 +41,15 @@ class ZVTicketManager {
 
     // The cache: none between sign-ins.
     using TicketsForUid = std::map<long long, TicketList>;
-    const std::optional<TicketsForUid>& ticketsForUid() const { return ticketsForUid_; }
+    // The signed-in user's cache; none while signed out.
+    std::optional<TicketsForUid> ticketsForUid() const {
+        auto table = ticketsForUid_.current();
+        return table ? std::optional<TicketsForUid>(*table) : std::nullopt;
+    }
 
   private:
     ZVTicketManager() = default;
 
-    std::optional<TicketsForUid> ticketsForUid_;
+    // One cache per sign-in: a reply for an earlier sign-in fills nothing.
+    ZVSignInScope<TicketsForUid> ticketsForUid_;
 };

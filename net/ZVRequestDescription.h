@@ -32,6 +32,9 @@ struct ZVRequestDescription {
     // On a server failure, hand the status to the account manager's
     // invalid-account check before the failure callback.
     bool accountCheck = false;
+    // The check of the sign-in the request was made in; taken when it is
+    // sent (none: the check of the sign-in current at the reply).
+    std::function<bool(long code)> accountCheckOfSignIn;
     // Raise the analytics event "http_error" on a transport failure.
     bool transportEvent = true;
     // Give a transport failure as "网络请求错误(%ld)" with its code, or hand

@@ -95,6 +95,8 @@ void ZVRequestExecutor::send(ZVRequestDescription description, std::function<voi
 
 void ZVRequestExecutor::sendRaw(ZVRequestDescription description, bool hasSuccess,
                                 SuccessReplyHandler onSuccessStatus, ZVFailure failure) {
+    if (description.accountCheck && !description.accountCheckOfSignIn)
+        description.accountCheckOfSignIn = ZVRequestHooks::accountInvalidCheck();
     auto call = std::make_shared<Call>(
         Call{std::move(description), hasSuccess, std::move(onSuccessStatus), std::move(failure)});
     foundation::DispatchQueue::global().async([call] { prepareAndSend(call); });
@@ -110,7 +112,11 @@ void ZVRequestExecutor::handleReply(const ZVRequestDescription& description, boo
         return;
     }
     foundation::Error error = ZVReplyEnvelope::serverError(reply);
-    if (description.accountCheck) ZVRequestHooks::checkAccountInvalid(error.code);
+    if (description.accountCheck) {
+        auto check = description.accountCheckOfSignIn ? description.accountCheckOfSignIn
+                                                      : ZVRequestHooks::accountInvalidCheck();
+        if (check) check(error.code);
+    }
     if (failure) failure(error);
 }
 

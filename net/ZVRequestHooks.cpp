@@ -8,7 +8,7 @@ struct Hooks {
     std::mutex mutex;
     std::function<std::string()> deviceId;
     std::function<bool()> isDebug;
-    std::function<bool(long)> accountInvalid;
+    std::function<ZVRequestHooks::AccountCheck()> accountInvalid;
 };
 
 Hooks& hooks() {
@@ -39,7 +39,7 @@ void ZVRequestHooks::setDebugSource(std::function<bool()> source) {
     store(&Hooks::isDebug, std::move(source));
 }
 
-void ZVRequestHooks::setAccountInvalidCheck(std::function<bool(long)> check) {
+void ZVRequestHooks::setAccountInvalidCheck(std::function<AccountCheck()> check) {
     store(&Hooks::accountInvalid, std::move(check));
 }
 
@@ -53,7 +53,7 @@ bool ZVRequestHooks::isDebug() {
     return source && source();
 }
 
-bool ZVRequestHooks::checkAccountInvalid(long code) {
+ZVRequestHooks::AccountCheck ZVRequestHooks::accountInvalidCheck() {
     auto check = copyOf(&Hooks::accountInvalid);
-    return check && check(code);
+    return check ? check() : AccountCheck();
 }

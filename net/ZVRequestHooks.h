@@ -12,10 +12,16 @@ class ZVRequestHooks {
   public:
     static void setDeviceIdSource(std::function<std::string()> source);
     static void setDebugSource(std::function<bool()> source);
-    static void setAccountInvalidCheck(std::function<bool(long code)> check);
+    // Answers whether a server status ends the sign-in (and ends it).
+    using AccountCheck = std::function<bool(long code)>;
+    // check() gives the check of the sign-in current when a request is made:
+    // a reply to a request made for a user who is no longer signed in must
+    // not sign out whoever is signed in now.
+    static void setAccountInvalidCheck(std::function<AccountCheck()> check);
 
     static std::string deviceId();
     static bool isDebug();
-    // The account manager's checkIsErrorCodeForAccountInvalid; false when none.
-    static bool checkAccountInvalid(long code);
+    // The account manager's check for the sign-in current now; empty when
+    // none is installed.
+    static AccountCheck accountInvalidCheck();
 };

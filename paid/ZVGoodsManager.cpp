@@ -84,18 +84,19 @@ void ZVGoodsManager::publishGoods(const GoodsPtr& goods, GoodsDone success, ZVFa
 void ZVGoodsManager::publishGoodsPhoto(const std::shared_ptr<ZVGoodsPhoto>& goods,
                                        GoodsDone success, ZVFailure failure) {
     if (!goods) return;
+    const auto owner = AccountManager::sharedAccountManager().signInTicket();
     if (goods->resourceStatus != 0) {
-        sendPublish(goods, std::move(success), std::move(failure));
+        sendPublish(goods, owner, std::move(success), std::move(failure));
         return;
     }
     auto progress = std::make_shared<ZVPhotoPublishProgress>();
     ZorResourceUploader::sharedInstance().upload(
         goods->resourcePath.value_or(""), kImageResource,
-        [this, goods, success, failure](std::string url, std::string) {
-            onMain([this, goods, success, failure, url] {
+        [this, owner, goods, success, failure](std::string url, std::string) {
+            onMain([this, owner, goods, success, failure, url] {
                 goods->resourceUrl = url;
                 goods->resourceStatus = 1;
-                sendPublish(goods, success, failure);
+                sendPublish(goods, owner, success, failure);
             });
         },
         [failure](const foundation::Error& error) { fail(failure, error); },
@@ -112,6 +113,7 @@ void ZVGoodsManager::publishGoodsPhotoAlbum(const std::shared_ptr<ZVGoodsPhotoAl
         if (failure) failure(ZVReplyEnvelope::localError("相册列表为空"));
         return;
     }
+    const auto owner = AccountManager::sharedAccountManager().signInTicket();
     auto state = std::make_shared<AlbumPublish>();
     for (const auto& photo : goods->photosArray) {
         if (photo->resourceStatus != 0) continue;
@@ -125,10 +127,11 @@ void ZVGoodsManager::publishGoodsPhotoAlbum(const std::shared_ptr<ZVGoodsPhotoAl
     }
     state->total = state->photos.size();
     if (state->total == 0) {
-        sendPublish(goods, std::move(success), std::move(failure));
+        sendPublish(goods, owner, std::move(success), std::move(failure));
         return;
     }
-    auto complete = [this, state, goods, success, failure](std::optional<foundation::Error> error) {
+    auto complete = [this, owner, state, goods, success,
+                     failure](std::optional<foundation::Error> error) {
         ++state->finished;
         if (error) {
             ++state->failed;
@@ -139,7 +142,7 @@ void ZVGoodsManager::publishGoodsPhotoAlbum(const std::shared_ptr<ZVGoodsPhotoAl
             if (failure) failure(*state->lastError);
             return;
         }
-        sendPublish(goods, success, failure);
+        sendPublish(goods, owner, success, failure);
     };
     std::vector<std::string> paths;
     for (const auto& [path, _] : state->photos) paths.push_back(path);
@@ -165,7 +168,12 @@ void ZVGoodsManager::publishGoodsPhotoAlbum(const std::shared_ptr<ZVGoodsPhotoAl
     }
 }
 
-void ZVGoodsManager::sendPublish(const GoodsPtr& goods, GoodsDone success, ZVFailure failure) {
+void ZVGoodsManager::sendPublish(const GoodsPtr& goods, const AccountManager::SignInTicket& owner,
+                                 GoodsDone success, ZVFailure failure) {
+    // Its seller has signed out since the uploads began: nothing goes out
+    // under whoever is signed in now.
+    const auto me = AccountManager::sharedAccountManager().credentialsFor(owner);
+    if (!me) return fail(failure, ZVReplyEnvelope::localError("未登录"));
     if (std::dynamic_pointer_cast<ZVGoodsPhotoAlbum>(goods)) {
         // An index past the end takes the first photo as the cover.
         const auto& photos = goods->photosArray;
@@ -174,9 +182,8 @@ void ZVGoodsManager::sendPublish(const GoodsPtr& goods, GoodsDone success, ZVFai
     } else {
         goods->coverUrl = goods->resourceUrl;
     }
-    const auto me = AccountManager::sharedAccountManager().credentials();
     auto model = goods->getModel();
-    PublishGoodsRequestParams params(model.get(), me.uid, me.token);
+    PublishGoodsRequestParams params(model.get(), me->uid, me->token);
     ZVGoodsRequestOperator::publishGoods(
         params,
         [goods, success](std::optional<long long> goodsId) {

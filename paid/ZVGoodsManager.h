@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "account/AccountManager.h"
 #include "app/ZVExtension.h"
 #include "net/ZVParams.h"
 #include "net/ZVRequestExecutor.h"
@@ -75,7 +76,9 @@ class ZVGoodsManager {
   private:
     ZVGoodsManager() = default;
     // The publish request once every photo has its URL.
-    void sendPublish(const GoodsPtr& goods, GoodsDone success, ZVFailure failure);
+    // Sends the publish request for the user of owner only.
+    void sendPublish(const GoodsPtr& goods, const AccountManager::SignInTicket& owner,
+                     GoodsDone success, ZVFailure failure);
 
     std::shared_ptr<ZVGoodsDatabase> database_;
     std::map<long long, GoodsPtr> dictGoodsInfo_;

@@ -86,5 +86,6 @@ std::string ZVGoodsModel::getPublishJson() const {
     put(object, "size", size);
     put(object, "price", price);
     object["photos"] = std::move(photos);
-    return object.dump(2);
+    // A title cut by bytes is still sent, with its broken end replaced.
+    return object.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }

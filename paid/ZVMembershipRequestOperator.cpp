@@ -70,7 +70,8 @@ void ZVMembershipRequestOperator::queryMyMembershipWithUid(ZVParamValue uid,
                                                            std::optional<std::string> context,
                                                            long long size, MembersPage success,
                                                            OptionalFailure failure) {
-    if (uid.isNull()) uid = AccountManager::sharedAccountManager().credentials().uid;
+    if (uid.isNull())
+        if (auto me = AccountManager::sharedAccountManager().signedInCredentials()) uid = me->uid;
     auto d = signedPost("/user/" + std::to_string(uid.integerValue()) + "/memberships",
                         {{"context", context.value_or("")}, {"size", size}});
     if (uid.isNull()) refuse(d);

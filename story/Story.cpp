@@ -119,6 +119,13 @@ std::size_t Story::indexOfScene(const ScenePtr& scene) const {
     return kNotFound;
 }
 
+void Story::refillConditions(StoryScene& root) const {
+    root.clearCondition();
+    for (const auto& [key, end] : conditions)
+        if (const auto at = indexOfScene(end); at != kNotFound)
+            root.addCondition(key, static_cast<long long>(at) + 1);
+}
+
 std::vector<std::string> Story::getSceneUUIDs() const {
     std::vector<std::string> uuids;
     for (const auto& scene : scenes) uuids.push_back(scene->uuid);
@@ -262,9 +269,7 @@ bool Story::unBindConditionTarget(const ScenePtr& end) {
     conditions.erase(it);
     moveSceneLocked(end, conditionRootScene);
     if (conditionRootScene) {
-        conditionRootScene->clearCondition();
-        for (const auto& [key, scene] : conditions)
-            conditionRootScene->addCondition(key, static_cast<long long>(indexOfScene(scene)) + 1);
+        refillConditions(*conditionRootScene);
     }
     end->isEnd = false;
     if (conditions.empty() && conditionRootScene) {
@@ -281,11 +286,7 @@ std::shared_ptr<StoryServerModel> Story::getStoryModel() {
     long long n = 0;
     for (const auto& scene : scenes) {
         ++n;
-        if (scene->isCondition) {
-            scene->clearCondition();
-            for (const auto& [key, end] : conditions)
-                scene->addCondition(key, static_cast<long long>(indexOfScene(end)) + 1);
-        }
+        if (scene->isCondition) refillConditions(*scene);
         records.push_back(scene->getSceneModel(n));
     }
     return StoryServerModel::initWithStoryId(storyServerId, parentStoryId, rootStoryId, userId,

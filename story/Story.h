@@ -126,6 +126,10 @@ class Story : public std::enable_shared_from_this<Story> {
     std::string description() const;
 
   private:
+    // Writes the conditions into the condition scene as 1-based scene
+    // numbers; an end scene no longer in the story is left out.
+    void refillConditions(StoryScene& root) const;
+
     // Fetches started before the last stopUpdate are dropped when they end.
     unsigned long updateGeneration_ = 0;
 };

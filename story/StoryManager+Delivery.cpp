@@ -2,6 +2,7 @@
 
 #include "media/ZorResouceOperateCanceler.h"
 #include "media/ZorResourceManager.h"
+#include "net/ZVReplyEnvelope.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
@@ -38,6 +39,8 @@ struct StoryManager::Delivery {
     std::atomic<bool> stopped{false};
     std::shared_ptr<ZorResouceUploadsCanceler> batch =
         std::make_shared<ZorResouceUploadsCanceler>();
+    // The sign-in that started it: the story goes out under that user only.
+    AccountManager::SignInTicket owner = AccountManager::sharedAccountManager().signInTicket();
 
     Delivery(StoryPtr s, std::function<void(Text)> ok, Failure fail,
              const std::vector<std::string>& keys)
@@ -135,7 +138,7 @@ void StoryManager::uploadsFinished(const std::shared_ptr<Delivery>& delivery) {
 
 void StoryManager::publish(const std::shared_ptr<Delivery>& delivery) {
     const StoryPtr story = delivery->story;
-    const auto me = AccountManager::sharedAccountManager().credentials();
+    const auto me = AccountManager::sharedAccountManager().credentialsFor(delivery->owner);
     std::weak_ptr<StoryManager> weak = weak_from_this();
     // The story stays marked as uploading until the server has answered, so
     // a second delivery cannot send the create again meanwhile.
@@ -166,11 +169,14 @@ void StoryManager::publish(const std::shared_ptr<Delivery>& delivery) {
             [story, error](EventUploadListener& l) { l.uploadStoryResult(story, false, error); });
         if (delivery->failure) delivery->failure(error);
     };
+    // Its owner has signed out: nothing goes out under whoever is signed in
+    // now; the story stays queued for its owner.
+    if (!me) return onFailure(ZVReplyEnvelope::localError("未登录"));
     if (story->isServerStory())
-        StoryRequestOperator::storyModify(StoryModifyRequestParams(me.uid, me.token),
+        StoryRequestOperator::storyModify(StoryModifyRequestParams(me->uid, me->token),
                                           story->getStoryModel(), onSuccess, onFailure);
     else
-        StoryRequestOperator::storyUpload(StoryUploadRequestParams(me.uid, me.token),
+        StoryRequestOperator::storyUpload(StoryUploadRequestParams(me->uid, me->token),
                                           story->getStoryModel(), onSuccess, onFailure);
 }
 

@@ -65,8 +65,10 @@ void ZVIAPHelper::buyProduct(const kits::StoreProduct& product) {
     kits::Payment payment;
     payment.productIdentifier = product.productIdentifier;
     payment.quantity = 1;
-    if (auto uid = AccountManager::sharedAccountManager().credentials().uid)
-        payment.applicationUsername = std::to_string(*uid);
+    // Tagged only with a signed-in buyer; untagged, it is verified for
+    // whoever is signed in when it completes.
+    if (auto me = AccountManager::sharedAccountManager().signedInCredentials())
+        payment.applicationUsername = std::to_string(*me->uid);
     kits::PaymentQueue::defaultQueue().addPayment(std::move(payment));
 }
 

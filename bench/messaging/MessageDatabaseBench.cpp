@@ -1,9 +1,12 @@
-// Storing 10,000 messages in the message database and paging one conversation
-// 20 at a time, side by side with the same statements run through the sqlite3
-// C API directly (prepared once, same journal settings). Both sides do the
-// same record work: the stored text is the message's toJson, and each page
-// row becomes a ZVMessageModel. The difference is the database layer: its
-// serial queue, statement cache and binding. Aim: within 1.5x of raw.
+// Storing 50,000 messages in the message database, paging one conversation 20
+// at a time, looking one message up by its server id and checking which ids
+// of a 20-element delivery are stored, side by side with the same statements
+// run through the sqlite3 C API directly (prepared once, same journal
+// settings). Both sides do the same record work: the stored text is the
+// message's toJson, and each page or lookup row becomes a ZVMessageModel. The
+// difference is the database layer: its serial queue, statement cache and
+// binding. Aim: within 1.5x of raw. The table has no index (the stored
+// schema has none), so a lookup is a scan either way.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <nlohmann/json.hpp>
@@ -12,6 +15,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,7 +25,8 @@
 
 namespace {
 
-constexpr int kMessages = 10000;
+constexpr int kMessages = 50000;
+constexpr int kDelivery = 20;
 constexpr int kPageSize = 20;
 constexpr long long kConversation = 7001;
 
@@ -107,6 +112,47 @@ void BM_PageConversation_Database(benchmark::State& state) {
 }
 BENCHMARK(BM_PageConversation_Database)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The ids of a delivery: half stored (the newest), half new.
+std::vector<std::string> deliveryIds() {
+    std::vector<std::string> ids;
+    for (int i = 0; i < kDelivery / 2; ++i)
+        ids.push_back("srv-" + std::to_string(kMessages - 1 - i));
+    for (int i = 0; i < kDelivery / 2; ++i) ids.push_back("new-" + std::to_string(i));
+    return ids;
+}
+
+ZVMessageDatabase& filledDatabase() {
+    static ZVMessageDatabase* db = [] {
+        freshFile("message_lookup.data");
+        auto* made = new ZVMessageDatabase(std::string("lookup"));
+        for (const auto& m : messages()) made->addMessage(m, std::nullopt, std::nullopt);
+        return made;
+    }();
+    return *db;
+}
+
+void BM_LookUpById_Database(benchmark::State& state) {
+    auto& db = filledDatabase();
+    const std::string id = "srv-" + std::to_string(kMessages / 2);
+    for (auto _ : state) {
+        ZVMessageDatabase::ModelPtr found;
+        db.getMessageById(id, [&](auto m) { found = std::move(m); });
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_LookUpById_Database)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_DeliveryCheck_Database(benchmark::State& state) {
+    auto& db = filledDatabase();
+    const auto ids = deliveryIds();
+    for (auto _ : state) {
+        auto stored = db.storedMessageIds(ids);
+        if (stored.size() != kDelivery / 2) state.SkipWithError("wrong answer");
+        benchmark::DoNotOptimize(stored);
+    }
+}
+BENCHMARK(BM_DeliveryCheck_Database)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 // ---- The same statements through the C API
 
 struct Raw {
@@ -114,6 +160,8 @@ struct Raw {
     sqlite3_stmt* insert = nullptr;
     sqlite3_stmt* firstPage = nullptr;
     sqlite3_stmt* nextPage = nullptr;
+    sqlite3_stmt* byId = nullptr;
+    sqlite3_stmt* storedIds = nullptr;
 
     explicit Raw(const std::string& path) {
         sqlite3_open(path.c_str(), &db);
@@ -141,9 +189,17 @@ struct Raw {
                            "t_message WHERE conversation_id = ? AND create_time < ? ORDER BY "
                            "create_time DESC",
                            -1, &nextPage, nullptr);
+        sqlite3_prepare_v2(db,
+                           "SELECT msg_content, has_respond, has_read, can_repeat_read FROM "
+                           "t_message WHERE message_id = ?",
+                           -1, &byId, nullptr);
+        sqlite3_prepare_v2(db,
+                           "SELECT DISTINCT message_id FROM t_message WHERE message_id IN "
+                           "(SELECT value FROM json_each(?))",
+                           -1, &storedIds, nullptr);
     }
     ~Raw() {
-        for (auto* s : {insert, firstPage, nextPage}) sqlite3_finalize(s);
+        for (auto* s : {insert, firstPage, nextPage, byId, storedIds}) sqlite3_finalize(s);
         sqlite3_close(db);
     }
 
@@ -187,22 +243,47 @@ struct Raw {
         sqlite3_clear_bindings(insert);
     }
 
+    static std::shared_ptr<ZVMessageModel> rowModel(sqlite3_stmt* s) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        if (!text) return nullptr;
+        auto parsed = nlohmann::json::parse(text, nullptr, false);
+        if (!parsed.is_object()) return nullptr;
+        auto m = ZVMessageModel::initWithStoredDictionary(parsed);
+        m->hasRespond = ZVMessageFlag::boolean(sqlite3_column_int(s, 1) != 0);
+        m->hasRead = ZVMessageFlag::boolean(sqlite3_column_int(s, 2) != 0);
+        m->canRepeatRead = ZVMessageFlag::boolean(sqlite3_column_int(s, 3) != 0);
+        return m;
+    }
+
+    std::shared_ptr<ZVMessageModel> lookUp(const std::string& id) {
+        sqlite3_bind_text(byId, 1, id.data(), static_cast<int>(id.size()), SQLITE_TRANSIENT);
+        std::shared_ptr<ZVMessageModel> found;
+        if (sqlite3_step(byId) == SQLITE_ROW) found = rowModel(byId);
+        sqlite3_reset(byId);
+        sqlite3_clear_bindings(byId);
+        return found;
+    }
+
+    std::set<std::string> stored(const std::vector<std::string>& ids) {
+        const std::string list = nlohmann::json(ids).dump();
+        sqlite3_bind_text(storedIds, 1, list.data(), static_cast<int>(list.size()),
+                          SQLITE_TRANSIENT);
+        std::set<std::string> found;
+        while (sqlite3_step(storedIds) == SQLITE_ROW)
+            if (const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(storedIds, 0)))
+                found.insert(id);
+        sqlite3_reset(storedIds);
+        sqlite3_clear_bindings(storedIds);
+        return found;
+    }
+
     std::vector<std::shared_ptr<ZVMessageModel>> page(std::optional<long long> before) {
         sqlite3_stmt* s = before ? nextPage : firstPage;
         sqlite3_bind_int64(s, 1, kConversation);
         if (before) sqlite3_bind_int64(s, 2, *before);
         std::vector<std::shared_ptr<ZVMessageModel>> list;
-        while (static_cast<int>(list.size()) < kPageSize && sqlite3_step(s) == SQLITE_ROW) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-            if (!text) continue;
-            auto parsed = nlohmann::json::parse(text, nullptr, false);
-            if (!parsed.is_object()) continue;
-            auto m = ZVMessageModel::initWithStoredDictionary(parsed);
-            m->hasRespond = ZVMessageFlag::boolean(sqlite3_column_int(s, 1) != 0);
-            m->hasRead = ZVMessageFlag::boolean(sqlite3_column_int(s, 2) != 0);
-            m->canRepeatRead = ZVMessageFlag::boolean(sqlite3_column_int(s, 3) != 0);
-            list.push_back(std::move(m));
-        }
+        while (static_cast<int>(list.size()) < kPageSize && sqlite3_step(s) == SQLITE_ROW)
+            if (auto m = rowModel(s)) list.push_back(std::move(m));
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
         return list;
@@ -236,5 +317,34 @@ void BM_PageConversation_RawSqlite(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kPageSize);
 }
 BENCHMARK(BM_PageConversation_RawSqlite)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+Raw& filledRaw() {
+    static Raw* raw = [] {
+        auto* made = new Raw(freshFile("raw_lookup.data"));
+        sqlite3_exec(made->db, "BEGIN", nullptr, nullptr, nullptr);
+        for (const auto& m : messages()) made->add(*m);
+        sqlite3_exec(made->db, "COMMIT", nullptr, nullptr, nullptr);
+        return made;
+    }();
+    return *raw;
+}
+
+void BM_LookUpById_RawSqlite(benchmark::State& state) {
+    auto& raw = filledRaw();
+    const std::string id = "srv-" + std::to_string(kMessages / 2);
+    for (auto _ : state) benchmark::DoNotOptimize(raw.lookUp(id));
+}
+BENCHMARK(BM_LookUpById_RawSqlite)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_DeliveryCheck_RawSqlite(benchmark::State& state) {
+    auto& raw = filledRaw();
+    const auto ids = deliveryIds();
+    for (auto _ : state) {
+        auto stored = raw.stored(ids);
+        if (stored.size() != kDelivery / 2) state.SkipWithError("wrong answer");
+        benchmark::DoNotOptimize(stored);
+    }
+}
+BENCHMARK(BM_DeliveryCheck_RawSqlite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "platform/foundation/Pasteboard.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
 #include "platform/host/ClipboardBridge.h"
 #include "platform/host/FramePacer.h"
 #include "platform/host/Host.h"
@@ -98,7 +99,9 @@ gfx::Point Session::toPoints(int x, int y) const {
 void openWebLinksInDesktopBrowser() {
     auto& app = ui::Application::shared();
     app.setURLHandler([](const std::string& url) {
-        const bool web = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+        // Schemes compare without case, as the links the app accepts do.
+        const std::string scheme = foundation::lowercased(std::string_view(url).substr(0, 8));
+        const bool web = scheme.rfind("http://", 0) == 0 || scheme.rfind("https://", 0) == 0;
         return web && SDL_OpenURL(url.c_str()) == 0;
     });
 }

@@ -225,3 +225,97 @@ TEST_F(AccountManagerProfileTest, IdentityPhotoIsUploadedAsAPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace accounttest;
+using zvtest::FixtureReply;
+
+// User 42 starts an operation, signs out, user 43 signs in, then the stalled
+// upload or reply of 42 finishes.
+class AccountLateResultTest : public AccountManagerProfileTest {};
+
+TEST_F(AccountLateResultTest, ResultsOfTheUserWhoLeftNeverReachTheNextOne) {
+    const auto key = zvtest::kTestStorageKeyId;
+    const auto secret = zvtest::kTestStorageKeySecret;
+    zvtest::StorageBucket avatars(server, "oss-zorvel-avatar", key, secret);
+    zvtest::StorageBucket voices(server, "oss-zorvel-video", key, secret);
+    zvtest::StorageBucket photos(server, "oss-zorvel-story", key, secret);
+    for (auto* bucket : {&avatars, &voices, &photos}) bucket->setStallUploads(true);
+    const std::string voice = writeFile("hello.m4a", "voice bytes");
+    const std::string photo = writeFile("id.jpg", "photo");
+    FixtureReply stalledOk = FixtureReply::json(R"({"status": 0})");
+    stalledOk.stall = true;
+    FixtureReply stalledInvalid = FixtureReply::json(errorReply(-1003, "过期"));
+    stalledInvalid.stall = true;
+
+    struct Case {
+        const char* name;
+        // Where the request after the upload (or the stalled request) goes.
+        const char* path;
+        std::optional<FixtureReply> reply;  // a stalled reply to that path; none: upload stalls
+        std::function<void(AccountManager&, Result&)> start;
+    };
+    const Case cases[] = {
+        {"avatar then profile", "/account", std::nullopt,
+         [](AccountManager& m, Result& r) {
+             m.changeUserInfo("甲", std::nullopt, std::nullopt, std::nullopt, std::string("jpeg"),
+                              std::nullopt, std::nullopt, r.ok(), r.fail());
+         }},
+        {"greeting voice", "/helloVoice", std::nullopt,
+         [&](AccountManager& m, Result& r) {
+             m.saveHelloVoice(
+                 voice, 3000, [&r](std::string) { r.done = true; }, r.fail());
+         }},
+        {"identity photo", "/authentication", std::nullopt,
+         [&](AccountManager& m, Result& r) { m.authentication(photo, r.ok(), r.fail()); }},
+        {"profile reply", "/account", stalledOk,
+         [](AccountManager& m, Result& r) {
+             m.changeUserInfo("甲", std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                              std::nullopt, std::nullopt, r.ok(), r.fail());
+         }},
+        {"expired-token reply", "/account", stalledInvalid,
+         [](AccountManager& m, Result& r) {
+             m.changeUserInfo("甲", std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                              std::nullopt, std::nullopt, r.ok(), r.fail());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        signIn(accountData(42, "tok42", "lc42", {{"status", 0}, {"nickName", "甲旧"}}));
+        server.clearRequests();
+        if (c.reply) server.on("*", c.path, *c.reply);
+        Result r;
+        c.start(manager(), r);
+        ASSERT_TRUE(waitFor([&] { return !server.requests().empty(); }));
+        manager().logout(nullptr, nullptr);
+        signIn(accountData(43, "tok43", "lc43", {{"status", 1}, {"nickName", "乙"}}));
+        const auto sentBefore = server.requests(c.path).size();
+        server.releaseStalled();
+        ASSERT_TRUE(waitFor([&] { return r.done; }));
+        settle();
+
+        ASSERT_TRUE(r.error);
+        EXPECT_EQ(r.error->text,
+                  c.reply && c.reply->body.find("-1003") != std::string::npos ? "过期" : "未登录");
+        // Nothing went out under 43 after the switch.
+        for (const auto& request : server.requests(c.path)) {
+            EXPECT_EQ(request.form.count("uid") ? request.form.at("uid") : "", "42");
+            EXPECT_NE(request.form.count("token") ? request.form.at("token") : "", "tok43");
+        }
+        if (!c.reply) EXPECT_EQ(server.requests(c.path).size(), sentBefore);
+        // 43 is still signed in, with its own record and archive.
+        EXPECT_TRUE(manager().isLogined());
+        auto info = manager().myInfo();
+        EXPECT_EQ(info->uid, 43);
+        EXPECT_EQ(info->nickName, "乙");
+        EXPECT_FALSE(info->helloVoiceUrl);
+        EXPECT_FALSE(info->avatarUrl);
+        AccountManager::resetSharedAccountManagerForTesting();
+        EXPECT_EQ(manager().myInfo()->nickName, "乙");
+        EXPECT_EQ(manager().credentials().token, "tok43");
+        server.on("*", c.path, FixtureReply::json(R"({"status": 0})"));
+    }
+}
+
+}  // namespace

@@ -65,6 +65,13 @@ TEST_F(UserRecordsTest, TokenExpiryIsNowPlusLifetimeInWholeSeconds) {
         other.setTokenInfo(info);
         EXPECT_FALSE(other.localTokenExpireTime) << info;
     }
+    // A huge lifetime stays far in the future instead of wrapping to the past.
+    for (json lifetime : {json(1e300), json("1e19"), json(9.3e18)}) {
+        AccountModel huge;
+        huge.setTokenInfo(json{{"token", "t"}, {"tokenExpireTime", lifetime}});
+        ASSERT_TRUE(huge.localTokenExpireTime) << lifetime;
+        EXPECT_GT(*huge.localTokenExpireTime, 1'800'000'000'000LL) << lifetime;
+    }
 }
 
 TEST_F(UserRecordsTest, GreetingVoice) {

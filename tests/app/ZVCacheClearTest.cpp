@@ -6,7 +6,11 @@
 
 #include "app/ZVCacheClear.h"
 #include "app/ZVDirectoryManager.h"
+#include "media/ZorResourceManager.h"
 #include "platform/kits/imagecache/ImageCache.h"
+#include "story/Story.h"
+#include "story/StoryManager.h"
+#include "story/StoryScene.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -85,6 +89,31 @@ TEST_F(CacheClearTest, ClearMeasuresFirstThenDeletesOnce) {
 
     ZVCacheClear::clearMemoryCache();
     EXPECT_FALSE(kits::ImageCache::sharedImageCache().imageFromMemoryCache("http://img/x"));
+}
+
+TEST_F(CacheClearTest, TheStoryQueueSparesTheFilesOfItsUnsentStories) {
+    // The app's own cleaner and story queue: a picture of an unsent story,
+    // registered in the media registry, survives; the rest goes.
+    StoryManager::resetSharedStoryManagerForTesting();
+    auto& registry = ZorResourceManager::sharedInstance();
+    registry.recovery();
+    const std::string picture = *registry.sanboxPath(1, false, "jpg");
+    write(picture, 40);
+    const auto url = registry.addResource(picture, 1);
+    ASSERT_TRUE(url);
+    auto unsent = StoryManager::sharedStoryManager().newStory();
+    std::dynamic_pointer_cast<ImageStoryScene>(unsent->newScene(1))->imageUrl = *url;
+    time.runUntilIdle();
+
+    auto real = std::make_shared<ZVCacheClear>();
+    int done = 0;
+    real->clear([&] { ++done; });
+    ASSERT_TRUE(time.waitFor([&] { return done > 0; }));
+    time.runUntilIdle();
+    EXPECT_TRUE(fs::exists(picture)) << "the unsent story still needs it";
+    EXPECT_FALSE(fs::exists(temp));
+    EXPECT_FALSE(fs::exists(story));
+    StoryManager::resetSharedStoryManagerForTesting();
 }
 
 TEST_F(CacheClearTest, ClearWhileTheFirstCalculationRunsIsDropped) {

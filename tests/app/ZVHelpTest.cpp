@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -77,6 +78,29 @@ TEST_F(HelpTest, DurationsAndCounts) {
     EXPECT_EQ(ZVHelp::getDaysFromNow(nowMs + 86'400'000 * 3 / 2), 2);
     EXPECT_EQ(ZVHelp::getDaysFromNow(nowMs - 86'400'000 / 2), 1);
     EXPECT_EQ(ZVHelp::getDaysFromNow(nowMs - 86'400'000 * 2), -1);
+    // Extreme timestamps give extreme counts, never an overflow.
+    const std::int64_t far = std::numeric_limits<std::int64_t>::max();
+    EXPECT_GT(ZVHelp::getDaysFromNow(far), 100'000'000'000L);
+    EXPECT_LT(ZVHelp::getDaysFromNow(std::numeric_limits<std::int64_t>::min()), -100'000'000'000L);
+}
+
+TEST_F(HelpTest, ConstellationsChangeOnTheirFirstDay) {
+    // Each month's first day of the next sign, and the day before it.
+    struct Case {
+        int month, day;
+        const char* before;
+        const char* from;
+    };
+    const Case cases[] = {
+        {1, 20, "摩羯座", "水瓶座"},  {2, 19, "水瓶座", "双鱼座"},  {3, 21, "双鱼座", "白羊座"},
+        {4, 20, "白羊座", "金牛座"},  {5, 21, "金牛座", "双子座"},  {6, 22, "双子座", "巨蟹座"},
+        {7, 23, "巨蟹座", "狮子座"},  {8, 23, "狮子座", "处女座"},  {9, 23, "处女座", "天秤座"},
+        {10, 24, "天秤座", "天蝎座"}, {11, 23, "天蝎座", "射手座"}, {12, 22, "射手座", "摩羯座"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ZVHelp::getConstellation(c.month, c.day - 1), c.before) << c.month;
+        EXPECT_EQ(ZVHelp::getConstellation(c.month, c.day), c.from) << c.month;
+    }
 }
 
 TEST_F(HelpTest, PeopleLines) {

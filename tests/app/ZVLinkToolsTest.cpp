@@ -35,12 +35,18 @@ TEST(LinkExtractionTest, ShoppingKeysAndWebAddresses) {
         {"abc://", std::nullopt, "abc://"},
         {"1://x then ftp://y z", std::nullopt, "ftp://y"},
         {"链接http://a.cn/路径\u3000后面", std::nullopt, "http://a.cn/路径"},
+        {"a\u00A0http://b.cn/c\u00A0d", std::nullopt, "http://b.cn/c"},
+        {"x://y\tz", std::nullopt, "x://y"},
+        {"://a b://c", std::nullopt, "b://c"},
         {"", std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ZVLinkTools::getTaobaoKeyString(c.text), c.key) << c.text;
         EXPECT_EQ(ZVLinkTools::getHttpString(c.text), c.web) << c.text;
-    }
+    }  // A long run of letters (text other users write) is one address or none.
+    const std::string letters(20000, 'a');
+    EXPECT_FALSE(ZVLinkTools::getHttpString(letters + ":/" + letters));
+    EXPECT_EQ(ZVLinkTools::getHttpString(letters + "://x y"), letters + "://x");
 }
 
 TEST_F(LinkToolsTest, JumpOpensWebAddressesOnly) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "app/ZVDirectoryManager.h"
 #include "camera/ZVAudioItem.h"
@@ -372,6 +374,47 @@ TEST_F(RemixStoreTest, CatalogueRecordsAreWrittenUnderRowOne) {
     store().remixDao()->replaceRemixImageItems({star});
     EXPECT_EQ(raw.rows("SELECT duration || isHasSound || iconUrl || status FROM t_remix_item"),
               std::vector<std::string>{"9001http://127.0.0.1/icon.png2"});
+}
+
+}  // namespace
+
+namespace {
+
+// The swap of stores at a change of user must not close a store that a
+// background deletion is using (a use after free under AddressSanitizer).
+TEST(RemixStoreRaceTest, ABackgroundDeletionSurvivesUserSwitches) {
+    zvtest::TempHome home;
+    std::atomic<long long> uid{7};
+    ZVDirectoryManager::sharedDirectoryManager().setCurrentUserIdProvider(
+        [&]() -> std::optional<std::int64_t> { return uid.load(); });
+    ZVRemixManager::resetSharedInstanceForTesting();
+    auto& store = ZVRemixManager::sharedInstance();
+    std::vector<std::shared_ptr<ZVRemix>> drafts;
+    for (int i = 0; i < 50; ++i) {
+        auto draft = std::make_shared<ZVRemix>();
+        draft->setTitle("草稿" + std::to_string(i));
+        store.replaceRemixDraft(draft);
+        drafts.push_back(draft);
+    }
+    std::atomic<bool> done{false};
+    std::thread deleter([&] {
+        for (const auto& draft : drafts) {
+            store.deleteRemixDraft(draft);
+            store.queryRemixDraftTotalCount([](long long) {});
+        }
+        done = true;
+    });
+    for (int i = 0; !done; ++i) {
+        uid = i % 2 ? 8 : 7;
+        store.remixDao();
+    }
+    deleter.join();
+    uid = 7;
+    long long left = -1;
+    store.queryRemixDraftTotalCount([&](long long n) { left = n; });
+    EXPECT_EQ(left, 0);
+    ZVRemixManager::resetSharedInstanceForTesting();
+    ZVDirectoryManager::sharedDirectoryManager().setCurrentUserIdProvider(nullptr);
 }
 
 }  // namespace

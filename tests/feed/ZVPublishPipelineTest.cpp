@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "account/AccountManager.h"
+#include "app/ZVDirectoryManager.h"
 #include "camera/ZVRemix.h"
+#include "camera/ZVRemixDatabase.h"
 #include "camera/ZVRemixManager.h"
 #include "feed/ZVChannelCommentModel.h"
 #include "feed/ZVChannelModel.h"
@@ -387,6 +389,130 @@ TEST_F(PublishPipelineTest, LikesAreSentInOneRequestPerTenSeconds) {
     ASSERT_TRUE(waitFor([&] { return server.requests("/post/5/like").size() == 2; }));
     EXPECT_EQ(server.requests("/post/5/like").at(1).form.at("count"), "4");
     EXPECT_EQ(post->likedCount, 14);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace feedtest;
+using zvtest::FixtureReply;
+
+// User 42 starts something, signs out, a user signs in (43, or 42 again),
+// then 42's stalled reply arrives.
+class PostLateResultTest : public PublishPipelineTest {
+  protected:
+    void signInAs(long long uid, const std::string& messageUserId) {
+        AccountManager::sharedAccountManager().logout(nullptr, nullptr);
+        auto me = std::make_shared<UserInfo>();
+        me->uid = uid;
+        me->token = "tok-" + std::to_string(uid);
+        me->leancloudClientId = messageUserId;
+        const auto before = recorder->channelLists.size();
+        AccountManager::sharedAccountManager().updateCurrentUserForLogin(me);
+        waitFor([&] { return recorder->channelLists.size() > before; });
+        settle();
+    }
+    // A draft in the signed-in user's store; ids start at 1 for every user.
+    static std::shared_ptr<ZVRemix> newDraft(const std::string& title) {
+        auto draft = std::make_shared<ZVRemix>();
+        draft->setTitle(title);
+        draft->updateRemixDraft();
+        return draft;
+    }
+    static std::shared_ptr<ZVRemix> draftIn(const std::string& store, long long id) {
+        std::shared_ptr<ZVRemix> found;
+        ZVRemixDatabase(store).queryRemixById(id, [&](auto r) { found = r; });
+        return found;
+    }
+    static FixtureReply stalled(const json& data) {
+        auto reply = FixtureReply::json(okReply(data));
+        reply.stall = true;
+        return reply;
+    }
+};
+
+TEST_F(PostLateResultTest, AResultLandsInTheStoreOfTheUserWhoStartedIt) {
+    ZVRemixManager::resetSharedInstanceForTesting();
+    const std::string firstDrafts = ZVDirectoryManager::sharedDirectoryManager().getRemixDatabase();
+    const auto firstDraft = newDraft("甲的草稿");
+    ASSERT_EQ(firstDraft->draftId(), 1);
+    auto firstStore = [] { return std::make_shared<ZVPostChannelDatabase>(kMessageUserId); };
+
+    struct Case {
+        const char* name;
+        long long nextUid;
+        const char* nextMessageUserId;
+        std::function<void()> start;
+        std::function<void()> check;  // after the reply
+    };
+    const Case cases[] = {
+        {"a video's draft goes from its publisher's store", 43, "feeduser43",
+         [&] {
+             server.once("POST", "/post", stalled({{"postId", 9001}, {"indexId", 17}}));
+             manager().publishVideoPost(writeFile("d.mp4", "draft video"), 500, 11, std::nullopt,
+                                        std::nullopt, firstDraft->draftId(), std::nullopt,
+                                        std::nullopt, std::nullopt, false, -1);
+         },
+         [&] {
+             ASSERT_TRUE(finished());
+             foundation::DispatchQueue::global().drain();
+             EXPECT_FALSE(draftIn(firstDrafts, 1));
+             // The next user's draft with the same id is untouched.
+             std::shared_ptr<ZVRemix> theirs;
+             ZVRemixManager::sharedInstance().queryRemixDraftById(1, [&](auto r) { theirs = r; });
+             ASSERT_TRUE(theirs);
+             EXPECT_EQ(theirs->title(), "乙的草稿");
+             ZVPostChannelDatabase::PostList rows;
+             firstStore()->loadPostForChannel(11, [&](auto found) { rows = std::move(found); });
+             EXPECT_TRUE(rows.empty());
+         }},
+        {"a post published as the same user signs in again leaves no row", kMyUid, kMessageUserId,
+         [&] {
+             server.once("POST", "/post", stalled({{"postId", 9002}, {"indexId", 18}}));
+             manager().publishText(std::string("又一条"), 11);
+         },
+         [&] {
+             ASSERT_TRUE(finished());
+             EXPECT_TRUE(localRows().empty());
+         }},
+        {"a follow goes to the follower's store", 43, "feeduser43",
+         [&] {
+             server.once("POST", "/user/follow",
+                         stalled({{"defaultChannel", {{"id", 31}, {"title", "三十一"}}}}));
+             manager().followUser(8, nullptr, nullptr);
+         },
+         [&] {
+             ASSERT_TRUE(waitFor([&] {
+                 ZVPostChannelDatabase::ChannelList list;
+                 firstStore()->queryChannelList([&](auto found) { list = std::move(found); });
+                 return list.size() == 1 && list[0]->channelId == 31;
+             }));
+             EXPECT_FALSE(manager().isChannelExist(31));
+             ZVPostChannelDatabase::ChannelList mine;
+             manager().database()->queryChannelList([&](auto found) { mine = found; });
+             EXPECT_TRUE(mine.empty());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (AccountManager::sharedAccountManager().currentUserid() != kMyUid)
+            signInAs(kMyUid, kMessageUserId);
+        recorder->log.clear();
+        server.clearRequests();
+        c.start();
+        ASSERT_TRUE(waitFor([&] {
+            return !server.requests("/post").empty() || !server.requests("/user/follow").empty();
+        }));
+        signInAs(c.nextUid, c.nextMessageUserId);
+        if (c.nextUid != kMyUid &&
+            !draftIn(ZVDirectoryManager::sharedDirectoryManager().getRemixDatabase(), 1))
+            ASSERT_EQ(newDraft("乙的草稿")->draftId(), 1);
+        server.releaseStalled();
+        c.check();
+        EXPECT_EQ(AccountManager::sharedAccountManager().currentUserid(), c.nextUid);
+    }
+    ZVRemixManager::resetSharedInstanceForTesting();
 }
 
 }  // namespace

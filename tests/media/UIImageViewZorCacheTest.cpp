@@ -95,6 +95,51 @@ TEST_F(ZorCacheImageViewTest, ProgressViewIsSharedByLoadsAndRemovedAtTheEnd) {
     EXPECT_EQ(view->image()->size().width, 8);
 }
 
+// A caller's own progress view that shows a fraction.
+class Dial : public ui::View, public ZorProgressShowing {
+  public:
+    Dial() : ui::View(gfx::Rect{0, 0, 20, 20}) {}
+    void setProgress(float fraction) override { shown = fraction; }
+    float shown = -1;
+};
+
+TEST_F(ZorCacheImageViewTest, TheProgressViewLeavesHoweverItsLoadEnds) {
+    zvtest::FixtureReply stalled = zvtest::FixtureReply::text("late", "image/jpeg");
+    stalled.stall = true;
+    server.on("GET", "/slow.jpg", stalled);
+    server.on("GET", "/b.jpg", zvtest::FixtureReply::text(jpegBytes(8, 8), "image/jpeg"));
+    auto& registry = ZorResourceManager::sharedInstance();
+    const std::string file = *registry.sanboxPath(1, false, "jpg");
+    foundation::FileManager::writeAtomically(file, jpegBytes(30, 20));
+    const auto registered = registry.addResource(file, 1);
+    ASSERT_TRUE(registered);
+
+    struct Case {
+        const char* name;
+        std::function<void()> next;  // what replaces the load with progress
+    };
+    const Case cases[] = {
+        {"a plain load",
+         [&] { zor_setImageWithURL(view, server.url("/b.jpg"), placeholder, 0, count()); }},
+        {"a registered file",
+         [&] { zor_setImageWithURL(view, *registered, placeholder, 0, count()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dial = std::make_shared<Dial>();
+        zor_setImageWithURL(view, server.url("/slow.jpg"), placeholder, 0, count(), dial);
+        ASSERT_EQ(view->viewWithTag(kZorCacheProgressViewTag), dial);
+        // The caller's view advances like the platform's bar.
+        updateProgress(*view, 0.25);
+        EXPECT_FLOAT_EQ(dial->shown, 0.25f);
+        c.next();
+        EXPECT_FALSE(view->viewWithTag(kZorCacheProgressViewTag));
+        time.runUntilIdle();
+        EXPECT_FALSE(view->viewWithTag(kZorCacheProgressViewTag));
+    }
+    server.releaseStalled();
+}
+
 TEST_F(ZorCacheImageViewTest, FailedLoadClearsThePlaceholder) {
     server.on("GET", "/d.jpg", zvtest::FixtureReply::text("nope", "text/plain", 500));
     std::optional<foundation::Error> error;

@@ -26,6 +26,7 @@ class ScriptedRecognizer : public kits::SpeechRecognizer {
         long endCode = 0;
         std::string endText;
         bool refuseStart = false;
+        bool refuseWrites = false;  // starts, then takes no audio
 
         static Session said(std::vector<std::pair<std::string, bool>> results) {
             Session s;
@@ -41,6 +42,11 @@ class ScriptedRecognizer : public kits::SpeechRecognizer {
         static Session refused() {
             Session s;
             s.refuseStart = true;
+            return s;
+        }
+        static Session deaf() {
+            Session s;
+            s.refuseWrites = true;
             return s;
         }
     };
@@ -68,13 +74,14 @@ class ScriptedRecognizer : public kits::SpeechRecognizer {
         }
         token_ = std::make_shared<SessionToken>();
         listening_ = true;
+        deaf_ = !script_.empty() && script_.front().refuseWrites;
         written_.emplace_back();
         params_ = parameters();
         return true;
     }
     bool writeAudio(std::span<const std::uint8_t> pcm) override {
         std::lock_guard lock(mutex_);
-        if (!listening_) return false;
+        if (!listening_ || deaf_) return false;
         written_.back().append(reinterpret_cast<const char*>(pcm.data()), pcm.size());
         return true;
     }
@@ -109,6 +116,7 @@ class ScriptedRecognizer : public kits::SpeechRecognizer {
     std::deque<Session> script_;
     std::shared_ptr<SessionToken> token_;
     bool listening_ = false;
+    bool deaf_ = false;
     std::vector<std::string> written_;
     std::map<std::string, std::string> params_;
 };
@@ -277,6 +285,51 @@ TEST_F(ZVVoiceRecognitionManagerTest, SessionsWithoutALastResultStillEnd) {
     EXPECT_EQ(observer->reports[0].second->code, 4);
     EXPECT_EQ(task->recognitionResult().at(0).text, "半");
     EXPECT_EQ(task->recognitionResult().size(), 3u);
+}
+
+TEST_F(ZVVoiceRecognitionManagerTest, ACutRecordingFailsWithAnEmptyResultPerSpeechRange) {
+    auto item = std::make_shared<AudioItem>();
+    // A container whose audio data chunk is cut off before its samples.
+    item->pcm = writeFile("cut.caf", std::string("caff\0\1\0\0data", 12) + std::string(8, '\xFF'));
+    item->speak = {0, 2000};
+    item->silent = {0, 1000, 3000};
+    item->wholeTime = 4000;
+    auto task = ZVVoiceRecognitionTask::initWithAudioItem(item);
+    ASSERT_FALSE(task->speechRangeArray().empty());
+    ASSERT_TRUE(task->separateVoiceRangeArray().empty());
+    manager().addTask(task);
+    ASSERT_TRUE(reported(1));
+    ASSERT_TRUE(observer->reports[0].second);
+    EXPECT_EQ(observer->reports[0].second->code, 4);
+    EXPECT_EQ(task->status(), ZVVoiceRecognitionTask::kFailed);
+    ASSERT_EQ(task->recognitionResult().size(), task->speechRangeArray().size());
+    for (const auto& result : task->recognitionResult()) EXPECT_EQ(result.text, "");
+}
+
+TEST_F(ZVVoiceRecognitionManagerTest, AnEndedTaskNeitherBlocksNorEndsTheNext) {
+    using S = ScriptedRecognizer::Session;
+    const S ok = S::said({{words({"x"}), true}});
+    // The first task's session takes no audio: it fails at once, and the end
+    // of its session is reported later, while the second task listens.
+    recognizer().reset({S::deaf(), ok, ok, ok});
+    auto first = threeParts("h.pcm");
+    auto second = threeParts("i.pcm");
+    manager().addTask(first);
+    manager().addTask(second);
+    ASSERT_TRUE(reported(2));
+    EXPECT_EQ(observer->reports[0].second->code, 4);
+    EXPECT_FALSE(observer->reports[1].second) << observer->reports[1].second->text;
+    ASSERT_EQ(second->recognitionResult().size(), 3u);
+    EXPECT_EQ(second->recognitionResult()[0].text, "x");
+
+    // Stopping a task that has ended leaves the queue free for the next.
+    manager().stopTask(second);
+    recognizer().reset({ok, ok, ok});
+    auto third = threeParts("j.pcm");
+    manager().addTask(third);
+    ASSERT_TRUE(reported(3));
+    EXPECT_EQ(observer->reports[2].first, third);
+    EXPECT_FALSE(observer->reports[2].second);
 }
 
 TEST_F(ZVVoiceRecognitionManagerTest, SpeechServiceIsRegisteredWithTheAppsId) {

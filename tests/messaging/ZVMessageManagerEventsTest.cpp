@@ -218,6 +218,49 @@ TEST_F(ZVMessageManagerEventsTest, DeletingEvents) {
     EXPECT_TRUE(core().queryContainerEventList()->empty() || !core().getEventByEventId(57));
 }
 
+TEST_F(ZVMessageManagerEventsTest, AnEventDeletedWhilePublishedStaysDeleted) {
+    struct Case {
+        const char* name;
+        bool requestSent;  // deleted once its request is out, or during its upload
+    };
+    for (const Case& c : {Case{"during the upload", false}, Case{"after the request", true}}) {
+        SCOPED_TRACE(c.name);
+        server.clearRequests();
+        images.setStallUploads(!c.requestSent);
+        auto reply =
+            zvtest::FixtureReply::json(msgtest::okReply({{"eventId", 66}, {"msgId", "e"}}));
+        reply.stall = c.requestSent;
+        server.on("POST", "/event", reply);
+        server.on("POST", "/event/delete", zvtest::FixtureReply::json(msgtest::okReply({})));
+        auto picture = ZVEventPictureMessage::initWithContent("删", file("d.jpg", "jpeg"));
+        Outcome<> sent;
+        core().sendEventPicture(picture, sent.ok(), sent.fail());
+        ASSERT_TRUE(waitFor([&] {
+            return c.requestSent ? !server.requests("/event").empty() : !server.requests().empty();
+        }));
+        auto event = onlyEvent();
+        ASSERT_TRUE(event);
+        auto gone = publish([&](auto ok, auto fail) { core().deleteEvent(event, ok, fail); });
+        EXPECT_FALSE(gone.error);
+
+        server.releaseStalled();
+        if (c.requestSent) {
+            // Its id came back: the server deletes it too.
+            ASSERT_TRUE(waitFor([&] { return !server.requests("/event/delete").empty(); }));
+            EXPECT_EQ(server.requests("/event/delete").back().form.at("eventId"), "66");
+        } else {
+            foundation::DispatchQueue::global().drain();
+            time.waitFor([] { return false; }, 0.3);
+            EXPECT_TRUE(server.requests("/event").empty());
+        }
+        settle();
+        EXPECT_FALSE(sent.done);
+        EXPECT_TRUE(core().queryContainerEventList()->empty());
+        EXPECT_FALSE(core().getEventByEventId(66));
+    }
+    images.setStallUploads(false);
+}
+
 TEST_F(ZVMessageManagerEventsTest, RepliesToEventsAreToldToObservers) {
     auto reply = ZVRespondEventMessage::initWithContent("赞", std::nullopt, 31);
     auto conversation = core().getConversationByMessage(reply);
@@ -272,6 +315,15 @@ TEST_F(ZVMessageManagerEventsTest, BlessingsChooseTheirTypeAndShareLink) {
         EXPECT_EQ(sent.at("type"), c.type);
         EXPECT_EQ(sent.at("coverUrl"), "");
     }
+    // A reply without an event id fails rather than sharing "eventId=0".
+    server.once("POST", "/event/publishEvent4Blessing",
+                zvtest::FixtureReply::json(msgtest::okReply(json::object())));
+    Outcome<std::string, std::optional<long long>> noId;
+    core().blessingForResource(file("g", "greeting"), 2, 5000, "新年", std::nullopt, std::nullopt,
+                               noId.ok(), noId.fail());
+    ASSERT_TRUE(waitFor([&] { return noId.done; }));
+    ASSERT_TRUE(noId.error);
+    EXPECT_EQ(noId.error->code, -1);
     // A cover that is not there fails before the greeting is uploaded.
     const auto before = videos.objectCount();
     Outcome<std::string, std::optional<long long>> missing;

@@ -89,10 +89,14 @@ TEST_F(ZVMessageManagerInboundTest, EveryKindIsStoredAndFiledIntoItsConversation
 TEST_F(ZVMessageManagerInboundTest, ADeliveryResentByTheServerIsStoredOnce) {
     deliver(json::array({chat("m1", 700, 9, 5000)}), [&] { return heard("conversationList 1"); });
     manager->log.clear();
-    deliver(json::array({chat("m1", 700, 9, 5000), chat("m3", 700, 9, 7000)}),
+    // One already stored, one new twice in the same delivery, one new.
+    deliver(json::array({chat("m1", 700, 9, 5000), chat("m3", 700, 9, 7000),
+                         chat("m3", 700, 9, 7000), chat("m4", 700, 9, 8000)}),
             [&] { return heard("conversationList 1"); });
     EXPECT_EQ(storedCount("m1"), 1u);
-    EXPECT_EQ(core().getConversationByConversationId(700)->messageCountNew(), 2);
+    EXPECT_EQ(storedCount("m3"), 1u);
+    EXPECT_EQ(storedCount("m4"), 1u);
+    EXPECT_EQ(core().getConversationByConversationId(700)->messageCountNew(), 3);
 }
 
 TEST_F(ZVMessageManagerInboundTest, ReadsOnlyTheBase64BeforeTheFirstLineFeed) {

@@ -64,6 +64,8 @@ TEST_F(ZVMessageManagerSendTest, TheFirstMessageToSomeoneGivesTheirConversationI
     EXPECT_EQ(conversation->lastMessage, message);
     EXPECT_EQ(conversation->messageCountNew(), 0);  // one's own message is not unread
     EXPECT_EQ(storedCount("srv-1"), 1u);
+    ASSERT_TRUE(storedByLocalId(message));
+    EXPECT_EQ(storedByLocalId(message)->conversationId, 900);
     EXPECT_EQ(std::count(manager->log.begin(), manager->log.end(), "receiveForConversation 900 1"),
               1);
     const auto form = server.requests("/message").at(0).form;
@@ -73,7 +75,7 @@ TEST_F(ZVMessageManagerSendTest, TheFirstMessageToSomeoneGivesTheirConversationI
     EXPECT_EQ(recorder->log, (std::vector<std::string>{"sendStatus 1", "sendStatus 0"}));
 }
 
-TEST_F(ZVMessageManagerSendTest, AFailedFirstMessageIsKeptAsFailed) {
+TEST_F(ZVMessageManagerSendTest, AFailedFirstMessageStaysFailedInMemoryOnly) {
     auto conversation = newConversation(9);
     auto message =
         ZVNormalMessage::initWithContent("你好", std::nullopt, std::nullopt, std::nullopt);
@@ -83,9 +85,9 @@ TEST_F(ZVMessageManagerSendTest, AFailedFirstMessageIsKeptAsFailed) {
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->code, -10000);
     EXPECT_EQ(message->sendStatus(), 2);
-    auto stored = storedByLocalId(message);
-    ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->sendStatus(), 2);
+    // Nothing is stored until the server accepts it: a row without a
+    // conversation id would be out of reach of every query and delete.
+    EXPECT_FALSE(storedByLocalId(message));
     EXPECT_FALSE(core().isConversationExist(900));
 }
 

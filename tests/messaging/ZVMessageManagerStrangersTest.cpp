@@ -79,9 +79,13 @@ TEST_F(ZVMessageManagerStrangersTest, ARecommendedVideoIsStoredQueuedAndListed) 
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(storedCount("s1"), 0u);  // not in the message table
 
-    // The list comes back with the next sign-in.
+    // A change of the message is written to the strangers' table.
+    manager->strangers.at(0)->setCanRepeatRead(true);
+
+    // The list comes back with the next sign-in, the change with it.
     signInAgain();
     ASSERT_TRUE(waitFor([] { return core().strangerMessageList()->size() == 1u; }));
+    EXPECT_TRUE(core().strangerMessageList()->at(0)->canRepeatRead());
 
     // Deleting it removes it from the strangers' table only.
     core().deleteMessage(core().strangerMessageList()->at(0));

@@ -36,11 +36,11 @@ class ZVTicketManagerTest : public MessagingTest {
         EXPECT_TRUE(waitFor([&] { return outcome.done; }));
         return outcome.values ? outcome.value() : nullptr;
     }
-    const TicketList* cached(long long uid) {
-        const auto& cache = tickets().ticketsForUid();
-        if (!cache) return nullptr;
+    std::optional<TicketList> cached(long long uid) {
+        const auto cache = tickets().ticketsForUid();
+        if (!cache) return std::nullopt;
         auto it = cache->find(uid);
-        return it == cache->end() ? nullptr : &it->second;
+        return it == cache->end() ? std::nullopt : std::optional<TicketList>(it->second);
     }
 };
 

@@ -46,9 +46,11 @@ struct Outcome {
 class ReplyHandlerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ZVRequestHooks::setAccountInvalidCheck([this](long code) {
-            checked.push_back(code);
-            return code == -1003 || code == -1004;
+        ZVRequestHooks::setAccountInvalidCheck([this] {
+            return [this](long code) {
+                checked.push_back(code);
+                return code == -1003 || code == -1004;
+            };
         });
     }
     void TearDown() override { ZVRequestHooks::setAccountInvalidCheck(nullptr); }

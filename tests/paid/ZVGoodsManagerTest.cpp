@@ -237,3 +237,49 @@ TEST_F(ZVGoodsManagerTest, EachUserHasTheirOwnGoodsDatabase) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ZVGoodsManagerTest, ASinglePhotoIsUploadedThenPublishedUnderItsUrl) {
+    auto single = std::make_shared<ZVGoodsPhoto>();
+    single->resourcePath = writePhoto("single.jpg", std::string(4000, 'p'));
+    // A title cut inside a character is sent with the broken end replaced.
+    single->goodsTitle = std::string("照片\xE7\x89");
+    auto out = publish(single);
+    ASSERT_FALSE(out.error) << out.error->text;
+    EXPECT_EQ(images.objectCount(), 1u);
+    EXPECT_EQ(single->resourceStatus, 1);
+    ASSERT_TRUE(single->resourceUrl);
+    EXPECT_EQ(single->resourceUrl->rfind("http://image.test/", 0), 0u);
+    const auto sent = publishedJson();
+    EXPECT_EQ(sent["resourceUrl"], *single->resourceUrl);
+    EXPECT_EQ(sent["coverUrl"], *single->resourceUrl);
+    EXPECT_EQ(sent["title"], "照片\xEF\xBF\xBD");
+    // The clock stands still during the upload: one broadcast at most, of
+    // the highest value so far.
+    EXPECT_LE(recorder->values.size(), 1u);
+    for (float v : recorder->values) EXPECT_LE(v, 1.0f);
+}
+
+TEST_F(ZVGoodsManagerTest, GoodsOfASellerWhoSignedOutAreNotPublishedForTheNextUser) {
+    images.setStallUploads(true);
+    auto single = std::make_shared<ZVGoodsPhoto>();
+    single->resourcePath = writePhoto("mine.jpg", "my photo");
+    Outcome out;
+    manager().publishGoods(
+        single, [&](auto) { out.done = true; }, out.fail());
+    ASSERT_TRUE(server.waitForRequests(1));
+    AccountManager::sharedAccountManager().setLogoutStatus(true);
+    auto next = std::make_shared<UserInfo>();
+    next->uid = 43;
+    next->token = "tok-43";
+    AccountManager::sharedAccountManager().updateCurrentUserForLogin(next);
+    server.releaseStalled();
+    ASSERT_TRUE(waitFor([&] { return out.done; }));
+    ASSERT_TRUE(out.error);
+    EXPECT_EQ(out.error->text, "未登录");
+    EXPECT_TRUE(server.requests("/goods").empty());
+    EXPECT_EQ(AccountManager::sharedAccountManager().currentUserid(), 43);
+}
+
+}  // namespace

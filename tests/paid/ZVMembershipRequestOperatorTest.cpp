@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
+#include "account/AccountManager.h"
 #include "paid/ZVMembershipModel.h"
 #include "platform/kits/analytics/Analytics.h"
 #include "tests/paid/PaidTestSupport.h"
@@ -168,6 +171,16 @@ TEST_F(ZVMembershipRequestOperatorTest, ListsPageWithContextAndNeverSignOut) {
     ASSERT_TRUE(failures[1]);
     EXPECT_EQ(failures[1]->code, -1003);
     EXPECT_TRUE(isSignedIn());
+    // Signed out, the record keeps the last uid without a token: no default
+    // to that user.
+    AccountManager::sharedAccountManager().setLogoutStatus(false);
+    server.clearRequests();
+    std::atomic<bool> refused{false};
+    ZVMembershipRequestOperator::queryMyMembershipWithUid(
+        ZVParamValue(), std::nullopt, 20, [](auto, auto, bool) { ADD_FAILURE(); },
+        [&](const std::optional<foundation::Error>&) { refused = true; });
+    ASSERT_TRUE(waitFor([&] { return refused.load(); }));
+    EXPECT_TRUE(server.requests().empty());
 }
 
 TEST_F(ZVMembershipRequestOperatorTest, CardsCarryTheTokenAndMapEveryCard) {

@@ -205,3 +205,36 @@ TEST_F(StoryDeliveryTest, AStopCancelsAtOnceAndNothingIsPublished) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StoryDeliveryTest, AStoryWhoseOwnerSignedOutIsNotSentUnderTheNextUser) {
+    images.setStallUploads(true);
+    videos.setStallUploads(true);
+    serve("POST", "/event", {{"eventId", 1}});
+    auto story = mixedStory();
+    Outcome<Text> outcome;
+    manager().delieverStory(story, outcome.ok(), outcome.fail());
+    ASSERT_TRUE(server.waitForRequests(3));
+    signOut();
+    signIn(43, "tok-43");
+
+    server.releaseStalled();
+    // Three uploads finish first: allow for a loaded machine.
+    ASSERT_TRUE(time.waitFor(
+        [&] {
+            finishUploads();
+            return outcome.done;
+        },
+        60));
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->text, "未登录");
+    EXPECT_TRUE(server.requests("/event").empty());
+    EXPECT_FALSE(story->isUploading);
+    // Still queued for its owner.
+    const auto queued = manager().getAllLocalUndelieveredStoryList(false);
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0]->userId, storytest::kMyUid);
+}
+
+}  // namespace

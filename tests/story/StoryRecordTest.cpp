@@ -252,6 +252,12 @@ TEST(StoryRecordTest, DerivedStoriesAndCopiesDoNotChangeTheirSource) {
     EXPECT_TRUE(copy->isEqual(parent));
     copy->removeScene(end);
     EXPECT_EQ(parent.storySceneCount(), 2u);
+    // With its end scene gone, a condition points nowhere: it is left out
+    // of the record rather than numbered from a missing index.
+    copy->getStoryModel();
+    const auto copyRoot = copy->getConditionRootScene();
+    ASSERT_TRUE(copyRoot);
+    EXPECT_EQ(StoryScene::transitionText(copyRoot->conditions), "");
 }
 
 class StoryDetailTest : public storytest::StoryTest {};

@@ -187,6 +187,22 @@ TEST_F(ZVIAPHelperTest, WithoutASignedInUserThePurchaseWaits) {
     EXPECT_EQ(sent("/iapVerify").at(0).form.at("uid"), "42");
 }
 
+TEST_F(ZVIAPHelperTest, APurchaseStartedAfterASignOutBelongsToWhoeverSignsInNext) {
+    // The record keeps the last uid after a sign-out; the purchase is not
+    // tagged with it.
+    signIn(accountData(42, "tok42", "lc"));
+    manager().logout(nullptr, nullptr);
+    buy(true);
+    settleRequests();
+    EXPECT_TRUE(sent("/iapVerify").empty());
+
+    signIn(accountData(43, "tok43", "lc43"));
+    launch();
+    ASSERT_TRUE(waitFor([&] { return !posted.empty(); }));
+    EXPECT_EQ(sent("/iapVerify").at(0).form.at("uid"), "43");
+    EXPECT_TRUE(store->transactions().empty());
+}
+
 TEST_F(ZVIAPHelperTest, CancelFailsAndFinishesWhileDeferredAndPurchasingDoNothing) {
     signIn(accountData(42, "tok42", "lc"));
     buy(false);
