@@ -12,6 +12,7 @@
 #include "net/ZVReplyEnvelope.h"
 #include "net/ZVRequestHooks.h"
 #include "paid/ZVMembership.h"
+#include "platform/foundation/Date.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/KeyedArchive.h"
@@ -120,7 +121,7 @@ void AccountManager::load() {
         std::lock_guard lock(mutex_);
         myInfo_ = info;
         if (!info->uid || isEmpty(info->token)) return;
-        const double now = foundation::RunLoop::main().now();
+        const double now = foundation::nowSeconds();
         isLogined_ =
             info->localTokenExpireTime && now < static_cast<double>(*info->localTokenExpireTime);
     }
@@ -142,8 +143,10 @@ void AccountManager::save() {
     } else {
         root = foundation::ArchiveObject("");  // holds no user
     }
-    foundation::KeyedArchiver::archiveRootObject(
-        root, ZVDirectoryManager::sharedDirectoryManager().getDefaultUserInfoPath());
+    // It holds the sign-in token.
+    foundation::FileManager::writeAtomically(
+        ZVDirectoryManager::sharedDirectoryManager().getDefaultUserInfoPath(),
+        foundation::KeyedArchiver::archivedData(root), foundation::FileAccess::OwnerOnly);
 }
 
 void AccountManager::updateCurrentUserForLogin(const std::shared_ptr<UserInfo>& userInfo) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "net/ZVJsonMapper.h"
+#include "platform/foundation/Date.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
@@ -72,7 +73,7 @@ void AccountModel::setTokenInfo(const nlohmann::json& tokenInfo) {
         // A huge lifetime ("1e19") must not wrap to a past instant, which
         // would sign the user out at the next start.
         constexpr double kLatest = 9.0e15;  // seconds; far past any real expiry, exact in a double
-        const double at = foundation::RunLoop::main().now() + *tokenExpireTime;
+        const double at = foundation::nowSeconds() + *tokenExpireTime;
         localTokenExpireTime = static_cast<long long>(std::min(at, kLatest));
     }
 }

@@ -8,6 +8,7 @@
 #include "app/ZVUUID.h"
 #include "net/ZVRequestHooks.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Value.h"
 
 ZVConfig& ZVConfig::sharedConfig() {
@@ -204,8 +205,11 @@ void ZVConfig::load() {
 
 void ZVConfig::save() const {
     // A failed save is not reported; the fields in memory stay valid.
-    foundation::KeyedArchiver::archiveRootObject(
-        getConfigModel().encode(), ZVDirectoryManager::sharedDirectoryManager().getConfigFile());
+    // It holds the last registered push token.
+    foundation::FileManager::writeAtomically(
+        ZVDirectoryManager::sharedDirectoryManager().getConfigFile(),
+        foundation::KeyedArchiver::archivedData(getConfigModel().encode()),
+        foundation::FileAccess::OwnerOnly);
 }
 
 void ZVConfig::updateFromModel(const ZVConfigModel& model) {

@@ -100,7 +100,5 @@ void ZVSoundTouchObj::updataAudioFile(const std::optional<std::string>& path,
         } else if (onError) {
             onError(foundation::Error("变音输入文件不存在", -2));
         }
-        // The queue cannot be destroyed from its own thread: let go elsewhere.
-        foundation::DispatchQueue::global().async([self = std::move(self)] {});
     });
 }

@@ -37,13 +37,16 @@ ZorResourceManager::ZorResourceManager() {
 
 void ZorResourceManager::recovery() {
     Resources restored;
-    const auto archive = foundation::KeyedUnarchiver::unarchiveObjectWithFile(
-        ZVDirectoryManager::sharedDirectoryManager().getZorResourceCacheFile());
+    const std::string file = ZVDirectoryManager::sharedDirectoryManager().getZorResourceCacheFile();
+    const auto archive = foundation::KeyedUnarchiver::unarchiveObjectWithFile(file);
     if (archive) {
         for (const auto& url : archive->allKeys()) {
             if (auto record = archive->decodeObjectForKey(url))
                 restored[url] = ZorResource::decode(*record);
         }
+    } else {
+        // A damaged registry starts empty, its file kept from the next save.
+        foundation::FileManager::setAsideUnreadable(file);
     }
     {
         std::lock_guard lock(mutex_);

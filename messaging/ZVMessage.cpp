@@ -5,6 +5,7 @@
 #include "messaging/ZVMessageKinds.h"
 #include "messaging/ZVMessageManager.h"
 #include "messaging/ZVMessageModel.h"
+#include "platform/foundation/Date.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/RunLoop.h"
@@ -143,7 +144,7 @@ std::shared_ptr<ZVMessage> ZVMessage::initWithCoder(const foundation::ArchiveObj
 }
 
 void ZVMessage::createTimeForNow() {
-    createTime = foundation::longLongValue(foundation::RunLoop::main().now() * 1000.0);
+    createTime = foundation::longLongValue(foundation::nowSeconds() * 1000.0);
 }
 
 void ZVMessage::createLocalMessageId() {

@@ -4,6 +4,7 @@
 
 #include "messaging/ZVMessageManager.h"
 #include "messaging/ZVRecordMapping.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Value.h"
 
 using json = nlohmann::json;
@@ -199,7 +200,7 @@ ZVPersonalCardMessage::ZVPersonalCardMessage(const ZVMessageModel& model) : ZVMe
 
 void ZVPersonalCardMessage::parserContent(const Text& text) {
     if (!filled(text)) return;
-    const json card = json::parse(*text, nullptr, false);
+    const json card = foundation::parseJson(*text);
     if (!card.is_object()) return;
     zvrecord::readNumber(card, "uid", cardUid);
     zvrecord::readText(card, "nickName", cardNickName);

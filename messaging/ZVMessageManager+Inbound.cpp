@@ -7,6 +7,7 @@
 #include "messaging/ZVMessageManager.h"
 #include "messaging/ZVMessageModel.h"
 #include "platform/crypto/Base64.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Value.h"
 
 void ZVMessageManager::receiveMessage(const Text& text) {
@@ -15,7 +16,7 @@ void ZVMessageManager::receiveMessage(const Text& text) {
     const std::string payload = text->substr(0, text->find('\n'));
     const auto bytes = crypto::base64Decode(payload);
     if (!bytes || bytes->empty()) return;
-    const auto elements = nlohmann::json::parse(*bytes, nullptr, false);
+    const auto elements = foundation::parseJson(*bytes);
     if (elements.is_discarded() || !elements.is_array()) return;
 
     auto db = database();

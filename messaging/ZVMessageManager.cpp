@@ -5,6 +5,7 @@
 #include "app/ZVExtensionCenter.h"
 #include "messaging/ZVMessageDatabase.h"
 #include "messaging/ZVTicketManager.h"
+#include "platform/foundation/Date.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
@@ -35,7 +36,7 @@ ZVMessageManager::ZVMessageManager() : clientDelegate_(std::make_shared<ClientDe
 }
 
 long long ZVMessageManager::nowMs() {
-    return static_cast<long long>(foundation::RunLoop::main().now() * 1000.0);
+    return static_cast<long long>(foundation::nowSeconds() * 1000.0);
 }
 
 void ZVMessageManager::tellObservers(std::function<void(ZVMessageManagerDelegate&)> call) {

@@ -12,6 +12,7 @@
 #include "paid/ZVGoodsModel.h"
 #include "paid/ZVGoodsPublishProgress.h"
 #include "paid/ZVGoodsRequestOperator.h"
+#include "platform/foundation/Date.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 
@@ -24,7 +25,7 @@ void onMain(std::function<void()> work) {
 }
 
 std::uint64_t nowMilliseconds() {
-    return static_cast<std::uint64_t>(foundation::RunLoop::main().now() * 1000.0);
+    return static_cast<std::uint64_t>(foundation::nowSeconds() * 1000.0);
 }
 
 void broadcastProgress(float progress, const ZVGoodsManager::GoodsPtr& goods) {

@@ -7,6 +7,7 @@
 #include "app/ZVDirectoryManager.h"
 #include "app/ZVExtensionCenter.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/kits/analytics/Analytics.h"
 #include "story/StoryListServerModle.h"
@@ -40,7 +41,7 @@ StoryManager::StoryList unarchiveStories(const std::string& path) {
     auto root = foundation::KeyedUnarchiver::unarchiveObjectWithFile(path);
     auto entries = root ? root->decodeListForKey(storyfields::kListKey) : std::nullopt;
     if (!entries) {
-        std::filesystem::rename(path, path + ".unreadable", error);
+        foundation::FileManager::setAsideUnreadable(path);
         return stories;
     }
     for (const auto& entry : *entries)

@@ -13,6 +13,7 @@
 #include "platform/av/detail/Levels.h"
 #include "platform/av/detail/SdlAudio.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 
@@ -30,6 +31,8 @@ constexpr long kMaxChunk = 4096;
 // The recording under way: its file, its input and its encoding thread.
 struct AudioRecorder::Core {
     std::unique_ptr<AudioFileWriter> writer;
+    // Where the writer writes; the recorder's path once whole (empty: the path itself).
+    std::filesystem::path writing;
     std::unique_ptr<AudioDecoder> file;
     std::unique_ptr<SdlDevice> device;
     Input input = Input::None;
@@ -144,7 +147,15 @@ bool AudioRecorder::prepareToRecord() {
     core->rate = int(settings_.sampleRate);
     core->channels = settings_.channels;
     foundation::Error err;
-    core->writer = AudioFileWriter::open(path_, type_, settings_, core->rate, core->channels, &err);
+    // A crash mid-recording must not leave a cut-off file under the final name;
+    // something other than a regular file (a device) is written in place.
+    std::error_code ec;
+    const auto status = std::filesystem::status(path_, ec);
+    if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status))
+        core->writing = foundation::FileManager::temporaryPathBeside(path_);
+    const std::string target = core->writing.empty() ? path_ : core->writing.string();
+    core->writer =
+        AudioFileWriter::open(target, type_, settings_, core->rate, core->channels, &err);
     if (!core->writer) return false;
 
     const std::string inputFile = foundation::Settings::shared().string("audio_input", "");
@@ -242,7 +253,15 @@ void AudioRecorder::finishCore(bool report) {
     core_->device.reset();  // waits for a running capture callback
     core_->wake.notify_all();
     if (core_->worker.joinable()) core_->worker.join();
-    const bool ok = core_->ok;
+    bool ok = core_->ok;
+    if (!core_->writing.empty()) {
+        std::error_code ec;
+        if (ok) {
+            std::filesystem::rename(core_->writing, path_, ec);
+            ok = !ec;
+        }
+        if (!ok) std::filesystem::remove(core_->writing, ec);
+    }
     core_.reset();
     recording_ = false;
     recorded_ = 0;

@@ -49,7 +49,8 @@ class AudioRecorder : public std::enable_shared_from_this<AudioRecorder> {
         delegate_ = std::move(delegate);
     }
 
-    // Creates the file and opens the input.
+    // Creates the file and opens the input. The file is written under a
+    // temporary name beside the path and renamed to it when complete (on stop).
     bool prepareToRecord();
     // Fails unless the audio session's category allows recording.
     bool record();

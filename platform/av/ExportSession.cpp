@@ -12,6 +12,7 @@
 #include "platform/av/detail/FFmpeg.h"
 #include "platform/av/detail/Pictures.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileManager.h"
 
 namespace av {
 
@@ -74,9 +75,14 @@ bool aacTakesRate(int rate) {
 // One export, on the worker thread.
 class Exporter {
   public:
-    Exporter(const Preset& preset, const ExportSession& session, const std::atomic<bool>& cancelled,
-             std::atomic<float>& progress)
-        : preset_(preset), session_(session), cancelled_(cancelled), progress_(progress) {}
+    // Writes to `writing`; the session's output path only names the result.
+    Exporter(const Preset& preset, const ExportSession& session, std::string writing,
+             const std::atomic<bool>& cancelled, std::atomic<float>& progress)
+        : preset_(preset),
+          session_(session),
+          writing_(std::move(writing)),
+          cancelled_(cancelled),
+          progress_(progress) {}
     ~Exporter() {
         if (output_) {
             if (output_->pb) avio_closep(&output_->pb);
@@ -102,6 +108,7 @@ class Exporter {
 
     const Preset& preset_;
     const ExportSession& session_;
+    const std::string writing_;
     const std::atomic<bool>& cancelled_;
     std::atomic<float>& progress_;
 
@@ -344,7 +351,7 @@ bool Exporter::openOutput(foundation::Error* error) {
     if (path.empty()) return fail(error, kMediaErrorWrite, "No output path");
     // The muxer reopens the file by name to move the index to the front.
     if (avformat_alloc_output_context2(&output_, nullptr, muxerName(session_.outputFileType()),
-                                       ffmpegUrl(path).c_str()) < 0)
+                                       ffmpegUrl(writing_).c_str()) < 0)
         return fail(error, kMediaErrorUnsupported, "No muxer for the output type");
     return true;
 }
@@ -380,9 +387,7 @@ bool Exporter::run(foundation::Error* error) {
         return fail(error, kMediaErrorNoAudioTrack, "Nothing to export in " + asset->url());
 
     const std::string& path = session_.outputPath();
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-    int rc = avio_open(&output_->pb, ffmpegUrl(path).c_str(), AVIO_FLAG_WRITE);
+    int rc = avio_open(&output_->pb, ffmpegUrl(writing_).c_str(), AVIO_FLAG_WRITE);
     if (rc < 0)
         return fail(error, kMediaErrorWrite, "Cannot create " + path + ": " + errorText(rc));
     AVDictionary* opts = nullptr;
@@ -494,12 +499,21 @@ void ExportSession::run() {
         err = mediaError(kMediaErrorUnsupported, "This preset cannot write that file type");
         ok = false;
     } else {
-        Exporter exporter(*findPreset(preset_), *this, s.cancelled, s.progress);
-        ok = exporter.run(&err);
-    }
-    if (!ok) {
+        // A crash mid-export must not leave a cut-off file under the final name.
+        const auto writing = foundation::FileManager::temporaryPathBeside(outputPath_);
+        {
+            Exporter exporter(*findPreset(preset_), *this, writing, s.cancelled, s.progress);
+            ok = exporter.run(&err);
+        }  // closed before the rename
         std::error_code ec;
-        std::filesystem::remove(outputPath_, ec);
+        if (ok) {
+            std::filesystem::rename(writing, outputPath_, ec);
+            if (ec) {
+                ok = false;
+                err = mediaError(kMediaErrorWrite, "Cannot write " + outputPath_);
+            }
+        }
+        if (!ok) std::filesystem::remove(writing, ec);
     }
     std::lock_guard lock(s.mutex);
     if (ok) {

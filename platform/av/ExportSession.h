@@ -69,7 +69,9 @@ class ExportSession : public std::enable_shared_from_this<ExportSession> {
     const std::shared_ptr<Asset>& asset() const { return asset_; }
     std::vector<ExportFileType> supportedFileTypes() const;
 
-    // An existing file at the path is replaced.
+    // The export is written under a temporary name beside the path and
+    // renamed over it (replacing an existing file) once complete; a failed
+    // or cancelled export leaves the path as it was.
     void setOutputPath(std::string path) { outputPath_ = std::move(path); }
     const std::string& outputPath() const { return outputPath_; }
     void setOutputFileType(ExportFileType type) { fileType_ = type; }

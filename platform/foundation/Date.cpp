@@ -4,6 +4,7 @@
 #include <unicode/udat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -105,7 +106,11 @@ std::string gregorianLocale(std::string_view locale) {
 }  // namespace
 
 Date Date::now() {
-    return Date(RunLoop::main().now());
+    // The wall clock, as set; a manual clock moves timers and dates together.
+    const auto clock = RunLoop::main().clock();
+    if (clock->isManual()) return Date(clock->now());
+    return Date(
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
 }
 
 long long Date::milliseconds() const {

@@ -1,13 +1,85 @@
 #include "platform/foundation/DispatchQueue.h"
 
+#include <condition_variable>
+#include <deque>
 #include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace foundation {
 
+struct DispatchQueue::State : std::enable_shared_from_this<State> {
+    explicit State(Kind k) : kind(k) {}
+
+    void enqueue(Task task);
+    void spawnWorkerLocked();
+    void workerLoop();
+
+    const Kind kind;
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::condition_variable idleCv;
+    std::deque<Task> tasks;
+    std::vector<std::thread> workers;  // joined by the owner's destructor
+    std::size_t live = 0;              // workers not yet returned
+    std::size_t idle = 0;
+    std::size_t running = 0;
+    bool stopping = false;  // the owner is gone
+};
+
 namespace {
-thread_local const DispatchQueue* tCurrentQueue = nullptr;
+thread_local const void* tCurrentState = nullptr;
 constexpr std::size_t kMaxConcurrentWorkers = 64;
 }  // namespace
+
+void DispatchQueue::State::spawnWorkerLocked() {
+    ++live;
+    std::thread worker([self = shared_from_this()] { self->workerLoop(); });
+    // After the owner is gone nobody joins: the worker ends once the queue is empty.
+    if (stopping)
+        worker.detach();
+    else
+        workers.push_back(std::move(worker));
+}
+
+void DispatchQueue::State::enqueue(Task task) {
+    {
+        std::lock_guard lock(mutex);
+        tasks.push_back(std::move(task));
+        if (kind == Kind::Serial) {
+            if (live == 0) spawnWorkerLocked();
+        } else if (idle < tasks.size() && workers.size() < kMaxConcurrentWorkers) {
+            spawnWorkerLocked();
+        }
+    }
+    cv.notify_one();
+}
+
+void DispatchQueue::State::workerLoop() {
+    tCurrentState = this;
+    std::unique_lock lock(mutex);
+    for (;;) {
+        ++idle;
+        cv.wait(lock, [this] { return stopping || !tasks.empty(); });
+        --idle;
+        if (tasks.empty()) {
+            // Checked under the same lock as enqueue's look at `live`.
+            --live;
+            idleCv.notify_all();
+            return;
+        }
+        Task task = std::move(tasks.front());
+        tasks.pop_front();
+        ++running;
+        lock.unlock();
+        task();
+        task = nullptr;
+        lock.lock();
+        --running;
+        if (tasks.empty() && running == 0) idleCv.notify_all();
+    }
+}
 
 DispatchQueue& DispatchQueue::main() {
     static DispatchQueue* q = new DispatchQueue("com.apple.main-thread", Kind::Main);
@@ -23,24 +95,22 @@ DispatchQueue& DispatchQueue::global() {
 DispatchQueue::DispatchQueue(std::string label) : DispatchQueue(std::move(label), Kind::Serial) {}
 
 DispatchQueue::DispatchQueue(std::string label, Kind kind)
-    : label_(std::move(label)), kind_(kind) {}
+    : label_(std::move(label)), kind_(kind), state_(std::make_shared<State>(kind)) {}
 
 DispatchQueue::~DispatchQueue() {
+    std::vector<std::thread> workers;
     {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
+        std::lock_guard lock(state_->mutex);
+        state_->stopping = true;
+        workers.swap(state_->workers);
     }
-    cv_.notify_all();
-    for (auto& t : workers_) {
+    state_->cv.notify_all();
+    for (auto& t : workers) {
         if (t.get_id() == std::this_thread::get_id())
-            t.detach();
+            t.detach();  // our own task destroys us: the worker keeps the state
         else if (t.joinable())
             t.join();
     }
-}
-
-void DispatchQueue::spawnWorkerLocked() {
-    workers_.emplace_back([this] { workerLoop(); });
 }
 
 void DispatchQueue::async(Task task) {
@@ -48,16 +118,7 @@ void DispatchQueue::async(Task task) {
         RunLoop::main().post(std::move(task));
         return;
     }
-    {
-        std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(task));
-        if (kind_ == Kind::Serial) {
-            if (workers_.empty()) spawnWorkerLocked();
-        } else if (idle_ < tasks_.size() && workers_.size() < kMaxConcurrentWorkers) {
-            spawnWorkerLocked();
-        }
-    }
-    cv_.notify_one();
+    state_->enqueue(std::move(task));
 }
 
 void DispatchQueue::sync(const Task& task) {
@@ -76,30 +137,7 @@ void DispatchQueue::sync(const Task& task) {
 
 bool DispatchQueue::isCurrent() const {
     if (kind_ == Kind::Main) return RunLoop::main().isCurrentThread();
-    return tCurrentQueue == this;
-}
-
-void DispatchQueue::workerLoop() {
-    tCurrentQueue = this;
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        ++idle_;
-        cv_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
-        --idle_;
-        if (tasks_.empty()) {
-            if (stopping_) return;
-            continue;
-        }
-        Task task = std::move(tasks_.front());
-        tasks_.pop_front();
-        ++running_;
-        lock.unlock();
-        task();
-        task = nullptr;
-        lock.lock();
-        --running_;
-        if (tasks_.empty() && running_ == 0) idleCv_.notify_all();
-    }
+    return tCurrentState == state_.get();
 }
 
 void DispatchQueue::drain() {
@@ -107,23 +145,24 @@ void DispatchQueue::drain() {
         RunLoop::main().runUntilIdle();
         return;
     }
-    std::unique_lock lock(mutex_);
-    idleCv_.wait(lock, [this] { return tasks_.empty() && running_ == 0; });
+    std::unique_lock lock(state_->mutex);
+    state_->idleCv.wait(lock, [this] { return state_->tasks.empty() && state_->running == 0; });
 }
 
 std::shared_ptr<DispatchWorkItem> dispatchAfter(double seconds, DispatchQueue& queue,
                                                 std::function<void()> task) {
     auto item = std::make_shared<DispatchWorkItem>();
-    DispatchQueue* q = &queue;
-    RunLoop::main().scheduleAfter(seconds, [item, q, task = std::move(task)]() mutable {
+    const bool onMain = queue.kind() == DispatchQueue::Kind::Main;
+    std::shared_ptr<DispatchQueue::State> state = onMain ? nullptr : queue.state_;
+    RunLoop::main().scheduleAfter(seconds, [item, state, task = std::move(task)]() mutable {
         if (item->isCancelled()) return;
-        if (q->kind() == DispatchQueue::Kind::Main) {
+        if (!state) {
             task();
-        } else {
-            q->async([item, task = std::move(task)] {
-                if (!item->isCancelled()) task();
-            });
+            return;
         }
+        state->enqueue([item, task = std::move(task)] {
+            if (!item->isCancelled()) task();
+        });
     });
     return item;
 }

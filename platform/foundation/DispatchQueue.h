@@ -1,22 +1,20 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "platform/foundation/RunLoop.h"
 
 namespace foundation {
 
+class DispatchWorkItem;
+
 // Queues shaped like the platform's: the main queue (the main run loop), the
 // global concurrent queue (a growing thread pool; work may block) and named
 // serial queues, each with its own worker thread.
+
 class DispatchQueue {
   public:
     using Task = std::function<void()>;
@@ -27,6 +25,8 @@ class DispatchQueue {
 
     // A serial queue with the given label ("com.zorvel.audioCodec").
     explicit DispatchQueue(std::string label);
+    // Waits for the queued tasks, unless called from the queue's own task:
+    // then that worker finishes what is queued and ends by itself.
     ~DispatchQueue();
     DispatchQueue(const DispatchQueue&) = delete;
     DispatchQueue& operator=(const DispatchQueue&) = delete;
@@ -44,20 +44,18 @@ class DispatchQueue {
     void drain();
 
   private:
+    // What the workers use. Each worker holds it, so a task that destroys the
+    // queue (by dropping the last reference to its owner) leaves its own
+    // worker running on live state; delayed calls hold it too.
+    struct State;
+    friend std::shared_ptr<DispatchWorkItem> dispatchAfter(double, DispatchQueue&,
+                                                           std::function<void()>);
+
     DispatchQueue(std::string label, Kind kind);
-    void workerLoop();
-    void spawnWorkerLocked();
 
     std::string label_;
     Kind kind_;
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    std::condition_variable idleCv_;
-    std::deque<Task> tasks_;
-    std::vector<std::thread> workers_;
-    std::size_t idle_ = 0;
-    std::size_t running_ = 0;
-    bool stopping_ = false;
+    std::shared_ptr<State> state_;
 };
 
 // A delayed call that can be cancelled before it runs.
@@ -70,7 +68,8 @@ class DispatchWorkItem {
     std::atomic<bool> cancelled_{false};
 };
 
-// Runs task on queue after `seconds` of the main run loop's clock.
+// Runs task on queue after `seconds` of the main run loop's clock. The call
+// keeps the queue's state: it runs even when the queue is destroyed meanwhile.
 std::shared_ptr<DispatchWorkItem> dispatchAfter(double seconds, DispatchQueue& queue,
                                                 std::function<void()> task);
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -48,14 +49,6 @@ bool writeAll(int fd, std::string_view data) {
         data.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
-}
-
-// A name no other writer in this or another process picks at the same time.
-fs::path temporarySibling(const fs::path& target) {
-    static std::atomic<unsigned long> counter{0};
-    std::ostringstream name;
-    name << '.' << target.filename().string() << ".tmp-" << ::getpid() << '-' << ++counter;
-    return target.parent_path() / name.str();
 }
 
 }  // namespace
@@ -162,13 +155,22 @@ bool FileManager::moveItem(const Path& from, const Path& to) {
     return removeItem(from);
 }
 
-bool FileManager::writeAtomically(const Path& path, std::string_view data) {
+// No other writer in this or another process picks the same name at the same time.
+fs::path FileManager::temporaryPathBeside(const Path& target) {
+    static std::atomic<unsigned long> counter{0};
+    std::ostringstream name;
+    name << '.' << target.filename().string() << ".tmp-" << ::getpid() << '-' << ++counter;
+    return target.parent_path() / name.str();
+}
+
+bool FileManager::writeAtomically(const Path& path, std::string_view data, FileAccess access) {
     if (path.empty() || path.filename().empty()) return false;
     const fs::path dir = path.parent_path();
     if (!dir.empty() && !createDirectory(dir)) return false;
 
-    const fs::path temporary = temporarySibling(path);
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const fs::path temporary = temporaryPathBeside(path);
+    const mode_t mode = access == FileAccess::OwnerOnly ? 0600 : 0644;
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0) return false;
     bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
@@ -191,6 +193,18 @@ std::optional<std::string> FileManager::readFile(const Path& path) {
     buffer << in.rdbuf();
     if (in.bad()) return std::nullopt;
     return std::move(buffer).str();
+}
+
+bool FileManager::setAsideUnreadable(const Path& path) {
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return false;
+    Path aside = path;
+    aside += ".unreadable";
+    fs::rename(path, aside, ec);
+    if (ec) return false;
+    std::fprintf(stderr, "zorvel: %s could not be read; kept as %s\n", path.filename().c_str(),
+                 aside.filename().c_str());
+    return true;
 }
 
 }  // namespace foundation

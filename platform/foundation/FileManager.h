@@ -9,6 +9,10 @@
 
 namespace foundation {
 
+// Who may read a file the app writes: OwnerOnly (mode 0600) for every file
+// that holds a token or key.
+enum class FileAccess { Shared, OwnerOnly };
+
 // The app's files. The home is $ZORVEL_HOME (default ~/.local/share/zorvel),
 // read on every call so a test can switch homes; the standard directories
 // below it are created when asked for. Nothing here throws: failures are
@@ -44,8 +48,17 @@ class FileManager {
     // Writes the whole file so that a reader sees the old content or the new,
     // never a part: a temporary file next to it, flushed to disk, then renamed
     // over it. Missing parent directories are created.
-    static bool writeAtomically(const Path& path, std::string_view data);
+    static bool writeAtomically(const Path& path, std::string_view data,
+                                FileAccess access = FileAccess::Shared);
     static std::optional<std::string> readFile(const Path& path);
+    // A hidden name beside target that no other writer picks, for a file
+    // written in steps and renamed over target once whole.
+    static Path temporaryPathBeside(const Path& target);
+    // A file that exists but cannot be read or understood is renamed to
+    // "<name>.unreadable" beside it (replacing an older one), so the next
+    // write does not replace what it held; said once on stderr, by file name
+    // only. True when it was moved.
+    static bool setAsideUnreadable(const Path& path);
 };
 
 namespace testing {

@@ -6,9 +6,15 @@
 
 namespace foundation {
 
+// Timers, delays and animations run on this clock, so it must not jump when
+// the wall clock is set: the monotonic clock, counted from the wall-clock
+// time the process first read it. Dates read the wall clock (Date::now).
 double SystemClock::now() const {
     using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
+    static const double wallAtStart =
+        duration<double>(system_clock::now().time_since_epoch()).count();
+    static const steady_clock::time_point steadyAtStart = steady_clock::now();
+    return wallAtStart + duration<double>(steady_clock::now() - steadyAtStart).count();
 }
 
 RunLoop& RunLoop::main() {

@@ -25,11 +25,12 @@ struct UserDefaults::Store {
     void load(std::filesystem::path from) {
         path = std::move(from);
         values = nlohmann::json::object();
-        if (auto text = FileManager::readFile(path)) {
-            auto parsed = nlohmann::json::parse(*text, nullptr, false);
-            // A damaged file is left as it is until the next change replaces it.
-            if (parsed.is_object()) values = std::move(parsed);
-        }
+        auto text = FileManager::readFile(path);
+        auto parsed = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+        if (parsed.is_object())
+            values = std::move(parsed);
+        else
+            FileManager::setAsideUnreadable(path);  // not replaced by the next change
     }
     void save() {
         lastWriteOk = FileManager::writeAtomically(

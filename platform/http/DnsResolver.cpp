@@ -9,6 +9,8 @@
 #include <cmath>
 
 #include "platform/crypto/Digest.h"
+#include "platform/foundation/Date.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "platform/http/HttpClient.h"
@@ -46,8 +48,8 @@ HttpDnsResolver::HttpDnsResolver(std::string serviceUrl, std::string accountId,
 HostResolver::Answer HttpDnsResolver::resolve(const std::string& host) {
     Parameters parameters{{"host", host}};
     if (!accountKey_.empty()) {
-        const auto expiry = static_cast<long long>(
-            std::floor(foundation::RunLoop::main().now() + kSignatureLifetime));
+        const auto expiry =
+            static_cast<long long>(std::floor(foundation::nowSeconds() + kSignatureLifetime));
         const std::string t = std::to_string(expiry);
         parameters["t"] = t;
         parameters["s"] = crypto::md5Hex(host + "-" + accountKey_ + "-" + t);
@@ -62,7 +64,7 @@ HostResolver::Answer HttpDnsResolver::resolve(const std::string& host) {
     Answer answer;
     if (!result.ok() || result.response.status != 200) return answer;
 
-    const auto reply = nlohmann::json::parse(result.response.body, nullptr, false);
+    const auto reply = foundation::parseJson(result.response.body);
     if (!reply.is_object()) return answer;
     if (auto ips = reply.find("ips"); ips != reply.end() && ips->is_array()) {
         for (const auto& ip : *ips)

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <future>
 
+#include "platform/foundation/Json.h"
 #include "platform/http/CurlEngine.h"
 #include "platform/http/FormEncoding.h"
 #include "platform/http/HttpError.h"
@@ -63,7 +64,7 @@ std::optional<Error> acceptJson(const Result& result, nlohmann::json& reply) {
         error.text += ": " + (type.empty() ? std::string("none") : type);
         return error;
     }
-    reply = nlohmann::json::parse(body, nullptr, false);
+    reply = foundation::parseJson(body);
     if (reply.is_discarded()) {
         reply = nullptr;
         return makeError(kErrorCannotParseResponse, status);

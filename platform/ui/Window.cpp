@@ -10,9 +10,11 @@ namespace ui {
 
 namespace {
 
+// Never destroyed: a window that a static owns goes after static destruction
+// has begun, and erases itself from here.
 std::vector<std::weak_ptr<Window>>& registry() {
-    static std::vector<std::weak_ptr<Window>> windows;
-    return windows;
+    static auto* windows = new std::vector<std::weak_ptr<Window>>();
+    return *windows;
 }
 
 }  // namespace

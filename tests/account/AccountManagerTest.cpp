@@ -13,6 +13,7 @@
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/kits/analytics/Analytics.h"
 #include "tests/account/AccountTestSupport.h"
+#include "tests/support/FileModes.h"
 #include "tests/support/SignatureCheck.h"
 
 namespace {
@@ -79,6 +80,8 @@ TEST_F(AccountManagerTest, SignInOrderOfBroadcastsHandOverAndCallbacks) {
     ASSERT_TRUE(archived());
     EXPECT_EQ(archived()->token, "tok");
     EXPECT_EQ(archived()->leancloudClientId, "lc-1");
+    EXPECT_TRUE(
+        zvtest::isOwnerOnly(ZVDirectoryManager::sharedDirectoryManager().getDefaultUserInfoPath()));
 }
 
 TEST_F(AccountManagerTest, OnlyAProfileStatusOfZeroAsksForMissingData) {

@@ -8,6 +8,7 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "tests/support/ApiServerTest.h"
+#include "tests/support/FileModes.h"
 
 namespace {
 
@@ -112,6 +113,8 @@ TEST_F(ConfigTest, WhichSettersWriteTheArchive) {
     }
     EXPECT_EQ(archived().decodeInt64ForKey("recommendCallPeriod"), 90)
         << "saved along with the rest";
+    EXPECT_TRUE(zvtest::isOwnerOnly(ZVDirectoryManager::sharedDirectoryManager().getConfigFile()))
+        << "it holds a push token";
 
     config->setLastRegisterDeviceToken(std::nullopt);
     EXPECT_FALSE(archived().containsValueForKey("lastRegisterDeviceToken"))

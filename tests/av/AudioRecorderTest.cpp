@@ -9,6 +9,7 @@
 #include "platform/av/AudioFile.h"
 #include "platform/av/AudioSession.h"
 #include "platform/av/MediaError.h"
+#include "platform/foundation/FileManager.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -223,6 +224,25 @@ TEST_F(AudioRecorderTest, DeleteRecordingRemovesTheFile) {
     r->stop();
     EXPECT_TRUE(r->deleteRecording());
     EXPECT_FALSE(fs::exists(r->path()));
+}
+
+// A crash mid-recording leaves the earlier file whole: the recording takes
+// the name only once complete.
+TEST_F(AudioRecorderTest, TheFileTakesItsNameOnlyWhenComplete) {
+    const auto path = home.path() / "voice.caf";
+    ASSERT_TRUE(foundation::FileManager::writeAtomically(path, "an earlier take"));
+    auto r = recorder("voice.caf", voicePcm());
+    ASSERT_TRUE(r->prepareToRecord());
+    ASSERT_TRUE(r->record());
+    time.advance(0.5);
+    EXPECT_EQ(foundation::FileManager::readFile(path), "an earlier take");
+    r->stop();
+    foundation::Error err;
+    auto pcm = av::AudioFile::readPcm(path.string(), {}, &err);
+    ASSERT_TRUE(pcm) << err.text;
+    EXPECT_NEAR(pcm->duration(), 0.5, 0.05);
+    for (const auto& entry : fs::directory_iterator(home.path()))
+        EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
 }
 
 }  // namespace

@@ -71,6 +71,9 @@ TEST_F(ExportSessionTest, MediumGivesAPlayableMp4OfTheSameLength) {
     EXPECT_NEAR(pcm->duration(), 2.0, 1024.0 / 44100);
     const std::string file = bytes(out);
     EXPECT_LT(file.find("moov"), file.find("mdat"));
+    // Written under a temporary name, renamed once whole: nothing else is left.
+    for (const auto& entry : fs::directory_iterator(home.path()))
+        EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
 }
 
 TEST_F(ExportSessionTest, KeepsRotationAndScalesBigPicturesDown) {
@@ -196,16 +199,23 @@ TEST_F(ExportSessionTest, FailureAndCancelLeaveNoFile) {
     zvtest::VideoFixture longer;
     longer.seconds = 20;
     longer.withAudio = false;
+    // An earlier export at the path stays whole while this one runs (a crash
+    // leaves no cut-off file under the name) and after it is cancelled.
     auto busy = ExportSession::create(clip(longer), av::kExportPresetHighestQuality);
-    busy->setOutputPath((home.path() / "busy.mp4").string());
+    const auto busyPath = home.path() / "busy.mp4";
+    std::ofstream(busyPath) << "an earlier export";
+    busy->setOutputPath(busyPath.string());
     std::atomic<bool> done{false};
     busy->exportAsynchronously([&] { done = true; });
     ASSERT_TRUE(time.waitFor([&] { return done || busy->progress() > 0; }, 60));
+    EXPECT_TRUE(done || bytes(busyPath) == "an earlier export");
     busy->cancelExport();
     ASSERT_TRUE(time.waitFor([&] { return done.load(); }, 60));
     if (busy->status() == Status::Completed) GTEST_SKIP() << "finished before the cancel";
     EXPECT_EQ(busy->status(), Status::Cancelled);
-    EXPECT_FALSE(fs::exists(busy->outputPath()));
+    EXPECT_EQ(bytes(busyPath), "an earlier export");
+    for (const auto& entry : fs::directory_iterator(home.path()))
+        EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
 }
 
 }  // namespace

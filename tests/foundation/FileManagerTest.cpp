@@ -94,3 +94,28 @@ TEST_F(FileManagerTest, AtomicWriteReplacesWholeAndLeavesNoTemporaryFile) {
     EXPECT_FALSE(FileManager::writeAtomically(home.path() / "deep", "x"));
     EXPECT_TRUE(FileManager::isDirectory(home.path() / "deep"));
 }
+
+// A file holding a token or key is the owner's alone, also when it replaces
+// one that was readable by others.
+TEST_F(FileManagerTest, OwnerOnlyWritesGiveMode0600) {
+    const fs::path f = home.path() / "secret.json";
+    ASSERT_TRUE(FileManager::writeAtomically(f, "old"));
+    fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                           fs::perms::others_read);
+    ASSERT_TRUE(FileManager::writeAtomically(f, "token", foundation::FileAccess::OwnerOnly));
+    EXPECT_EQ(fs::status(f).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(FileManagerTest, AnUnreadableFileIsSetAsideBesideItself) {
+    const fs::path f = home.path() / "store.json";
+    const fs::path aside = home.path() / "store.json.unreadable";
+    EXPECT_FALSE(FileManager::setAsideUnreadable(f));  // nothing there
+    EXPECT_FALSE(FileManager::fileExists(aside));
+    for (const char* bytes : {"first damage", "second damage"}) {
+        ASSERT_TRUE(FileManager::writeAtomically(f, bytes));
+        EXPECT_TRUE(FileManager::setAsideUnreadable(f));
+        EXPECT_FALSE(FileManager::fileExists(f));
+        EXPECT_EQ(FileManager::readFile(aside), bytes);
+    }
+}

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/foundation/Date.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/support/TestEnvironment.h"
@@ -164,6 +168,65 @@ TEST_F(RunLoopTest, DispatchAfterToASerialQueueUsesTheRunLoopClock) {
     time.advance(1);
     q.drain();
     EXPECT_TRUE(ran);
+}
+
+// A queue's owner released by the queue's own last task: the worker goes on
+// locking the queue's state after the owner (and the queue) are destroyed.
+TEST_F(RunLoopTest, TaskMayDestroyItsOwnQueue) {
+    struct Owner {
+        DispatchQueue queue{"com.zorvel.owned"};
+    };
+    auto owner = std::make_shared<Owner>();
+    std::weak_ptr<Owner> watch = owner;
+    std::atomic<bool> ran{false};
+    Owner& o = *owner;
+    o.queue.async([&ran, owner = std::move(owner)] { ran = true; });
+    EXPECT_TRUE(time.waitFor([&] { return ran && watch.expired(); }));
+    // Give the worker time to touch whatever it still touches (AddressSanitizer
+    // reports a use after free here).
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+TEST_F(RunLoopTest, DelayedCallOutlivesItsQueue) {
+    std::atomic<bool> ran{false};
+    {
+        DispatchQueue q("com.zorvel.shortLived");
+        foundation::dispatchAfter(5, q, [&] { ran = true; });
+    }
+    time.advance(5);
+    EXPECT_TRUE(time.waitFor([&] { return ran.load(); }));
+}
+
+// Timers and delayed calls run on the run loop's clock, which the app takes
+// from the monotonic clock; dates read the wall clock. A clock far from the
+// wall time shows which is read where.
+TEST_F(RunLoopTest, TimersFollowTheRunLoopClockAndDatesTheWallClock) {
+    struct SteppedClock : foundation::Clock {
+        std::atomic<double> seconds{100};
+        double now() const override { return seconds; }
+    };
+    auto clock = std::make_shared<SteppedClock>();
+    RunLoop::main().setClock(clock);
+    int ticks = 0;
+    bool delayed = false;
+    auto timer = Timer::scheduled(1, true, [&](Timer&) { ++ticks; });
+    foundation::dispatchAfter(2.5, DispatchQueue::main(), [&] { delayed = true; });
+    const struct {
+        double step;
+        int ticks;
+        bool delayed;
+    } steps[] = {{0.5, 0, false}, {0.5, 1, false}, {1, 2, false}, {0.5, 2, true}};
+    for (const auto& s : steps) {
+        clock->seconds = clock->seconds + s.step;
+        RunLoop::main().runUntilIdle();
+        EXPECT_EQ(ticks, s.ticks) << clock->seconds;
+        EXPECT_EQ(delayed, s.delayed) << clock->seconds;
+        const double wall =
+            std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
+        EXPECT_NEAR(foundation::nowSeconds(), wall, 5);
+    }
+    timer->invalidate();
 }
 
 // A dropped task's captures may call the run loop from their destructor.

@@ -73,14 +73,21 @@ TEST_F(UserDefaultsTest, AFreshHomeStartsEmptyAndTheOldHomeComesBack) {
     EXPECT_FALSE(defaults.hasKey("elsewhere"));
 }
 
-TEST_F(UserDefaultsTest, DamagedFileReadsAsEmptyAndIsReplacedOnTheNextChange) {
+// The damaged file is kept beside the new one, not replaced by the next change.
+TEST_F(UserDefaultsTest, DamagedFileReadsAsEmptyAndIsKeptAside) {
     const auto path = defaults.filePath();
-    ASSERT_TRUE(FileManager::writeAtomically(path, "{\"flag\": tr"));
-    UserDefaults store;
-    EXPECT_FALSE(store.boolForKey("flag"));
-    store.setInteger(1, "n");
-    UserDefaults again;
-    EXPECT_EQ(again.integerForKey("n"), 1);
+    for (const char* damaged : {"{\"flag\": tr", "[true]"}) {
+        SCOPED_TRACE(damaged);
+        ASSERT_TRUE(FileManager::writeAtomically(path, damaged));
+        UserDefaults store;
+        EXPECT_FALSE(store.boolForKey("flag"));
+        store.setInteger(1, "n");
+        UserDefaults again;
+        EXPECT_EQ(again.integerForKey("n"), 1);
+        auto aside = path;
+        aside += ".unreadable";
+        EXPECT_EQ(FileManager::readFile(aside), damaged);
+    }
 }
 
 TEST_F(UserDefaultsTest, ConcurrentWritersLoseNothing) {

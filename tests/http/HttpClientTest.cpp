@@ -3,6 +3,7 @@
 #include <atomic>
 #include <future>
 
+#include "platform/foundation/Json.h"
 #include "platform/http/HttpError.h"
 #include "tests/http/HttpFixture.h"
 
@@ -66,9 +67,19 @@ TEST_F(HttpClientTest, NoParametersMeansNoQueryAndNoBody) {
     EXPECT_EQ(server.lastRequest()->target, "/api/getAllSysTags");
 }
 
+namespace {
+// A reply nested depth levels deep: [[…[0]…]].
+std::string nestedReply(std::size_t depth) {
+    return std::string(depth, '[') + "0" + std::string(depth, ']');
+}
+}  // namespace
+
 TEST_F(HttpClientTest, AcceptedRepliesArriveParsedOnTheMainThread) {
+    nlohmann::json deepest = 0;
+    for (std::size_t i = 0; i < foundation::kMaxJsonDepth; ++i)
+        deepest = nlohmann::json::array({deepest});
     struct Case {
-        const char* body;
+        std::string body;
         const char* contentType;
         nlohmann::json expected;
     };
@@ -81,9 +92,10 @@ TEST_F(HttpClientTest, AcceptedRepliesArriveParsedOnTheMainThread) {
         {"\"text\"", "text/javascript", "text"},
         {"null", "APPLICATION/JSON", nullptr},
         {"", "text/html", nullptr},  // nothing to judge: no content
+        {nestedReply(foundation::kMaxJsonDepth), "application/json", deepest},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.body);
+        SCOPED_TRACE(c.body.substr(0, 40));
         server.on("GET", "/r", FixtureReply::text(c.body, c.contentType));
         const auto out = get("/r");
         ASSERT_TRUE(out.reply) << out.error->text;
@@ -107,6 +119,10 @@ TEST_F(HttpClientTest, ReplyFailuresCarryThePlatformCodeAndStatus) {
         {"no content type", FixtureReply::text("{}", ""), -1016, 200},
         {"bad json", FixtureReply::json("{\"status\":"), -1017, 200},
         {"trailing garbage", FixtureReply::json("{} x", 201), -1017, 201},
+        // Copying a value recurses per level: this one would overflow the stack.
+        {"nested 60,000 deep", FixtureReply::json(nestedReply(60000)), -1017, 200},
+        {"one level too deep", FixtureReply::json(nestedReply(foundation::kMaxJsonDepth + 1)),
+         -1017, 200},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -94,6 +94,19 @@ TEST_F(ZorResourceManagerTest, CacheCheckDropsEntriesWhoseFilesAreGone) {
     EXPECT_TRUE(registry().getZorResources().empty());
 }
 
+// A damaged registry starts empty; its file is kept aside, not replaced by
+// the next save.
+TEST_F(ZorResourceManagerTest, ADamagedRegistryIsKeptAside) {
+    const std::string file = ZVDirectoryManager::sharedDirectoryManager().getZorResourceCacheFile();
+    ASSERT_TRUE(foundation::FileManager::writeAtomically(file, "{\"$top\": {\"root"));
+    registry().recovery();
+    const auto url = registry().addResource(cachedFile("after"), 1);
+    ASSERT_TRUE(url);
+    EXPECT_EQ(foundation::FileManager::readFile(file + ".unreadable"), "{\"$top\": {\"root");
+    registry().recovery();
+    EXPECT_TRUE(registry().resourceForUrl(*url));
+}
+
 TEST_F(ZorResourceManagerTest, RegisteredFileIsUploadedOnce) {
     auto images = zvtest::StorageBucket(server, "oss-zorvel-story", zvtest::kTestStorageKeyId,
                                         zvtest::kTestStorageKeySecret);

@@ -4,6 +4,7 @@
 #include "app/ZVConfig.h"
 #include "messaging/ZVMessageKinds.h"
 #include "messaging/ZVMessageModel.h"
+#include "platform/crypto/Base64.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "tests/messaging/ZVMessageManagerTestSupport.h"
 
@@ -122,6 +123,9 @@ TEST_F(ZVMessageManagerInboundTest, DropsWhatItCannotReadAndKeepsTheRest) {
     manager->log.clear();
     stream.send(msgtest::kMessageUserId, "@@@");
     stream.send(msgtest::kMessageUserId, "eyJhIjoxfQ==");  // {"a":1}
+    // Nor does an array nested too deep to copy without overflowing the stack.
+    stream.send(msgtest::kMessageUserId,
+                crypto::base64Encode(std::string(60000, '[') + std::string(60000, ']')));
     deliver(json::array({chat("d", 700, 9, 6000)}), [&] { return heard("conversationList 1"); });
     EXPECT_EQ(manager->log.front(), "receiveForConversation 700 1");
 }

@@ -4,12 +4,14 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <vector>
 
 #include "platform/crypto/Base64.h"
 #include "platform/crypto/Digest.h"
+#include "platform/foundation/Date.h"
 
 namespace zvtest {
 
@@ -19,6 +21,7 @@ struct Stream {
     std::string clientId;
     std::deque<std::string> outbox;
     bool dropped = false;
+    bool stalled = false;
 };
 
 }  // namespace
@@ -40,7 +43,17 @@ struct FixtureEventStream::State {
         const auto comma = sign.find(',');
         if (comma == std::string::npos) return false;
         const std::string ts = sign.substr(comma + 1);
-        return sign.substr(0, comma) == crypto::md5Hex(ts + clientKey);
+        const auto clientId = r.queryItems.find("clientId");
+        if (clientId == r.queryItems.end()) return false;
+        if (sign.substr(0, comma) != crypto::md5Hex(ts + clientId->second + clientKey))
+            return false;
+        long long when = 0;
+        try {
+            when = std::stoll(ts);
+        } catch (...) {
+            return false;
+        }
+        return std::llabs(foundation::nowMilliseconds() - when) <= kSignatureLifetimeMs;
     }
 
     // Serves one stream until it is dropped, the state ends or the client goes.
@@ -48,6 +61,7 @@ struct FixtureEventStream::State {
                const std::function<bool(const std::string&)>& write) {
         if (!write(": connected\n\n")) return finish(stream);
         int idle = 0;
+        bool stalled = false;
         while (true) {
             std::deque<std::string> out;
             {
@@ -56,13 +70,14 @@ struct FixtureEventStream::State {
                     return ended || stream->dropped || !stream->outbox.empty();
                 });
                 if (ended || stream->dropped) break;
-                out.swap(stream->outbox);
+                stalled = stream->stalled;
+                if (!stalled) out.swap(stream->outbox);
             }
             bool ok = true;
             for (const auto& chunk : out) ok = ok && write(chunk);
             // A comment now and then finds a client that went away; the empty
             // write only asks whether the server is stopping.
-            if (out.empty()) ok = write(++idle % 25 == 0 ? ":\n" : "");
+            if (out.empty()) ok = write(!stalled && ++idle % 25 == 0 ? ":\n" : "");
             if (!ok) break;
         }
         finish(stream);
@@ -136,15 +151,7 @@ std::size_t FixtureEventStream::send(const std::string& clientId, const std::str
         start = nl + 1;
     }
     chunk += "\n";
-    std::lock_guard lock(state_->mutex);
-    std::size_t count = 0;
-    for (const auto& stream : state_->open) {
-        if (stream->clientId != clientId || stream->dropped) continue;
-        stream->outbox.push_back(chunk);
-        ++count;
-    }
-    state_->changed.notify_all();
-    return count;
+    return sendRaw(clientId, chunk);
 }
 
 std::size_t FixtureEventStream::sendPayload(const std::string& clientId,
@@ -153,6 +160,24 @@ std::size_t FixtureEventStream::sendPayload(const std::string& clientId,
     std::string text = crypto::base64Encode(elements.dump());
     if (!trailer.empty()) text += "\n" + trailer;
     return send(clientId, text);
+}
+
+std::size_t FixtureEventStream::sendRaw(const std::string& clientId, const std::string& bytes) {
+    std::lock_guard lock(state_->mutex);
+    std::size_t count = 0;
+    for (const auto& stream : state_->open) {
+        if (stream->clientId != clientId || stream->dropped) continue;
+        stream->outbox.push_back(bytes);
+        ++count;
+    }
+    state_->changed.notify_all();
+    return count;
+}
+
+void FixtureEventStream::stallAll() {
+    std::lock_guard lock(state_->mutex);
+    for (const auto& stream : state_->open) stream->stalled = true;
+    state_->changed.notify_all();
 }
 
 void FixtureEventStream::dropAll() {

@@ -21,8 +21,11 @@ class FixtureEventStream {
 
     std::string url() const;
     // Streams are opened only with this application id and a signature
-    // "<md5 hex of timestamp and key>,<timestamp>" in X-RT-Sign; others get 401.
+    // "<md5 hex of timestamp, client id and key>,<timestamp>" in X-RT-Sign whose
+    // timestamp is within kSignatureLifetime of the run loop's wall clock;
+    // others get 401.
     void requireSignature(std::string applicationId, std::string clientKey);
+    static constexpr long long kSignatureLifetimeMs = 5 * 60 * 1000;
     // New streams are refused with this HTTP status (0: accept again).
     void refuseWith(int status);
 
@@ -34,8 +37,13 @@ class FixtureEventStream {
     // then trailer (after a line feed when not empty).
     std::size_t sendPayload(const std::string& clientId, const nlohmann::json& elements,
                             const std::string& trailer = {});
+    // Bytes as they are to the open streams of the client id.
+    std::size_t sendRaw(const std::string& clientId, const std::string& bytes);
     // Ends every open stream; clients see the connection close.
     void dropAll();
+    // The open streams go silent (not even comments) but stay open, as a
+    // connection that died without closing; later streams behave.
+    void stallAll();
 
     std::size_t openCount() const;
     std::size_t acceptedCount() const;  // streams ever accepted

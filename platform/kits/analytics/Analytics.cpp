@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "platform/foundation/Date.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
@@ -59,7 +60,7 @@ void Analytics::event(const std::string& id) {
 }
 
 void Analytics::event(const std::string& id, const Attributes& attributes) {
-    Event e{id, attributes, foundation::RunLoop::main().now()};
+    Event e{id, attributes, foundation::nowSeconds()};
     // The app key stays out of the log; the line says what happened and when.
     nlohmann::json line = {{"time", e.time}, {"id", e.id}};
     if (!attributes.empty()) line["attributes"] = attributes;

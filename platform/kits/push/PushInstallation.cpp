@@ -56,7 +56,7 @@ void PushInstallation::save() {
     }
     queue_.async([this, text = std::move(text), path = filePath()] {
         foundation::FileManager::createDirectory(path.parent_path());
-        foundation::FileManager::writeAtomically(path, text);
+        foundation::FileManager::writeAtomically(path, text, foundation::FileAccess::OwnerOnly);
         std::lock_guard lock(mutex_);
         ++saves_;
     });

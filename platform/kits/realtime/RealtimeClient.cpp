@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/crypto/Digest.h"
+#include "platform/foundation/Date.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
@@ -72,6 +73,11 @@ struct EventStreamRealtimeClient::Connection {
     std::mutex mutex;
     CURLM* multi = nullptr;
 
+    // Run-loop time of the last byte received (or of the start).
+    std::atomic<double> lastActivity{0};
+    std::atomic<bool> idle{false};
+    bool overlong = false;
+
     long httpStatus = 0;
     bool connected = false;
     std::string buffer;
@@ -103,6 +109,7 @@ struct EventStreamRealtimeClient::Connection {
     static size_t onBody(char* ptr, size_t size, size_t count, void* user) {
         auto* self = static_cast<Connection*>(user);
         if (self->stopping || self->httpStatus != 200) return 0;
+        self->lastActivity = foundation::RunLoop::main().now();
         self->buffer.append(ptr, size * count);
         std::size_t start = 0;
         for (std::size_t nl; (nl = self->buffer.find('\n', start)) != std::string::npos;
@@ -112,6 +119,11 @@ struct EventStreamRealtimeClient::Connection {
             self->readLine(line);
         }
         self->buffer.erase(0, start);
+        // A line (or an event's data) that never ends would take all memory.
+        if (self->buffer.size() + self->data.size() > kMaxLineBytes) {
+            self->overlong = true;
+            return 0;
+        }
         return size * count;
     }
 
@@ -187,6 +199,10 @@ struct EventStreamRealtimeClient::Connection {
         if (httpStatus != 0 && httpStatus != 200)
             error = foundation::Error("实时消息服务拒绝连接(" + std::to_string(httpStatus) + ")",
                                       httpStatus, "RealtimeClient", static_cast<int>(httpStatus));
+        else if (overlong)
+            error = foundation::Error("实时消息过长", -2, "RealtimeClient");
+        else if (idle)
+            error = foundation::Error("实时消息连接无响应", -3, "RealtimeClient");
         else if (result != CURLE_OK && result != CURLE_WRITE_ERROR)
             error = foundation::Error(curl_easy_strerror(result), result, "RealtimeClient");
         else
@@ -204,9 +220,10 @@ EventStreamRealtimeClient::~EventStreamRealtimeClient() {
 }
 
 std::string EventStreamRealtimeClient::signature(const std::string& clientKey,
+                                                 const std::string& clientId,
                                                  long long timestampMs) {
     const auto ts = std::to_string(timestampMs);
-    return crypto::md5Hex(ts + clientKey) + "," + ts;
+    return crypto::md5Hex(ts + clientId + clientKey) + "," + ts;
 }
 
 RealtimeClientStatus EventStreamRealtimeClient::status() const {
@@ -242,6 +259,8 @@ void EventStreamRealtimeClient::closeWithCallback(Completion completion) {
     ++generation_;
     if (reconnectTimer_) foundation::RunLoop::main().cancel(reconnectTimer_);
     reconnectTimer_ = 0;
+    if (idleTimer_) foundation::RunLoop::main().cancel(idleTimer_);
+    idleTimer_ = 0;
     if (auto open = std::exchange(openCompletion_, nullptr))
         foundation::DispatchQueue::main().async(
             [open] { open(false, foundation::Error("实时消息连接已关闭", -1, "RealtimeClient")); });
@@ -268,10 +287,10 @@ void EventStreamRealtimeClient::connect() {
     url += (url.find('?') == std::string::npos ? "?" : "&");
     url += "clientId=" + foundation::percentEncode(clientId_);
     connection->url = url;
-    const auto now = static_cast<long long>(foundation::RunLoop::main().now() * 1000.0);
+    const auto now = static_cast<long long>(foundation::nowSeconds() * 1000.0);
     connection->headers = {"Accept: text/event-stream", "Cache-Control: no-cache",
                            "X-RT-Id: " + applicationId(),
-                           "X-RT-Sign: " + signature(clientKey(), now)};
+                           "X-RT-Sign: " + signature(clientKey(), clientId_, now)};
     if (!lastEventId_.empty()) connection->headers.push_back("Last-Event-ID: " + lastEventId_);
     std::weak_ptr<EventStreamRealtimeClient> weak = weak_from_this();
     connection->report = [weak](std::function<void(EventStreamRealtimeClient&)> step) {
@@ -279,8 +298,33 @@ void EventStreamRealtimeClient::connect() {
             if (auto self = weak.lock()) step(*self);
         });
     };
+    connection->lastActivity = foundation::RunLoop::main().now();
     connection_ = connection;
+    const auto idleLimit = foundation::Settings::shared().integer("realtime_idle_seconds", 90);
+    if (idleLimit > 0) watchIdle(connection, static_cast<double>(idleLimit));
     std::thread([connection] { connection->run(); }).detach();
+}
+
+// Only a connect time-out guards the transfer itself: a connection that dies
+// without closing is found by its silence.
+void EventStreamRealtimeClient::watchIdle(const std::shared_ptr<Connection>& connection,
+                                          double limit) {
+    auto& loop = foundation::RunLoop::main();
+    if (idleTimer_) loop.cancel(idleTimer_);
+    std::weak_ptr<EventStreamRealtimeClient> weak = weak_from_this();
+    std::weak_ptr<Connection> watched = connection;
+    idleTimer_ = loop.scheduleAt(connection->lastActivity + limit, [weak, watched, limit] {
+        auto self = weak.lock();
+        auto connection = watched.lock();
+        if (!self || !connection || self->connection_ != connection) return;
+        self->idleTimer_ = 0;
+        if (foundation::RunLoop::main().now() - connection->lastActivity < limit) {
+            self->watchIdle(connection, limit);
+            return;
+        }
+        connection->idle = true;
+        connection->stop();
+    });
 }
 
 void EventStreamRealtimeClient::onConnected(std::uint64_t generation) {
@@ -311,6 +355,8 @@ void EventStreamRealtimeClient::onEnded(std::uint64_t generation,
     const bool closing = status_ == RealtimeClientStatus::Closing;
     if (generation != (closing ? closingGeneration_ : generation_)) return;
     connection_.reset();
+    if (idleTimer_) foundation::RunLoop::main().cancel(idleTimer_);
+    idleTimer_ = 0;
     switch (status_) {
         case RealtimeClientStatus::Closing:
             status_ = RealtimeClientStatus::Closed;

@@ -71,7 +71,9 @@ class RealtimeClient {
 // client key, "event: common" and "event: typed" events (a missing event
 // type counts as common) whose data is the message text. The stream URL is
 // the setting "realtime_stream_url", read at every open. A lost stream is
-// reconnected after 1, 2, 4 … up to 32 seconds of the run loop's clock.
+// reconnected after 1, 2, 4 … up to 32 seconds of the run loop's clock; so is
+// one that stays silent (not a byte, comments included) for the setting
+// "realtime_idle_seconds" (90) or sends a line longer than kMaxLineBytes.
 class EventStreamRealtimeClient : public RealtimeClient,
                                   public std::enable_shared_from_this<EventStreamRealtimeClient> {
   public:
@@ -83,9 +85,13 @@ class EventStreamRealtimeClient : public RealtimeClient,
     RealtimeClientStatus status() const override;
     void setDelegate(std::weak_ptr<RealtimeClientDelegate> delegate) override;
 
-    // The header that carries the signature: "<md5 hex of timestamp and
-    // client key>,<timestamp in ms>".
-    static std::string signature(const std::string& clientKey, long long timestampMs);
+    // The header that carries the signature: "<md5 hex of timestamp, client
+    // id and client key>,<timestamp in ms>". The service refuses another
+    // client's signature and a stale timestamp.
+    static std::string signature(const std::string& clientKey, const std::string& clientId,
+                                 long long timestampMs);
+
+    static constexpr std::size_t kMaxLineBytes = 1 << 20;
 
   private:
     struct Connection;
@@ -94,6 +100,7 @@ class EventStreamRealtimeClient : public RealtimeClient,
     void onEvent(std::uint64_t generation, const std::string& type, const std::string& data);
     void onEnded(std::uint64_t generation, std::optional<foundation::Error> error);
     void scheduleReconnect();
+    void watchIdle(const std::shared_ptr<Connection>& connection, double limit);
 
     // Main thread only.
     RealtimeClientStatus status_ = RealtimeClientStatus::None;
@@ -107,6 +114,7 @@ class EventStreamRealtimeClient : public RealtimeClient,
     std::shared_ptr<Connection> connection_;
     double backoff_ = 1;
     std::uint64_t reconnectTimer_ = 0;
+    std::uint64_t idleTimer_ = 0;
 };
 
 }  // namespace kits

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "platform/foundation/Date.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace kits {
@@ -27,7 +28,7 @@ Settings& settings() {
 }
 
 std::string timestamp() {
-    std::time_t t = static_cast<std::time_t>(foundation::RunLoop::main().now());
+    std::time_t t = static_cast<std::time_t>(foundation::nowSeconds());
     std::tm tm{};
     gmtime_r(&t, &tm);
     char buf[32];

@@ -5,6 +5,7 @@
 
 #include "platform/crypto/Base64.h"
 #include "platform/crypto/Digest.h"
+#include "platform/foundation/Date.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
@@ -227,7 +228,7 @@ void StorageObject::upload(Completion completion, Progress progress) {
     }
 
     const std::string contentMd5 = crypto::base64Encode(crypto::md5(*body));
-    const std::string date = httpDate(foundation::RunLoop::main().now());
+    const std::string date = httpDate(foundation::nowSeconds());
     http::Headers headers{{"Date", date}, {"Content-MD5", contentMd5}};
     std::string canonicalHeaders;
     if (auto acl = bucket_->accessControl()) {

@@ -8,6 +8,7 @@
 #include "platform/crypto/Base64.h"
 #include "platform/crypto/Digest.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Date.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
@@ -211,7 +212,7 @@ void SandboxStore::update(const PaymentTransactionPtr& transaction, PaymentTrans
         transaction->error = std::move(error);
         if (state != PaymentTransactionState::Purchasing) {
             transaction->transactionIdentifier = foundation::UUID::create();
-            transaction->transactionDate = foundation::RunLoop::main().now();
+            transaction->transactionDate = foundation::nowSeconds();
         }
         saveLocked();
         if (state == PaymentTransactionState::Purchased) writeReceiptLocked();
@@ -274,9 +275,15 @@ std::filesystem::path SandboxStore::appStoreReceiptPath() const {
 }
 
 void SandboxStore::load() {
-    auto text = foundation::FileManager::readFile(directory() / kQueueFile);
-    if (!text) return;
-    json document = json::parse(*text, nullptr, false);
+    const auto file = directory() / kQueueFile;
+    auto text = foundation::FileManager::readFile(file);
+    json document = text ? json::parse(*text, nullptr, false) : json();
+    // A damaged file would be replaced, unfinished purchases and all, by the
+    // next save.
+    if (!document.is_object()) {
+        foundation::FileManager::setAsideUnreadable(file);
+        return;
+    }
     foundation::Value root(document);
     std::lock_guard lock(mutex_);
     for (const auto& v : root["unfinished"].elements())

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/FileManager.h"
 #include "platform/kits/push/PushInstallation.h"
+#include "tests/support/FileModes.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -24,6 +25,7 @@ TEST_F(PushInstallationTest, SavesBadgeAndTokenOffTheCallingThread) {
     const auto text = foundation::FileManager::readFile(kits::PushInstallation::filePath());
     ASSERT_TRUE(text);
     EXPECT_EQ(*text, "{\"badge\":0,\"deviceToken\":\"00ab10ff\"}\n");
+    EXPECT_TRUE(zvtest::isOwnerOnly(kits::PushInstallation::filePath()));
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Date.h"
+#include "platform/http/HttpClient.h"
 #include "platform/kits/realtime/RealtimeClient.h"
 #include "tests/support/ApiServerTest.h"
 #include "tests/support/EventStreamFixture.h"
@@ -141,6 +144,81 @@ TEST_F(RealtimeClientTest, NothingArrivesAfterClose) {
     time.advance(60);
     EXPECT_EQ(stream.acceptedCount(), 1u);
     EXPECT_TRUE(listener->log.empty());
+}
+
+// A connection that dies without closing, and one that never ends its line:
+// each is dropped and reconnected with the usual back-off, and what follows
+// arrives.
+TEST_F(RealtimeClientTest, ASilentOrEndlessStreamIsDroppedAndReconnected) {
+    ASSERT_FALSE(open());
+    const struct {
+        const char* name;
+        std::function<void()> cut;
+    } cases[] = {
+        {"silent",
+         [&] {
+             stream.stallAll();
+             // What was already under way arrives before the clock moves.
+             time.waitFor([] { return false; }, 0.2);
+             time.advance(89);  // the idle limit is 90 seconds
+             time.waitFor([] { return false; }, 0.2);
+             EXPECT_TRUE(listener->log.empty());
+             EXPECT_EQ(client->status(), RealtimeClientStatus::Opened);
+             time.advance(1);
+         }},
+        {"endless line",
+         [&] {
+             stream.sendRaw(
+                 kClient,
+                 "data: " + std::string(kits::EventStreamRealtimeClient::kMaxLineBytes, 'x'));
+         }},
+    };
+    std::size_t accepted = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        listener->log.clear();
+        c.cut();
+        ASSERT_TRUE(heard("paused"));
+        time.advance(1);
+        ASSERT_TRUE(heard("resumed"));
+        EXPECT_EQ(stream.acceptedCount(), ++accepted);
+        stream.send(kClient, std::string("after ") + c.name);
+        ASSERT_TRUE(heard(std::string("common after ") + c.name));
+    }
+}
+
+// A signature opens only its own client's stream, and only for a while.
+TEST_F(RealtimeClientTest, TheServiceRefusesAnotherClientsOrAStaleSignature) {
+    const long long now = foundation::nowMilliseconds();
+    const long long lifetime = zvtest::FixtureEventStream::kSignatureLifetimeMs;
+    const struct {
+        const char* name;
+        const char* signedFor;
+        long long timestamp;
+    } cases[] = {
+        {"another client", "client-8", now},
+        {"stale", kClient, now - lifetime - 1000},
+        {"from the future", kClient, now + lifetime + 1000},
+    };
+    http::HttpClient http;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        http::Request request;
+        request.url = stream.url() + "?clientId=" + kClient;
+        request.headers = {{"X-RT-Id", kAppId},
+                           {"X-RT-Sign", kits::EventStreamRealtimeClient::signature(
+                                             kKey, c.signedFor, c.timestamp)}};
+        EXPECT_EQ(http.sendSync(request).response.status, 401);
+    }
+    EXPECT_EQ(stream.acceptedCount(), 0u);
+    // The client signs each connection afresh: a reconnect long after the
+    // first sign-in is accepted.
+    ASSERT_FALSE(open());
+    time.clock().set(time.now() + 3600);
+    stream.dropAll();
+    ASSERT_TRUE(heard("paused"));
+    time.advance(1);
+    ASSERT_TRUE(heard("resumed"));
 }
 
 TEST_F(RealtimeClientTest, SignsWithTheKeyWithoutSendingIt) {

@@ -238,4 +238,19 @@ TEST_F(SandboxStoreTest, UnfinishedTransactionsAreDeliveredAgainAtTheNextLaunch)
     EXPECT_EQ(purchases->size(), 2u);
 }
 
+// A damaged file of unfinished purchases is kept aside, not replaced by the
+// next purchase's save.
+TEST_F(SandboxStoreTest, ADamagedQueueFileIsKeptAside) {
+    const auto file = SandboxStore::directory() / "queue.json";
+    const std::string damaged = "{\"unfinished\": [{\"payment\"";
+    ASSERT_TRUE(foundation::FileManager::writeAtomically(file, damaged));
+    launch();
+    EXPECT_TRUE(store->transactions().empty());
+    buy(kPack, true);
+    auto aside = file;
+    aside += ".unreadable";
+    EXPECT_EQ(foundation::FileManager::readFile(aside), damaged);
+    EXPECT_TRUE(foundation::FileManager::readFile(file));
+}
+
 }  // namespace
