@@ -22,11 +22,11 @@ double limit(double v) {
 
 }  // namespace
 
-Label::Label() {
+Label::Label() : TextAttributes(gfx::Font::systemFont(17)) {
     setUserInteractionEnabled(false);
 }
 
-Label::Label(const Rect& frame) : View(frame) {
+Label::Label(const Rect& frame) : View(frame), TextAttributes(gfx::Font::systemFont(17)) {
     setUserInteractionEnabled(false);
 }
 
@@ -35,31 +35,12 @@ void Label::changed() {
     if (auto s = superview()) s->setNeedsLayout();
 }
 
-void Label::setText(std::string text) {
-    text_ = std::move(text);
-    attributed_.reset();
-    changed();
-}
-
-void Label::setAttributedText(std::optional<gfx::AttributedString> text) {
-    text_ = text ? text->string() : std::string();
-    attributed_ = std::move(text);
-    changed();
-}
-
-void Label::setFont(gfx::Font font) {
-    font_ = std::move(font);
-    changed();
-}
-
-void Label::setTextColor(gfx::Color color) {
-    textColor_ = color;
-    setNeedsDisplay();
-}
-
-void Label::setTextAlignment(gfx::TextAlignment alignment) {
-    alignment_ = alignment;
-    setNeedsDisplay();
+void Label::textAttributesChanged(TextChange change) {
+    // Text and font change the fitted size; colour and alignment only the look.
+    if (change == TextChange::Appearance)
+        setNeedsDisplay();
+    else
+        changed();
 }
 
 void Label::setNumberOfLines(int lines) {

@@ -6,6 +6,7 @@
 #include "platform/graphics/AttributedString.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/TextLayout.h"
+#include "platform/ui/TextAttributes.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -14,25 +15,10 @@ namespace ui {
 // attributed (its own attributes, the label's as defaults). Measuring and
 // drawing both go through gfx::TextLayout, so a label sized to fit shows
 // exactly what was measured. Labels take no touches unless told to.
-class Label : public View {
+class Label : public View, public TextAttributes {
   public:
     Label();
     explicit Label(const gfx::Rect& frame);
-
-    const std::string& text() const { return text_; }
-    // Replaces any attributed text.
-    void setText(std::string text);
-    // None unless attributed text was set.
-    const std::optional<gfx::AttributedString>& attributedText() const { return attributed_; }
-    // Also sets text() to its characters; none goes back to plain text.
-    void setAttributedText(std::optional<gfx::AttributedString> text);
-
-    const gfx::Font& font() const { return font_; }
-    void setFont(gfx::Font font);
-    const gfx::Color& textColor() const { return textColor_; }
-    void setTextColor(gfx::Color color);
-    gfx::TextAlignment textAlignment() const { return alignment_; }
-    void setTextAlignment(gfx::TextAlignment alignment);
     // 0: as many as the height allows.
     int numberOfLines() const { return numberOfLines_; }
     void setNumberOfLines(int lines);
@@ -82,15 +68,13 @@ class Label : public View {
 
     std::string accessibilityText() const override { return text_; }
 
+  protected:
+    void textAttributesChanged(TextChange change) override;
+
   private:
     gfx::TextLayout layout(double width, double height, int lines, double fontScale) const;
     void changed();
 
-    std::string text_;
-    std::optional<gfx::AttributedString> attributed_;
-    gfx::Font font_ = gfx::Font::systemFont(17);
-    gfx::Color textColor_ = gfx::Color::black();
-    gfx::TextAlignment alignment_ = gfx::TextAlignment::Natural;
     int numberOfLines_ = 1;
     gfx::LineBreakMode lineBreakMode_ = gfx::LineBreakMode::TruncateTail;
     std::optional<gfx::Color> shadowColor_;

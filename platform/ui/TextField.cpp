@@ -76,9 +76,10 @@ PlacedLine placeLine(const gfx::AttributedString& text, const Rect& rect,
 
 }  // namespace
 
-TextField::TextField() = default;
+TextField::TextField() : TextAttributes(gfx::Font::systemFont(17)) {}
 
-TextField::TextField(const Rect& frame) : Control(frame) {}
+TextField::TextField(const Rect& frame)
+    : Control(frame), TextAttributes(gfx::Font::systemFont(17)) {}
 
 TextField::~TextField() = default;
 
@@ -94,16 +95,12 @@ void TextField::textChanged() {
     updateAccessories();
 }
 
-void TextField::setText(std::string text) {
-    attributed_.reset();
-    text_ = std::move(text);
-    selection_ = {foundation::utf16Length(text_), 0};
-    textChanged();
-}
-
-void TextField::setAttributedText(std::optional<gfx::AttributedString> text) {
-    text_ = text ? text->string() : std::string();
-    attributed_ = std::move(text);
+void TextField::textAttributesChanged(TextChange change) {
+    if (change != TextChange::Text) {
+        setNeedsDisplay();
+        return;
+    }
+    // New text puts the caret at its end.
     selection_ = {foundation::utf16Length(text_), 0};
     textChanged();
 }
@@ -122,21 +119,6 @@ void TextField::setAttributedPlaceholder(std::optional<gfx::AttributedString> pl
 
 std::string TextField::displayText() const {
     return traits_.secureTextEntry ? detail::bullets(text_) : text_;
-}
-
-void TextField::setFont(gfx::Font font) {
-    font_ = std::move(font);
-    setNeedsDisplay();
-}
-
-void TextField::setTextColor(gfx::Color color) {
-    textColor_ = color;
-    setNeedsDisplay();
-}
-
-void TextField::setTextAlignment(gfx::TextAlignment alignment) {
-    alignment_ = alignment;
-    setNeedsDisplay();
 }
 
 void TextField::setBorderStyle(TextBorderStyle style) {

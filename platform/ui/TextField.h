@@ -9,6 +9,7 @@
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/TextAttributes.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/TextInputTraits.h"
 
@@ -44,17 +45,13 @@ enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
 // sends editing-changed. Text typed in a secure field shows as bullets. The
 // rects are overridable as on the platform; the caret is kept at the end of
 // what was typed unless the selection is set.
-class TextField : public Control, public TextInput {
+class TextField : public Control, public TextInput, public TextAttributes {
   public:
     TextField();
     explicit TextField(const gfx::Rect& frame);
     ~TextField() override;
 
     // ---- Text (setting it does not ask the delegate nor send events)
-    const std::string& text() const { return text_; }
-    void setText(std::string text);
-    const std::optional<gfx::AttributedString>& attributedText() const { return attributed_; }
-    void setAttributedText(std::optional<gfx::AttributedString> text);
     const std::string& placeholder() const { return placeholder_; }
     void setPlaceholder(std::string placeholder);
     const std::optional<gfx::AttributedString>& attributedPlaceholder() const {
@@ -63,13 +60,6 @@ class TextField : public Control, public TextInput {
     void setAttributedPlaceholder(std::optional<gfx::AttributedString> placeholder);
     // What is drawn for the text: bullets in secure entry.
     std::string displayText() const;
-
-    const gfx::Font& font() const { return font_; }
-    void setFont(gfx::Font font);
-    const gfx::Color& textColor() const { return textColor_; }
-    void setTextColor(gfx::Color color);
-    gfx::TextAlignment textAlignment() const { return alignment_; }
-    void setTextAlignment(gfx::TextAlignment alignment);
 
     TextBorderStyle borderStyle() const { return borderStyle_; }
     void setBorderStyle(TextBorderStyle style);
@@ -160,6 +150,9 @@ class TextField : public Control, public TextInput {
     bool isRightViewShown() const;
     bool isClearButtonShown() const;
 
+  protected:
+    void textAttributesChanged(TextChange change) override;
+
   private:
     bool shows(TextFieldViewMode mode) const;
     void replace(foundation::TextRange range, const std::string& replacement);
@@ -171,13 +164,8 @@ class TextField : public Control, public TextInput {
     void attach(const std::shared_ptr<View>& view);
     double borderInset() const;
 
-    std::string text_;
-    std::optional<gfx::AttributedString> attributed_;
     std::string placeholder_;
     std::optional<gfx::AttributedString> attributedPlaceholder_;
-    gfx::Font font_ = gfx::Font::systemFont(17);
-    gfx::Color textColor_ = gfx::Color::black();
-    gfx::TextAlignment alignment_ = gfx::TextAlignment::Natural;
     TextBorderStyle borderStyle_ = TextBorderStyle::None;
     gfx::ImagePtr background_;
     gfx::ImagePtr disabledBackground_;

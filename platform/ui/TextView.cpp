@@ -20,38 +20,15 @@ constexpr double kDragSlop = 10;
 
 }  // namespace
 
-TextView::TextView() = default;
+TextView::TextView() : TextAttributes(gfx::Font::systemFont(12)) {}
 
-TextView::TextView(const Rect& frame) : View(frame) {}
+TextView::TextView(const Rect& frame) : View(frame), TextAttributes(gfx::Font::systemFont(12)) {}
 
 // ---- Text
 
-void TextView::setText(std::string text) {
-    attributed_.reset();
-    text_ = std::move(text);
-    selection_ = {foundation::utf16Length(text_), 0};
-    setNeedsDisplay();
-}
-
-void TextView::setAttributedText(std::optional<gfx::AttributedString> text) {
-    text_ = text ? text->string() : std::string();
-    attributed_ = std::move(text);
-    selection_ = {foundation::utf16Length(text_), 0};
-    setNeedsDisplay();
-}
-
-void TextView::setFont(gfx::Font font) {
-    font_ = std::move(font);
-    setNeedsDisplay();
-}
-
-void TextView::setTextColor(gfx::Color color) {
-    textColor_ = color;
-    setNeedsDisplay();
-}
-
-void TextView::setTextAlignment(gfx::TextAlignment alignment) {
-    alignment_ = alignment;
+void TextView::textAttributesChanged(TextChange change) {
+    // New text puts the caret at its end.
+    if (change == TextChange::Text) selection_ = {foundation::utf16Length(text_), 0};
     setNeedsDisplay();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/graphics/AttributedString.h"
 #include "platform/graphics/TextLayout.h"
+#include "platform/ui/TextAttributes.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/TextInputTraits.h"
 #include "platform/ui/View.h"
@@ -36,21 +37,10 @@ class TextViewDelegate {
 // content offset). Editable text takes typing while first responder, going
 // through the delegate; each edit scrolls the caret into view. Setting the
 // text in code asks nobody.
-class TextView : public View, public TextInput {
+class TextView : public View, public TextInput, public TextAttributes {
   public:
     TextView();
     explicit TextView(const gfx::Rect& frame);
-
-    const std::string& text() const { return text_; }
-    void setText(std::string text);
-    const std::optional<gfx::AttributedString>& attributedText() const { return attributed_; }
-    void setAttributedText(std::optional<gfx::AttributedString> text);
-    const gfx::Font& font() const { return font_; }
-    void setFont(gfx::Font font);
-    const gfx::Color& textColor() const { return textColor_; }
-    void setTextColor(gfx::Color color);
-    gfx::TextAlignment textAlignment() const { return alignment_; }
-    void setTextAlignment(gfx::TextAlignment alignment);
 
     bool isEditable() const { return editable_; }
     // Not editable: a view that edits stops.
@@ -105,17 +95,15 @@ class TextView : public View, public TextInput {
     void touchesCancelled(const TouchSet& touches, const Event* event) override;
     std::string accessibilityText() const override { return text_; }
 
+  protected:
+    void textAttributesChanged(TextChange change) override;
+
   private:
     gfx::AttributedString displayText(const std::string& text) const;
     gfx::TextLayout layoutFor(const std::string& text, double width) const;
     double maxOffsetY() const;
     void replace(foundation::TextRange range, const std::string& replacement);
 
-    std::string text_;
-    std::optional<gfx::AttributedString> attributed_;
-    gfx::Font font_ = gfx::Font::systemFont(12);
-    gfx::Color textColor_ = gfx::Color::black();
-    gfx::TextAlignment alignment_ = gfx::TextAlignment::Natural;
     bool editable_ = true;
     bool selectable_ = true;
     gfx::EdgeInsets inset_{8, 0, 8, 0};

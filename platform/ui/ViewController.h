@@ -127,8 +127,6 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
     // The old full-screen layout flag, read by code that places banners.
     bool wantsFullScreenLayout() const { return wantsFullScreen_; }
     void setWantsFullScreenLayout(bool on) { wantsFullScreen_ = on; }
-    bool automaticallyAdjustsScrollViewInsets() const { return adjustsInsets_; }
-    void setAutomaticallyAdjustsScrollViewInsets(bool on) { adjustsInsets_ = on; }
 
     virtual StatusBarStyle preferredStatusBarStyle() const { return StatusBarStyle::Default; }
     virtual bool prefersStatusBarHidden() const { return false; }
@@ -225,7 +223,6 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
     bool hidesBottomBarWhenPushed_ = false;
     unsigned edgesForExtendedLayout_ = RectEdge::All;
     bool extendedOpaque_ = false;
-    bool adjustsInsets_ = true;
     bool wantsFullScreen_ = false;
 
     // The parent owns its children and clears this when it goes, so a child
