@@ -112,7 +112,9 @@ void AccountRequestOperator::addPersonalAlbumPhotosForUid(ZVParamValue uid, ZVPa
                                                           Failure failure) {
     foundation::DispatchQueue::global().async([uid, token, albumPhotos, success, failure] {
         if (albumPhotos.empty() || uid.isNull() || token.isNull()) {
-            if (failure) failure(ZVReplyEnvelope::localError("相册列表为空"));
+            if (failure)
+                foundation::DispatchQueue::main().async(
+                    [failure] { failure(ZVReplyEnvelope::localError("相册列表为空")); });
             return;
         }
         std::string urls;

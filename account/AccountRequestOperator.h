@@ -49,7 +49,7 @@ class AccountRequestOperator {
     static void accountLogout(const AccountLogoutRequestParams& params, Done success,
                               Failure failure);
     // Another user's public profile: GET "/user/<uid>" with only "token" and
-    // "version"; "参数错误" on the background queue when either is absent.
+    // "version"; "参数错误" (on the main queue) when either is absent.
     static void userQueryInfoExt(
         ZVParamValue uid, ZVParamValue token,
         std::function<void(AccountPtr, std::shared_ptr<AccountExtModel>)> success, Failure failure);

@@ -1,18 +1,14 @@
 #include "app/ZVDevice.h"
 
+#include "platform/crypto/Digest.h"
+
 ZVDevice& ZVDevice::sharedInstance() {
     static ZVDevice device;
     return device;
 }
 
 void ZVDevice::setCurrentDeviceToken(const std::vector<std::uint8_t>& token) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(token.size() * 2);
-    for (std::uint8_t b : token) {
-        text.push_back(kHex[b >> 4]);
-        text.push_back(kHex[b & 0xF]);
-    }
+    std::string text = crypto::hex({reinterpret_cast<const char*>(token.data()), token.size()});
     std::lock_guard guard(mutex_);
     deviceToken_ = std::move(text);
 }

@@ -118,11 +118,14 @@ std::optional<std::string> ZVDirectoryManager::getMediaTaskListData(
 }
 
 std::string ZVDirectoryManager::getDataRemixDirectory() const {
-    std::optional<std::int64_t> uid = 0;
+    // The provider runs unlocked: it takes the account manager's locks, and the
+    // account manager installs it while holding them.
+    CurrentUserIdProvider provider;
     {
         std::lock_guard guard(mutex_);
-        if (currentUserId_) uid = currentUserId_();
+        provider = currentUserId_;
     }
+    const std::optional<std::int64_t> uid = provider ? provider() : std::optional<std::int64_t>(0);
     std::string path = getDataDirectory() + "Remix/";
     if (uid) path += std::to_string(*uid) + "/";
     return directory(path);

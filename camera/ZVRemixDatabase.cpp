@@ -15,9 +15,11 @@
 #include "camera/ZVTitleConfigItem.h"
 #include "camera/ZVTitleItem.h"
 #include "camera/ZVVideoItem.h"
-#include "messaging/ZVDatabaseQueue.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Value.h"
+#include "platform/kits/sql/DatabaseQueue.h"
+
+namespace sql = kits::sql;
 
 namespace {
 
@@ -62,7 +64,7 @@ constexpr const char* kSaveCatalogueItem =
     "centerX, centerY, volume, bgvolume, iconUrl, imageUrl, soundUrl, status, updateTime) VALUES "
     "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
-ZVSqlValue nodesJson(const std::vector<long long>& nodes) {
+sql::Value nodesJson(const std::vector<long long>& nodes) {
     return ZVHelp::ArrayToJson(nlohmann::json(nodes));
 }
 
@@ -85,7 +87,7 @@ av::MediaTime storedTime(double seconds, std::int32_t timescale) {
     return av::MediaTime::make(foundation::longLongValue(whole), timescale);
 }
 
-std::shared_ptr<ZVRemix> remixFromRow(const ZVResultSet& row, const std::string& owner) {
+std::shared_ptr<ZVRemix> remixFromRow(const sql::ResultSet& row, const std::string& owner) {
     auto remix = std::make_shared<ZVRemix>();
     remix->setDraftId(row.longLongForColumn("draftId"));
     remix->setTitle(row.stringForColumn("title"));
@@ -129,6 +131,19 @@ void collectIds(const std::vector<std::shared_ptr<T>>& list, std::set<long long>
         if (item->itemId()) ids.insert(*item->itemId());
 }
 
+// The three tables, each made when missing; drafts gain the columns added
+// since the table was first made.
+void createOrUpgradeTables(sql::Database& db) {
+    if (!db.tableExists("t_remix_item")) db.executeUpdate(kCreateItemCatalogue);
+    if (!db.tableExists("t_remix_draft")) {
+        db.executeUpdate(kCreateDraft);
+    } else {
+        for (const AddedColumn& column : kDraftMigrations)
+            if (!db.columnExists(column.name, "t_remix_draft")) db.executeUpdate(column.statement);
+    }
+    if (!db.tableExists("t_remix_draft_item")) db.executeUpdate(kCreateDraftItem);
+}
+
 }  // namespace
 
 ZVRemixDatabase::ZVRemixDatabase()
@@ -150,30 +165,15 @@ bool ZVRemixDatabase::isUserChanged() const {
 bool ZVRemixDatabase::isOpen() const {
     if (!queue_) return false;
     bool open = false;
-    queue_->inDatabase([&](ZVDatabase& db) { open = db.isOpen(); });
+    queue_->inDatabase([&](sql::Database& db) { open = db.isOpen(); });
     return open;
 }
 
 void ZVRemixDatabase::createDatabase() {
-    queue_ = std::make_unique<ZVDatabaseQueue>(databasePath_, "com.zorvel.remixDatabase");
-    if (!isOpen()) {
-        queue_.reset();
-        return;
-    }
-    queue_->inDatabase([](ZVDatabase& db) {
-        if (!db.tableExists("t_remix_item")) db.executeUpdate(kCreateItemCatalogue);
-    });
-    queue_->inDatabase([](ZVDatabase& db) {
-        if (!db.tableExists("t_remix_draft")) {
-            db.executeUpdate(kCreateDraft);
-            return;
-        }
-        for (const AddedColumn& column : kDraftMigrations)
-            if (!db.columnExists(column.name, "t_remix_draft")) db.executeUpdate(column.statement);
-    });
-    queue_->inDatabase([](ZVDatabase& db) {
-        if (!db.tableExists("t_remix_draft_item")) db.executeUpdate(kCreateDraftItem);
-    });
+    queue_ =
+        std::make_unique<sql::DatabaseQueue>(databasePath_, "com.zorvel.remixDatabase",
+                                             [](sql::Database& db) { createOrUpgradeTables(db); });
+    if (!isOpen()) queue_.reset();
 }
 
 void ZVRemixDatabase::closeDatabase() {
@@ -185,7 +185,7 @@ void ZVRemixDatabase::replaceRemixDraft(const RemixPtr& remix) {
     if (!remix || !queue_) return;
     const auto title = remix->titleConfig();
     const auto sound = remix->soundConfig();
-    queue_->inDatabase([&](ZVDatabase& db) {
+    queue_->inDatabase([&](sql::Database& db) {
         const bool saved = db.executeUpdate(
             kSaveDraft,
             {remix->draftId(), remix->title(), ZVDirectoryManager::relatedPath(remix->coverPath()),
@@ -200,7 +200,7 @@ void ZVRemixDatabase::replaceRemixDraft(const RemixPtr& remix) {
 
 void ZVRemixDatabase::deleteRemixDraft(const RemixPtr& remix) {
     if (!remix || !queue_) return;
-    queue_->inDatabase([&](ZVDatabase& db) {
+    queue_->inDatabase([&](sql::Database& db) {
         if (db.executeUpdate("delete from t_remix_draft_item where draftId=?", {remix->draftId()}))
             db.executeUpdate("delete from t_remix_draft where draftId=?", {remix->draftId()});
     });
@@ -210,7 +210,7 @@ void ZVRemixDatabase::replaceRemixDraftItem(const std::shared_ptr<ZVRemixItem>& 
                                             const RemixPtr& remix) {
     if (!item || !queue_) return;
     std::optional<std::string> title;
-    ZVSqlValue slient, speak;
+    sql::Value slient, speak;
     long long recognition = 0;
     if (auto subtitle = std::dynamic_pointer_cast<ZVTitleItem>(item)) title = subtitle->title();
     if (auto voice = std::dynamic_pointer_cast<ZVAudioItem>(item)) {
@@ -220,7 +220,7 @@ void ZVRemixDatabase::replaceRemixDraftItem(const std::shared_ptr<ZVRemixItem>& 
     }
     const av::TimeRange& range = item->timeRange();
     const std::int32_t timescale = range.duration.isValid() ? range.duration.timescale : 0;
-    queue_->inDatabase([&](ZVDatabase& db) {
+    queue_->inDatabase([&](sql::Database& db) {
         const bool saved =
             db.executeUpdate(kSaveItem, {item->itemId(), remix ? remix->draftId() : std::nullopt,
                                          static_cast<long long>(item->type()), item->resourceId(),
@@ -234,7 +234,7 @@ void ZVRemixDatabase::replaceRemixDraftItem(const std::shared_ptr<ZVRemixItem>& 
 
 void ZVRemixDatabase::deleteRemixDraftItem(const std::shared_ptr<ZVRemixItem>& item) {
     if (!item || !queue_) return;
-    queue_->inDatabase([&](ZVDatabase& db) {
+    queue_->inDatabase([&](sql::Database& db) {
         db.executeUpdate("delete from t_remix_draft_item where itemId=?", {item->itemId()});
     });
 }
@@ -243,8 +243,8 @@ void ZVRemixDatabase::queryRemixDraftwithCount(
     long long count, const std::function<void(std::vector<RemixPtr>)>& finish) {
     if (!queue_) return;
     std::vector<RemixPtr> remixes;
-    queue_->inDatabase([&](ZVDatabase& db) {
-        ZVResultSet rows = db.executeQuery(
+    queue_->inDatabase([&](sql::Database& db) {
+        sql::ResultSet rows = db.executeQuery(
             "SELECT * FROM t_remix_draft ORDER BY updateTime DESC LIMIT ?", {count});
         while (rows.next()) remixes.push_back(remixFromRow(rows, databasePath_));
     });
@@ -255,8 +255,8 @@ void ZVRemixDatabase::queryRemixById(long long draftId,
                                      const std::function<void(RemixPtr)>& finish) {
     if (!queue_) return;
     RemixPtr remix;
-    queue_->inDatabase([&](ZVDatabase& db) {
-        ZVResultSet rows =
+    queue_->inDatabase([&](sql::Database& db) {
+        sql::ResultSet rows =
             db.executeQuery("SELECT * FROM t_remix_draft WHERE draftId=?", {draftId});
         if (rows.next()) remix = remixFromRow(rows, databasePath_);
     });
@@ -266,8 +266,8 @@ void ZVRemixDatabase::queryRemixById(long long draftId,
 void ZVRemixDatabase::queryRemixDraftTotalCount(const std::function<void(long long)>& finish) {
     if (!queue_) return;
     long long count = 0;
-    queue_->inDatabase([&](ZVDatabase& db) {
-        ZVResultSet rows = db.executeQuery("SELECT count(*) FROM t_remix_draft");
+    queue_->inDatabase([&](sql::Database& db) {
+        sql::ResultSet rows = db.executeQuery("SELECT count(*) FROM t_remix_draft");
         if (rows.next()) count = rows.longLongForColumn(0);
     });
     if (finish) finish(count);
@@ -277,9 +277,9 @@ void ZVRemixDatabase::queryRemixDraftItemforRemix(const RemixPtr& remix,
                                                   const std::function<void()>& finish) {
     if (!remix || !queue_) return;
     std::vector<ItemRow> stored;
-    queue_->inDatabase([&](ZVDatabase& db) {
-        ZVResultSet rows = db.executeQuery("SELECT * FROM t_remix_draft_item where draftId = ?",
-                                           {remix->draftId()});
+    queue_->inDatabase([&](sql::Database& db) {
+        sql::ResultSet rows = db.executeQuery("SELECT * FROM t_remix_draft_item where draftId = ?",
+                                              {remix->draftId()});
         while (rows.next()) {
             ItemRow row;
             row.itemId = rows.longLongForColumn("itemId");
@@ -365,7 +365,7 @@ void ZVRemixDatabase::replaceRemixImageItems(
     if (!queue_) return;
     for (const auto& item : items) {
         if (!item) continue;
-        queue_->inDatabase([&](ZVDatabase& db) {
+        queue_->inDatabase([&](sql::Database& db) {
             db.executeUpdate(kSaveCatalogueItem,
                              {1, static_cast<long long>(item->type()), item->subtype(),
                               item->name(), item->width(), item->height(), item->duration(),

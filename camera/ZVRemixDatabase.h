@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-class ZVDatabaseQueue;
+namespace kits::sql {
+class DatabaseQueue;
+}
 class ZVImageItem;
 class ZVRemix;
 class ZVRemixItem;
@@ -62,5 +64,5 @@ class ZVRemixDatabase {
     bool isOpen() const;
 
     std::string databasePath_;
-    std::unique_ptr<ZVDatabaseQueue> queue_;
+    std::unique_ptr<kits::sql::DatabaseQueue> queue_;
 };

@@ -1,14 +1,17 @@
 #include "feed/ZVPostChannelDatabase.h"
 
 #include <string>
+#include <vector>
 
 #include "account/ZVUserInfoSimpleModel.h"
 #include "app/ZVDirectoryManager.h"
 #include "feed/ZVChannelCommentModel.h"
 #include "feed/ZVChannelModel.h"
 #include "feed/ZVPostModel.h"
-#include "messaging/ZVDatabaseQueue.h"
 #include "platform/foundation/Value.h"
+#include "platform/kits/sql/DatabaseQueue.h"
+
+namespace sql = kits::sql;
 
 using Text = ZVPostChannelDatabase::Text;
 using Number = ZVPostChannelDatabase::Number;
@@ -48,7 +51,7 @@ constexpr Upgrade kPostUpgrades[] = {
     {"reward_id", "ALTER TABLE t_post_local ADD reward_id INTEGER"},
 };
 
-void upgradeSchema(ZVDatabase& db) {
+void upgradeSchema(sql::Database& db) {
     if (db.tableExists("t_post_local")) {
         for (const Upgrade& u : kPostUpgrades)
             if (!db.columnExists(u.column, "t_post_local")) db.executeUpdate(u.statement);
@@ -80,7 +83,18 @@ Author authorOf(const ZVUserInfoSimpleModel* user) {
     return {user->uid, user->nickName, user->avatarUrl};
 }
 
-std::shared_ptr<ZVPostModel> readPostRow(const ZVResultSet& rows) {
+// The values the insert and the update of a local post both bind first, from
+// post_id to status.
+std::vector<sql::Value> leadingPostValues(ZVPostModel& p) {
+    const Author a = authorOf(p.userInfoSimple.get());
+    return {p.postId,       p.indexIdInChannel,  p.channelId,
+            a.uid,          a.nickName,          a.avatarUrl,
+            p.type,         p.resourceUrl,       p.resourceDuration,
+            p.resourceType, p.getResourceInfo(), p.coverUrl,
+            p.content,      p.createTime,        p.status};
+}
+
+std::shared_ptr<ZVPostModel> readPostRow(const sql::ResultSet& rows) {
     auto post = ZVPostModel::init();
     post->userInfoSimple = std::make_shared<ZVUserInfoSimpleModel>();
     post->channelId = rows.longLongForColumn("channel_id");
@@ -120,7 +134,7 @@ std::shared_ptr<ZVPostModel> readPostRow(const ZVResultSet& rows) {
     return post;
 }
 
-std::shared_ptr<ZVChannelModel> readChannelRow(const ZVResultSet& rows) {
+std::shared_ptr<ZVChannelModel> readChannelRow(const sql::ResultSet& rows) {
     auto channel = std::make_shared<ZVChannelModel>();
     channel->channelId = rows.longLongForColumn("channel_id");
     channel->channelOwnerId = rows.longLongForColumn("channel_owner_id");
@@ -158,12 +172,12 @@ ZVPostChannelDatabase::ZVPostChannelDatabase(Text messageUserId)
 ZVPostChannelDatabase::~ZVPostChannelDatabase() = default;
 
 void ZVPostChannelDatabase::createDatabase() {
-    queue_ = std::make_unique<ZVDatabaseQueue>(databasePath_.value_or(""), kQueueLabel);
-    queue_->inDatabase([](ZVDatabase& db) {
-        db.beginTransaction();
-        upgradeSchema(db);
-        db.commit();
-    });
+    queue_ = std::make_unique<sql::DatabaseQueue>(databasePath_.value_or(""), kQueueLabel,
+                                                  [](sql::Database& db) {
+                                                      db.beginTransaction();
+                                                      upgradeSchema(db);
+                                                      db.commit();
+                                                  });
 }
 
 void ZVPostChannelDatabase::closeDatabase() {
@@ -174,173 +188,65 @@ void ZVPostChannelDatabase::closeDatabase() {
 
 void ZVPostChannelDatabase::addLocalPost(const std::shared_ptr<ZVPostModel>& p) {
     if (!p) return;
-    const Author a = authorOf(p->userInfoSimple.get());
-    const std::string info = p->getResourceInfo();
-    const std::string photos = p->getPhotos();
-    const Text resourcePath = storedPath(p->localResourcePath);
-    const Text coverPath = storedPath(p->localCoverPath);
-    queue_->inDatabase([&](ZVDatabase& db) {
-        if (const auto& c = p->respondCommentModel) {
-            const Author ca = authorOf(c->userInfoSimple.get());
-            db.executeUpdate(
-                "INSERT INTO t_post_local (post_id, index_id, channel_id, user_id, nick_name, "
-                "avatar_url, type, resource_url, resource_duration, resource_type, resource_info, "
-                "cover_url, content, create_time, status, local_id, local_resource_path, "
-                "local_cover_path, local_draftId, outsidelink, outsidelinkdesc, photos, price, "
-                "comment_id, comment_uid, comment_avatar_url, comment_content, comment_nick_name, "
-                "reward_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                "?, ?, ?, ?, ?, ?, ?, ?)",
-                {p->postId,
-                 p->indexIdInChannel,
-                 p->channelId,
-                 a.uid,
-                 a.nickName,
-                 a.avatarUrl,
-                 p->type,
-                 p->resourceUrl,
-                 p->resourceDuration,
-                 p->resourceType,
-                 info,
-                 p->coverUrl,
-                 p->content,
-                 p->createTime,
-                 p->status,
-                 p->localId,
-                 resourcePath,
-                 coverPath,
-                 p->localDraftId,
-                 p->outsideLink,
-                 p->outsideLinkDesc,
-                 photos,
-                 p->price,
-                 c->commentId,
-                 ca.uid,
-                 ca.avatarUrl,
-                 c->content,
-                 ca.nickName,
-                 p->rewardId});
-        } else {
-            db.executeUpdate(
-                "INSERT INTO t_post_local (post_id, index_id, channel_id, user_id, nick_name, "
-                "avatar_url, type, resource_url, resource_duration, resource_type, resource_info, "
-                "cover_url, content, create_time, status, local_id, local_resource_path, "
-                "local_cover_path, local_draftId, outsidelink, outsidelinkdesc, photos, price, "
-                "reward_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                "?, ?, ?)",
-                {p->postId,
-                 p->indexIdInChannel,
-                 p->channelId,
-                 a.uid,
-                 a.nickName,
-                 a.avatarUrl,
-                 p->type,
-                 p->resourceUrl,
-                 p->resourceDuration,
-                 p->resourceType,
-                 info,
-                 p->coverUrl,
-                 p->content,
-                 p->createTime,
-                 p->status,
-                 p->localId,
-                 resourcePath,
-                 coverPath,
-                 p->localDraftId,
-                 p->outsideLink,
-                 p->outsideLinkDesc,
-                 photos,
-                 p->price,
-                 p->rewardId});
-        }
-    });
+    // The columns both rows share; a reply to a comment adds the comment's five
+    // before reward_id.
+    std::string columns =
+        "post_id, index_id, channel_id, user_id, nick_name, avatar_url, type, resource_url, "
+        "resource_duration, resource_type, resource_info, cover_url, content, create_time, "
+        "status, local_id, local_resource_path, local_cover_path, local_draftId, outsidelink, "
+        "outsidelinkdesc, photos, price, ";
+    std::vector<sql::Value> values = leadingPostValues(*p);
+    values.insert(values.end(),
+                  {p->localId, storedPath(p->localResourcePath), storedPath(p->localCoverPath),
+                   p->localDraftId, p->outsideLink, p->outsideLinkDesc, p->getPhotos(), p->price});
+    if (const auto& c = p->respondCommentModel) {
+        const Author ca = authorOf(c->userInfoSimple.get());
+        columns +=
+            "comment_id, comment_uid, comment_avatar_url, comment_content, comment_nick_name, ";
+        values.insert(values.end(), {c->commentId, ca.uid, ca.avatarUrl, c->content, ca.nickName});
+    }
+    columns += "reward_id";
+    values.emplace_back(p->rewardId);
+    std::string placeholders = "?";
+    for (std::size_t i = 1; i < values.size(); ++i) placeholders += ", ?";
+    const std::string statement =
+        "INSERT INTO t_post_local (" + columns + ") VALUES (" + placeholders + ")";
+    queue_->inDatabase([&](sql::Database& db) { db.executeUpdate(statement, values); });
 }
 
 void ZVPostChannelDatabase::updateLocalPost(const std::shared_ptr<ZVPostModel>& p) {
     if (!p) return;
-    const Author a = authorOf(p->userInfoSimple.get());
-    const std::string info = p->getResourceInfo();
-    const std::string photos = p->getPhotos();
-    const Text resourcePath = storedPath(p->localResourcePath);
-    const Text coverPath = storedPath(p->localCoverPath);
-    queue_->inDatabase([&](ZVDatabase& db) {
-        if (const auto& c = p->respondCommentModel) {
-            const Author ca = authorOf(c->userInfoSimple.get());
-            db.executeUpdate(
-                "UPDATE t_post_local SET post_id = ?, index_id = ?, channel_id = ?,  user_id = ?, "
-                "nick_name = ?, avatar_url = ?, type = ?, resource_url = ?, resource_duration = ?, "
-                "resource_type = ?, resource_info = ?, cover_url = ?, content = ?, create_time = "
-                "?, status = ?, local_resource_path = ?, local_cover_path = ?, local_draftId = ?, "
-                "outsidelink = ?, outsidelinkdesc = ?, price = ?, photos = ?,  comment_id = ?, "
-                "comment_uid = ?, comment_avatar_url = ?, comment_nick_name = ?, comment_content "
-                "= ?, reward_id = ? WHERE local_id = ?",
-                {p->postId,
-                 p->indexIdInChannel,
-                 p->channelId,
-                 a.uid,
-                 a.nickName,
-                 a.avatarUrl,
-                 p->type,
-                 p->resourceUrl,
-                 p->resourceDuration,
-                 p->resourceType,
-                 info,
-                 p->coverUrl,
-                 p->content,
-                 p->createTime,
-                 p->status,
-                 resourcePath,
-                 coverPath,
-                 p->localDraftId,
-                 p->outsideLink,
-                 p->outsideLinkDesc,
-                 p->price,
-                 photos,
-                 c->commentId,
-                 ca.uid,
-                 ca.avatarUrl,
-                 ca.nickName,
-                 c->content,
-                 p->rewardId,
-                 p->localId});
-        } else {
-            db.executeUpdate(
-                "UPDATE t_post_local SET post_id = ?, index_id = ?, channel_id = ?,  user_id = ?, "
-                "nick_name = ?, avatar_url = ?, type = ?, resource_url = ?, resource_duration = ?, "
-                "resource_type = ?, resource_info = ?, cover_url = ?, content = ?, create_time = "
-                "?, status = ?, local_resource_path = ?, local_cover_path = ?, local_draftId = ?, "
-                "outsidelink = ?, outsidelinkdesc = ?, price = ?, photos = ?, reward_id = ? WHERE "
-                "local_id = ?",
-                {p->postId,
-                 p->indexIdInChannel,
-                 p->channelId,
-                 a.uid,
-                 a.nickName,
-                 a.avatarUrl,
-                 p->type,
-                 p->resourceUrl,
-                 p->resourceDuration,
-                 p->resourceType,
-                 info,
-                 p->coverUrl,
-                 p->content,
-                 p->createTime,
-                 p->status,
-                 resourcePath,
-                 coverPath,
-                 p->localDraftId,
-                 p->outsideLink,
-                 p->outsideLinkDesc,
-                 p->price,
-                 photos,
-                 p->rewardId,
-                 p->localId});
-        }
-    });
+    std::vector<sql::Value> values = leadingPostValues(*p);
+    values.insert(values.end(),
+                  {storedPath(p->localResourcePath), storedPath(p->localCoverPath), p->localDraftId,
+                   p->outsideLink, p->outsideLinkDesc, p->price, p->getPhotos()});
+    const char* statement =
+        "UPDATE t_post_local SET post_id = ?, index_id = ?, channel_id = ?,  user_id = ?, "
+        "nick_name = ?, avatar_url = ?, type = ?, resource_url = ?, resource_duration = ?, "
+        "resource_type = ?, resource_info = ?, cover_url = ?, content = ?, create_time = "
+        "?, status = ?, local_resource_path = ?, local_cover_path = ?, local_draftId = ?, "
+        "outsidelink = ?, outsidelinkdesc = ?, price = ?, photos = ?, reward_id = ? WHERE "
+        "local_id = ?";
+    if (const auto& c = p->respondCommentModel) {
+        // The comment's five come before reward_id.
+        const Author ca = authorOf(c->userInfoSimple.get());
+        statement =
+            "UPDATE t_post_local SET post_id = ?, index_id = ?, channel_id = ?,  user_id = ?, "
+            "nick_name = ?, avatar_url = ?, type = ?, resource_url = ?, resource_duration = ?, "
+            "resource_type = ?, resource_info = ?, cover_url = ?, content = ?, create_time = "
+            "?, status = ?, local_resource_path = ?, local_cover_path = ?, local_draftId = ?, "
+            "outsidelink = ?, outsidelinkdesc = ?, price = ?, photos = ?,  comment_id = ?, "
+            "comment_uid = ?, comment_avatar_url = ?, comment_nick_name = ?, comment_content "
+            "= ?, reward_id = ? WHERE local_id = ?";
+        values.insert(values.end(), {c->commentId, ca.uid, ca.avatarUrl, ca.nickName, c->content});
+    }
+    values.insert(values.end(), {p->rewardId, p->localId});
+    queue_->inDatabase([&](sql::Database& db) { db.executeUpdate(statement, values); });
 }
 
 void ZVPostChannelDatabase::deleteLocalPost(const Text& localId) {
     if (foundation::isNullOrEmpty(localId)) return;
-    queue_->inDatabase([&](ZVDatabase& db) {
+    queue_->inDatabase([&](sql::Database& db) {
         db.executeUpdate("DELETE FROM t_post_local WHERE local_id = ?", {localId});
     });
 }
@@ -348,8 +254,8 @@ void ZVPostChannelDatabase::deleteLocalPost(const Text& localId) {
 void ZVPostChannelDatabase::loadPostForChannel(Number channelId,
                                                const std::function<void(PostList)>& finish) {
     PostList list;
-    queue_->inDatabase([&](ZVDatabase& db) {
-        ZVResultSet rows =
+    queue_->inDatabase([&](sql::Database& db) {
+        sql::ResultSet rows =
             db.executeQuery("SELECT * FROM t_post_local WHERE channel_id = ?", {channelId});
         while (rows.next()) list.push_back(readPostRow(rows));
         rows.close();
@@ -361,7 +267,7 @@ void ZVPostChannelDatabase::loadPostForChannel(Number channelId,
 
 void ZVPostChannelDatabase::addChannel(const std::shared_ptr<ZVChannelModel>& c) {
     if (!c) return;
-    queue_->inDatabase([&](ZVDatabase& db) {
+    queue_->inDatabase([&](sql::Database& db) {
         if (const auto& s = c->postSummaryModel) {
             db.executeUpdate(
                 "INSERT INTO t_channel (channel_id, channel_owner_id, channel_owner_nickname, "
@@ -386,7 +292,7 @@ void ZVPostChannelDatabase::addChannel(const std::shared_ptr<ZVChannelModel>& c)
 
 void ZVPostChannelDatabase::updateChannel(const std::shared_ptr<ZVChannelModel>& c) {
     if (!c) return;
-    queue_->inDatabase([&](ZVDatabase& db) {
+    queue_->inDatabase([&](sql::Database& db) {
         if (const auto& s = c->postSummaryModel) {
             db.executeUpdate(
                 "UPDATE t_channel SET channel_owner_id = ?, channel_owner_nickname = ?, "
@@ -412,15 +318,15 @@ void ZVPostChannelDatabase::updateChannel(const std::shared_ptr<ZVChannelModel>&
 
 void ZVPostChannelDatabase::deleteChannel(Number channelId) {
     if (!channelId) return;
-    queue_->inDatabase([&](ZVDatabase& db) {
+    queue_->inDatabase([&](sql::Database& db) {
         db.executeUpdate("DELETE FROM t_channel WHERE channel_id = ?", {channelId});
     });
 }
 
 void ZVPostChannelDatabase::queryChannelList(const std::function<void(ChannelList)>& finish) {
     ChannelList list;
-    queue_->inDatabase([&](ZVDatabase& db) {
-        ZVResultSet rows = db.executeQuery("SELECT * FROM t_channel");
+    queue_->inDatabase([&](sql::Database& db) {
+        sql::ResultSet rows = db.executeQuery("SELECT * FROM t_channel");
         while (rows.next()) list.push_back(readChannelRow(rows));
         rows.close();
         if (finish) finish(std::move(list));

@@ -7,7 +7,9 @@
 #include <vector>
 
 class ZVChannelModel;
-class ZVDatabaseQueue;
+namespace kits::sql {
+class DatabaseQueue;
+}
 class ZVPostModel;
 
 // The per-user SQLite store of post and channel data,
@@ -58,5 +60,5 @@ class ZVPostChannelDatabase {
   private:
     Text messageUserId_;
     Text databasePath_;
-    std::unique_ptr<ZVDatabaseQueue> queue_;
+    std::unique_ptr<kits::sql::DatabaseQueue> queue_;
 };

@@ -14,9 +14,8 @@ class ZVPostModel;
 
 // The API of posts, channels, channel comments, likes, play counts, the
 // featured mark, unlocking and following. One request per call through the
-// request pattern; callbacks on the main queue, except a missing argument,
-// which fails at once on the background queue ("参数不能为空(-1)", code -1;
-// "参数错误" for following) and sends nothing. The signed-in user's uid and
+// request pattern; callbacks on the main queue. A missing argument fails
+// ("参数不能为空(-1)", code -1; "参数错误" for following) and sends nothing. The signed-in user's uid and
 // token are read when the request is prepared. Either callback may be empty.
 // A success reply whose "data" has not the shape read fails with
 // "数据解析失败", code -1.

@@ -4,13 +4,15 @@
 
 #include "account/ZVUserInfoSimpleModel.h"
 #include "app/ZVDirectoryManager.h"
-#include "messaging/ZVDatabaseQueue.h"
 #include "messaging/ZVEventRecords.h"
 #include "messaging/ZVMessageContainerModel.h"
 #include "messaging/ZVMessageModel.h"
 #include "messaging/ZVSystemNotifyModel.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Value.h"
+#include "platform/kits/sql/DatabaseQueue.h"
+
+namespace sql = kits::sql;
 
 using json = nlohmann::json;
 using Text = ZVMessageDatabase::Text;
@@ -26,7 +28,7 @@ bool empty(const Text& text) {
 }
 
 // A flag column: the flag's truth as 0 or 1, NULL when absent.
-ZVSqlValue flag(const ZVMessageModel::Flag& value) {
+sql::Value flag(const ZVMessageModel::Flag& value) {
     if (!value) return {};
     return value->value();
 }
@@ -39,7 +41,7 @@ std::string contentOf(const ZVMessageModel& model, const Text& given) {
 enum class FlagColumns { None, RespondRead, RespondReadRepeat };
 
 // The model of one message row, or none when its text is not a JSON object.
-ModelPtr readMessageRow(const ZVResultSet& rows, FlagColumns flags) {
+ModelPtr readMessageRow(const sql::ResultSet& rows, FlagColumns flags) {
     const Text content = rows.stringForColumn(0);
     if (!content) return nullptr;
     const json parsed = json::parse(*content, nullptr, false);
@@ -55,19 +57,19 @@ ModelPtr readMessageRow(const ZVResultSet& rows, FlagColumns flags) {
 }
 
 // Rows in query order until count models are read (all for count <= 0).
-std::vector<ModelPtr> readMessageRows(ZVResultSet rows, FlagColumns flags, long long count) {
+std::vector<ModelPtr> readMessageRows(sql::ResultSet rows, FlagColumns flags, long long count) {
     std::vector<ModelPtr> list;
     while ((count <= 0 || static_cast<long long>(list.size()) < count) && rows.next())
         if (auto model = readMessageRow(rows, flags)) list.push_back(std::move(model));
     return list;
 }
 
-ModelPtr readFirstMessage(ZVResultSet rows, FlagColumns flags) {
+ModelPtr readFirstMessage(sql::ResultSet rows, FlagColumns flags) {
     return rows.next() ? readMessageRow(rows, flags) : nullptr;
 }
 
-std::vector<ZVMessageDatabase::ConversationPtr> readConversations(ZVDatabase& db,
-                                                                  ZVResultSet rows) {
+std::vector<ZVMessageDatabase::ConversationPtr> readConversations(sql::Database& db,
+                                                                  sql::ResultSet rows) {
     std::vector<ZVMessageDatabase::ConversationPtr> list;
     while (rows.next()) {
         auto m = std::make_shared<ZVMessageContainerConversationModel>();
@@ -84,7 +86,7 @@ std::vector<ZVMessageDatabase::ConversationPtr> readConversations(ZVDatabase& db
     rows.close();
     const long long now = foundation::nowMilliseconds();
     for (auto& m : list) {
-        ZVResultSet count = db.executeQuery(
+        sql::ResultSet count = db.executeQuery(
             "SELECT COUNT(*) FROM t_message WHERE conversation_id = ? AND has_respond <> 1 AND "
             "expire_time < ?",
             {m->conversationId, now});
@@ -93,7 +95,7 @@ std::vector<ZVMessageDatabase::ConversationPtr> readConversations(ZVDatabase& db
     return list;
 }
 
-std::vector<ZVMessageDatabase::EventPtr> readEvents(ZVResultSet rows) {
+std::vector<ZVMessageDatabase::EventPtr> readEvents(sql::ResultSet rows) {
     std::vector<ZVMessageDatabase::EventPtr> list;
     while (rows.next()) {
         auto m = std::make_shared<ZVMessageContainerEventModel>();
@@ -111,7 +113,7 @@ std::vector<ZVMessageDatabase::EventPtr> readEvents(ZVResultSet rows) {
     return list;
 }
 
-void upgradeSchema(ZVDatabase& db) {
+void upgradeSchema(sql::Database& db) {
     auto addColumnWhenMissing = [&](const char* table, const char* column, const char* sql) {
         if (!db.columnExists(column, table)) db.executeUpdate(sql);
     };
@@ -199,29 +201,29 @@ constexpr const char* kNotifyColumns =
     "SELECT from_uid, from_nickname, from_avatar_url, content, type, related_id, resource_type, "
     "resource_url, ext_content, ext_related_id, timestamp, from_vip FROM t_system_notify ";
 
-std::string sql(const char* head, const char* tail) {
+std::string joined(const char* head, const char* tail) {
     return std::string(head) + tail;
 }
 
-void lookUp(ZVDatabaseQueue& queue, const std::string& query, const Text& id, FlagColumns flags,
+void lookUp(sql::DatabaseQueue& queue, const std::string& query, const Text& id, FlagColumns flags,
             const ZVMessageDatabase::ModelCallback& finish) {
     // An empty id answers none rather than leaving the caller waiting.
     if (empty(id)) {
         if (finish) finish(nullptr);
         return;
     }
-    queue.inDatabase([&](ZVDatabase& db) {
+    queue.inDatabase([&](sql::Database& db) {
         auto model = readFirstMessage(db.executeQuery(query, {id}), flags);
         if (finish) finish(model);
     });
 }
 
 // Messages of the where clause (one id parameter), newest first.
-void page(ZVDatabaseQueue& queue, const char* where, Number id, long long count,
+void page(sql::DatabaseQueue& queue, const char* where, Number id, long long count,
           Number fromCreateTime, const ZVMessageDatabase::ModelListCallback& finish) {
-    queue.inDatabase([&](ZVDatabase& db) {
-        const std::string head = sql(kMessageColumns, where);
-        ZVResultSet rows =
+    queue.inDatabase([&](sql::Database& db) {
+        const std::string head = joined(kMessageColumns, where);
+        sql::ResultSet rows =
             fromCreateTime
                 ? db.executeQuery(head + " AND create_time < ? ORDER BY create_time DESC",
                                   {id, fromCreateTime})
@@ -243,12 +245,12 @@ ZVMessageDatabase::ZVMessageDatabase(Text messageUserId)
 ZVMessageDatabase::~ZVMessageDatabase() = default;
 
 void ZVMessageDatabase::createDatabase() {
-    queue_ = std::make_unique<ZVDatabaseQueue>(databasePath_.value_or(""), kQueueLabel);
-    queue_->inDatabase([](ZVDatabase& db) {
-        db.beginTransaction();
-        upgradeSchema(db);
-        db.commit();
-    });
+    queue_ = std::make_unique<sql::DatabaseQueue>(databasePath_.value_or(""), kQueueLabel,
+                                                  [](sql::Database& db) {
+                                                      db.beginTransaction();
+                                                      upgradeSchema(db);
+                                                      db.commit();
+                                                  });
 }
 
 void ZVMessageDatabase::closeDatabase() {
@@ -264,7 +266,7 @@ std::size_t ZVMessageDatabase::reentrantCallCount() const {
 void ZVMessageDatabase::addMessage(const ModelPtr& m, Number eventId, const Text& messageString) {
     if (!m) return;
     const std::string content = contentOf(*m, messageString);
-    queue_->inDatabase([&](ZVDatabase& db) {
+    queue_->inDatabase([&](sql::Database& db) {
         db.executeUpdate(
             "INSERT INTO t_message (message_id, conversation_id, event_id, msg_content, "
             "msg_type, msg_sub_type, resource_type, resource_url, expire_time, has_respond, "
@@ -278,13 +280,13 @@ void ZVMessageDatabase::addMessage(const ModelPtr& m, Number eventId, const Text
 
 void ZVMessageDatabase::getMessageById(const Text& messageId,
                                        const ZVMessageDatabase::ModelCallback& finish) {
-    lookUp(*queue_, sql(kMessageColumns, "WHERE message_id = ?"), messageId,
+    lookUp(*queue_, joined(kMessageColumns, "WHERE message_id = ?"), messageId,
            FlagColumns::RespondReadRepeat, finish);
 }
 
 void ZVMessageDatabase::getMessageByLocalId(const Text& localMessageId,
                                             const ZVMessageDatabase::ModelCallback& finish) {
-    lookUp(*queue_, sql(kMessageColumns, "WHERE local_message_id = ?"), localMessageId,
+    lookUp(*queue_, joined(kMessageColumns, "WHERE local_message_id = ?"), localMessageId,
            FlagColumns::RespondReadRepeat, finish);
 }
 
@@ -302,7 +304,7 @@ void ZVMessageDatabase::queryMessageByEventId(Number eventId, long long count,
 
 void ZVMessageDatabase::getMessageEventByEventId(Number eventId,
                                                  const ZVMessageDatabase::ModelCallback& finish) {
-    queue_->inDatabase([&](ZVDatabase& db) {
+    queue_->inDatabase([&](sql::Database& db) {
         auto model = readFirstMessage(
             db.executeQuery(
                 "SELECT msg_content FROM t_message WHERE event_id = ? AND msg_type == 1",
@@ -314,7 +316,7 @@ void ZVMessageDatabase::getMessageEventByEventId(Number eventId,
 
 void ZVMessageDatabase::updateMessageForRespond(const Text& messageId, bool hasRespond) {
     if (empty(messageId)) return;
-    queue_->inDatabase([&](ZVDatabase& db) {
+    queue_->inDatabase([&](sql::Database& db) {
         db.executeUpdate("UPDATE t_message SET has_respond = ? WHERE message_id = ?",
                          {hasRespond, messageId});
     });
@@ -324,7 +326,7 @@ void ZVMessageDatabase::updateMessageByLocalMessageId(const Text& localMessageId
                                                       Number eventId) {
     if (empty(localMessageId) || !m) return;
     const std::string content = m->toJson();
-    queue_->inDatabase([&](ZVDatabase& db) {
+    queue_->inDatabase([&](sql::Database& db) {
         if (eventId)
             db.executeUpdate(
                 "UPDATE t_message SET message_id = ?, conversation_id = ?, event_id = ?, "
@@ -349,7 +351,7 @@ void ZVMessageDatabase::updateMessageByLocalMessageId(const Text& localMessageId
 void ZVMessageDatabase::updateMessage(const ModelPtr& m) {
     if (!m) return;
     const std::string content = m->toJson();
-    queue_->inDatabase([&](ZVDatabase& db) {
+    queue_->inDatabase([&](sql::Database& db) {
         db.executeUpdate(
             "UPDATE t_message SET  msg_content = ?, has_respond = ?, has_read = ?, "
             "can_repeat_read = ? WHERE message_id = ?",
@@ -359,7 +361,7 @@ void ZVMessageDatabase::updateMessage(const ModelPtr& m) {
 
 void ZVMessageDatabase::deleteMessage(const Text& messageId) {
     if (empty(messageId)) return;
-    queue_->inDatabase([&](ZVDatabase& db) {
+    queue_->inDatabase([&](sql::Database& db) {
         db.executeUpdate("DELETE FROM t_message WHERE message_id = ?", {messageId});
     });
 }
@@ -368,7 +370,7 @@ void ZVMessageDatabase::deleteMessage(const Text& messageId) {
 
 void ZVMessageDatabase::queryConversationAndEventList(
     const std::function<void(std::vector<ConversationPtr>, std::vector<EventPtr>)>& finish) {
-    queue_->inDatabase([&](ZVDatabase& db) {
+    queue_->inDatabase([&](sql::Database& db) {
         auto conversations = readConversations(db, db.executeQuery("SELECT * FROM t_conversation"));
         auto events = readEvents(db.executeQuery("SELECT * FROM t_event"));
         if (finish) finish(std::move(conversations), std::move(events));
@@ -377,7 +379,7 @@ void ZVMessageDatabase::queryConversationAndEventList(
 
 void ZVMessageDatabase::queryConversationList(
     const std::function<void(std::vector<ConversationPtr>)>& finish) {
-    queue_->inDatabase([&](ZVDatabase& db) {
+    queue_->inDatabase([&](sql::Database& db) {
         auto conversations = readConversations(
             db, db.executeQuery("SELECT conversation_id, connect_user_id, connect_user_avatar_url, "
                                 "connect_user_nickname, new_message_count, need_respond_count, "
@@ -388,7 +390,7 @@ void ZVMessageDatabase::queryConversationList(
 
 void ZVMessageDatabase::addConversation(const ConversationPtr& m) {
     if (!m) return;
-    queue_->inDatabase([&](ZVDatabase& db) {
+    queue_->inDatabase([&](sql::Database& db) {
         db.executeUpdate(
             "INSERT INTO t_conversation (conversation_id, connect_user_id, "
             "connect_user_avatar_url, connect_user_nickname, new_message_count, "
@@ -401,7 +403,7 @@ void ZVMessageDatabase::addConversation(const ConversationPtr& m) {
 
 void ZVMessageDatabase::updateConversation(const ConversationPtr& m) {
     if (!m) return;
-    queue_->inDatabase([&](ZVDatabase& db) {
+    queue_->inDatabase([&](sql::Database& db) {
         db.executeUpdate(
             "UPDATE t_conversation SET new_message_count = ?, need_respond_count = ?, "
             "last_message_id = ?, connect_user_avatar_url = ?, connect_user_nickname = ?, "
@@ -413,14 +415,14 @@ void ZVMessageDatabase::updateConversation(const ConversationPtr& m) {
 
 void ZVMessageDatabase::deleteConversation(Number conversationId) {
     if (!conversationId) return;
-    queue_->inDatabase([&](ZVDatabase& db) {
+    queue_->inDatabase([&](sql::Database& db) {
         db.executeUpdate("DELETE FROM t_conversation WHERE conversation_id = ?", {conversationId});
         db.executeUpdate("DELETE FROM t_message WHERE conversation_id = ?", {conversationId});
     });
 }
 
 void ZVMessageDatabase::queryEventList(const std::function<void(std::vector<EventPtr>)>& finish) {
-    queue_->inDatabase([&](ZVDatabase& db) {
+    queue_->inDatabase([&](sql::Database& db) {
         auto events = readEvents(db.executeQuery(
             "SELECT event_id, new_message_count, new_like_count, total_replys, total_liked, "
             "event_message_id, last_update_time, local_id, local_message_id FROM t_event"));
@@ -430,7 +432,7 @@ void ZVMessageDatabase::queryEventList(const std::function<void(std::vector<Even
 
 void ZVMessageDatabase::addEvent(const EventPtr& m) {
     if (!m) return;
-    queue_->inDatabase([&](ZVDatabase& db) {
+    queue_->inDatabase([&](sql::Database& db) {
         db.executeUpdate(
             "INSERT INTO t_event (event_id, new_message_count, new_like_count, total_replys, "
             "total_liked, event_message_id, last_update_time, local_id, local_message_id) VALUES "
@@ -442,7 +444,7 @@ void ZVMessageDatabase::addEvent(const EventPtr& m) {
 
 void ZVMessageDatabase::updateEventByEventId(Number eventId, const EventPtr& m) {
     if (!eventId || !m) return;
-    queue_->inDatabase([&](ZVDatabase& db) {
+    queue_->inDatabase([&](sql::Database& db) {
         db.executeUpdate(
             "UPDATE t_event SET new_message_count = ?, new_like_count = ?, total_replys = ?, "
             "total_liked = ?, last_update_time = ? WHERE event_id = ?",
@@ -453,7 +455,7 @@ void ZVMessageDatabase::updateEventByEventId(Number eventId, const EventPtr& m) 
 
 void ZVMessageDatabase::updateEventByLocalId(const Text& localId, const EventPtr& m) {
     if (empty(localId) || !m) return;
-    queue_->inDatabase([&](ZVDatabase& db) {
+    queue_->inDatabase([&](sql::Database& db) {
         db.executeUpdate(
             "UPDATE t_event SET event_id = ?, event_message_id = ?, new_message_count = ?, "
             "new_like_count = ?, total_replys = ?, total_liked = ?, last_update_time = ?, "
@@ -465,7 +467,7 @@ void ZVMessageDatabase::updateEventByLocalId(const Text& localId, const EventPtr
 
 void ZVMessageDatabase::deleteEvent(const EventPtr& m) {
     if (!m) return;
-    queue_->inDatabase([&](ZVDatabase& db) {
+    queue_->inDatabase([&](sql::Database& db) {
         if (m->eventId.value_or(0) != 0)
             db.executeUpdate("DELETE FROM t_event WHERE event_id = ?", {m->eventId});
         else
@@ -474,7 +476,7 @@ void ZVMessageDatabase::deleteEvent(const EventPtr& m) {
 }
 
 void ZVMessageDatabase::deleteAllEvent() {
-    queue_->inDatabase([](ZVDatabase& db) { db.executeUpdate("DELETE FROM t_event"); });
+    queue_->inDatabase([](sql::Database& db) { db.executeUpdate("DELETE FROM t_event"); });
 }
 
 // ---- Strangers
@@ -482,7 +484,7 @@ void ZVMessageDatabase::deleteAllEvent() {
 void ZVMessageDatabase::addStrangerMessage(const ModelPtr& m) {
     if (!m) return;
     const std::string content = m->toJson();
-    queue_->inDatabase([&](ZVDatabase& db) {
+    queue_->inDatabase([&](sql::Database& db) {
         db.executeUpdate(
             "INSERT INTO t_stranger_message (message_id, conversation_id, msg_content, msg_type, "
             "msg_sub_type, resource_type, resource_url, expire_time, has_respond, has_read, "
@@ -495,7 +497,7 @@ void ZVMessageDatabase::addStrangerMessage(const ModelPtr& m) {
 void ZVMessageDatabase::updateStrangerMessage(const ModelPtr& m) {
     if (!m) return;
     const std::string content = m->toJson();
-    queue_->inDatabase([&](ZVDatabase& db) {
+    queue_->inDatabase([&](sql::Database& db) {
         db.executeUpdate(
             "UPDATE t_stranger_message SET msg_content = ?, has_respond = ?, has_read = ? WHERE "
             "message_id = ?",
@@ -505,22 +507,22 @@ void ZVMessageDatabase::updateStrangerMessage(const ModelPtr& m) {
 
 void ZVMessageDatabase::deleteStrangerMessage(const Text& messageId) {
     if (empty(messageId)) return;
-    queue_->inDatabase([&](ZVDatabase& db) {
+    queue_->inDatabase([&](sql::Database& db) {
         db.executeUpdate("DELETE FROM t_stranger_message WHERE message_id = ?", {messageId});
     });
 }
 
 void ZVMessageDatabase::getStrangerMessageById(const Text& messageId,
                                                const ZVMessageDatabase::ModelCallback& finish) {
-    lookUp(*queue_, sql(kStrangerColumns, "WHERE message_id = ?"), messageId,
+    lookUp(*queue_, joined(kStrangerColumns, "WHERE message_id = ?"), messageId,
            FlagColumns::RespondRead, finish);
 }
 
 void ZVMessageDatabase::queryAllStrangerMessage(
     const ZVMessageDatabase::ModelListCallback& finish) {
-    queue_->inDatabase([&](ZVDatabase& db) {
+    queue_->inDatabase([&](sql::Database& db) {
         auto list =
-            readMessageRows(db.executeQuery(sql(kStrangerColumns, "ORDER BY create_time DESC")),
+            readMessageRows(db.executeQuery(joined(kStrangerColumns, "ORDER BY create_time DESC")),
                             FlagColumns::RespondRead, 0);
         if (finish) finish(std::move(list));
     });
@@ -528,13 +530,13 @@ void ZVMessageDatabase::queryAllStrangerMessage(
 
 void ZVMessageDatabase::reloadMessageForMessageModel(
     const std::vector<ModelPtr>& models, const ZVMessageDatabase::ModelListCallback& finish) {
-    queue_->inDatabase([&](ZVDatabase& db) {
+    queue_->inDatabase([&](sql::Database& db) {
         std::vector<ModelPtr> fresh;
         for (const auto& m : models) {
             if (!m) continue;
             const bool stranger = m->isStrangerMessage && m->isStrangerMessage->value();
             const std::string query =
-                stranger ? sql(kStrangerColumns, "WHERE message_id = ?")
+                stranger ? joined(kStrangerColumns, "WHERE message_id = ?")
                          : "SELECT msg_content, has_respond, has_read FROM t_message WHERE "
                            "message_id = ?";
             if (auto model = readFirstMessage(db.executeQuery(query, {m->messageId}),
@@ -549,7 +551,7 @@ void ZVMessageDatabase::reloadMessageForMessageModel(
 
 void ZVMessageDatabase::addNotifyForList(const std::vector<NotifyPtr>& list) {
     if (list.empty()) return;
-    queue_->inDatabase([&](ZVDatabase& db) {
+    queue_->inDatabase([&](sql::Database& db) {
         db.beginTransaction();
         for (const auto& n : list) {
             if (!n) continue;
@@ -558,11 +560,11 @@ void ZVMessageDatabase::addNotifyForList(const std::vector<NotifyPtr>& list) {
                 "INSERT INTO t_system_notify (from_uid, from_nickname, from_avatar_url, content, "
                 "type, related_id, resource_type, resource_url, ext_content, ext_related_id, "
                 "timestamp,from_vip) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                {sender ? ZVSqlValue(sender->uid) : ZVSqlValue(),
-                 sender ? ZVSqlValue(sender->nickName) : ZVSqlValue(),
-                 sender ? ZVSqlValue(sender->avatarUrl) : ZVSqlValue(), n->content, n->type,
+                {sender ? sql::Value(sender->uid) : sql::Value(),
+                 sender ? sql::Value(sender->nickName) : sql::Value(),
+                 sender ? sql::Value(sender->avatarUrl) : sql::Value(), n->content, n->type,
                  n->relatedId, n->resourceType, n->resourceUrl, n->extContent, n->extRelatedId,
-                 n->timestamp, sender ? ZVSqlValue(sender->isVip) : ZVSqlValue(false)});
+                 n->timestamp, sender ? sql::Value(sender->isVip) : sql::Value(false)});
         }
         db.commit();
     });
@@ -570,12 +572,12 @@ void ZVMessageDatabase::addNotifyForList(const std::vector<NotifyPtr>& list) {
 
 void ZVMessageDatabase::loadNotifyFromTimestamp(
     Number timestamp, long long count, const std::function<void(std::vector<NotifyPtr>)>& finish) {
-    queue_->inDatabase([&](ZVDatabase& db) {
-        ZVResultSet rows =
+    queue_->inDatabase([&](sql::Database& db) {
+        sql::ResultSet rows =
             timestamp ? db.executeQuery(
-                            sql(kNotifyColumns, "WHERE timestamp < ? ORDER BY timestamp DESC"),
+                            joined(kNotifyColumns, "WHERE timestamp < ? ORDER BY timestamp DESC"),
                             {timestamp})
-                      : db.executeQuery(sql(kNotifyColumns, "ORDER BY timestamp DESC"));
+                      : db.executeQuery(joined(kNotifyColumns, "ORDER BY timestamp DESC"));
         std::vector<NotifyPtr> list;
         while ((count <= 0 || static_cast<long long>(list.size()) < count) && rows.next()) {
             auto n = std::make_shared<ZVSystemNotifyModel>();
@@ -602,7 +604,7 @@ void ZVMessageDatabase::loadNotifyFromTimestamp(
 
 void ZVMessageDatabase::addEventExtInfo(Number eventId, const CountInfoPtr& m) {
     if (!eventId || !m) return;
-    queue_->inDatabase([&](ZVDatabase& db) {
+    queue_->inDatabase([&](sql::Database& db) {
         db.executeUpdate(
             "INSERT INTO t_event_ext_info (event_id, replys_count, watched_count, liked_count, "
             "gift_count, sprock_count) VALUES (?, ?, ?, ?, ?, ?)",
@@ -613,7 +615,7 @@ void ZVMessageDatabase::addEventExtInfo(Number eventId, const CountInfoPtr& m) {
 
 void ZVMessageDatabase::updateEventExtInfo(Number eventId, const CountInfoPtr& m) {
     if (!m) return;
-    queue_->inDatabase([&](ZVDatabase& db) {
+    queue_->inDatabase([&](sql::Database& db) {
         db.executeUpdate(
             "UPDATE t_event_ext_info SET replys_count = ?, watched_count = ?, liked_count = ?, "
             "gift_count = ?, sprock_count = ? WHERE event_id = ?",
@@ -628,8 +630,8 @@ void ZVMessageDatabase::queryEventExtInfo(Number eventId,
         if (finish) finish(nullptr);
         return;
     }
-    queue_->inDatabase([&](ZVDatabase& db) {
-        ZVResultSet rows = db.executeQuery(
+    queue_->inDatabase([&](sql::Database& db) {
+        sql::ResultSet rows = db.executeQuery(
             "SELECT replys_count, watched_count, liked_count, gift_count, sprock_count from "
             "t_event_ext_info WHERE event_id = ?",
             {eventId});

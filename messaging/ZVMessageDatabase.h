@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-class ZVDatabaseQueue;
+namespace kits::sql {
+class DatabaseQueue;
+}
 class ZVEventCountInfoModel;
 class ZVMessageContainerConversationModel;
 class ZVMessageContainerEventModel;
@@ -25,7 +27,7 @@ class ZVSystemNotifyModel;
 // error: a failed statement is ignored, a failed query gives an empty list or
 // none. An operation whose guard holds (no record, an empty id) does nothing
 // at all, except the three lookups by id, which answer none. A callback may
-// call the same database again; that call runs at once (see ZVDatabaseQueue).
+// call the same database again; that call runs at once (see kits::sql::DatabaseQueue).
 class ZVMessageDatabase {
   public:
     using Text = std::optional<std::string>;
@@ -114,11 +116,11 @@ class ZVMessageDatabase {
     void updateEventExtInfo(Number eventId, const CountInfoPtr& model);
     void queryEventExtInfo(Number eventId, const std::function<void(CountInfoPtr)>& finish);
 
-    // Calls made from inside a callback (see ZVDatabaseQueue).
+    // Calls made from inside a callback (see kits::sql::DatabaseQueue).
     std::size_t reentrantCallCount() const;
 
   private:
     Text messageUserId_;
     Text databasePath_;
-    std::unique_ptr<ZVDatabaseQueue> queue_;
+    std::unique_ptr<kits::sql::DatabaseQueue> queue_;
 };

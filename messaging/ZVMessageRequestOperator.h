@@ -70,8 +70,8 @@ class ZVMessageRequestOperator {
     static void querySystemNotify(const QuerySystemNotifyParams& params,
                                   std::function<void(List<ZVSystemNotifyModel>)> success,
                                   Failure failure);
-    // "/eventLike/topTwenty"; a missing argument fails at once on the
-    // background queue with "参数不能为空(-1)", code -1.
+    // "/eventLike/topTwenty"; a missing argument fails, unsent, on the main
+    // queue with "参数不能为空(-1)", code -1.
     static void queryEventLikeTopForUid(Number uid, Number eventId, Text token,
                                         std::function<void(List<ZVEventLikeTopModel>)> success,
                                         Failure failure);

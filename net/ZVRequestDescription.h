@@ -41,7 +41,7 @@ struct ZVRequestDescription {
     // Optional step on the background queue, before sending: the operation's
     // late argument checks and parameters that read the signed-in user there.
     // Parameters replace `parameters`; an error goes to the failure callback
-    // on that queue and nothing is sent.
+    // on the main queue and nothing is sent.
     using ParameterBuilder = std::function<std::variant<ZVParamsPtr, foundation::Error>()>;
     ParameterBuilder buildParameters;
 

@@ -46,7 +46,10 @@ void prepareAndSend(const std::shared_ptr<Call>& call) {
     if (d.buildParameters) {
         auto built = d.buildParameters();
         if (const auto* error = std::get_if<foundation::Error>(&built)) {
-            if (call->failure) call->failure(*error);
+            // Callers keep their state on the main thread, as for every reply.
+            if (call->failure)
+                foundation::DispatchQueue::main().async(
+                    [call, error = *error] { call->failure(error); });
             return;
         }
         params = std::get<ZVParamsPtr>(std::move(built));

@@ -42,7 +42,7 @@ using ZVReplyMapping =
 
 // The one road to the API server. A call returns at once; the request is
 // prepared on the global queue (host resolution blocks there) and both
-// callbacks run on the main queue, except failures found while preparing.
+// callbacks run on the main queue, failures found while preparing included.
 // Either callback may be empty. Keeps no state between calls.
 class ZVRequestExecutor {
   public:

@@ -1,7 +1,9 @@
 #include "paid/ZVGoodsDatabase.h"
 
 #include "app/ZVDirectoryManager.h"
-#include "messaging/ZVDatabaseQueue.h"
+#include "platform/kits/sql/DatabaseQueue.h"
+
+namespace sql = kits::sql;
 
 ZVGoodsDatabase::ZVGoodsDatabase(std::int64_t userId)
     : databasePath_(
@@ -14,8 +16,7 @@ ZVGoodsDatabase::~ZVGoodsDatabase() {
 }
 
 void ZVGoodsDatabase::createDatabase() {
-    queue_ = std::make_unique<ZVDatabaseQueue>(databasePath_, "com.zorvel.goodsDatabase");
-    queue_->inDatabase([](ZVDatabase&) {});
+    queue_ = std::make_unique<sql::DatabaseQueue>(databasePath_, "com.zorvel.goodsDatabase");
 }
 
 void ZVGoodsDatabase::close() {

@@ -4,7 +4,9 @@
 #include <memory>
 #include <string>
 
-class ZVDatabaseQueue;
+namespace kits::sql {
+class DatabaseQueue;
+}
 
 // The signed-in user's goods database, "goods_<uid>.data" in the goods
 // directory. It is opened on its serial queue and holds no table yet.
@@ -19,5 +21,5 @@ class ZVGoodsDatabase {
 
   private:
     std::string databasePath_;
-    std::unique_ptr<ZVDatabaseQueue> queue_;
+    std::unique_ptr<kits::sql::DatabaseQueue> queue_;
 };

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/crypto/Base64.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Value.h"
 
@@ -20,51 +21,14 @@ namespace {
 constexpr const char* kArchiver = "zorvel.keyed-archive";
 constexpr int kVersion = 1;
 
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
 std::string toBase64(const Bytes& bytes) {
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        const unsigned n = bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2];
-        for (int shift : {18, 12, 6, 0}) out += kAlphabet[(n >> shift) & 63];
-    }
-    if (const std::size_t rest = bytes.size() - i; rest > 0) {
-        const unsigned n = bytes[i] << 16 | (rest == 2 ? bytes[i + 1] << 8 : 0);
-        out += kAlphabet[(n >> 18) & 63];
-        out += kAlphabet[(n >> 12) & 63];
-        out += rest == 2 ? kAlphabet[(n >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
+    return crypto::base64Encode({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
 }
 
 std::optional<Bytes> fromBase64(std::string_view text) {
-    if (text.size() % 4 != 0) return std::nullopt;
-    Bytes out;
-    out.reserve(text.size() / 4 * 3);
-    unsigned buffer = 0;
-    int bits = 0;
-    std::size_t padding = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '=') {
-            if (i + 2 < text.size()) return std::nullopt;
-            ++padding;
-            continue;
-        }
-        if (padding) return std::nullopt;
-        const char* at = std::char_traits<char>::find(kAlphabet, 64, c);
-        if (!at) return std::nullopt;
-        buffer = buffer << 6 | static_cast<unsigned>(at - kAlphabet);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(static_cast<std::uint8_t>(buffer >> bits & 0xFF));
-        }
-    }
-    return out;
+    auto decoded = crypto::base64Decode(text);
+    if (!decoded) return std::nullopt;
+    return Bytes(decoded->begin(), decoded->end());
 }
 
 json encodeDouble(double value) {

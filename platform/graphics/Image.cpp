@@ -2,15 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 
-#include <unistd.h>
-
+#include "platform/foundation/FileManager.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/internal/CairoSupport.h"
 #include "platform/graphics/internal/Codecs.h"
@@ -138,8 +136,13 @@ std::optional<std::vector<std::uint8_t>> Image::pngData() const {
 }
 
 bool Image::writePng(const std::string& path) const {
+    // Only into a folder that exists: the file manager would make it.
+    std::error_code error;
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty() && !std::filesystem::is_directory(parent, error)) return false;
     auto data = pngData();
-    return data && internal::writeFileAtomically(path, *data);
+    return data && foundation::FileManager::writeAtomically(
+                       path, {reinterpret_cast<const char*>(data->data()), data->size()});
 }
 
 ImagePtr Image::withOrientation(ImageOrientation orientation) const {
@@ -286,31 +289,5 @@ std::vector<ImageSlice> nineSlices(Size imageSize, const EdgeInsets& caps, const
         }
     return out;
 }
-
-namespace internal {
-
-bool writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    static std::atomic<unsigned> counter{0};
-    std::string tmp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(tmp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (!ec) return true;
-    std::filesystem::remove(tmp, ec);
-    return false;
-}
-
-}  // namespace internal
 
 }  // namespace gfx

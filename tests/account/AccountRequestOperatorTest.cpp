@@ -323,6 +323,7 @@ TEST_F(AccountRequestOperatorTest, RequiredValuesAreTestedBeforeSending) {
         ASSERT_TRUE(r.error) << c.name;
         EXPECT_EQ(r.error->text, c.text) << c.name;
         EXPECT_EQ(r.error->code, -1) << c.name;
+        EXPECT_TRUE(r.onMainThread) << c.name;
         EXPECT_TRUE(sent(c.path).empty()) << c.name;
     }
 }

@@ -65,15 +65,22 @@ class AccountTest : public zvtest::ApiServerTest {
 // Captures one callback's outcome.
 struct Result {
     bool done = false;
+    bool onMainThread = false;
     std::optional<foundation::Error> error;
     std::function<void()> ok() {
-        return [this] { done = true; };
+        return [this] { finish(); };
     }
     std::function<void(const foundation::Error&)> fail() {
         return [this](const foundation::Error& e) {
-            done = true;
             error = e;
+            finish();
         };
+    }
+
+  private:
+    void finish() {
+        onMainThread = foundation::RunLoop::main().isCurrentThread();
+        done = true;
     }
 };
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <regex>
 #include <set>
 
@@ -72,6 +74,22 @@ TEST_F(DirectoryManagerTest, RemixDirectoryFollowsTheSignedInUser) {
     EXPECT_TRUE(fs::is_directory(D + "/Data/Remix/42/5/"));
     uid.reset();
     EXPECT_EQ(dirs.getDataRemixDirectory(), D + "/Data/Remix/");
+}
+
+// The account manager installs its provider while holding its own lock, and
+// its provider takes that lock: asking the provider under the directory
+// manager's lock would be a lock-order inversion.
+TEST_F(DirectoryManagerTest, ProviderIsAskedWithoutTheDirectoryLock) {
+    dirs.setCurrentUserIdProvider([this]() -> std::optional<std::int64_t> {
+        auto install = std::async(std::launch::async, [this] {
+            dirs.setCurrentUserIdProvider([] { return std::optional<std::int64_t>(8); });
+        });
+        EXPECT_EQ(install.wait_for(std::chrono::seconds(5)), std::future_status::ready)
+            << "installing a provider waited for the running one";
+        return 7;
+    });
+    EXPECT_EQ(dirs.getDataRemixDirectory(), D + "/Data/Remix/7/");
+    EXPECT_EQ(dirs.getDataRemixDirectory(), D + "/Data/Remix/8/");
 }
 
 TEST_F(DirectoryManagerTest, MessageUserIdNeverLeadsOutOfTheMessageDirectory) {

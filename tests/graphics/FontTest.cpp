@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <latch>
+#include <thread>
+#include <vector>
+
 #include "platform/graphics/Font.h"
 #include "platform/graphics/TextLayout.h"
 
@@ -52,4 +56,31 @@ TEST(FontTest, WeightsChangeTheFace) {
     double light = TextLayout::measure("Weight", *Font::withName("HelveticaNeue-Light", 20)).width;
     EXPECT_GT(bold, regular);
     EXPECT_NE(light, regular);
+}
+
+TEST(FontTest, MeasuredOnSeveralThreadsAtOnceGivesTheMainThreadsAnswer) {
+    // A size no other test uses, so the threads race to compute the metrics first.
+    const std::vector<Font> fonts = {Font::systemFont(23.5), Font::boldSystemFont(23.5),
+                                     *Font::withName("PingFangSC-Regular", 23.5)};
+    auto measureAll = [&] {
+        std::vector<double> values;
+        for (const Font& f : fonts) {
+            values.push_back(f.lineHeight());
+            values.push_back(f.descender());
+            values.push_back(TextLayout::measure("Hxg 中文", f).width);
+        }
+        return values;
+    };
+    constexpr int kThreads = 4;
+    std::latch start(kThreads);
+    std::vector<std::vector<double>> seen(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            start.arrive_and_wait();
+            seen[t] = measureAll();
+        });
+    for (auto& thread : threads) thread.join();
+    const std::vector<double> onMain = measureAll();
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(seen[t], onMain) << "thread " << t;
 }

@@ -282,14 +282,14 @@ TEST_F(RequestExecutorTest, ClosedPortFailsWithCannotConnect) {
     EXPECT_EQ(out.error->code, -1004);
 }
 
-TEST_F(RequestExecutorTest, LateArgumentCheckFailsOffTheMainThreadAndSendsNothing) {
+TEST_F(RequestExecutorTest, LateArgumentCheckFailsOnTheMainThreadAndSendsNothing) {
     ZVRequestDescription d(ZVHttpMethod::GET, "/user/1");
     d.buildParameters = []() -> std::variant<ZVParamsPtr, Error> { return Error("参数错误", -1); };
     Outcome out;
     ZVRequestExecutor::send(d, out.success(), out.failure());
     ASSERT_TRUE(finish(out));
     EXPECT_EQ(out.error->text, "参数错误");
-    EXPECT_NE(out.thread, std::this_thread::get_id());
+    EXPECT_EQ(out.thread, std::this_thread::get_id());
     EXPECT_TRUE(server.requests().empty());
 }
 

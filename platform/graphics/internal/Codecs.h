@@ -22,9 +22,6 @@ std::optional<std::vector<std::uint8_t>> encodeJpeg(const PixelBuffer& pixels, d
                                                     ImageOrientation orientation);
 std::optional<std::vector<std::uint8_t>> encodePng(const PixelBuffer& pixels);
 
-// Writes a temporary file next to the target, then renames it over the target.
-bool writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes);
-
 inline std::uint32_t packPremultiplied(unsigned r, unsigned g, unsigned b, unsigned a) {
     auto pm = [a](unsigned c) { return (c * a + 127) / 255; };
     return (a << 24) | (pm(r) << 16) | (pm(g) << 8) | pm(b);

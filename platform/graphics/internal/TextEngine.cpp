@@ -1,6 +1,7 @@
 #include "platform/graphics/internal/TextEngine.h"
 
 #include <map>
+#include <mutex>
 #include <tuple>
 
 namespace gfx::internal {
@@ -70,12 +71,19 @@ FontDescriptionPtr fontDescription(const Font& font) {
 
 FontMetricsValues fontMetrics(const Font& font) {
     using Key = std::tuple<std::string, int, bool, double>;
-    thread_local std::map<Key, FontMetricsValues> cache;
+    // One table for the process: the renderer on the main thread and text
+    // measured on workers read the same values, computed once per face and size.
+    static std::mutex mutex;
+    static auto* cache = new std::map<Key, FontMetricsValues>();  // read until exit
     Key key{font.installedFamilies(), static_cast<int>(font.weight()), font.isItalic(),
             font.pointSize()};
-    auto it = cache.find(key);
-    if (it != cache.end()) return it->second;
+    {
+        std::lock_guard lock(mutex);
+        auto it = cache->find(key);
+        if (it != cache->end()) return it->second;
+    }
 
+    // Loaded unlocked, with this thread's own Pango context.
     FontMetricsValues values;
     auto desc = fontDescription(font);
     PangoFont* loaded = pango_context_load_font(textContext(), desc.get());
@@ -91,9 +99,10 @@ FontMetricsValues fontMetrics(const Font& font) {
     }
     // The installed faces (DejaVu, Noto CJK) have caps 0.73 em high.
     values.capHeight = font.pointSize() * 0.73;
-    if (cache.size() > 512) cache.clear();
-    cache.emplace(key, values);
-    return values;
+    std::lock_guard lock(mutex);
+    if (cache->size() > 512) cache->clear();
+    // A thread that got there first keeps its values: every caller sees one answer.
+    return cache->emplace(key, values).first->second;
 }
 
 }  // namespace gfx::internal

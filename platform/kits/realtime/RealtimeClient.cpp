@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -15,6 +14,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/Text.h"
 
 namespace kits {
 
@@ -26,21 +26,6 @@ std::string registeredClientKey;
 std::shared_ptr<RealtimeClient> sharedClient;
 
 constexpr double kMaxBackoff = 32;
-
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out.push_back(static_cast<char>(c));
-        } else {
-            static const char* digits = "0123456789ABCDEF";
-            out += '%';
-            out += digits[c >> 4];
-            out += digits[c & 15];
-        }
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -281,7 +266,7 @@ void EventStreamRealtimeClient::connect() {
     connection->generation = generation_;
     std::string url = foundation::Settings::shared().string("realtime_stream_url", "");
     url += (url.find('?') == std::string::npos ? "?" : "&");
-    url += "clientId=" + escaped(clientId_);
+    url += "clientId=" + foundation::percentEncode(clientId_);
     connection->url = url;
     const auto now = static_cast<long long>(foundation::RunLoop::main().now() * 1000.0);
     connection->headers = {"Accept: text/event-stream", "Cache-Control: no-cache",

@@ -7,6 +7,7 @@
 #include "platform/crypto/Digest.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
 #include "platform/http/HttpClient.h"
 
 namespace kits {
@@ -38,22 +39,6 @@ std::string httpDate(double seconds) {
                   tm.tm_mday, kMonths[tm.tm_mon], tm.tm_year + 1900, tm.tm_hour, tm.tm_min,
                   tm.tm_sec);
     return buf;
-}
-
-// Object keys keep their slashes; every other byte outside the unreserved set is escaped.
-std::string encodeKey(const std::string& key) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : key) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~' || c == '/') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
 }
 
 std::string baseUrl(const std::string& host) {
@@ -255,7 +240,8 @@ void StorageObject::upload(Completion completion, Progress progress) {
 
     std::string host = bucket_->host();
     if (host.empty()) host = config.defaultHost;
-    const std::string url = baseUrl(host) + "/" + bucket_->name() + "/" + encodeKey(key_);
+    const std::string url =
+        baseUrl(host) + "/" + bucket_->name() + "/" + foundation::percentEncode(key_, "/");
     const auto total = static_cast<std::int64_t>(body->size());
 
     http::HttpClient client;
