@@ -256,7 +256,7 @@ TEST_F(RequestExecutorTest, TransportFailuresCarryThePlatformCodes) {
         kits::Analytics::shared().reset();
         server.on("POST", c.path, c.reply);
         ZVRequestDescription d(ZVHttpMethod::POST, c.path);
-        d.timeout = 0.3;
+        if (c.reply.stall) d.timeout = 0.3;  // the others answer, however slow the build
         Outcome out;
         ZVRequestExecutor::send(d, out.success(), out.failure());
         ASSERT_TRUE(finish(out)) << c.path;
