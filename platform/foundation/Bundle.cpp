@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <vector>
 
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Value.h"
@@ -93,24 +94,33 @@ BundleImage Bundle::imageInfo(std::string_view name) const {
     auto images = jsonFile(resourcePath() / "images.json");
     if (images) {
         // The image's own entry, else the file's default; a damaged one is passed over.
+        bool own = true;
         for (Value size : {Value(*images)["images"][name], Value(*images)["default"]}) {
             if (size["width"].isNumber() && size["height"].isNumber()) {
                 image.width = size["width"].doubleValue();
                 image.height = size["height"].doubleValue();
+                image.listed = own;
                 break;
             }
+            own = false;
         }
     }
-    if (!name.empty() && name.find('/') == std::string_view::npos) {
-        // Artwork drawn for the screen's two pixels per point comes first.
-        for (const char* variant : {"@2x.png", ".png", ".jpg"}) {
-            fs::path file = resourcePath() / "images" / (std::string(name) + variant);
+    if (name.empty() || name.find('/') != std::string_view::npos) return image;
+    // The vector source first (drawn at any scale), then artwork drawn for two pixels
+    // per point. A name written with its file type ("arrowback.png") finds the
+    // artwork of the bare name too.
+    std::vector<std::string> stems{std::string(name)};
+    for (std::string_view type : {".png", ".jpg"})
+        if (name.size() > type.size() && name.ends_with(type))
+            stems.emplace_back(name.substr(0, name.size() - type.size()));
+    for (const std::string& stem : stems)
+        for (const char* variant : {".svg", "@2x.png", ".png", ".jpg"}) {
+            fs::path file = resourcePath() / "images" / (stem + variant);
             if (FileManager::fileExists(file)) {
                 image.file = file;
-                break;
+                return image;
             }
         }
-    }
     return image;
 }
 

@@ -19,6 +19,7 @@ struct BundleImage {
     double width = 0;
     double height = 0;
     std::optional<std::filesystem::path> file;
+    bool listed = false;  // the size is the image's own entry, not the default
 };
 
 // The app's resources. They are found in $ZORVEL_RESOURCES when set, else in
@@ -33,7 +34,9 @@ class Bundle {
     std::optional<std::filesystem::path> pathForResource(std::string_view name,
                                                          std::string_view type) const;
 
-    // Listed in images.json or with artwork in images/; none otherwise.
+    // Listed in images.json or with artwork in images/ (an SVG source first, then
+    // "@2x.png", ".png", ".jpg"; a name ending in ".png" or ".jpg" is also looked up
+    // without it); none otherwise.
     std::optional<BundleImage> imageNamed(std::string_view name) const;
     // The listed size, or the default size for a name that is not listed.
     BundleImage imageInfo(std::string_view name) const;

@@ -4,10 +4,13 @@
 #include <cctype>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Font.h"
+#include "platform/graphics/SvgImage.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/Screen.h"
 
@@ -80,13 +83,16 @@ gfx::ImagePtr placeholderImage(const std::string& name, gfx::Size size, double s
 void installNamedImageProvider() {
     struct Cache {
         std::mutex mutex;
-        std::map<std::string, gfx::ImagePtr> images;
+        std::map<std::pair<double, std::string>, gfx::ImagePtr> images;
     };
     auto cache = std::make_shared<Cache>();
     gfx::Image::setNamedImageProvider([cache](const std::string& name) -> gfx::ImagePtr {
+        // Vector artwork is drawn for the screen's scale, so a change of scale draws anew.
+        const double scale = Screen::main().scale();
+        const std::pair key{scale, name};
         {
             std::lock_guard lock(cache->mutex);
-            if (auto it = cache->images.find(name); it != cache->images.end()) return it->second;
+            if (auto it = cache->images.find(key); it != cache->images.end()) return it->second;
         }
         // Names come from code and data alike: one that reaches outside the
         // images folder gets a placeholder, never a file.
@@ -94,11 +100,21 @@ void installNamedImageProvider() {
                            name.find('\\') == std::string::npos && name != "." && name != "..";
         const foundation::BundleImage info = foundation::Bundle::main().imageInfo(name);
         gfx::ImagePtr image;
-        if (plain && info.file) image = gfx::Image::fromFile(info.file->string());
-        if (!image)
-            image = placeholderImage(name, {info.width, info.height}, Screen::main().scale());
+        if (plain && info.file) {
+            const std::string path = info.file->string();
+            if (info.file->extension() == ".svg")
+                // At the listed size, which the layouts depend on; else the drawing's own.
+                image = gfx::imageFromSvgFile(
+                    path,
+                    info.listed ? std::optional<gfx::Size>({info.width, info.height})
+                                : std::nullopt,
+                    scale);
+            else
+                image = gfx::Image::fromFile(path);
+        }
+        if (!image) image = placeholderImage(name, {info.width, info.height}, scale);
         std::lock_guard lock(cache->mutex);
-        return cache->images.emplace(name, image).first->second;
+        return cache->images.emplace(key, image).first->second;
     });
 }
 

@@ -9,7 +9,8 @@ namespace ui {
 
 // Makes gfx::Image::named() answer from the bundle: the artwork in
 // resources/images/ when it exists, otherwise a placeholder of the size
-// images.json lists for the name (or its default). Images are kept once made.
+// images.json lists for the name (or its default). An SVG source is drawn at
+// the listed size for the screen's scale. Images are kept once made (per scale).
 void installNamedImageProvider();
 
 // A light rounded box with the name's initials, of a size in points.
