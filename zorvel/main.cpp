@@ -13,7 +13,6 @@
 #include "platform/host/Host.h"
 #include "platform/host/HostOptions.h"
 #include "platform/host/WindowHost.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/render/Screenshot.h"
 #include "zorvel/StartUp.h"
 
@@ -63,8 +62,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zorvel: %s\n%s", parsed.error.c_str(), host::usage(program).c_str());
         return 2;
     }
-    // Named images are drawn for the screen's scale when first asked for.
-    if (parsed.options.scale > 0) ui::Screen::main().setScale(parsed.options.scale);
     auto app = zorvel::startApplication();
     if (!parsed.options.headless && host::displayAvailable()) {
         if (auto status = host::runWindowed(parsed.options)) return *status;
