@@ -65,12 +65,14 @@ std::string ZVAudioCodec::wavHeader(std::uint32_t dataLength, std::uint16_t chan
 }
 
 void ZVAudioCodec::convertPCMToWav(const std::string& path, OnFinish onFinish, OnError onError) {
-    const auto samples = ZVPcmData::read(path);
+    // A recording keeps its own rate and channels; raw input is 16 kHz mono.
+    const auto pcm = ZVPcmData::readPcm16(path);
     const std::string output = newAudioFile("wav");
-    if (samples &&
-        foundation::FileManager::writeAtomically(
-            output,
-            wavHeader(static_cast<std::uint32_t>(samples->size()), 1, 16000, 16) + *samples)) {
+    if (pcm && foundation::FileManager::writeAtomically(
+                   output, wavHeader(static_cast<std::uint32_t>(pcm->samples.size()),
+                                     static_cast<std::uint16_t>(pcm->channels),
+                                     static_cast<std::uint32_t>(pcm->sampleRate), 16) +
+                               pcm->samples)) {
         if (onFinish) onFinish(output);
     } else if (onError) {
         onError(codecError("音频PCM转WAV失败"));

@@ -17,9 +17,12 @@ class ZVAudioCodec {
     static std::string wavHeader(std::uint32_t dataLength, std::uint16_t channels,
                                  std::uint32_t sampleRate, std::uint16_t bitsPerSample);
 
-    // The samples (a Core Audio file's header left out) behind a WAV header,
-    // in a new "wav" file. "音频PCM转WAV失败" when the input cannot be read or
-    // the output written. Synchronous.
+    // The samples behind a WAV header, in a new "wav" file: a Core Audio
+    // recording's without its header chunks, at the rate and channel count
+    // its description gives; any other file whole, as 16 kHz mono.
+    // "音频PCM转WAV失败" when the input cannot be read, is a Core Audio file
+    // of anything but 16-bit linear PCM, or the output cannot be written.
+    // Synchronous.
     static void convertPCMToWav(const std::string& path, OnFinish onFinish, OnError onError);
     // Any readable audio file to AAC (16 kHz mono) in a new "m4a" file. Set-up
     // faults are reported at once; the result comes from the conversion's

@@ -38,10 +38,22 @@ ZVPcmData::Format parseDescription(const unsigned char* d) {
 
 }  // namespace
 
+bool ZVPcmData::isPcm16() const {
+    return format && format->linearPcm && !format->isFloat && format->bitsPerChannel == 16 &&
+           format->sampleRate >= 1 && format->sampleRate <= 1e6 && format->channels >= 1 &&
+           format->channels <= 16;
+}
+
 bool ZVPcmData::isPcm16(double sampleRate, int channels) const {
-    return format && format->linearPcm && !format->isFloat && format->littleEndian &&
-           format->bitsPerChannel == 16 && format->sampleRate == sampleRate &&
+    return isPcm16() && format->littleEndian && format->sampleRate == sampleRate &&
            format->channels == channels;
+}
+
+void ZVPcmData::swapBytes(std::int16_t* samples, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto v = static_cast<std::uint16_t>(samples[i]);
+        samples[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>((v << 8) | (v >> 8)));
+    }
 }
 
 std::optional<ZVPcmData> ZVPcmData::locate(const std::string& path) {
@@ -86,13 +98,21 @@ std::optional<ZVPcmData> ZVPcmData::locate(const std::string& path) {
     return std::nullopt;
 }
 
-std::optional<std::string> ZVPcmData::read(const std::string& path) {
+std::optional<ZVPcmData::Pcm16> ZVPcmData::readPcm16(const std::string& path) {
     const auto data = locate(path);
-    if (!data) return std::nullopt;
+    if (!data || (data->format && !data->isPcm16())) return std::nullopt;
     auto file = openFile(path, "rb");
     if (!file || std::fseek(file.get(), static_cast<long>(data->offset), SEEK_SET) != 0)
         return std::nullopt;
-    std::string bytes(data->length, '\0');
-    if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return std::nullopt;
-    return bytes;
+    Pcm16 pcm;
+    if (data->format) {
+        pcm.sampleRate = static_cast<int>(data->format->sampleRate);
+        pcm.channels = data->format->channels;
+    }
+    pcm.samples.resize(data->length);
+    if (std::fread(pcm.samples.data(), 1, pcm.samples.size(), file.get()) != pcm.samples.size())
+        return std::nullopt;
+    if (data->isBigEndian())
+        swapBytes(reinterpret_cast<std::int16_t*>(pcm.samples.data()), pcm.samples.size() / 2);
+    return pcm;
 }

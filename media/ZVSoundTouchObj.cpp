@@ -33,10 +33,11 @@ ZVSoundTouchObj::ZVSoundTouchObj()
 
 ZVSoundTouchObj::~ZVSoundTouchObj() = default;
 
-std::string ZVSoundTouchObj::process(const std::string& samples, sountTouchConfig config) {
+std::string ZVSoundTouchObj::process(const std::string& samples, sountTouchConfig config,
+                                     int channels) {
     soundtouch::SoundTouch processor;
     processor.setSampleRate(static_cast<unsigned>(config.sampleRate));
-    processor.setChannels(1);
+    processor.setChannels(static_cast<unsigned>(channels));
     processor.setTempoChange(config.tempoChange);
     processor.setPitchSemiTones(static_cast<int>(config.pitch));
     processor.setRateChange(config.rate);
@@ -44,22 +45,25 @@ std::string ZVSoundTouchObj::process(const std::string& samples, sountTouchConfi
     processor.setSetting(SETTING_SEEKWINDOW_MS, 15);
     processor.setSetting(SETTING_OVERLAP_MS, 6);
 
-    const std::size_t count = samples.size() / 2;
+    // The processor counts frames: one sample of every channel.
+    const std::size_t width = static_cast<std::size_t>(channels);
+    const std::size_t count = samples.size() / 2 / width * width;
+    constexpr std::size_t kFrames = 8192;
     std::string out;
     out.reserve(samples.size() + 4096);
-    std::vector<float> block(8192);
+    std::vector<float> block(kFrames * width);
     auto drain = [&] {
         unsigned got;
-        while ((got = processor.receiveSamples(block.data(), unsigned(block.size()))) > 0)
-            appendSamples(out, block.data(), got);
+        while ((got = processor.receiveSamples(block.data(), unsigned(kFrames))) > 0)
+            appendSamples(out, block.data(), got * unsigned(width));
     };
     // Fed in blocks, so the buffers stay small however long the recording.
     const auto* in = reinterpret_cast<const std::int16_t*>(samples.data());
-    std::vector<float> feed(8192);
+    std::vector<float> feed(kFrames * width);
     for (std::size_t done = 0; done < count;) {
         const std::size_t n = std::min(feed.size(), count - done);
         for (std::size_t i = 0; i < n; ++i) feed[i] = in[done + i] / kScale;
-        processor.putSamples(feed.data(), unsigned(n));
+        processor.putSamples(feed.data(), unsigned(n / width));
         done += n;
         drain();
     }
@@ -71,11 +75,11 @@ std::string ZVSoundTouchObj::process(const std::string& samples, sountTouchConfi
 
 void ZVSoundTouchObj::doUpdate(const std::string& samples, const std::string& toFile,
                                sountTouchConfig config, const OnFinish& onFinish,
-                               const OnError& onError) {
-    const std::string data = process(samples, config);
-    const std::string header =
-        ZVAudioCodec::wavHeader(static_cast<std::uint32_t>(data.size()), 1,
-                                static_cast<std::uint32_t>(config.sampleRate), 16);
+                               const OnError& onError, int channels) {
+    const std::string data = process(samples, config, channels);
+    const std::string header = ZVAudioCodec::wavHeader(
+        static_cast<std::uint32_t>(data.size()), static_cast<std::uint16_t>(channels),
+        static_cast<std::uint32_t>(config.sampleRate), 16);
     if (foundation::FileManager::writeAtomically(toFile, header + data)) {
         if (onFinish) onFinish(toFile);
     } else if (onError) {
@@ -90,8 +94,9 @@ void ZVSoundTouchObj::updataAudioFile(const std::optional<std::string>& path,
     processQueue_->async([self, path = *path, config, onFinish, onError]() mutable {
         const std::string output =
             ZVDirectoryManager::sharedDirectoryManager().audioCacheNewFile(false, "caf");
-        if (auto samples = ZVPcmData::read(path)) {
-            doUpdate(*samples, output, config, onFinish, onError);
+        if (auto pcm = ZVPcmData::readPcm16(path)) {
+            config.sampleRate = pcm->sampleRate;
+            doUpdate(pcm->samples, output, config, onFinish, onError, pcm->channels);
         } else if (onError) {
             onError(foundation::Error("变音输入文件不存在", -2));
         }

@@ -17,7 +17,7 @@ struct sountTouchConfig {
     std::int32_t rate = 0;            // percent
 };
 
-// Runs one 16 kHz mono recording through SoundTouch on its own serial queue
+// Runs one recording through SoundTouch on its own serial queue
 // ("com.zorvel.processSoundTouch") and writes the result as WAV content into
 // a new ".caf" file of the local audio cache.
 class ZVSoundTouchObj : public std::enable_shared_from_this<ZVSoundTouchObj> {
@@ -30,18 +30,23 @@ class ZVSoundTouchObj : public std::enable_shared_from_this<ZVSoundTouchObj> {
     ~ZVSoundTouchObj();
 
     // Nothing at all for no path. Otherwise, on the queue: reads the samples
-    // (a Core Audio file's header left out) and processes them; an unreadable
-    // input fails with "变音输入文件不存在" (-2). The object stays alive until
-    // it has reported.
+    // and processes them, a Core Audio recording at the rate and channel
+    // count its description gives (in place of the config's rate), any other
+    // file as 16 kHz mono. An input that cannot be read, or a Core Audio file
+    // of anything but 16-bit linear PCM, fails with "变音输入文件不存在" (-2).
+    // The object stays alive until it has reported.
     void updataAudioFile(const std::optional<std::string>& path, sountTouchConfig config,
                          OnFinish onFinish, OnError onError);
-    // Processes 16-bit samples and writes header and samples atomically;
-    // "变音存储失败" (-1) when the file cannot be written.
+    // Processes interleaved 16-bit samples at the config's rate and writes
+    // header and samples atomically; "变音存储失败" (-1) when the file cannot
+    // be written.
     static void doUpdate(const std::string& samples, const std::string& toFile,
-                         sountTouchConfig config, const OnFinish& onFinish, const OnError& onError);
-    // The processing alone: 16-bit mono samples in, the changed ones out,
-    // the processor's tail flushed.
-    static std::string process(const std::string& samples, sountTouchConfig config);
+                         sountTouchConfig config, const OnFinish& onFinish, const OnError& onError,
+                         int channels = 1);
+    // The processing alone: interleaved 16-bit samples in, the changed ones
+    // out, the processor's tail flushed.
+    static std::string process(const std::string& samples, sountTouchConfig config,
+                               int channels = 1);
 
     foundation::DispatchQueue& processQueue() { return *processQueue_; }
 

@@ -110,8 +110,7 @@ bool ZorAudioResourceCompress::encodeMp3(const std::string& input, const std::st
     std::uint64_t length = samples->length > offset ? samples->length - offset : 0;
     if (samples->format) {
         const auto& f = *samples->format;
-        if (!samples->isPcm16(f.sampleRate, f.channels) || f.channels < 1 || f.channels > 2)
-            return false;
+        if (!samples->isPcm16() || f.channels > 2) return false;
         rate = static_cast<int>(f.sampleRate);
         channels = f.channels;
         offset = samples->offset;
@@ -128,6 +127,8 @@ bool ZorAudioResourceCompress::encodeMp3(const std::string& input, const std::st
     lame_set_num_channels(lame.flags, channels);
     if (channels == 1) lame_set_mode(lame.flags, MONO);
     lame_set_VBR(lame.flags, vbr_default);
+    // No ID3 tags: the first frame of the file is the one the tag frame fills.
+    lame_set_write_id3tag_automatic(lame.flags, 0);
     if (lame_init_params(lame.flags) < 0) return false;
 
     constexpr int kFrames = 8192;
@@ -135,11 +136,13 @@ bool ZorAudioResourceCompress::encodeMp3(const std::string& input, const std::st
     std::vector<unsigned char> mp3(kFrames * 5 / 4 + 7200);
     std::vector<short> pcm(static_cast<std::size_t>(kFrames) * channels);
     const std::size_t frameBytes = sizeof(short) * channels;
+    const bool bigEndian = samples->isBigEndian();
     std::uint64_t left = length / frameBytes;
     while (true) {
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, kFrames));
         const std::size_t read = want ? std::fread(pcm.data(), frameBytes, want, in.get()) : 0;
         left -= read;
+        if (bigEndian) ZVPcmData::swapBytes(pcm.data(), read * channels);
         int bytes;
         if (read > 0) {
             bytes = channels == 2
@@ -155,6 +158,14 @@ bool ZorAudioResourceCompress::encodeMp3(const std::string& input, const std::st
             return false;
         if (read == 0) break;
     }
+    // The encoder left its first frame blank for the tag it can only write
+    // now: the frame count and size that give players the length, and the
+    // encoder delay and padding.
+    const std::size_t tag = lame_get_lametag_frame(lame.flags, mp3.data(), mp3.size());
+    if (tag > mp3.size()) return false;
+    if (tag > 0 && (std::fseek(out.get(), 0, SEEK_SET) != 0 ||
+                    std::fwrite(mp3.data(), 1, tag, out.get()) != tag))
+        return false;
     return std::fclose(out.release()) == 0;
 }
 

@@ -42,9 +42,11 @@ class ZorImageResourceCompress : public ZorResourceCompress {
     void compressWithNSData(std::string data, Success success, Failure failure) override;
 };
 
-// MP3 through LAME, default VBR. A Core Audio recording is encoded at its own
-// rate and channel count; any other input is taken as 44.1 kHz stereo PCM
-// after a 4096-byte header. Success comes on the worker queue.
+// MP3 through LAME, default VBR, with LAME's tag frame first (length, encoder
+// delay and padding for players). A Core Audio recording of 16-bit linear PCM
+// is encoded at its own rate and channel count (one or two), any other Core
+// Audio content fails; any other input is taken as 44.1 kHz stereo PCM after
+// a 4096-byte header. Success comes on the worker queue.
 class ZorAudioResourceCompress : public ZorResourceCompress {
   public:
     using ZorResourceCompress::compress;

@@ -347,8 +347,11 @@ std::shared_ptr<ZVImageModel> ZVImageDetailViewController::getImageModelForIndex
 }
 
 void ZVImageDetailViewController::setCurrentIndexPath(const ui::IndexPath& indexPath) {
-    currentIndexPath_ = indexPath;
     const long count = getCountOfData();
+    // Only a page that exists can be current, as with scrollToIndex.
+    if (indexPath.row < 0 || indexPath.row >= count) return;
+    currentIndexPath_ = indexPath;
+    if (labelCurrentIndex_) labelCurrentIndex_->setHidden(count < 2);
     if (count >= 2) {
         if (!labelCurrentIndex_) {
             labelCurrentIndex_ = std::make_shared<ui::Label>();
@@ -417,6 +420,7 @@ void ZVImageDetailViewController::alertViewClickedButtonAtIndex(ui::AlertView& a
     if (&alertView != deleteAlert_.get() || buttonIndex != 1) return;
     if (getCountOfData() <= 0) return;
     auto model = getImageModelForIndex(currentIndexPath_.row);
+    if (!model) return;
     zvbus::broadcast<ZVImageDetailViewControllerDelegate>(
         [model](ZVImageDetailViewControllerDelegate& observer) { observer.deleteImage(model); });
     if (getCountOfData() > 1) {

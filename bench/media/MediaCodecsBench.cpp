@@ -70,9 +70,10 @@ bool skipWithoutTool(benchmark::State& state, const char* tool) {
 }
 
 void BM_Mp3Speech_Ours(benchmark::State& state) {
+    // Inputs are made before the clock runs, as the tools' are.
+    const auto input = recording().string();
     const auto output = (workDir() / "ours.mp3").string();
-    timed(state, "mp3-ours",
-          [&] { return ZorAudioResourceCompress::encodeMp3(recording().string(), output); });
+    timed(state, "mp3-ours", [&] { return ZorAudioResourceCompress::encodeMp3(input, output); });
 }
 
 void BM_Mp3Speech_LameCli(benchmark::State& state) {
@@ -88,13 +89,14 @@ void BM_Mp3Speech_LameCli(benchmark::State& state) {
 constexpr sountTouchConfig kPreset{16000, 20, 4, 0};
 
 void BM_VoiceChange_Ours(benchmark::State& state) {
+    const auto input = recording().string();
     const auto output = (workDir() / "ours-voice.caf").string();
     timed(state, "voice-ours", [&] {
-        auto samples = ZVPcmData::read(recording().string());
+        auto pcm = ZVPcmData::readPcm16(input);
         bool ok = false;
-        if (samples)
+        if (pcm)
             ZVSoundTouchObj::doUpdate(
-                *samples, output, kPreset, [&](const std::string&) { ok = true; }, nullptr);
+                pcm->samples, output, kPreset, [&](const std::string&) { ok = true; }, nullptr);
         return ok;
     });
 }
@@ -113,8 +115,9 @@ void BM_VoiceChange_SoundstretchCli(benchmark::State& state) {
 }
 
 void BM_AmrToWav_Ours(benchmark::State& state) {
+    const auto input = amr().string();
     const auto output = (workDir() / "ours-amr.wav").string();
-    timed(state, "amr-ours", [&] { return ZVAmr2Wav::convertAmrFile(amr().string(), output) > 0; });
+    timed(state, "amr-ours", [&] { return ZVAmr2Wav::convertAmrFile(input, output) > 0; });
 }
 
 void BM_AmrToWav_FfmpegCli(benchmark::State& state) {

@@ -552,6 +552,11 @@ void CollectionView::applyUpdate(const detail::ListUpdate& update, Completion co
     supplements_.clear();
 
     layout_->valid_ = false;
+    // Content that shrank under the visible area pulls the offset back to
+    // its new end, as the platform's collection view does.
+    prepareLayoutIfNeeded();
+    const Point o = contentOffset(), hi = maximumContentOffset();
+    if (o.x > hi.x || o.y > hi.y) setContentOffset({std::min(o.x, hi.x), std::min(o.y, hi.y)});
     appearing_ = &*map;
     View::animate(
         kUpdateDuration, [&] { tile(); }, std::move(completion));

@@ -167,11 +167,17 @@ TEST_F(AccountManagerTest, ExpiredArchiveIsRenewedByTheRefresh) {
     // Expiring exactly now counts as expired.
     writeArchive(archivedUser(7, "tok7", "lc7", static_cast<long long>(time.now())));
     time.clock().set(static_cast<double>(static_cast<long long>(time.now())));
-    server.on("POST", kRefresh, FixtureReply::json(okReply(accountData(7, "new", "lc7b"))));
+    // The reply waits until the start has shown that nothing was handed over.
+    auto renewed = FixtureReply::json(okReply(accountData(7, "new", "lc7b")));
+    renewed.stall = true;
+    server.on("POST", kRefresh, renewed);
     AccountManager& m = start();
     EXPECT_FALSE(m.isLogined());
+    waitForRequest(kRefresh);
     settle();
     EXPECT_FALSE(messagingSignedIn());
+    EXPECT_TRUE(recorder->log.empty());
+    server.releaseStalled();
     ASSERT_TRUE(waitFor([&] { return !recorder->log.empty(); }));
     EXPECT_EQ(recorder->log, std::vector<std::string>{"onLogin(msg=0,post=0)"});
     EXPECT_TRUE(m.isLogined());

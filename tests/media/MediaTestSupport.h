@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "media/ZVPcmData.h"
+#include "platform/av/AudioConverter.h"
 #include "platform/av/AudioFile.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/FileManager.h"
@@ -87,13 +89,41 @@ class MediaTest : public zvtest::ApiServerTest {
         return path.string();
     }
     bool waitFor(const std::function<bool()>& pred) { return time.waitFor(pred); }
-    // A recording as the voice recorder leaves it: 16 kHz mono PCM in CAF.
-    std::string recording(double seconds, const std::string& name = "voice.caf") {
+    // A recording as the voice recorder leaves it (16 kHz mono PCM in CAF),
+    // or linear PCM of another format in CAF: a 440 Hz tone.
+    std::string recording(double seconds, const std::string& name = "voice.caf",
+                          const av::PcmFormat& format = {16000, 1, av::SampleType::Int16}) {
         const auto wav = zvtest::makeToneWav(home.path() / "tone.wav", seconds);
-        auto pcm = av::AudioFile::readPcm(wav.string(), {16000, 1, av::SampleType::Int16});
+        auto pcm = av::AudioFile::readPcm(wav.string(), format);
         const std::string caf = (home.path() / name).string();
         EXPECT_TRUE(pcm && av::AudioFile::writePcm(caf, *pcm, av::AudioFileType::Caf));
         return caf;
+    }
+    // The same recording with its samples stored most significant byte first.
+    std::string bigEndianCopy(const std::string& caf, const std::string& name) {
+        std::string bytes = foundation::FileManager::readFile(caf).value_or("");
+        const auto data = ZVPcmData::locate(caf);
+        const auto desc = bytes.find("desc");
+        EXPECT_TRUE(data && desc == 8);
+        if (!data || desc != 8) return caf;
+        // The format flags' last byte; bit 1 marks little-endian samples.
+        bytes[desc + 12 + 15] = static_cast<char>(bytes[desc + 12 + 15] & ~2);
+        for (auto at = data->offset; at + 1 < data->offset + data->length; at += 2)
+            std::swap(bytes[at], bytes[at + 1]);
+        return writeFile(name, bytes);
+    }
+    // Core Audio files that hold no 16-bit linear PCM.
+    struct OtherRecording {
+        const char* what;
+        std::string path;
+    };
+    std::vector<OtherRecording> recordingsOfOtherSamples() {
+        auto aac = av::AudioConverter::make(
+            recording(1.0, "source.caf"), (home.path() / "aac.caf").string(),
+            {av::AudioFormatId::Aac, 16000, 1}, av::AudioFileType::Caf);
+        EXPECT_TRUE(aac && aac->convert() == av::AudioConverter::Status::Completed);
+        return {{"AAC", (home.path() / "aac.caf").string()},
+                {"32-bit float", recording(1.0, "float.caf", {16000, 1, av::SampleType::Float32})}};
     }
 };
 

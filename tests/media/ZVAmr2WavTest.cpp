@@ -79,6 +79,23 @@ TEST_F(ZVAmr2WavTest, EncodedSpeechDecodesWithItsEnergy) {
     EXPECT_GT(rms, 2000);  // the tone's 5657, less the codec's loss
 }
 
+TEST_F(ZVAmr2WavTest, EverySpeechModeReadsFramesOfItsOwnSize) {
+    // Bytes per frame from the bit rate, halves rounded up (7400 bit/s: 18.5
+    // payload bytes, 19), one header byte added.
+    struct Case {
+        int mode;
+        std::size_t size;
+    };
+    const Case cases[] = {{0, 13}, {1, 14}, {2, 16}, {3, 18}, {4, 20}, {5, 21}, {6, 27}, {7, 32}};
+    for (const auto& c : cases) {
+        const std::string frame =
+            std::string(1, static_cast<char>(c.mode << 3 | 0x04)) + std::string(c.size - 1, '\x11');
+        EXPECT_EQ(convert("#!AMR\n" + frame), 1) << "mode " << c.mode;
+        EXPECT_EQ(convert("#!AMR\n" + frame.substr(0, c.size - 1)), 0)
+            << "mode " << c.mode << ", one byte short";
+    }
+}
+
 TEST_F(ZVAmr2WavTest, GarbageBetweenFramesIsSkipped) {
     ASSERT_EQ(convert("#!AMR\n" + handFrame() + "\x01\x02\x03" + handFrame()), 2);
     EXPECT_EQ(wavBytes().size(), 48u + 640u);

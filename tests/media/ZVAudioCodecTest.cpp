@@ -44,24 +44,51 @@ TEST_F(ZVAudioCodecTest, RawPcmGetsAWavHeader) {
     EXPECT_EQ(wav.substr(44), raw);
 }
 
-TEST_F(ZVAudioCodecTest, CoreAudioHeaderIsNotTakenForSamples) {
-    const std::string caf = recording(1.0);
-    Outcome o;
-    ZVAudioCodec::convertPCMToWav(caf, o.onValue(), o.onError());
-    ASSERT_EQ(o.values().size(), 1u);
-    const std::string wav = *foundation::FileManager::readFile(o.values()[0]);
-    EXPECT_EQ(le32(wav, 40), 32000u);
-    auto original = av::AudioFile::readPcm(caf, {16000, 1, av::SampleType::Int16});
-    EXPECT_EQ(wav.substr(44), std::string(original->bytes.begin(), original->bytes.end()));
+TEST_F(ZVAudioCodecTest, RecordingKeepsItsRateAndChannelsWithoutItsHeader) {
+    struct Case {
+        std::string caf;
+        av::PcmFormat format;
+        std::string samplesOf;  // the file whose samples the WAV holds
+    };
+    const av::PcmFormat mono{16000, 1, av::SampleType::Int16};
+    const av::PcmFormat stereo{44100, 2, av::SampleType::Int16};
+    const std::string voice = recording(1.0), music = recording(1.0, "stereo.caf", stereo);
+    const Case cases[] = {
+        {voice, mono, voice},
+        {music, stereo, music},
+        {bigEndianCopy(music, "big-endian.caf"), stereo, music},
+    };
+    for (const auto& c : cases) {
+        Outcome o;
+        ZVAudioCodec::convertPCMToWav(c.caf, o.onValue(), o.onError());
+        ASSERT_EQ(o.values().size(), 1u) << c.caf;
+        const std::string wav = *foundation::FileManager::readFile(o.values()[0]);
+        auto original = av::AudioFile::readPcm(c.samplesOf, c.format);
+        ASSERT_TRUE(original);
+        const std::string samples(original->bytes.begin(), original->bytes.end());
+        EXPECT_EQ(
+            wav.substr(0, 44),
+            ZVAudioCodec::wavHeader(std::uint32_t(samples.size()), std::uint16_t(c.format.channels),
+                                    std::uint32_t(c.format.sampleRate), 16))
+            << c.caf;
+        EXPECT_EQ(wav.substr(44), samples) << c.caf;
+        auto info = av::AudioFile::info(o.values()[0]);
+        ASSERT_TRUE(info);
+        EXPECT_NEAR(info->duration, 1.0, 0.001) << c.caf;
+    }
 }
 
-TEST_F(ZVAudioCodecTest, MissingInputIsAFailureNotAnEmptyWav) {
-    Outcome o;
-    ZVAudioCodec::convertPCMToWav((home.path() / "none.caf").string(), o.onValue(), o.onError());
-    ASSERT_EQ(o.calls(), 1);
-    ASSERT_TRUE(o.error());
-    EXPECT_EQ(o.error()->text, "音频PCM转WAV失败");
-    EXPECT_EQ(o.error()->code, -1);
+TEST_F(ZVAudioCodecTest, InputWithout16BitPcmIsAFailureNotAWav) {
+    auto inputs = recordingsOfOtherSamples();
+    inputs.push_back({"missing", (home.path() / "none.caf").string()});
+    for (const auto& input : inputs) {
+        Outcome o;
+        ZVAudioCodec::convertPCMToWav(input.path, o.onValue(), o.onError());
+        ASSERT_EQ(o.calls(), 1) << input.what;
+        ASSERT_TRUE(o.error()) << input.what;
+        EXPECT_EQ(o.error()->text, "音频PCM转WAV失败");
+        EXPECT_EQ(o.error()->code, -1);
+    }
 }
 
 TEST_F(ZVAudioCodecTest, RecordingBecomesAacAt16kMono) {

@@ -89,6 +89,25 @@ TEST_F(ZVSoundChangeTest, PresetsChangeDurationAndPitchAsConfigured) {
     }
 }
 
+TEST_F(ZVSoundChangeTest, ARecordingIsChangedAtItsOwnRateAndChannels) {
+    auto voice = std::make_shared<AudioItem>();
+    voice->pcm = recording(2.0, "stereo.caf", {44100, 2, av::SampleType::Int16});
+    Outcome outcome;
+    change({voice}, {100, 0, 0}, outcome);  // tempo +100 %: half as long, same pitch
+    ASSERT_TRUE(waitFor([&] { return outcome.done(); }));
+    ASSERT_FALSE(outcome.error()) << outcome.error()->text;
+    const std::string out = *foundation::FileManager::readFile(voice->audio);
+    ASSERT_GE(out.size(), 44u);
+    EXPECT_EQ(out.substr(0, 44),
+              ZVAudioCodec::wavHeader(std::uint32_t(out.size() - 44), 2, 44100, 16));
+    EXPECT_NEAR((out.size() - 44) / (44100.0 * 4), 1.0, 0.01);
+    std::string left;
+    for (std::size_t at = 44; at + 4 <= out.size(); at += 4) left += out.substr(at, 2);
+    EXPECT_NEAR(frequency(left, 44100), 440, 0.03 * 440);
+    ASSERT_TRUE(voice->rate);
+    EXPECT_NEAR(*voice->rate, 2.0, 0.1);
+}
+
 TEST_F(ZVSoundChangeTest, FirstErrorIsReportedAfterEveryItemEnded) {
     auto missing = std::make_shared<AudioItem>();
     missing->pcm = (home.path() / "deleted.caf").string();
@@ -113,16 +132,22 @@ TEST_F(ZVSoundChangeTest, FirstErrorIsReportedAfterEveryItemEnded) {
     EXPECT_EQ(noPath.error()->text, "变音参数检测错误");
 }
 
-TEST_F(ZVSoundChangeTest, UnreadableRecordingFailsInsteadOfAnEmptyVoice) {
-    auto damaged = std::make_shared<AudioItem>();
+TEST_F(ZVSoundChangeTest, RecordingWithout16BitPcmFailsInsteadOfNoise) {
+    auto inputs = recordingsOfOtherSamples();
     // A Core Audio file whose chunk runs past the end of the file.
-    damaged->pcm = writeFile("damaged.caf", std::string("caff\0\1\0\0desc\0\0\0\0\0\0\1\0", 20));
-    Outcome outcome;
-    change({damaged}, {}, outcome);
-    ASSERT_TRUE(waitFor([&] { return outcome.done(); }));
-    ASSERT_TRUE(outcome.error());
-    EXPECT_EQ(outcome.error()->code, -2);
-    EXPECT_TRUE(damaged->audio.empty());
+    inputs.push_back(
+        {"damaged", writeFile("damaged.caf", std::string("caff\0\1\0\0desc\0\0\0\0\0\0\1\0", 20))});
+    for (const auto& input : inputs) {
+        auto voice = std::make_shared<AudioItem>();
+        voice->pcm = input.path;
+        Outcome outcome;
+        change({voice}, {}, outcome);
+        ASSERT_TRUE(waitFor([&] { return outcome.done(); })) << input.what;
+        ASSERT_TRUE(outcome.error()) << input.what;
+        EXPECT_EQ(outcome.error()->text, "变音输入文件不存在") << input.what;
+        EXPECT_EQ(outcome.error()->code, -2);
+        EXPECT_TRUE(voice->audio.empty()) << input.what;
+    }
 }
 
 }  // namespace

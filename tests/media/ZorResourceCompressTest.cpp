@@ -73,19 +73,56 @@ TEST_F(ZorResourceCompressTest, UnreadablePicturesFail) {
     }
 }
 
-TEST_F(ZorResourceCompressTest, RecordingBecomesMp3AtItsOwnRate) {
-    Outcome o;
-    ZorResourceCompress::compress(recording(2.0), 2, o.onValue(), o.onError());
-    ASSERT_TRUE(waitFor([&] { return o.done(); }));
-    ASSERT_FALSE(o.error());
-    const std::string path = o.values().at(0);
-    EXPECT_TRUE(path.ends_with(".m4a"));  // MP3 bytes under the name the server expects
-    auto info = av::AudioFile::info(path);
-    ASSERT_TRUE(info);
-    EXPECT_EQ(info->codecName, "mp3");
-    EXPECT_EQ(info->sampleRate, 16000);
-    EXPECT_EQ(info->channels, 1);
-    EXPECT_NEAR(info->duration, 2.0, 0.15);
+TEST_F(ZorResourceCompressTest, RecordingBecomesMp3AtItsOwnRateWithItsLengthMarked) {
+    struct Case {
+        std::string caf;
+        av::PcmFormat format;
+        double seconds;
+    };
+    const av::PcmFormat mono{16000, 1, av::SampleType::Int16};
+    const av::PcmFormat stereo{44100, 2, av::SampleType::Int16};
+    const std::string music = recording(1.5, "stereo.caf", stereo);
+    const Case cases[] = {
+        {recording(8.75), mono, 8.75},
+        {music, stereo, 1.5},
+        {bigEndianCopy(music, "big-endian.caf"), stereo, 1.5},
+    };
+    for (const auto& c : cases) {
+        Outcome o;
+        ZorResourceCompress::compress(c.caf, 2, o.onValue(), o.onError());
+        ASSERT_TRUE(waitFor([&] { return o.done(); }));
+        ASSERT_FALSE(o.error()) << c.caf;
+        const std::string path = o.values().at(0);
+        EXPECT_TRUE(path.ends_with(".m4a"));  // MP3 bytes under the name the server expects
+        auto info = av::AudioFile::info(path);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->codecName, "mp3");
+        EXPECT_EQ(info->sampleRate, c.format.sampleRate);
+        EXPECT_EQ(info->channels, c.format.channels);
+        // The tag frame gives players the length, and decoders the encoder's
+        // delay and padding to cut: every sample comes back, no more.
+        const std::string mp3 = *foundation::FileManager::readFile(path);
+        const std::string first = mp3.substr(0, 200);
+        EXPECT_TRUE(first.find("Info") != std::string::npos ||
+                    first.find("Xing") != std::string::npos);
+        EXPECT_NE(first.find("LAME"), std::string::npos);
+        // Players count whole frames, the encoder's delay and padding included.
+        EXPECT_NEAR(info->duration, c.seconds, 0.15) << c.caf;
+        auto decoded = av::AudioFile::readPcm(path, c.format);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->frameCount(), static_cast<std::size_t>(c.seconds * c.format.sampleRate))
+            << c.caf;
+    }
+}
+
+TEST_F(ZorResourceCompressTest, RecordingWithout16BitPcmFails) {
+    for (const auto& input : recordingsOfOtherSamples()) {
+        Outcome o;
+        ZorResourceCompress::compress(input.path, 2, o.onValue(), o.onError());
+        ASSERT_TRUE(waitFor([&] { return o.done(); }));
+        ASSERT_TRUE(o.error()) << input.what;
+        EXPECT_EQ(o.error()->text, "ZorAudioResourceCompress");
+    }
 }
 
 TEST_F(ZorResourceCompressTest, OtherAudioIsTakenAsStereoPcmBehindAHeader) {

@@ -354,7 +354,9 @@ TEST_F(ZVMessageDatabaseTest, ConversationsCountExpiredUnansweredMessages) {
     answered->hasRespond = ZVMessageFlag::boolean(true);
     auto waiting = message("waiting", 7, 3);
     waiting->expireTime = kNow + 60000;
-    for (const auto& m : {expired, answered, waiting})
+    auto expiringNow = message("expiringNow", 7, 4);  // not yet passed
+    expiringNow->expireTime = kNow;
+    for (const auto& m : {expired, answered, waiting, expiringNow})
         db().addMessage(m, std::nullopt, std::nullopt);
 
     auto list = conversations();

@@ -60,10 +60,11 @@ TEST_F(ZVMessageManagerCallQueueTest, AVideoCallRingsAndEndsThroughItsStatuses) 
 
 TEST_F(ZVMessageManagerCallQueueTest, ExpiredOrReadCallsArePassedOverAsMissed) {
     core().setVoiceForbit(true);
-    auto expired = call("old", 3, 300001);
+    // Five minutes to the millisecond is too old; one millisecond less still rings.
+    auto expired = call("old", 3, 300000);
     auto read = call("read", 3);
     read->hasRead = true;
-    auto fresh = call("fresh", 3, 240000);  // four minutes old still rings
+    auto fresh = call("fresh", 3, 299999);
     for (const auto& m : {expired, read, fresh}) core().receiveCallMessage(m);
     EXPECT_FALSE(core().isCallMessagePreparingToCall(expired));
     core().setVoiceForbit(false);

@@ -306,6 +306,46 @@ TEST_F(ZVImageDetailViewControllerTest, DeleteModeBroadcastsAndRemovesThenCloses
     zvbus::unregisterObserver<ZVImageDetailViewControllerDelegate>(observer.get());
 }
 
+TEST_F(ZVImageDetailViewControllerTest, DeletingOnTheLastPageShowsThePageBeforeIt) {
+    auto observer = std::make_shared<DeleteObserver>();
+    zvbus::registerObserver<ZVImageDetailViewControllerDelegate>(observer);
+    auto a = model(big, std::nullopt, 1), b = model(small, std::nullopt, 2),
+         c = model("share_qq", std::nullopt, 3);
+    auto browser = ZVImageDetailViewController::initWithImageModels({a, b, c}, 3, {});
+    browser->scrollToIndex(2);
+    present(browser);
+    browser->setCurrentIndexPath({0, 3});  // no such page: refused
+    EXPECT_EQ(browser->currentIndexPath().row, 2);
+
+    struct Step {
+        std::shared_ptr<ZVImageModel> deleted;
+        long page;  // the one left on screen
+        Models left;
+        bool indicator;
+    };
+    const Step steps[] = {{c, 1, {a, b}, true}, {b, 0, {a}, false}};
+    for (const auto& step : steps) {
+        browser->deleteAction();
+        ASSERT_TRUE(window.pressAlertButton(1));
+        window.advance(1);
+        EXPECT_EQ(observer->deleted.back(), step.deleted);
+        EXPECT_EQ(browser->datas(), step.left);
+        // The offset follows the content back: a page that is there, not a black one.
+        EXPECT_EQ(browser->currentIndexPath().row, step.page);
+        EXPECT_DOUBLE_EQ(browser->collectionView()->contentOffset().x, 375.0 * step.page);
+        auto cell = visibleCell(*browser);
+        ASSERT_TRUE(cell) << "page " << step.page;
+        EXPECT_FALSE(cell->isHidden());
+        EXPECT_EQ(!browser->labelCurrentIndex()->isHidden(), step.indicator);
+        if (step.indicator) {
+            EXPECT_EQ(browser->labelCurrentIndex()->text(), "2/2");
+        }
+    }
+    shoot("image_browser_after_deleting_the_last_page.png");
+    EXPECT_EQ(observer->deleted.size(), 2u);
+    zvbus::unregisterObserver<ZVImageDetailViewControllerDelegate>(observer.get());
+}
+
 TEST_F(ZVImageDetailViewControllerTest, SelectModeAsksTheDataSourceBeforeEveryToggle) {
     auto picker = std::make_shared<Picker>();
     auto one = std::make_shared<ZVImageModel>();

@@ -1,7 +1,5 @@
 #include "platform/kits/push/PushClient.h"
 
-#include <random>
-
 #include "platform/foundation/DispatchQueue.h"
 
 namespace kits {
@@ -24,27 +22,24 @@ void PushClient::setShared(std::shared_ptr<PushClient> client) {
     gShared = std::move(client);
 }
 
-LocalPushClient::LocalPushClient() : token_(32) {
-    std::random_device rd;
-    for (auto& b : token_) b = static_cast<std::uint8_t>(rd());
-}
-
 void LocalPushClient::start(const std::string& appKey) {
     std::lock_guard guard(mutex_);
     appKey_ = appKey;
 }
 
 void LocalPushClient::registerForRemoteNotifications(
-    unsigned types, std::vector<PushNotificationCategory> categories, TokenHandler onToken,
-    FailureHandler) {
+    unsigned types, std::vector<PushNotificationCategory> categories, TokenHandler,
+    FailureHandler onFailure) {
     {
         std::lock_guard guard(mutex_);
         types_ = types;
         categories_ = std::move(categories);
     }
-    if (!onToken) return;
-    foundation::DispatchQueue::main().async(
-        [onToken = std::move(onToken), token = token_] { onToken(token); });
+    if (!onFailure) return;
+    foundation::DispatchQueue::main().async([onFailure = std::move(onFailure)] {
+        onFailure(foundation::Error("push notifications are not available on this machine",
+                                    kNotAvailable));
+    });
 }
 
 void LocalPushClient::registerDeviceToken(const std::vector<std::uint8_t>& token) {

@@ -62,12 +62,13 @@ class PushClient {
     virtual unsigned enabledTypes() const = 0;
 };
 
-// The local client: hands out one random 32-byte token per client on
-// registration and records what was registered. There is no push service
-// behind it, so no notification ever arrives by itself.
+// The local client. No push service is reachable from this machine, so a
+// registration records the types and categories asked for and then fails
+// with "not available" (kNotAvailable) on the main queue: no token is ever
+// handed out, and no notification arrives by itself.
 class LocalPushClient : public PushClient {
   public:
-    LocalPushClient();
+    static constexpr long kNotAvailable = 3010;
 
     void start(const std::string& appKey) override;
     void registerForRemoteNotifications(unsigned types,
@@ -89,7 +90,6 @@ class LocalPushClient : public PushClient {
 
   private:
     mutable std::mutex mutex_;
-    std::vector<std::uint8_t> token_;
     std::string appKey_;
     unsigned types_ = 0;
     std::vector<PushNotificationCategory> categories_;

@@ -39,6 +39,7 @@ class AppDelegateTest : public zvtest::ApiServerTest {
         kits::ShareKit::shared().reset();
         kits::Analytics::shared().reset();
         kits::PushInstallation::current().reset();
+        ZVDevice::sharedInstance().setCurrentDeviceToken({});
         ui::Application::shared().reset();
         AccountManager::resetSharedAccountManagerForTesting();
     }
@@ -130,14 +131,21 @@ TEST_F(AppDelegateTest, StartUpGivesTheOutsideClientsTheirSettings) {
     EXPECT_EQ(reject.title, "Reject");
     EXPECT_TRUE(!reject.foreground && reject.authenticationRequired && reject.destructive);
 
-    // The token handed out goes to the push client, the installation and the device record.
+    // No push service answers here: the registration fails and no token is registered.
     time.runUntilIdle();
-    const auto token = push->registeredToken();
-    ASSERT_FALSE(token.empty());
-    kits::PushInstallation::current().flush();
-    EXPECT_EQ(kits::PushInstallation::current().deviceToken().size(), 2 * token.size());
-    EXPECT_EQ(ZVDevice::sharedInstance().deviceToken(),
-              kits::PushInstallation::current().deviceToken());
+    auto& installation = kits::PushInstallation::current();
+    installation.flush();
+    EXPECT_TRUE(push->registeredToken().empty());
+    EXPECT_EQ(installation.deviceToken(), "");
+    EXPECT_EQ(ZVDevice::sharedInstance().deviceToken().value_or(""), "");
+
+    // A token that does arrive goes to the push client, the installation and the device record.
+    const std::vector<std::uint8_t> token{0xab, 0x01, 0xff};
+    app->didRegisterForRemoteNotificationsWithDeviceToken(token);
+    installation.flush();
+    EXPECT_EQ(push->registeredToken(), token);
+    EXPECT_EQ(installation.deviceToken(), "ab01ff");
+    EXPECT_EQ(ZVDevice::sharedInstance().deviceToken(), "ab01ff");
 }
 
 TEST_F(AppDelegateTest, OldSystemsRegisterNoNotificationCategory) {

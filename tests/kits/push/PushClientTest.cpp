@@ -7,24 +7,24 @@ namespace {
 
 class PushClientTest : public zvtest::PlatformTest {};
 
-TEST_F(PushClientTest, RegistrationHandsOutAStableTokenLaterAndRecordsTheCategory) {
+TEST_F(PushClientTest, RegistrationFailsLaterWithoutATokenAndRecordsTheCategory) {
     kits::LocalPushClient client;
     kits::PushNotificationCategory category{"category1",
                                             {{"action1_identifier", "Accept", true, false, false},
                                              {"action2_identifier", "Reject", false, true, true}}};
-    std::vector<std::vector<std::uint8_t>> tokens;
-    auto onToken = [&](const std::vector<std::uint8_t>& t) { tokens.push_back(t); };
-    client.registerForRemoteNotifications(kits::PushBadge | kits::PushSound | kits::PushAlert,
-                                          {category}, onToken, nullptr);
-    EXPECT_TRUE(tokens.empty()) << "delivered on a later turn";
+    int tokens = 0;
+    std::vector<foundation::Error> failures;
+    client.registerForRemoteNotifications(
+        kits::PushBadge | kits::PushSound | kits::PushAlert, {category},
+        [&](const std::vector<std::uint8_t>&) { ++tokens; },
+        [&](const foundation::Error& e) { failures.push_back(e); });
+    EXPECT_TRUE(failures.empty()) << "reported on a later turn";
     time.runUntilIdle();
-    ASSERT_EQ(tokens.size(), 1u);
-    EXPECT_EQ(tokens[0].size(), 32u);
-
-    client.registerForRemoteNotifications(7, {category}, onToken, nullptr);
-    time.runUntilIdle();
-    ASSERT_EQ(tokens.size(), 2u);
-    EXPECT_EQ(tokens[1], tokens[0]) << "one device, one token";
+    EXPECT_EQ(tokens, 0);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].text.find("not available"), std::string::npos) << failures[0].text;
+    EXPECT_EQ(failures[0].code, kits::LocalPushClient::kNotAvailable);
+    EXPECT_TRUE(client.registeredToken().empty());
 
     ASSERT_EQ(client.registeredCategories().size(), 1u);
     EXPECT_EQ(client.registeredCategories()[0].identifier, "category1");
