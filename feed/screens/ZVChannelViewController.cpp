@@ -10,6 +10,7 @@
 #include "feed/screens/ZVPostCellText.h"
 #include "feed/screens/ZVPostCellUnknown.h"
 #include "feed/screens/ZVPostCellVoice.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/BarItems.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -224,8 +225,15 @@ void ZVChannelViewController::viewDidAppear(bool animated) {
     ZVBaseViewController::viewDidAppear(animated);
     if (hasDidAppear_) return;
     hasDidAppear_ = true;
-    // Opening the comment board and starting a video belong to the board
-    // and playback pieces; the page keeps the request until they take it.
+    if (!openCommentBoard_) return;  // auto-play comes with the video cell
+    std::weak_ptr<ZVChannelViewController> weak =
+        std::static_pointer_cast<ZVChannelViewController>(shared_from_this());
+    foundation::DispatchQueue::main().async([weak] {
+        auto page = weak.lock();
+        if (!page) return;
+        page->openCommentBoard_ = false;
+        page->onClickComment();
+    });
 }
 
 void ZVChannelViewController::viewWillDisappear(bool animated) {
@@ -329,7 +337,8 @@ void ZVChannelViewController::onClickDelete(const PostPtr&, const CellPtr&) {
     if (!isVisable() || !isMy_) return;
 }
 
+// The membership overlay's answer, the comment board and the featured list
+// come with the page's actions and navigation.
 void ZVChannelViewController::becomeMembershipForUid(long long) {}
-
 void ZVChannelViewController::onClickComment() {}
 void ZVChannelViewController::onClickChoice() {}
