@@ -33,16 +33,12 @@ class ChannelPageTest : public chantest::ChannelScreenTest {
     void answerOnce(const std::string& reply) {
         server.once("POST", kList, FixtureReply::json(reply));
     }
-    // Opens the page and waits for its first answer to be applied.
+    // Opens the page and waits for its first answer to be applied: every
+    // page answered here carries a membership status; a failure, a tip.
     void open(std::shared_ptr<ZVChannelViewController> screen) {
         page = std::move(screen);
-        const auto asked = server.requests(kList).size();
         push(page);
-        ASSERT_TRUE(until([&] {
-            return server.requests(kList).size() > asked &&
-                   (page->channelModel() || errorTip(*page->view()));
-        }));
-        until([&] { return true; });
+        ASSERT_TRUE(until([&] { return page->membershipStatus() || errorTip(*page->view()); }));
     }
     std::map<std::string, std::string> lastListForm() const {
         return server.requests(kList).back().form;
