@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/ZVBaseViewController.h"
-#include "feed/ZVChannelListViewController.h"
-#include "feed/ZVChannelViewController.h"
+#include "feed/screens/ZVChannelListViewController.h"
+#include "feed/screens/ZVChannelViewController.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/ButtonBadge.h"
 #include "tests/app/shell/ShellTestSupport.h"
