@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/av/MediaError.h"
+#include "platform/av/detail/Download.h"
 #include "platform/av/detail/FFmpeg.h"
 #include "platform/av/detail/Pictures.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -64,7 +65,15 @@ class Decoder {
                 return Decoded{std::move(frame), start};
             }
             if (rc != AVERROR(EAGAIN) || flushed_) return std::nullopt;
-            if (av_read_frame(input_.get(), packet_.get()) < 0) {
+            const bool read = av_read_frame(input_.get(), packet_.get()) >= 0;
+            // Bytes of a download not there yet: not the end, and a sample
+            // cut short is no sample.
+            if (Download::takeStarved()) {
+                av_packet_unref(packet_.get());
+                starved_ = true;
+                return std::nullopt;
+            }
+            if (!read) {
                 avcodec_send_packet(codec_.get(), nullptr);
                 flushed_ = true;
                 continue;
@@ -75,6 +84,10 @@ class Decoder {
     }
 
     void seek(double time) {
+        // A starved read left its marks on the input.
+        input_->pb->eof_reached = 0;
+        input_->pb->error = 0;
+        starved_ = false;
         av_seek_frame(input_.get(), index_, ticks(time + origin_), AVSEEK_FLAG_BACKWARD);
         avcodec_flush_buffers(codec_.get());
         flushed_ = false;
@@ -90,6 +103,10 @@ class Decoder {
     }
 
     int rotation() const { return rotation_; }
+    // The last read missed bytes of a download: the demuxer must seek to
+    // find its place again.
+    bool starved() const { return starved_; }
+    void markStarved() { starved_ = true; }
 
   private:
     static bool fail(foundation::Error* error, MediaErrorCode code, std::string text) {
@@ -107,6 +124,7 @@ class Decoder {
     double origin_ = 0;
     int rotation_ = 0;
     bool flushed_ = false;
+    bool starved_ = false;
 };
 
 // One picture ready ahead, for [start, end).
@@ -160,19 +178,26 @@ bool FrameSource::State::ensureOpen(foundation::Error* error) {
     if (!openError) {
         Decoder d;
         foundation::Error err;
-        if (d.open(url, threads, &quit, &err))
+        const bool opened = d.open(url, threads, &quit, &err);
+        // Opening while a download's bytes are missing is tried again later.
+        const bool starved = Download::takeStarved();
+        if (opened) {
             decoder.emplace(std::move(d));
-        else
+            if (starved) decoder->markStarved();
+        } else if (!starved) {
             openError = err;
+        } else if (error) {
+            *error = mediaError(kMediaErrorNetwork, "Not downloaded yet: " + url);
+        }
     }
     if (openError && error) *error = *openError;
     return decoder.has_value();
 }
 
 void FrameSource::State::advance() {
-    if (!next && !atEnd) {
+    if (!next && !atEnd && !decoder->starved()) {
         next = decoder->next();
-        atEnd = !next;
+        atEnd = !next && !decoder->starved();
     }
 }
 
@@ -185,7 +210,7 @@ gfx::ImagePtr FrameSource::State::pictureAt(double t, foundation::Error* error) 
     const bool farAhead = current && !before &&
                           decoder->keyFrameBefore(t) > current->start + kEpsilon && next &&
                           next->start < t;
-    if ((before && !beforeAll) || farAhead) {
+    if ((before && !beforeAll) || farAhead || decoder->starved()) {
         decoder->seek(t);
         current.reset();
         next.reset();
@@ -209,6 +234,7 @@ gfx::ImagePtr FrameSource::State::pictureAt(double t, foundation::Error* error) 
         break;
     }
     if (!current) {
+        if (image) return image;  // a download not there yet: the last picture
         if (error)
             *error = mediaError(kMediaErrorDecode, "No picture could be decoded from " + url);
         return nullptr;
@@ -219,30 +245,39 @@ gfx::ImagePtr FrameSource::State::pictureAt(double t, foundation::Error* error) 
 gfx::ImagePtr FrameSource::State::picture() {
     if (image && imageStart == current->start) return image;
     const AVFrame* f = current->frame.get();
-    // Converted into one reused frame: the scaler writes past a row's end.
-    if (!rgb || rgb->width != f->width || rgb->height != f->height) {
-        rgb = makeFrame();
-        rgb->format = AV_PIX_FMT_RGB32;
-        rgb->width = f->width;
-        rgb->height = f->height;
-        if (av_frame_get_buffer(rgb.get(), 0) < 0) {
-            rgb.reset();
-            return nullptr;
-        }
-    }
     scaler.reset(sws_getCachedContext(scaler.release(), f->width, f->height,
                                       AVPixelFormat(f->format), f->width, f->height,
                                       AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr));
-    if (!scaler ||
-        sws_scale(scaler.get(), f->data, f->linesize, 0, f->height, rgb->data, rgb->linesize) <= 0)
-        return nullptr;
+    if (!scaler) return nullptr;
     Picture p;
     p.width = f->width;
     p.height = f->height;
     p.pixels.resize(size_t(p.width) * p.height);
-    for (int y = 0; y < p.height; ++y)
-        std::memcpy(&p.pixels[size_t(y) * p.width], rgb->data[0] + size_t(y) * rgb->linesize[0],
-                    size_t(p.width) * 4);
+    // The scaler writes whole vector blocks: rows of a multiple of 64 bytes
+    // take its output as they are, others go through a padded frame.
+    if (p.strideBytes() % 64 == 0) {
+        uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(p.pixels.data()), nullptr, nullptr, nullptr};
+        const int stride[4] = {p.strideBytes(), 0, 0, 0};
+        if (sws_scale(scaler.get(), f->data, f->linesize, 0, f->height, dst, stride) <= 0)
+            return nullptr;
+    } else {
+        if (!rgb || rgb->width != f->width || rgb->height != f->height) {
+            rgb = makeFrame();
+            rgb->format = AV_PIX_FMT_RGB32;
+            rgb->width = f->width;
+            rgb->height = f->height;
+            if (av_frame_get_buffer(rgb.get(), 0) < 0) {
+                rgb.reset();
+                return nullptr;
+            }
+        }
+        if (sws_scale(scaler.get(), f->data, f->linesize, 0, f->height, rgb->data, rgb->linesize) <=
+            0)
+            return nullptr;
+        for (int y = 0; y < p.height; ++y)
+            std::memcpy(&p.pixels[size_t(y) * p.width], rgb->data[0] + size_t(y) * rgb->linesize[0],
+                        size_t(p.width) * 4);
+    }
     if (decoder->rotation() != 0) p = rotatePicture(p, decoder->rotation());
     gfx::PixelBuffer pixels;
     pixels.width = p.width;
@@ -325,9 +360,12 @@ gfx::ImagePtr FrameSource::frameAt(MediaTime time, MediaTime* frameTime, foundat
         return nullptr;
     }
     const double t = time.isValid() ? std::max(0.0, time.seconds()) : 0;
+    // The caller draws: it shows what has arrived rather than wait for more.
+    Download::Impatience impatience;
     std::lock_guard lock(state_->decodeMutex);
     auto image = state_->pictureAt(t, error);
-    if (image && frameTime) *frameTime = MediaTime::fromSeconds(state_->current->start, 600);
+    if (image && frameTime && state_->current)
+        *frameTime = MediaTime::fromSeconds(state_->current->start, 600);
     return image;
 }
 

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 
+#include "platform/av/FrameSource.h"
 #include "platform/av/MediaError.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "tests/support/FixtureServer.h"
@@ -142,11 +144,25 @@ TEST_F(VideoPlayerTest, HttpItemPlaysAsItsDownloadArrives) {
     EXPECT_EQ(player->rate(), 1.0f);
     EXPECT_EQ(count(av::kPlayerItemDidPlayToEndTimeNotification), 0);
 
+    // Drawing meanwhile shows what has arrived; it does not wait for the rest.
+    auto source = item->frameSource();
+    ASSERT_TRUE(source);
+    const auto asked = std::chrono::steady_clock::now();
+    auto picture = source->frameAt(player->currentTime());
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
+    ASSERT_TRUE(picture);
+    const int shown = zvtest::readFrameMark(*picture);
+    EXPECT_GE(shown, 0);
+    EXPECT_LE(shown, int(held * 25));
+
     server.releaseStalled();
     ASSERT_TRUE(time.waitFor([&] { return loadedEnd() >= item->duration().seconds(); }));
     EXPECT_GT(count(av::kPlayerItemLoadedTimeRangesDidChangeNotification), announced);
     time.advance(0.2);
     EXPECT_NEAR(player->currentTime().seconds(), held + 0.2, 0.002);
+    picture = source->frameAt(player->currentTime());
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(zvtest::readFrameMark(*picture), int((held + 0.2) * 25 + 1e-6));
     time.advance(2);
     EXPECT_EQ(count(av::kPlayerItemDidPlayToEndTimeNotification), 1);
     EXPECT_NEAR(player->currentTime().seconds(), item->duration().seconds(), 0.002);

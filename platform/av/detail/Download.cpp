@@ -5,6 +5,7 @@
 #include <chrono>
 #include <map>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/av/MediaError.h"
@@ -34,6 +35,9 @@ std::map<std::string, std::weak_ptr<Download>>& registry() {
     static std::map<std::string, std::weak_ptr<Download>> map;
     return map;
 }
+
+thread_local int impatience = 0;
+thread_local bool starved = false;
 
 int cancelledCallback(void* opaque) {
     return static_cast<std::atomic<bool>*>(opaque)->load() ? 1 : 0;
@@ -143,6 +147,18 @@ void Download::cancel() {
     state_->arrived.notify_all();
 }
 
+Download::Impatience::Impatience() {
+    ++impatience;
+}
+
+Download::Impatience::~Impatience() {
+    --impatience;
+}
+
+bool Download::takeStarved() {
+    return std::exchange(starved, false);
+}
+
 long Download::read(std::int64_t pos, std::uint8_t* buf, long size,
                     const std::atomic<bool>* interrupt) const {
     std::unique_lock lock(state_->mutex);
@@ -151,6 +167,10 @@ long Download::read(std::int64_t pos, std::uint8_t* buf, long size,
         if (pos < state_->received) break;
         if (state_->finished) return 0;
         if (state_->error || state_->cancelled) return -1;
+        if (impatience > 0) {
+            starved = true;
+            return kStarved;
+        }
         // Wakes now and then to see the interrupt flag.
         state_->arrived.wait_for(lock, std::chrono::milliseconds(50));
     }

@@ -39,9 +39,23 @@ class Download : public std::enable_shared_from_this<Download> {
     void cancel();
 
     // Up to size bytes at pos, waiting until some are there. 0 at the end,
-    // -1 on failure or once `interrupt` becomes true.
+    // -1 on failure or once `interrupt` becomes true, kStarved where the
+    // bytes are missing and the thread is impatient.
+    static constexpr long kStarved = -2;
     long read(std::int64_t pos, std::uint8_t* buf, long size,
               const std::atomic<bool>* interrupt) const;
+
+    // While one lives, reads of any download on this thread never wait for
+    // bytes that have not arrived (drawing on the main thread).
+    class Impatience {
+      public:
+        Impatience();
+        ~Impatience();
+        Impatience(const Impatience&) = delete;
+        Impatience& operator=(const Impatience&) = delete;
+    };
+    // Whether an impatient read on this thread missed bytes; clears it.
+    static bool takeStarved();
 
   private:
     struct State;

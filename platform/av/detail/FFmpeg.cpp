@@ -21,6 +21,7 @@ struct DownloadReader {
         auto* r = static_cast<DownloadReader*>(opaque);
         const long n = r->download->read(r->pos, buf, size, r->interrupt);
         if (n == 0) return AVERROR_EOF;
+        if (n == Download::kStarved) return AVERROR(EAGAIN);
         if (n < 0) return AVERROR(EIO);
         r->pos += n;
         return int(n);
