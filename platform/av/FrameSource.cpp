@@ -206,10 +206,9 @@ gfx::ImagePtr FrameSource::State::pictureAt(double t, foundation::Error* error) 
     if (!ensureOpen(error)) return nullptr;
     const bool before = current && t < current->start - kEpsilon;
     const bool beforeAll = before && current->start <= firstStart + kEpsilon;
-    // A key frame past the picture shown: seeking there skips decoding.
-    const bool farAhead = current && !before &&
-                          decoder->keyFrameBefore(t) > current->start + kEpsilon && next &&
-                          next->start < t;
+    // A key frame past the next picture: seeking there skips decoding.
+    const bool farAhead =
+        current && !before && next && decoder->keyFrameBefore(t) > next->start + kEpsilon;
     if ((before && !beforeAll) || farAhead || decoder->starved()) {
         decoder->seek(t);
         current.reset();
