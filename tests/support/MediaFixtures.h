@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
 
 namespace gfx {
 class Image;
@@ -46,6 +47,19 @@ std::filesystem::path makeVideo(const std::filesystem::path& path,
 // for a one, the highest bit on the left), read from a picture of it turned
 // clockwise by `rotation` degrees; -1 when the picture is not such a frame.
 int readFrameMark(const gfx::Image& picture, int rotation = 0);
+
+// The RMS level (0 silence … 1 full scale) of each window of a file's audio,
+// mixed to mono; empty when the file cannot be read.
+std::vector<double> levelsPerWindow(const std::filesystem::path& path, double windowSeconds);
+
+// A stretch of a file's audio that should be loud (RMS above 0.1) or quiet
+// (below 0.01), in seconds.
+struct LevelSpan {
+    double from, to;
+    bool loud;
+};
+// Checks every half-second window that lies inside a span.
+void expectLevels(const std::filesystem::path& path, const std::vector<LevelSpan>& spans);
 
 // A small JPEG of a solid orange, encoded by the graphics layer.
 std::filesystem::path makeJpeg(const std::filesystem::path& path, int width = 64, int height = 48);
