@@ -5,6 +5,7 @@
 #include "account/UserExtInfo.h"
 #include "account/UserInfo.h"
 #include "account/ZVUserInfoManager.h"
+#include "app/ZVBaseNavigationController.h"
 #include "app/ZVConfig.h"
 #include "messaging/ZVMessageContainerConversation.h"
 #include "messaging/ZVMessageKinds.h"
@@ -246,6 +247,24 @@ void ZVConversationViewController::onClickPictureInputView() {
 
 void ZVConversationViewController::onClickVoiceInputView() {
     chooseKindForButton();
+    presentVoiceRecorder();
+}
+
+void ZVConversationViewController::didRecordVoice(ZVMessageInputView&) {
+    presentVoiceRecorder();
+}
+
+void ZVConversationViewController::presentVoiceRecorder() {
+    auto recorder = std::make_shared<ZVPublishAudioViewController>();
+    recorder->setDelegate(std::static_pointer_cast<ZVPublishAudioDelegate>(self()));
+    presentViewController(std::make_shared<ZVBaseNavigationController>(recorder), true);
+}
+
+unsigned long ZVConversationViewController::onPublishAudio(ZVBaseViewController&,
+                                                           const std::string& recordFilePath,
+                                                           std::int64_t recordDuration) {
+    sendMessage(std::nullopt, std::nullopt, recordFilePath, recordDuration);
+    return 0;
 }
 
 void ZVConversationViewController::OnMessageRespond(const RespondPtr& respond) {

@@ -13,6 +13,7 @@
 #include "messaging/screens/ZVMessageInputView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableView.h"
+#include "publish/ZVPublishAudioViewController.h"
 
 class UserExtInfo;
 class ZVLikeUnit;
@@ -38,7 +39,8 @@ class ZVConversationViewController : public ZVBaseViewController,
                                      public ui::TableViewDelegate,
                                      public ZVMessageManagerDelegate,
                                      public ZVConversationMessageDelegate,
-                                     public ZVMessageInputViewDelegate {
+                                     public ZVMessageInputViewDelegate,
+                                     public ZVPublishAudioDelegate {
   public:
     using ConversationPtr = std::shared_ptr<ZVMessageContainerConversation>;
     using MessagePtr = std::shared_ptr<ZVMessage>;
@@ -156,6 +158,11 @@ class ZVConversationViewController : public ZVBaseViewController,
     void didSendTextAction(ZVMessageInputView& inputView, ui::TextView& textView) override;
     void messageInputViewDidBeginEditing(ZVMessageInputView& inputView) override;
     void messageInputViewDidBeginExternal(ZVMessageInputView& inputView) override;
+    void didRecordVoice(ZVMessageInputView& inputView) override;
+
+    // ---- Voice recording screen: the clip goes out as the next kind.
+    unsigned long onPublishAudio(ZVBaseViewController& screen, const std::string& recordFilePath,
+                                 std::int64_t recordDuration) override;
 
   private:
     std::shared_ptr<ZVConversationViewController> self();
@@ -173,6 +180,7 @@ class ZVConversationViewController : public ZVBaseViewController,
                                                 std::shared_ptr<ui::ImageView>& imageView,
                                                 std::shared_ptr<ui::Label>& label);
     void chooseKindForButton();
+    void presentVoiceRecorder();
 
     void initMessageInputView();
     void keyboardShow(const foundation::Notification& note);

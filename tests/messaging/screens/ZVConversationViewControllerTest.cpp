@@ -3,6 +3,8 @@
 // reply records, the input bar and cell taps.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "account/UserInfo.h"
 #include "app/ZVBaseNavigationController.h"
 #include "app/ZVConfig.h"
@@ -18,7 +20,9 @@
 #include "platform/ui/render/Screenshot.h"
 #include "platform/ui/testing/Alerts.h"
 #include "platform/ui/testing/TestWindow.h"
+#include "publish/ZVPublishAudioViewController.h"
 #include "tests/messaging/ZVMessageManagerTestSupport.h"
+#include "tests/support/StorageBucket.h"
 #include "tests/ui/ViewsTestSupport.h"
 #include "ui/ZVRefreshHeader.h"
 
@@ -384,6 +388,34 @@ TEST_F(ZVConversationViewControllerTest, CellTapsReachOnlyTheTopScreen) {
     pump();
     s.OnMessageAvatarClick(kPeer);
     EXPECT_EQ(nav->viewControllers().size(), 1u);
+}
+
+TEST_F(ZVConversationViewControllerTest, ARecordedClipGoesOutAsAVoiceMessage) {
+    zvtest::StorageBucket videos(server, "oss-zorvel-video", zvtest::kTestStorageKeyId,
+                                 zvtest::kTestStorageKeySecret);
+    serveRelation(true);
+    store(1);
+    auto& s = open();
+    s.onClickVoiceInputView();
+    pump();
+    auto presented =
+        std::dynamic_pointer_cast<ui::NavigationController>(window_->presentedViewController());
+    ASSERT_TRUE(presented);
+    auto recorder = std::dynamic_pointer_cast<ZVPublishAudioViewController>(
+        presented->viewControllers().front());
+    ASSERT_TRUE(recorder);
+    EXPECT_EQ(recorder->delegate().get(), static_cast<ZVPublishAudioDelegate*>(&s));
+
+    const auto clip = (home.path() / "clip.m4a").string();
+    std::ofstream(clip, std::ios::binary) << "m4a bytes";
+    server.once("POST", "/message",
+                zvtest::FixtureReply::json(
+                    msgtest::okReply({{"msgId", "v-1"}, {"conversationId", kConversation}})));
+    s.onPublishAudio(*recorder, clip, 3000);
+    ASSERT_TRUE(waitFor([&] { return !server.requests("/message").empty(); }));
+    const auto form = server.requests("/message").at(0).form;
+    EXPECT_EQ(form.at("resourceType"), "2");
+    EXPECT_EQ(videos.objectCount(), 1u);
 }
 
 TEST_F(ZVConversationViewControllerTest, Screenshot) {
