@@ -9,3 +9,12 @@ std::shared_ptr<ZVUserHomeViewController> ZVUserHomeViewController::initForMyPer
     page->myPersonalCenter_ = true;
     return page;
 }
+
+std::shared_ptr<ZVUserHomeViewController> ZVUserHomeViewController::initWithUid(
+    std::optional<long long> uid) {
+    auto page = std::make_shared<ZVUserHomeViewController>();
+    page->uid_ = uid;
+    page->setTitle("主页");
+    page->setHidesBottomBarWhenPushed(true);
+    return page;
+}
