@@ -10,6 +10,10 @@ ZVExtension::EntryList::iterator findEntry(ZVExtension::EntryList& list, const Z
 }
 
 bool addEntry(ZVExtension::EntryList& list, const std::shared_ptr<ZVObserver>& observer) {
+    // An observer's destructor can no longer be found by its own address (its
+    // entry's weak reference has expired), so entries of observers that are
+    // gone are dropped here; lists of short-lived observers stay short.
+    std::erase_if(list, [](const ZVExtension::Entry& e) { return !e->obj(); });
     if (findEntry(list, observer.get()) != list.end()) return false;
     list.push_back(std::make_shared<ZVExtensionObject>(observer));
     return true;
