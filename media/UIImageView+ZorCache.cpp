@@ -119,6 +119,21 @@ void zor_setImageWithURL(const std::shared_ptr<ui::ImageView>& imageView, const 
     load(imageView, url, std::move(completed), true, nullptr);
 }
 
+void zor_setImageWithURLKeepingPlaceholder(const std::shared_ptr<ui::ImageView>& imageView,
+                                           const std::string& url, gfx::ImagePtr placeholder) {
+    // The loader clears the image on the main queue first, so the
+    // placeholder is put back after that.
+    std::weak_ptr<ui::ImageView> weak = imageView;
+    zor_setImageWithURL(imageView, url, placeholder, 1,
+                        [weak, placeholder](gfx::ImagePtr image, const auto&, auto, const auto&) {
+                            if (image) return;
+                            foundation::DispatchQueue::main().async([weak, placeholder] {
+                                auto view = weak.lock();
+                                if (view && !view->image()) view->setImage(placeholder);
+                            });
+                        });
+}
+
 void addProgressView(ui::ImageView& imageView, std::shared_ptr<ui::View> progressView) {
     if (imageView.viewWithTag(kZorCacheProgressViewTag)) return;
     const gfx::Rect bounds = imageView.bounds();

@@ -38,6 +38,12 @@ void zor_setImageWithURL(const std::shared_ptr<ui::ImageView>& imageView, const 
                          gfx::ImagePtr placeholder, unsigned options, ZorImageCompletion completed,
                          std::shared_ptr<ui::View> progressView);
 
+// The first form with the retry option and no completion, except that a load
+// giving no image (an empty or failing address) shows the placeholder again
+// instead of nothing: a reused view never keeps or loses its picture.
+void zor_setImageWithURLKeepingPlaceholder(const std::shared_ptr<ui::ImageView>& imageView,
+                                           const std::string& url, gfx::ImagePtr placeholder);
+
 // What a caller's own progress view implements to show the fraction (the
 // platform's progress bar needs nothing).
 class ZorProgressShowing {

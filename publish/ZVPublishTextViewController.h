@@ -4,20 +4,29 @@
 #include <string>
 
 #include "app/ZVBaseViewController.h"
+#include "platform/ui/TextView.h"
+
+namespace ui {
+class Label;
+}
 
 class ZVPublishTextViewController;
 
 class ZVPublishTextViewControllerDelegate {
   public:
     virtual ~ZVPublishTextViewControllerDelegate() = default;
+    // The text as typed: 1 to 140 UTF-16 units, not trimmed.
     virtual void onPublishText(ZVPublishTextViewController& screen, const std::string& text) = 0;
 };
 
-// PLACEHOLDER: the text composing screen: its title and delegate only; no text input or publish
-// button.
-class ZVPublishTextViewController : public ZVBaseViewController {
+// Composes a text post of at most 140 UTF-16 units and hands it to the
+// delegate; it talks to no server. Main thread only.
+class ZVPublishTextViewController : public ZVBaseViewController, public ui::TextViewDelegate {
   public:
-    ZVPublishTextViewController() { setTitle("写文字"); }
+    static constexpr std::size_t kMaxLength = 140;
+    static constexpr const char* kPlaceholder = "主人要说点什么吗...";
+    static constexpr const char* kPlaceholderAfterEditing = "主人要说点什么吗";
+
     std::shared_ptr<ZVPublishTextViewControllerDelegate> delegate() const {
         return delegate_.lock();
     }
@@ -25,6 +34,30 @@ class ZVPublishTextViewController : public ZVBaseViewController {
         delegate_ = std::move(d);
     }
 
+    void viewDidLoad() override;
+
+    // Bar items and the background tap.
+    void onCancel();
+    void onPublish();
+    void textViewHideForClick();
+    void exit();
+
+    void textViewDidBeginEditing(ui::TextView& textView) override;
+    void textViewDidEndEditing(ui::TextView& textView) override;
+    void textViewDidChange(ui::TextView& textView) override;
+    bool textViewShouldChangeTextInRange(ui::TextView& textView, foundation::TextRange range,
+                                         const std::string& replacement) override;
+
+    const std::shared_ptr<ui::TextView>& textView() const { return textView_; }
+    const std::shared_ptr<ui::Label>& labelPlaceholder() const { return labelPlaceholder_; }
+    const std::shared_ptr<ui::Label>& labelCharCount() const { return labelCharCount_; }
+
   private:
+    void initViews();
+    void placeCounter();
+
     std::weak_ptr<ZVPublishTextViewControllerDelegate> delegate_;
+    std::shared_ptr<ui::TextView> textView_;
+    std::shared_ptr<ui::Label> labelPlaceholder_;
+    std::shared_ptr<ui::Label> labelCharCount_;
 };

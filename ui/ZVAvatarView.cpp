@@ -3,7 +3,6 @@
 #include "account/ZVUserInfoSimpleModel.h"
 #include "app/ZVHelp.h"
 #include "media/UIImageView+ZorCache.h"
-#include "platform/foundation/DispatchQueue.h"
 
 ZVAvatarView::ZVAvatarView(double size)
     : ui::View(gfx::Rect{0, 0, size, size}),
@@ -24,19 +23,9 @@ std::optional<std::string> ZVAvatarView::thumbnailUrl(const std::optional<std::s
 
 void ZVAvatarView::updateWithUserInfoSimpleModel(const ZVUserInfoSimpleModel& model) {
     const auto url = thumbnailUrl(model.avatarUrl, size_);
-    // Options 1: try again an address that failed before. A load that fails
-    // (an empty address too) keeps the placeholder: the loader clears the
-    // image on the main queue first, so it is put back after that.
-    auto placeholder = gfx::Image::named("headpic_defult");
-    std::weak_ptr<ui::ImageView> weak = imageViewAvatar_;
-    zor_setImageWithURL(imageViewAvatar_, url.value_or(""), placeholder, 1,
-                        [weak, placeholder](gfx::ImagePtr image, const auto&, auto, const auto&) {
-                            if (image) return;
-                            foundation::DispatchQueue::main().async([weak, placeholder] {
-                                auto view = weak.lock();
-                                if (view && !view->image()) view->setImage(placeholder);
-                            });
-                        });
+    // An empty or failing address keeps the placeholder.
+    zor_setImageWithURLKeepingPlaceholder(imageViewAvatar_, url.value_or(""),
+                                          gfx::Image::named("headpic_defult"));
 
     if (!model.isVip) {
         if (imageViewVip_) imageViewVip_->setHidden(true);

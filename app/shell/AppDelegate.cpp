@@ -14,7 +14,7 @@
 #include "app/shell/ZVCustomTabBarController.h"
 #include "calls/ZVCallViewController.h"
 #include "calls/ZVPreCallView.h"
-#include "feed/ZVChannelListViewController.h"
+#include "feed/screens/ZVChannelListViewController.h"
 #include "feed/ZVDiscoveryViewController.h"
 #include "feed/ZVSquareParentViewController.h"
 #include "media/ZVVoiceRecognitionManager.h"

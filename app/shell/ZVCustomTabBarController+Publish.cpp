@@ -1,7 +1,7 @@
 #include "account/AccountManager.h"
 #include "account/UserInfo.h"
 #include "app/shell/ZVCustomTabBarController.h"
-#include "feed/ZVChannelListViewController.h"
+#include "feed/screens/ZVChannelListViewController.h"
 #include "feed/ZVPostChannelManager.h"
 #include "feed/ZVPostModel.h"
 #include "platform/foundation/DispatchQueue.h"

@@ -135,6 +135,7 @@ TEST(RenderNamedImagesTest, EveryListedImageHasArtworkOfItsListedSize) {
             EXPECT_EQ(image->size(), size);
             EXPECT_EQ(image->scale(), scale);
             EXPECT_TRUE(foundation::Bundle::main().imageInfo(name).file) << "no artwork";
+            if (name == "alpha0") continue;  // clear by design: a bar background that hides the bar
             const auto& pixels = image->pixels().pixels;
             EXPECT_NE(pixels, ui::placeholderImage(name, size, scale)->pixels().pixels)
                 << "the initials placeholder";

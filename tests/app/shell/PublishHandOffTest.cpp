@@ -4,7 +4,7 @@
 
 #include "account/AccountManager.h"
 #include "account/UserInfo.h"
-#include "feed/ZVChannelListViewController.h"
+#include "feed/screens/ZVChannelListViewController.h"
 #include "feed/ZVPostModel.h"
 #include "platform/foundation/FileManager.h"
 #include "tests/app/shell/ShellTestSupport.h"

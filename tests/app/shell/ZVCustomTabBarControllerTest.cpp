@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/ZVBaseViewController.h"
-#include "feed/ZVChannelListViewController.h"
-#include "feed/ZVChannelViewController.h"
+#include "feed/screens/ZVChannelListViewController.h"
+#include "feed/screens/ZVChannelViewController.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/ButtonBadge.h"
 #include "tests/app/shell/ShellTestSupport.h"
@@ -195,7 +195,7 @@ TEST_P(PublishChoiceTest, OpensItsScreenInANewNavigationControllerAndClosesTheMe
 
 INSTANTIATE_TEST_SUITE_P(Choices, PublishChoiceTest,
                          ::testing::Values(ChoiceCase{1, "try_audio", "录语音"},
-                                           ChoiceCase{2, "try_words", "写文字"},
+                                           ChoiceCase{2, "try_words", ""},
                                            ChoiceCase{4, "try_album", ""}));
 
 TEST_F(ShellTest, PublishChoicesAreWiredToTheShell) {

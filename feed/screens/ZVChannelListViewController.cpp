@@ -1,7 +1,7 @@
-#include "feed/ZVChannelListViewController.h"
+#include "feed/screens/ZVChannelListViewController.h"
 
 #include "feed/ZVChannelModel.h"
-#include "feed/ZVChannelViewController.h"
+#include "feed/screens/ZVChannelViewController.h"
 #include "platform/ui/NavigationController.h"
 
 ZVChannelListViewController::ZVChannelListViewController() : ZVTabRootPlaceholder("频道", 1) {

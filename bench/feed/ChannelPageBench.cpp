@@ -1,0 +1,116 @@
+// Opening and scrolling a channel page of 200 mixed posts (pictures of
+// several shapes with and without text, voice posts, short and long texts):
+// every row's height measured from its record, the rows on screen dequeued,
+// given their posts and laid out. Aim: a scroll step that brings new rows on
+// screen within a quarter of a 60 Hz frame (about 4 ms).
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "account/ZVUserInfoSimpleModel.h"
+#include "feed/ZVPostModel.h"
+#include "feed/screens/ZVChannelViewController.h"
+#include "platform/ui/render/NamedImages.h"
+#include "platform/ui/testing/TestWindow.h"
+
+namespace {
+
+constexpr long long kChannel = 11;
+constexpr int kPosts = 200;
+
+// The app's home in a fresh temporary folder for the whole run.
+void useTemporaryHome() {
+    static const std::string home = [] {
+        std::string dir = (std::filesystem::temp_directory_path() / "zorvel-bench-XXXXXX").string();
+        if (!mkdtemp(dir.data())) dir = std::filesystem::temp_directory_path().string();
+        setenv("ZORVEL_HOME", dir.c_str(), 1);
+        return dir;
+    }();
+}
+
+std::shared_ptr<ZVPostModel> makePost(int i) {
+    static const std::vector<std::string> texts = {
+        "今天的天气真好，和朋友们一起去公园散步，看到了很多美丽的花。",
+        "Just finished my first channel recording, thanks everyone for listening!",
+        "短评",
+        "A longer post that mixes English and 中文 to make the line breaking work for its "
+        "living, over several lines of the card, with a few more words for good measure.",
+    };
+    static const std::vector<std::pair<int, int>> sizes = {{1080, 1920}, {1920, 1080}, {800, 800}};
+    auto post = ZVPostModel::initWithDictionary({{"postId", 1000 + i},
+                                                 {"channelId", kChannel},
+                                                 {"uid", 7},
+                                                 {"nickName", "阿七"},
+                                                 {"createTime", 1'700'000'000'000LL + i * 60'000LL},
+                                                 {"likedCount", i % 4}});
+    switch (i % 4) {
+        case 0: {
+            post->type = ZVPostModel::Picture;
+            const auto [w, h] = sizes[static_cast<std::size_t>(i / 4) % sizes.size()];
+            post->resourceInfoDict = nlohmann::json{{"resourceWidth", w}, {"resourceHeight", h}};
+            if (i % 8 == 0) post->content = texts[static_cast<std::size_t>(i / 8) % texts.size()];
+            break;
+        }
+        case 1:
+            post->type = ZVPostModel::Voice;
+            post->resourceDuration = 1000LL * (5 + i);
+            break;
+        default:
+            post->type = ZVPostModel::TextPost;
+            post->content = texts[static_cast<std::size_t>(i) % texts.size()] + std::to_string(i);
+            break;
+    }
+    return post;
+}
+
+// A channel page in a phone-sized window, its 200 posts delivered the way
+// posts made on this device arrive.
+struct OpenPage {
+    std::shared_ptr<ZVChannelViewController> page;
+    std::unique_ptr<ui::testing::TestWindow> window;
+
+    OpenPage() {
+        useTemporaryHome();
+        ui::installNamedImageProvider();
+        page = ZVChannelViewController::initWithChannelId(kChannel);
+        window = std::make_unique<ui::testing::TestWindow>(page);
+        for (int i = 0; i < kPosts; ++i) page->onChannel(kChannel, makePost(i));
+        page->tableView()->layoutIfNeeded();
+    }
+};
+
+// The whole list measured and the screenful at the bottom laid out.
+void BM_OpenChannelPageOfTwoHundredPosts(benchmark::State& state) {
+    OpenPage open;
+    auto& table = *open.page->tableView();
+    for (auto _ : state) {
+        table.reloadData();
+        table.scrollToRowAtIndexPath({0, kPosts - 1}, ui::TableViewScrollPosition::Bottom, false);
+        table.layoutIfNeeded();
+        benchmark::DoNotOptimize(table.contentSize());
+    }
+}
+BENCHMARK(BM_OpenChannelPageOfTwoHundredPosts)->Unit(benchmark::kMillisecond);
+
+// One frame of a fast scroll upwards, 120 points: most steps bring a new row
+// into view, whose cell is dequeued, given its post and laid out.
+void BM_ScrollStepOfTheChannelPage(benchmark::State& state) {
+    OpenPage open;
+    auto& table = *open.page->tableView();
+    const double bottom = table.contentSize().height - table.bounds().height();
+    double y = bottom;
+    for (auto _ : state) {
+        y -= 120;
+        if (y < 0) y = bottom;
+        table.setContentOffset({0, y});
+        table.layoutIfNeeded();
+    }
+}
+BENCHMARK(BM_ScrollStepOfTheChannelPage)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,344 @@
+#include "feed/screens/ZVChannelViewController.h"
+
+#include <algorithm>
+
+#include "account/AccountManager.h"
+#include "app/ZVBaseNavigationController.h"
+#include "app/ZVExtensionCenter.h"
+#include "feed/ZVPostModel.h"
+#include "feed/screens/ZVPostCellPicture.h"
+#include "feed/screens/ZVPostCellText.h"
+#include "feed/screens/ZVPostCellUnknown.h"
+#include "feed/screens/ZVPostCellVoice.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/ui/BarItems.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "ui/UIColor+Hex.h"
+#include "ui/ZVLikeUnit.h"
+#include "ui/ZVRefreshFooter.h"
+#include "ui/ZVRefreshHeader.h"
+
+namespace {
+
+// Reuse identifiers of the kinds whose cells other pieces add; until they
+// do, those rows use the fallback cell.
+constexpr const char* kVideoIdentifier = "PostCellVideo";
+constexpr const char* kRespondCommentIdentifier = "PostCellRespondComment";
+constexpr const char* kAlbumPhotoIdentifier = "PostCellAlbumPhoto";
+
+const char* reuseIdentifierFor(const ZVPostModel& post) {
+    switch (post.type.value_or(0)) {
+        case ZVPostModel::Picture:
+            return ZVPostCellPicture::kReuseIdentifier;
+        case ZVPostModel::Voice:
+            return ZVPostCellVoice::kReuseIdentifier;
+        case ZVPostModel::TextPost:
+            return ZVPostCellText::kReuseIdentifier;
+        default:
+            return ZVPostCellUnknown::kReuseIdentifier;
+    }
+}
+
+template <class Cell>
+ui::TableView::CellFactory frameCell() {
+    return [](const std::string& id) { return ZVPostCellFrame::create<Cell>(id); };
+}
+
+ui::TableView::CellFactory unknownCell() {
+    return [](const std::string& id) {
+        return std::make_shared<ZVPostCellUnknown>(ui::TableViewCellStyle::Default, id);
+    };
+}
+
+}  // namespace
+
+ZVChannelViewController::ZVChannelViewController() = default;
+
+std::shared_ptr<ZVChannelViewController> ZVChannelViewController::initWithChannel(
+    const ChannelPtr& channel) {
+    auto page = std::make_shared<ZVChannelViewController>();
+    page->channelModel_ = channel;
+    if (channel) page->channelId_ = channel->channelId;
+    page->registerOnBus();
+    return page;
+}
+
+std::shared_ptr<ZVChannelViewController> ZVChannelViewController::initWithChannelId(
+    long long channelId) {
+    auto page = std::make_shared<ZVChannelViewController>();
+    page->channelId_ = channelId;
+    page->registerOnBus();
+    return page;
+}
+
+void ZVChannelViewController::registerOnBus() {
+    auto self = std::dynamic_pointer_cast<ZVObserver>(shared_from_this());
+    zvbus::registerObserver<ZVPostChannelManagerDelegate>(self);
+    zvbus::registerObserver<ZVChannelViewDelegate>(self);
+    zvbus::registerObserver<ZVMembershipManagerDelegate>(self);
+    registered_ = true;
+    computeIsMy();
+    setHidesBottomBarWhenPushed(true);
+    setEdgesForExtendedLayout(ui::RectEdge::None);
+}
+
+ZVChannelViewController::~ZVChannelViewController() {
+    if (registered_) {
+        zvbus::unregisterObserver<ZVPostChannelManagerDelegate>(this);
+        zvbus::unregisterObserver<ZVChannelViewDelegate>(this);
+        zvbus::unregisterObserver<ZVMembershipManagerDelegate>(this);
+    }
+    if (auto nav = baseNavigation_.lock()) nav->disableSlideMenu();
+}
+
+void ZVChannelViewController::computeIsMy() {
+    auto me = AccountManager::sharedAccountManager().myInfo();
+    isMy_ = me && me->defaultChannelId && channelId_ && *me->defaultChannelId == *channelId_;
+}
+
+void ZVChannelViewController::setPlaceholderPost(const PostPtr& post) {
+    if (!post) return;
+    placeholderPost_ = post;
+    placeholderPostId_ = post->postId;
+}
+
+bool ZVChannelViewController::isVisable() const {
+    auto view = viewIfLoaded();
+    return view && view->window() != nullptr;
+}
+
+// ---- Views
+
+void ZVChannelViewController::viewDidLoad() {
+    ZVBaseViewController::viewDidLoad();
+    computeIsMy();
+    baseNavigation_ = std::dynamic_pointer_cast<ZVBaseNavigationController>(navigationController());
+    initViews();
+    initData();
+}
+
+void ZVChannelViewController::initViews() {
+    if (channelModel_ && channelModel_->channelTitle) setTitle(*channelModel_->channelTitle);
+    std::weak_ptr<ZVChannelViewController> weak =
+        std::static_pointer_cast<ZVChannelViewController>(shared_from_this());
+
+    auto boardImage = gfx::Image::named("channel_board");
+    rightButton_ = std::make_shared<ui::Button>(
+        gfx::Rect{{0, 0}, boardImage ? boardImage->size() : gfx::Size{}});
+    rightButton_->setImage(boardImage);
+    rightButton_->addTarget(
+        [weak](ui::Control&) {
+            if (auto page = weak.lock()) page->onClickComment();
+        },
+        ui::ControlEvents::TouchUpInside);
+    auto choice = ui::BarButtonItem::withImage(gfx::Image::named("channel_choice"),
+                                               ui::BarButtonItem::Style::Plain, [weak] {
+                                                   if (auto page = weak.lock())
+                                                       page->onClickChoice();
+                                               });
+    // The first item is the outer one.
+    navigationItem().setRightBarButtonItems(
+        {ui::BarButtonItem::withCustomView(rightButton_), choice});
+
+    tableView_ = std::make_shared<ui::TableView>(view()->bounds());
+    tableView_->setBackgroundColor(gfx::Color::clear());
+    tableView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
+                                    ui::Autoresizing::FlexibleHeight);
+    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    tableView_->setAllowsSelection(false);
+    tableView_->setAllowsMultipleSelection(false);
+    tableView_->setContentInset({0, 0, 15, 0});
+    tableView_->registerClass(frameCell<ZVPostCellPicture>(), ZVPostCellPicture::kReuseIdentifier);
+    tableView_->registerClass(frameCell<ZVPostCellVoice>(), ZVPostCellVoice::kReuseIdentifier);
+    tableView_->registerClass(frameCell<ZVPostCellText>(), ZVPostCellText::kReuseIdentifier);
+    for (const char* id : {ZVPostCellUnknown::kReuseIdentifier, kVideoIdentifier,
+                           kRespondCommentIdentifier, kAlbumPhotoIdentifier})
+        tableView_->registerClass(unknownCell(), id);
+    auto self = std::static_pointer_cast<ZVChannelViewController>(shared_from_this());
+    tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
+    tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
+    header_ = ZVRefreshHeader::headerWithRefreshingBlock([weak] {
+        if (auto page = weak.lock()) page->loadPostDataForHeaderRefresh();
+    });
+    tableView_->addSubview(header_);
+    if (placeholderPostId_) {
+        footer_ = ZVRefreshFooter::footerWithRefreshingBlock([weak] {
+            if (auto page = weak.lock()) page->loadPostDataForFooterRefresh();
+        });
+        tableView_->addSubview(footer_);
+    }
+    view()->addSubview(tableView_);
+
+    initPlaceholderView();
+    likeUnit_ = std::make_unique<ZVLikeUnit>(view());
+    initMembershipView();
+}
+
+void ZVChannelViewController::initPlaceholderView() {
+    const auto screen = ui::Screen::main().size();
+    auto image = std::make_shared<ui::ImageView>(gfx::Image::named("channel_placeholder"));
+    placeholderLabel_ = std::make_shared<ui::Label>();
+    placeholderLabel_->setText(isMy_ ? "主人，你还没发布任何东西哦" : "主人，TA还没发布任何东西哦");
+    placeholderLabel_->setTextColor(colorWithHexColorString("888888", 1));
+    placeholderLabel_->setFont(gfx::Font::systemFont(15));
+    placeholderLabel_->sizeToFit();
+    const auto picture = image->frame().size;
+    const auto text = placeholderLabel_->frame().size;
+    const double width = std::max(picture.width, text.width);
+    const double height = picture.height + 17 + text.height;
+    image->setFrame({(width - picture.width) / 2, 0, picture.width, picture.height});
+    placeholderLabel_->setFrame(
+        {(width - text.width) / 2, picture.height + 17, text.width, text.height});
+    placeholderView_ = std::make_shared<ui::View>(
+        gfx::Rect{(screen.width - width) / 2, (screen.height - height) / 2 - 60, width, height});
+    placeholderView_->addSubview(image);
+    placeholderView_->addSubview(placeholderLabel_);
+    placeholderView_->setUserInteractionEnabled(false);
+    placeholderView_->setHidden(true);
+    view()->addSubview(placeholderView_);
+}
+
+void ZVChannelViewController::initMembershipView() {
+    // The overlay's content and actions come with the page's actions; here
+    // it exists, hidden, with the title the channel record sets.
+    membershipViewSpace_ = std::make_shared<ui::View>(view()->bounds());
+    membershipViewSpace_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
+                                              ui::Autoresizing::FlexibleHeight);
+    membershipViewSpace_->setHidden(true);
+    labelMembershipTitle_ = std::make_shared<ui::Label>();
+    labelMembershipTitle_->setFont(gfx::Font::systemFont(15));
+    labelMembershipTitle_->setTextColor(colorWithHexColorString("191919", 1));
+    membershipViewSpace_->addSubview(labelMembershipTitle_);
+    view()->addSubview(membershipViewSpace_);
+}
+
+void ZVChannelViewController::viewWillAppear(bool animated) {
+    ZVBaseViewController::viewWillAppear(animated);
+    if (channelModel_ && channelModel_->channelTitle) setTitle(*channelModel_->channelTitle);
+}
+
+void ZVChannelViewController::viewDidAppear(bool animated) {
+    ZVBaseViewController::viewDidAppear(animated);
+    if (hasDidAppear_) return;
+    hasDidAppear_ = true;
+    if (!openCommentBoard_) return;  // auto-play comes with the video cell
+    std::weak_ptr<ZVChannelViewController> weak =
+        std::static_pointer_cast<ZVChannelViewController>(shared_from_this());
+    foundation::DispatchQueue::main().async([weak] {
+        auto page = weak.lock();
+        if (!page) return;
+        page->openCommentBoard_ = false;
+        page->onClickComment();
+    });
+}
+
+void ZVChannelViewController::viewWillDisappear(bool animated) {
+    ZVBaseViewController::viewWillDisappear(animated);
+    setTitle("");
+    ZVPostChannelManager::sharedInstance().clearChannelNew(channelId_);
+}
+
+// ---- Table
+
+double ZVChannelViewController::calculateCellHeightWithPostModel(const ZVPostModel& post) {
+    switch (post.type.value_or(0)) {
+        case ZVPostModel::Picture:
+            return ZVPostCellPicture::getCellHeight(post);
+        case ZVPostModel::Voice:
+            return ZVPostCellVoice::getCellHeight(post);
+        case ZVPostModel::TextPost:
+            return ZVPostCellText::getCellHeight(post);
+        default:
+            return ZVPostCellUnknown::getCellHeight();
+    }
+}
+
+long ZVChannelViewController::tableViewNumberOfRowsInSection(ui::TableView&, long) {
+    return static_cast<long>(postList_.size());
+}
+
+std::shared_ptr<ui::TableViewCell> ZVChannelViewController::tableViewCellForRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    const auto& post = postList_.at(static_cast<std::size_t>(indexPath.row));
+    auto cell = tableView.dequeueReusableCellWithIdentifier(reuseIdentifierFor(*post), indexPath);
+    if (auto frame = std::dynamic_pointer_cast<ZVPostCellFrame>(cell))
+        frame->setPostModel(post);
+    else if (auto unknown = std::dynamic_pointer_cast<ZVPostCellUnknown>(cell))
+        unknown->setPostModel(post);
+    return cell;
+}
+
+std::optional<double> ZVChannelViewController::tableViewHeightForRowAtIndexPath(
+    ui::TableView&, const ui::IndexPath& indexPath) {
+    return calculateCellHeightWithPostModel(*postList_.at(static_cast<std::size_t>(indexPath.row)));
+}
+
+void ZVChannelViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
+                                                               const ui::IndexPath& indexPath) {
+    tableView.deselectRowAtIndexPath(indexPath, true);
+}
+
+// ---- Cell reports. The reactions belong to the page's actions, navigation
+// and playback; each is gated on the page being on screen.
+
+void ZVChannelViewController::onAvatarClick(std::optional<long long>) {
+    if (!isVisable()) return;
+}
+void ZVChannelViewController::onLikeClick(gfx::Point, const CellPtr&) {
+    if (!isVisable()) return;
+}
+void ZVChannelViewController::onPostOperate(const PostPtr&) {
+    if (!isVisable()) return;
+}
+void ZVChannelViewController::onMembershipClick() {
+    if (!isVisable()) return;
+}
+void ZVChannelViewController::onVideoWillPlay(const VideoCellPtr&, bool&) {
+    if (!isVisable()) return;
+}
+void ZVChannelViewController::onVideoPlaying(const VideoCellPtr&) {}
+void ZVChannelViewController::onVideoPlayError(const VideoCellPtr&, const foundation::Error&) {
+    if (!isVisable()) return;
+}
+void ZVChannelViewController::onVideoStopPlay(const VideoCellPtr&) {
+    if (!isVisable()) return;
+}
+void ZVChannelViewController::onVideoFullScreen(const VideoCellPtr&,
+                                                const std::shared_ptr<ui::View>&,
+                                                const std::shared_ptr<av::Player>&,
+                                                const std::shared_ptr<ui::Layer>&) {
+    if (!isVisable()) return;
+}
+void ZVChannelViewController::onLinkClick(const PostPtr&) {
+    if (!isVisable()) return;
+}
+void ZVChannelViewController::onClickPicture(const PostPtr&,
+                                             const std::shared_ptr<ui::ImageView>&) {
+    if (!isVisable()) return;
+}
+void ZVChannelViewController::onClickVoice(const PostPtr&) {
+    if (!isVisable()) return;
+}
+void ZVChannelViewController::onClickReward(const PostPtr&) {
+    if (!isVisable()) return;
+}
+void ZVChannelViewController::onRewardVoteClick(const PostPtr&) {}
+void ZVChannelViewController::onClickAlbumPhoto(const PostPtr&) {
+    if (!isVisable()) return;
+}
+void ZVChannelViewController::onClickPriceForUnlock(const PostPtr&, const CellPtr&) {
+    if (!isVisable()) return;
+}
+void ZVChannelViewController::onClickDelete(const PostPtr&, const CellPtr&) {
+    if (!isVisable() || !isMy_) return;
+}
+
+// The membership overlay's answer, the comment board and the featured list
+// come with the page's actions and navigation.
+void ZVChannelViewController::becomeMembershipForUid(long long) {}
+void ZVChannelViewController::onClickComment() {}
+void ZVChannelViewController::onClickChoice() {}

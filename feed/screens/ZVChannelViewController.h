@@ -1,0 +1,198 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/ZVBaseViewController.h"
+#include "feed/ZVChannelModel.h"
+#include "feed/ZVPostChannelManager.h"
+#include "feed/screens/ZVChannelViewDelegate.h"
+#include "paid/ZVMembershipManager.h"
+#include "platform/ui/TableView.h"
+
+class ZVBaseNavigationController;
+class ZVLikeUnit;
+class ZVPostModel;
+class ZVRefreshFooter;
+class ZVRefreshHeader;
+
+namespace ui {
+class Button;
+class Label;
+}  // namespace ui
+
+// One user's channel page: the channel's posts oldest first, one cell per
+// post kind, opened at the newest posts or around one post and paged both
+// ways. It follows the manager's post reports and hears every post cell on
+// the bus, acting on a cell's report only while its own view is in a window.
+//
+// Main thread only: the manager's pages are moved to the main queue before
+// they touch the page, and a page released meanwhile hears nothing more.
+class ZVChannelViewController : public ZVBaseViewController,
+                                public ui::TableViewDataSource,
+                                public ui::TableViewDelegate,
+                                public ZVPostChannelManagerDelegate,
+                                public ZVChannelViewDelegate,
+                                public ZVMembershipManagerDelegate {
+  public:
+    using PostPtr = std::shared_ptr<ZVPostModel>;
+    using PostList = std::vector<PostPtr>;
+    using ChannelPtr = std::shared_ptr<ZVChannelModel>;
+
+    // Posts asked for per page.
+    static constexpr long long kPageSize = 10;
+    // Request modes: newest page, older than, newer than, around a post.
+    enum Mode : long long { FirstPage = 0, Older = 1, Newer = 2, Around = 3 };
+
+    static std::shared_ptr<ZVChannelViewController> initWithChannel(const ChannelPtr& channel);
+    static std::shared_ptr<ZVChannelViewController> initWithChannelId(long long channelId);
+
+    ZVChannelViewController();
+    ~ZVChannelViewController() override;
+
+    // Set before the push. A null post is ignored; a post also sets the id.
+    void setPlaceholderPost(const PostPtr& post);
+    void setPlaceholderPostId(std::optional<long long> postId) { placeholderPostId_ = postId; }
+    void setOpenCommentBoard(bool open) { openCommentBoard_ = open; }
+
+    std::optional<long long> channelId() const { return channelId_; }
+    const ChannelPtr& channelModel() const { return channelModel_; }
+    const PostPtr& placeholderPost() const { return placeholderPost_; }
+    std::optional<long long> placeholderPostId() const { return placeholderPostId_; }
+    bool openCommentBoard() const { return openCommentBoard_; }
+    const PostList& postList() const { return postList_; }
+    bool isMy() const { return isMy_; }
+    std::optional<long long> membershipStatus() const { return membershipStatus_; }
+    bool isMembership() const { return isMembership_; }
+    // The view is loaded and in a window.
+    bool isVisable() const;
+
+    const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
+    const std::shared_ptr<ui::Button>& rightButton() const { return rightButton_; }
+    const std::shared_ptr<ui::View>& placeholderView() const { return placeholderView_; }
+    const std::shared_ptr<ZVRefreshHeader>& refreshHeader() const { return header_; }
+    // None unless the page was opened at a post.
+    const std::shared_ptr<ZVRefreshFooter>& refreshFooter() const { return footer_; }
+    const std::shared_ptr<ui::View>& membershipViewSpace() const { return membershipViewSpace_; }
+    const std::shared_ptr<ui::Label>& labelMembershipTitle() const { return labelMembershipTitle_; }
+
+    // The row height of a post, by its kind.
+    static double calculateCellHeightWithPostModel(const ZVPostModel& post);
+
+    // ---- Paging (pulls of the header and footer run these)
+    void loadPostDataForHeaderRefresh();
+    void loadPostDataForFooterRefresh();
+
+    // ---- Lifecycle
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    // ---- Table
+    long tableViewNumberOfRowsInSection(ui::TableView& tableView, long section) override;
+    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(
+        ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    std::optional<double> tableViewHeightForRowAtIndexPath(ui::TableView& tableView,
+                                                           const ui::IndexPath& indexPath) override;
+    void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
+                                          const ui::IndexPath& indexPath) override;
+
+    // ---- ZVPostChannelManagerDelegate
+    void onChannel(std::optional<long long> channelId, const PostPtr& post) override;
+    void onPublishPostFinish(const PostPtr& post) override;
+    void onPublishPostError(const foundation::Error& error, const PostPtr& post) override;
+    void onPostUpdated(const PostPtr& post) override;
+
+    // ---- ZVMembershipManagerDelegate
+    void becomeMembershipForUid(long long uid) override;
+
+    // ---- ZVChannelViewDelegate. Each acts only while the page is visible;
+    // the actions, navigation and playback pieces answer them.
+    void onAvatarClick(std::optional<long long> uid) override;
+    void onLikeClick(gfx::Point point, const CellPtr& cell) override;
+    void onPostOperate(const PostPtr& post) override;
+    void onMembershipClick() override;
+    void onVideoWillPlay(const VideoCellPtr& cell, bool& limitPlay) override;
+    void onVideoPlaying(const VideoCellPtr& cell) override;
+    void onVideoPlayError(const VideoCellPtr& cell, const foundation::Error& error) override;
+    void onVideoStopPlay(const VideoCellPtr& cell) override;
+    void onVideoFullScreen(const VideoCellPtr& cell, const std::shared_ptr<ui::View>& videoView,
+                           const std::shared_ptr<av::Player>& player,
+                           const std::shared_ptr<ui::Layer>& playerLayerFullScreen) override;
+    void onLinkClick(const PostPtr& post) override;
+    void onClickPicture(const PostPtr& post,
+                        const std::shared_ptr<ui::ImageView>& imageView) override;
+    void onClickVoice(const PostPtr& post) override;
+    void onClickReward(const PostPtr& post) override;
+    void onRewardVoteClick(const PostPtr& post) override;
+    void onClickAlbumPhoto(const PostPtr& post) override;
+    void onClickPriceForUnlock(const PostPtr& post, const CellPtr& cell) override;
+    void onClickDelete(const PostPtr& post, const CellPtr& cell) override;
+
+    // The navigation bar's buttons: the comment board and the featured list.
+    void onClickComment();
+    void onClickChoice();
+
+  private:
+    using Page = ZVPostChannelManager::PostPage;
+    using Failure = ZVPostChannelManager::Failure;
+
+    void registerOnBus();
+    void computeIsMy();
+    void initViews();
+    void initPlaceholderView();
+    void initMembershipView();
+    void initData();
+    void loadData();
+    void queryUnreadCommentCount();
+
+    // The manager's answers, moved to the main queue for a page still alive.
+    Page onMain(std::function<void(ZVChannelViewController&, ChannelPtr, PostList, bool,
+                                   std::optional<long long>)>
+                    handle);
+    Failure onMainFailure(
+        std::function<void(ZVChannelViewController&, const foundation::Error&)> handle);
+    void applyPage(const ChannelPtr& channel, std::optional<long long> mStatus);
+    void onFirstPage(PostList posts, bool isFollowChannelOwner);
+    void onAroundPost(PostList posts, bool isFollowChannelOwner);
+    void updateByChannelModel(const ChannelPtr& channel);
+    void setMembershipStatus(std::optional<long long> status);
+    void showChannelFollowView();
+    void updatePlaceholderView();
+    void insertOldPost(const PostList& posts);
+    void insertNewPost(const PostList& posts);
+    // On a later turn of the main queue, for a page still alive: the list
+    // becomes `list` with the rows inserted, then the offset is set.
+    void insertRows(PostList list, std::vector<ui::IndexPath> rows,
+                    std::optional<gfx::Point> offset);
+    void scrollToLastRow();
+    void showError(const foundation::Error& error);
+    void updateLocalPostModel(const PostPtr& post);
+    void updatePostModel(const PostPtr& post);
+    std::optional<long long> channelRecordId() const;
+
+    std::optional<long long> channelId_;
+    ChannelPtr channelModel_;
+    PostList postList_;
+    bool isMy_ = false;
+    std::optional<long long> membershipStatus_;
+    bool isMembership_ = false;
+    PostPtr placeholderPost_;
+    std::optional<long long> placeholderPostId_;
+    bool openCommentBoard_ = false;
+    bool hasDidAppear_ = false;
+    bool registered_ = false;
+
+    std::shared_ptr<ui::TableView> tableView_;
+    std::weak_ptr<ZVBaseNavigationController> baseNavigation_;
+    std::shared_ptr<ui::Button> rightButton_;
+    std::shared_ptr<ui::View> placeholderView_;
+    std::shared_ptr<ui::Label> placeholderLabel_;
+    std::unique_ptr<ZVLikeUnit> likeUnit_;
+    std::shared_ptr<ui::View> membershipViewSpace_;
+    std::shared_ptr<ui::Label> labelMembershipTitle_;
+    std::shared_ptr<ZVRefreshHeader> header_;
+    std::shared_ptr<ZVRefreshFooter> footer_;
+};
