@@ -190,8 +190,8 @@ void ZVPublishAudioViewController::setupView() {
     for (const auto& b : {buttonStartRecord_, buttonStopRecord_, buttonPlay_}) b->setCenter(middle);
 
     buttonRerecord_ = ui::Button::buttonWithType(ui::ButtonType::System);
+    buttonRerecord_->setTintColor(gfx::Color::black());  // before the title, which takes it
     buttonRerecord_->setTitle("重录");
-    buttonRerecord_->setTintColor(gfx::Color::black());
     buttonRerecord_->titleLabel()->setFont(gfx::Font::systemFont(16));
     buttonRerecord_->sizeToFit();
     buttonRerecord_->setCenter({buttonPlay_->frame().minX() / 2, middle.y});
