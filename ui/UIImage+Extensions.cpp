@@ -53,8 +53,12 @@ std::vector<std::uint8_t> compressToSize(const gfx::Image& image, int kilobytes)
 gfx::ImagePtr imageForAsset(const std::string& assetPath, unsigned maxPixelSize) {
     auto bytes = foundation::FileManager::readFile(assetPath);
     if (!bytes || maxPixelSize == 0) return nullptr;
-    auto image = gfx::Image::fromData(reinterpret_cast<const std::uint8_t*>(bytes->data()),
-                                      bytes->size(), 1);
+    // A large JPEG is decoded reduced, never below the size asked for.
+    auto image = gfx::Image::fromDataReduced(reinterpret_cast<const std::uint8_t*>(bytes->data()),
+                                             bytes->size(), [maxPixelSize](int w, int h) {
+                                                 return static_cast<unsigned>(std::max(w, h)) >=
+                                                        maxPixelSize;
+                                             });
     if (!image) return nullptr;
     auto upright = image->upright();
     const double longer = std::max(upright->pixelWidth(), upright->pixelHeight());

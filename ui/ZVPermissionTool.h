@@ -8,7 +8,8 @@
 //
 // The device's cameras and photo library come from the settings
 // "device_front_camera", "device_rear_camera" and "device_photo_library"
-// (all off unless configured: a desktop has none of them); recording asks the
+// (the cameras off unless configured, as a desktop has none; the photo
+// library, Library/Photos of the home, on by default); recording asks the
 // audio session; push alerts ask the push client.
 class ZVPermissionTool {
   public:

@@ -60,7 +60,7 @@ void ZVCustomTabBarController::publishAction(ui::Button& sender) {
             analytics.event("try_pic");
             break;
         case Album: {
-            auto picker = std::make_shared<UzysAssetsPickerController>(1);
+            auto picker = std::make_shared<QamuAssetsPickerController>(1);
             picker->setMaximumNumberOfSelectionPhoto(30);
             picker->setMaximumNumberOfSelectionVideo(0);
             picker->setDelegate(self());

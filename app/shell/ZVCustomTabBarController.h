@@ -16,10 +16,10 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TabBarController.h"
-#include "publish/UzysAssetsPickerController.h"
 #include "publish/ZVPublichPictureForMembershipViewController.h"
 #include "publish/ZVPublishAudioViewController.h"
 #include "publish/ZVPublishTextViewController.h"
+#include "publish/picker/QamuAssetsPickerController.h"
 
 class ZVRemix;
 
@@ -43,7 +43,7 @@ class ZVCustomTabBarController : public ui::TabBarController,
                                  public ZVPublishAudioDelegate,
                                  public ZVPublishTextViewControllerDelegate,
                                  public ZVPublichPictureForMembershipDelegate,
-                                 public UzysAssetsPickerControllerDelegate,
+                                 public QamuAssetsPickerControllerDelegate,
                                  public ui::ActionSheetDelegate,
                                  public ui::AlertViewDelegate,
                                  public ui::ImagePickerControllerDelegate {

@@ -89,6 +89,18 @@ std::optional<BundleImage> Bundle::imageNamed(std::string_view name) const {
     return image;
 }
 
+bool Bundle::isImageName(std::string_view name) {
+    auto plain = [](std::string_view part) {
+        return !part.empty() && part != "." && part != ".." &&
+               part.find('\\') == std::string_view::npos;
+    };
+    const auto slash = name.find('/');
+    if (slash == std::string_view::npos) return plain(name);
+    const auto folder = name.substr(0, slash), file = name.substr(slash + 1);
+    return plain(folder) && folder.ends_with(".bundle") && plain(file) &&
+           file.find('/') == std::string_view::npos;
+}
+
 BundleImage Bundle::imageInfo(std::string_view name) const {
     BundleImage image{std::string(name), kDefaultImageSide, kDefaultImageSide, std::nullopt};
     auto images = jsonFile(resourcePath() / "images.json");
@@ -105,7 +117,7 @@ BundleImage Bundle::imageInfo(std::string_view name) const {
             own = false;
         }
     }
-    if (name.empty() || name.find('/') != std::string_view::npos) return image;
+    if (!isImageName(name)) return image;
     // The vector source first (drawn at any scale), then artwork drawn for two pixels
     // per point. A name written with its file type ("arrowback.png") finds the
     // artwork of the bare name too.

@@ -38,6 +38,10 @@ class Bundle {
     // "@2x.png", ".png", ".jpg"; a name ending in ".png" or ".jpg" is also looked up
     // without it); none otherwise.
     std::optional<BundleImage> imageNamed(std::string_view name) const;
+    // Whether a name may have artwork: a plain file name, or one inside a
+    // resource bundle folder ("Picker.bundle/icon"); never a path that leaves
+    // the images folder.
+    static bool isImageName(std::string_view name);
     // The listed size, or the default size for a name that is not listed.
     BundleImage imageInfo(std::string_view name) const;
 

@@ -64,6 +64,14 @@ ImagePtr Image::fromData(const std::uint8_t* bytes, std::size_t size, double sca
                                    scale, decoded->orientation);
 }
 
+ImagePtr Image::fromDataReduced(const std::uint8_t* bytes, std::size_t size,
+                                const std::function<bool(int width, int height)>& largeEnough) {
+    auto decoded = internal::decodeImage(bytes, size, largeEnough);
+    if (!decoded) return nullptr;
+    return std::make_shared<Image>(std::make_shared<const PixelBuffer>(std::move(decoded->pixels)),
+                                   1, decoded->orientation);
+}
+
 ImagePtr Image::fromFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/av/AssetsLibrary.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/Button.h"
@@ -31,7 +32,7 @@ ImagePickerController::ImagePickerController() {
 }
 
 std::filesystem::path ImagePickerController::photoLibraryDirectory() {
-    return foundation::FileManager::homeDirectory() / "Library" / "Photos";
+    return av::AssetsLibrary::directory();
 }
 
 std::vector<std::filesystem::path> ImagePickerController::libraryPictures() {

@@ -50,7 +50,7 @@ class ImagePickerController : public ViewController {
     std::shared_ptr<ImagePickerControllerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<ImagePickerControllerDelegate> d) { delegate_ = std::move(d); }
 
-    // Library/Photos of the app's home.
+    // The photo library's folder (av::AssetsLibrary::directory()).
     static std::filesystem::path photoLibraryDirectory();
     // The library's pictures, by name.
     static std::vector<std::filesystem::path> libraryPictures();

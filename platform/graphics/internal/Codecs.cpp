@@ -76,7 +76,8 @@ void installErrors(JpegError& err, jpeg_common_struct* cinfo) {
     err.mgr.emit_message = jpegQuietLevel;
 }
 
-std::optional<Decoded> decodeJpeg(const std::uint8_t* data, std::size_t size) {
+std::optional<Decoded> decodeJpeg(const std::uint8_t* data, std::size_t size,
+                                  const SizeCheck& largeEnough) {
     jpeg_decompress_struct cinfo{};
     JpegError err;
     installErrors(err, reinterpret_cast<jpeg_common_struct*>(&cinfo));
@@ -112,6 +113,17 @@ std::optional<Decoded> decodeJpeg(const std::uint8_t* data, std::size_t size) {
         cinfo.image_width == 0 || cinfo.image_height == 0) {
         jpeg_destroy_decompress(&cinfo);
         return std::nullopt;
+    }
+    // The DCT's own scaling skips most of the work for a small result.
+    if (largeEnough) {
+        cinfo.scale_num = 1;
+        for (unsigned denom : {8u, 4u, 2u, 1u}) {
+            cinfo.scale_denom = denom;
+            jpeg_calc_output_dimensions(&cinfo);
+            if (denom == 1 || largeEnough(static_cast<int>(cinfo.output_width),
+                                          static_cast<int>(cinfo.output_height)))
+                break;
+        }
     }
     jpeg_start_decompress(&cinfo);
     int w = static_cast<int>(cinfo.output_width), h = static_cast<int>(cinfo.output_height);
@@ -170,11 +182,13 @@ std::optional<Decoded> decodePng(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
-std::optional<Decoded> decodeImage(const std::uint8_t* data, std::size_t size) {
+std::optional<Decoded> decodeImage(const std::uint8_t* data, std::size_t size,
+                                   const SizeCheck& largeEnough) {
     if (!data || size < 8) return std::nullopt;
     static const std::uint8_t pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (std::memcmp(data, pngSignature, 8) == 0) return decodePng(data, size);
-    if (data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return decodeJpeg(data, size);
+    if (data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
+        return decodeJpeg(data, size, largeEnough);
     return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,7 +18,11 @@ struct Decoded {
     ImageOrientation orientation = ImageOrientation::Up;
 };
 
-std::optional<Decoded> decodeImage(const std::uint8_t* data, std::size_t size);
+// With largeEnough, a JPEG is decoded at the smallest of 1/8, 1/4, 1/2 of its
+// size that the check accepts (else in full); other formats always in full.
+using SizeCheck = std::function<bool(int width, int height)>;
+std::optional<Decoded> decodeImage(const std::uint8_t* data, std::size_t size,
+                                   const SizeCheck& largeEnough = {});
 std::optional<std::vector<std::uint8_t>> encodeJpeg(const PixelBuffer& pixels, double quality,
                                                     ImageOrientation orientation);
 std::optional<std::vector<std::uint8_t>> encodePng(const PixelBuffer& pixels);

@@ -96,8 +96,7 @@ void installNamedImageProvider() {
         }
         // Names come from code and data alike: one that reaches outside the
         // images folder gets a placeholder, never a file.
-        const bool plain = name.find('/') == std::string::npos &&
-                           name.find('\\') == std::string::npos && name != "." && name != "..";
+        const bool plain = foundation::Bundle::isImageName(name);
         const foundation::BundleImage info = foundation::Bundle::main().imageInfo(name);
         gfx::ImagePtr image;
         if (plain && info.file) {

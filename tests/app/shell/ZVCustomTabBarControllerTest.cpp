@@ -196,20 +196,20 @@ TEST_P(PublishChoiceTest, OpensItsScreenInANewNavigationControllerAndClosesTheMe
 INSTANTIATE_TEST_SUITE_P(Choices, PublishChoiceTest,
                          ::testing::Values(ChoiceCase{1, "try_audio", "录语音"},
                                            ChoiceCase{2, "try_words", ""},
-                                           ChoiceCase{4, "try_album", "发套图"}));
+                                           ChoiceCase{4, "try_album", ""}));
 
 TEST_F(ShellTest, PublishChoicesAreWiredToTheShell) {
     openMenu();
     ASSERT_TRUE(window.tap(shell->publishButton(4)));
     auto nav =
         std::dynamic_pointer_cast<ZVBaseNavigationController>(shell->presentedViewController());
-    auto picker = std::dynamic_pointer_cast<UzysAssetsPickerController>(nav->topViewController());
+    auto picker = std::dynamic_pointer_cast<QamuAssetsPickerController>(nav->topViewController());
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->pickerMode(), 1);
     EXPECT_EQ(picker->maximumNumberOfSelectionPhoto(), 30);
     EXPECT_EQ(picker->maximumNumberOfSelectionVideo(), 0);
     EXPECT_EQ(picker->delegate().get(),
-              static_cast<UzysAssetsPickerControllerDelegate*>(shell.get()));
+              static_cast<QamuAssetsPickerControllerDelegate*>(shell.get()));
 }
 
 TEST_F(ShellTest, PhotoChoiceAsksForTheSourceAndKeepsTheMenuOpen) {
