@@ -21,8 +21,12 @@ class ZVCameraViewController : public ZVBaseViewController {
 
     const std::shared_ptr<ZVRemix>& remix() const { return remix_; }
     std::optional<long long> rewardId() const { return rewardId_; }
+    // Opened by the square's sign-in gate on a first start.
+    bool isNewUserGuide() const { return isNewUserGuide_; }
+    void setIsNewUserGuide(bool guide) { isNewUserGuide_ = guide; }
 
   private:
     std::shared_ptr<ZVRemix> remix_;
     std::optional<long long> rewardId_;
+    bool isNewUserGuide_ = false;
 };

@@ -9,3 +9,9 @@ std::shared_ptr<ZVUserHomeViewController> ZVUserHomeViewController::initForMyPer
     page->myPersonalCenter_ = true;
     return page;
 }
+
+std::shared_ptr<ZVUserHomeViewController> ZVUserHomeViewController::initWithUid(long long uid) {
+    auto page = std::make_shared<ZVUserHomeViewController>();
+    page->uid_ = uid;
+    return page;
+}

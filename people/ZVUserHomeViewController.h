@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "app/ZVBaseViewController.h"
 
@@ -11,9 +12,13 @@ class ZVUserHomeViewController : public ZVBaseViewController {
     // The signed-in user's own page, for the fourth tab (the tab bar stays).
     static std::shared_ptr<ZVUserHomeViewController> initForMyPersonalCenter();
     bool isMyPersonalCenter() const { return myPersonalCenter_; }
+    // Another user's page.
+    static std::shared_ptr<ZVUserHomeViewController> initWithUid(long long uid);
+    std::optional<long long> uid() const { return uid_; }
 
     ZVUserHomeViewController();
 
   private:
     bool myPersonalCenter_ = false;
+    std::optional<long long> uid_;
 };
