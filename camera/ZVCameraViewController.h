@@ -24,6 +24,10 @@ class ZVCameraViewController : public ZVBaseViewController {
     // Opened by the square's sign-in gate on a first start.
     bool isNewUserGuide() const { return isNewUserGuide_; }
     void setIsNewUserGuide(bool guide) { isNewUserGuide_ = guide; }
+    // In guide mode a skip button marks the guide as seen and puts the login
+    // screen over the record screen, as the guide's close does.
+    void viewDidLoad() override;
+    void skipNewUserGuide();
 
   private:
     std::shared_ptr<ZVRemix> remix_;

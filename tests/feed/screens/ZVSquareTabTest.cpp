@@ -287,6 +287,12 @@ TEST_F(SquareTabTest, SignedOutTheGateShowsTheGuideFirstThenTheLogin) {
         EXPECT_EQ(std::dynamic_pointer_cast<LoginViewController>(top) != nullptr, !c.guide);
         EXPECT_TRUE(top->hidesBottomBarWhenPushed());
         EXPECT_EQ(stack->viewControllers().size(), 2u);
+        if (!c.guide) continue;
+        // Skipping the guide: it was seen, and the login screen follows.
+        camera->skipNewUserGuide();
+        shown.runUntilIdle();
+        EXPECT_TRUE(ZVLocalStorage::isHiddenNewUserGuide());
+        EXPECT_TRUE(std::dynamic_pointer_cast<LoginViewController>(stack->topViewController()));
     }
 }
 
