@@ -120,7 +120,7 @@ void ZVCustomTabBarController::imagePickerControllerDidCancel(ui::ImagePickerCon
 
 // ---- Finished posts: to the post-channel manager, then into the channel.
 
-unsigned long ZVCustomTabBarController::onPublishAudio(ZVPublishAudioViewController&,
+unsigned long ZVCustomTabBarController::onPublishAudio(ZVBaseViewController&,
                                                        const std::string& recordFilePath,
                                                        std::int64_t recordDuration) {
     ZVPostChannelManager::sharedInstance().publishVoice(recordFilePath, recordDuration,

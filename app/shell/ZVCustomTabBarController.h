@@ -99,8 +99,7 @@ class ZVCustomTabBarController : public ui::TabBarController,
     void imagePickerControllerDidFinishPickingMediaWithInfo(
         ui::ImagePickerController& picker, const ui::PickedMediaInfo& info) override;
     void imagePickerControllerDidCancel(ui::ImagePickerController& picker) override;
-    unsigned long onPublishAudio(ZVPublishAudioViewController& screen,
-                                 const std::string& recordFilePath,
+    unsigned long onPublishAudio(ZVBaseViewController& screen, const std::string& recordFilePath,
                                  std::int64_t recordDuration) override;
     void onPublichPicture(ZVPublichPictureForMembershipViewController& screen,
                           const std::string& resourcePath, const std::string& content,

@@ -4,9 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
 #include <string>
 
 #include "bench/support/SideBySide.h"
@@ -71,17 +69,7 @@ void BM_MediumExport_Ours(benchmark::State& state) {
         auto session = av::ExportSession::create(asset, av::kExportPresetMediumQuality);
         session->setOutputPath(output);
         session->setShouldOptimizeForNetworkUse(true);
-        std::mutex m;
-        std::condition_variable cv;
-        bool done = false;
-        session->exportAsynchronously([&] {
-            std::lock_guard lock(m);
-            done = true;
-            cv.notify_all();
-        });
-        std::unique_lock lock(m);
-        cv.wait(lock, [&] { return done; });
-        return session->status() == av::ExportSession::Status::Completed;
+        return exportAndWait(*session);
     });
     state.SetLabel("video encoder " + av::ExportSession::videoEncoderName());
 }

@@ -8,13 +8,16 @@
 
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <numbers>
 #include <string>
 
 #include "platform/av/AudioFile.h"
+#include "platform/av/ExportSession.h"
 
 namespace sidebyside {
 
@@ -36,6 +39,21 @@ inline bool haveTool(const char* name) {
 
 inline bool shell(const std::string& command) {
     return std::system(command.c_str()) == 0;
+}
+
+// Runs an export to its end on this thread's behalf; true when it completed.
+inline bool exportAndWait(av::ExportSession& session) {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    session.exportAsynchronously([&] {
+        std::lock_guard lock(m);
+        done = true;
+        cv.notify_all();
+    });
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return done; });
+    return session.status() == av::ExportSession::Status::Completed;
 }
 
 // 60 s of 16 kHz mono speech in a WAV file: espeak-ng reading where it is

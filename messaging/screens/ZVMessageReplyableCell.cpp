@@ -68,8 +68,11 @@ void ZVMessageReplyableCell::placeReplyParts(double gap) {
 void ZVMessageReplyableCell::userInfoArrived(const UserInfo& userInfo) {
     labelNickname_->setText(userInfo.nickName.value_or(""));
     labelNickname_->sizeToFit();
-    const gfx::Rect fitted = labelNickname_->frame();
-    labelNickname_->setFrame({messageView()->frame().origin.x + 9, 10, fitted.size.width, 12});
+    const gfx::Size fitted = labelNickname_->frame().size;
+    // The line is centred on the 12-point band at y 10: the fonts here have
+    // taller lines than 12 points, and a 12-point frame would cut the glyphs.
+    labelNickname_->setFrame(
+        {messageView()->frame().origin.x + 9, 16 - fitted.height / 2, fitted.width, fitted.height});
 }
 
 void ZVMessageReplyableCell::setListeningForStatus(bool on) {

@@ -1,6 +1,7 @@
 #include "messaging/screens/ZVMessageTextTableViewCell.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "feed/ZVReplyModel.h"
 #include "messaging/ZVMessageKinds.h"
@@ -33,9 +34,13 @@ gfx::Size ZVMessageTextTableViewCell::measureText(const std::optional<std::strin
     attributes.font = gfx::Font::systemFont(kFontSize);
     const unsigned options =
         gfx::UsesLineFragmentOrigin | gfx::UsesFontLeading | gfx::TruncatesLastVisibleLine;
-    return gfx::TextLayout::boundingRect(gfx::AttributedString(*text, attributes), {maxWidth, 0},
-                                         options)
-        .size;
+    const gfx::Size box = gfx::TextLayout::boundingRect(gfx::AttributedString(*text, attributes),
+                                                        {maxWidth, 0}, options)
+                              .size;
+    // Whole points, as the platform asks of a measured size that sizes views:
+    // rows and bubbles then start on whole pixels and their stretched
+    // artwork shows no seams.
+    return {std::ceil(box.width), std::ceil(box.height)};
 }
 
 double ZVMessageTextTableViewCell::tallBubbleThreshold() {

@@ -27,7 +27,8 @@ class ZVMessageTextTableViewCell : public ZVMessageReplyableCell {
     // Measured 15 points narrower than the text is drawn, so the row may
     // leave more room than the text needs, never less.
     static double getCellHeight(const std::optional<std::string>& text, int messageCellType);
-    // The bounding box of a text in the 16-point system font within a width.
+    // The bounding box of a text in the 16-point system font within a width,
+    // raised to whole points.
     static gfx::Size measureText(const std::optional<std::string>& text, double maxWidth);
     // A bubble taller than this holds more than one line: the row grows.
     static double tallBubbleThreshold();

@@ -9,6 +9,7 @@
 
 #include "platform/av/detail/AudioDecoder.h"
 #include "platform/av/detail/AudioEncoder.h"
+#include "platform/av/detail/CompositionAudio.h"
 #include "platform/av/detail/FFmpeg.h"
 #include "platform/av/detail/Pictures.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -62,14 +63,6 @@ const AVCodec* videoEncoder() {
 
 int even(double v) {
     return std::max(2, int(std::lround(v / 2)) * 2);
-}
-
-bool aacTakesRate(int rate) {
-    const AVCodec* aac = avcodec_find_encoder_by_name("aac");
-    if (!aac || !aac->supported_samplerates) return false;
-    for (const int* r = aac->supported_samplerates; *r; ++r)
-        if (*r == rate) return true;
-    return false;
 }
 
 // One export, on the worker thread.
@@ -214,7 +207,7 @@ bool Exporter::openVideo(foundation::Error* error) {
 bool Exporter::openAudio(foundation::Error* error) {
     const AssetTrack* track = session_.asset()->firstTrack(MediaType::Audio);
     if (!track) return true;  // a silent video stays silent
-    const int rate = aacTakesRate(track->sampleRate) ? track->sampleRate : 44100;
+    const int rate = aacEncoderTakesRate(track->sampleRate) ? track->sampleRate : 44100;
     const int channels = std::clamp(track->channelCount, 1, 2);
     audioDecoder_ = AudioDecoder::open(session_.asset()->url(), rate, channels, error, &cancelled_);
     if (!audioDecoder_) return false;
@@ -451,6 +444,12 @@ std::shared_ptr<ExportSession> ExportSession::create(std::shared_ptr<Asset> asse
     return std::make_shared<ExportSession>(std::move(asset), preset);
 }
 
+std::shared_ptr<ExportSession> ExportSession::create(
+    std::shared_ptr<MutableComposition> composition, const std::string& preset) {
+    if (!composition || preset != kExportPresetAppleM4A) return nullptr;
+    return std::make_shared<ExportSession>(std::move(composition), preset);
+}
+
 std::string ExportSession::videoEncoderName() {
     const AVCodec* c = videoEncoder();
     return c ? c->name : "";
@@ -461,7 +460,27 @@ ExportSession::ExportSession(std::shared_ptr<Asset> asset, std::string preset)
     if (!findPreset(preset_)->video) fileType_ = ExportFileType::M4a;
 }
 
+ExportSession::ExportSession(std::shared_ptr<MutableComposition> composition, std::string preset)
+    : composition_(std::move(composition)),
+      preset_(std::move(preset)),
+      state_(std::make_unique<State>()) {
+    if (!findPreset(preset_)->video) fileType_ = ExportFileType::M4a;
+}
+
 ExportSession::~ExportSession() = default;
+
+bool ExportSession::write(const std::string& writing, foundation::Error* error) {
+    State& s = *state_;
+    const Preset& preset = *findPreset(preset_);
+    if (composition_) {
+        detail::CompositionAudioOutput output{writing, muxerName(fileType_),
+                                              preset.audioBitRatePerChannel, timeRange_};
+        return detail::renderCompositionAudio(*composition_, output, s.cancelled, s.progress,
+                                              error);
+    }
+    Exporter exporter(preset, *this, writing, s.cancelled, s.progress);
+    return exporter.run(error);
+}
 
 std::vector<ExportFileType> ExportSession::supportedFileTypes() const {
     if (findPreset(preset_)->video) return {ExportFileType::Mpeg4, ExportFileType::QuickTime};
@@ -501,10 +520,7 @@ void ExportSession::run() {
     } else {
         // A crash mid-export must not leave a cut-off file under the final name.
         const auto writing = foundation::FileManager::temporaryPathBeside(outputPath_);
-        {
-            Exporter exporter(*findPreset(preset_), *this, writing, s.cancelled, s.progress);
-            ok = exporter.run(&err);
-        }  // closed before the rename
+        ok = write(writing, &err);  // the file is closed before the rename
         std::error_code ec;
         if (ok) {
             std::filesystem::rename(writing, outputPath_, ec);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/av/Asset.h"
+#include "platform/av/Composition.h"
 #include "platform/av/MediaTime.h"
 #include "platform/foundation/Error.h"
 #include "platform/graphics/Geometry.h"
@@ -62,11 +63,17 @@ class ExportSession : public std::enable_shared_from_this<ExportSession> {
     // None for a preset that is unknown or does not fit the asset.
     static std::shared_ptr<ExportSession> create(std::shared_ptr<Asset> asset,
                                                  const std::string& preset);
+    // A composition renders its audio tracks, with the M4A preset only so far;
+    // its sources are read when the export runs (a missing one fails it).
+    static std::shared_ptr<ExportSession> create(std::shared_ptr<MutableComposition> composition,
+                                                 const std::string& preset);
     // The encoder the video presets use: "libx264" or "mpeg4".
     static std::string videoEncoderName();
 
     const std::string& presetName() const { return preset_; }
+    // None for a session on a composition.
     const std::shared_ptr<Asset>& asset() const { return asset_; }
+    const std::shared_ptr<MutableComposition>& composition() const { return composition_; }
     std::vector<ExportFileType> supportedFileTypes() const;
 
     // The export is written under a temporary name beside the path and
@@ -97,13 +104,16 @@ class ExportSession : public std::enable_shared_from_this<ExportSession> {
     std::optional<foundation::Error> error() const;
 
     ExportSession(std::shared_ptr<Asset> asset, std::string preset);
+    ExportSession(std::shared_ptr<MutableComposition> composition, std::string preset);
     ~ExportSession();
 
   private:
     struct State;
     void run();
+    bool write(const std::string& writing, foundation::Error* error);
 
     std::shared_ptr<Asset> asset_;
+    std::shared_ptr<MutableComposition> composition_;
     std::string preset_;
     std::string outputPath_;
     ExportFileType fileType_ = ExportFileType::Mpeg4;

@@ -1,5 +1,6 @@
 #include "platform/foundation/DispatchQueue.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <future>
@@ -7,7 +8,32 @@
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/DispatchQueueTesting.h"
+
 namespace foundation {
+
+namespace {
+// Tasks queued or running on every queue but the main one.
+struct OutstandingWork {
+    std::mutex mutex;
+    std::condition_variable none;
+    std::size_t count = 0;
+
+    void added() {
+        std::lock_guard lock(mutex);
+        ++count;
+    }
+    void done() {
+        std::lock_guard lock(mutex);
+        if (--count == 0) none.notify_all();
+    }
+};
+
+OutstandingWork& outstandingWork() {
+    static auto* work = new OutstandingWork();  // never destroyed: workers may outlive main
+    return *work;
+}
+}  // namespace
 
 struct DispatchQueue::State : std::enable_shared_from_this<State> {
     explicit State(Kind k) : kind(k) {}
@@ -44,6 +70,7 @@ void DispatchQueue::State::spawnWorkerLocked() {
 }
 
 void DispatchQueue::State::enqueue(Task task) {
+    outstandingWork().added();
     {
         std::lock_guard lock(mutex);
         tasks.push_back(std::move(task));
@@ -74,7 +101,8 @@ void DispatchQueue::State::workerLoop() {
         ++running;
         lock.unlock();
         task();
-        task = nullptr;
+        task = nullptr;  // its captures' destructors are part of the work
+        outstandingWork().done();
         lock.lock();
         --running;
         if (tasks.empty() && running == 0) idleCv.notify_all();
@@ -166,5 +194,14 @@ std::shared_ptr<DispatchWorkItem> dispatchAfter(double seconds, DispatchQueue& q
     });
     return item;
 }
+
+namespace testing {
+bool waitForOutstandingWork(double timeoutSeconds) {
+    auto& work = outstandingWork();
+    std::unique_lock lock(work.mutex);
+    return work.none.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
+                              [&] { return work.count == 0; });
+}
+}  // namespace testing
 
 }  // namespace foundation

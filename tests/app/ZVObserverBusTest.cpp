@@ -83,7 +83,11 @@ TEST_F(BusTest, CallsInRegistrationOrderAndSkipsDestroyedObservers) {
     EXPECT_EQ(log, (Log{"a:1", "c:1"}));
     // The dead entry stays but matches no live observer.
     EXPECT_EQ(ext.getObserverList()->size(), 3u);
-    EXPECT_TRUE(ext.registerExtension(std::make_shared<Pinger>("d", log)));
+    auto d = std::make_shared<Pinger>("d", log);
+    EXPECT_TRUE(ext.registerExtension(d));
+    // A registration drops the dead entry, so lists of short-lived observers
+    // (table rows) stay short.
+    EXPECT_EQ(ext.getObserverList()->size(), 3u);
 }
 
 TEST_F(BusTest, SnapshotDoesNotFollowLaterChanges) {

@@ -17,6 +17,9 @@ namespace zvtest {
 // app's navigation controller, over a plain host, in a window on manual time.
 class ComposeScreenTest : public PlatformTest {
   protected:
+    // How long a tap holds the finger down: a tapped action runs this much later.
+    static constexpr double kTap = 0.05;
+
     ComposeScreenTest() {
         ui::testing::clearShownAlerts();
         ui::Toast::reset();

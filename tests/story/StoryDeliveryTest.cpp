@@ -59,6 +59,17 @@ class StoryDeliveryTest : public StoryManagerTest {
         listener->log.clear();
         return story;
     }
+    // A mixed story whose delivery is under way, its three uploads stalled at
+    // the storage server until server.releaseStalled().
+    StoryManager::StoryPtr startStalledDelivery(Outcome<Text>& outcome) {
+        images.setStallUploads(true);
+        videos.setStallUploads(true);
+        serve("POST", "/event", {{"eventId", 1}});
+        auto story = mixedStory();
+        manager().delieverStory(story, outcome.ok(), outcome.fail());
+        EXPECT_TRUE(server.waitForRequests(3));
+        return story;
+    }
     void finishUploads() {
         kits::StorageService::callbackQueue().drain();
         foundation::DispatchQueue::global().drain();
@@ -181,13 +192,9 @@ TEST_F(StoryDeliveryTest, ARefusedCreateCanBeDeliveredAgain) {
 }
 
 TEST_F(StoryDeliveryTest, AStopCancelsAtOnceAndNothingIsPublished) {
-    images.setStallUploads(true);
-    videos.setStallUploads(true);
-    serve("POST", "/event", {{"eventId", 1}});
-    auto story = mixedStory();
     Outcome<Text> outcome;
-    manager().delieverStory(story, outcome.ok(), outcome.fail());
-    ASSERT_TRUE(server.waitForRequests(3));
+    auto story = startStalledDelivery(outcome);
+    ASSERT_FALSE(HasFailure());
     settle();
     listener->log.clear();
     manager().stopDelieverAllStory();
@@ -204,18 +211,10 @@ TEST_F(StoryDeliveryTest, AStopCancelsAtOnceAndNothingIsPublished) {
     for (const auto& entry : listener->log) EXPECT_EQ(entry, "cancel");
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(StoryDeliveryTest, AStoryWhoseOwnerSignedOutIsNotSentUnderTheNextUser) {
-    images.setStallUploads(true);
-    videos.setStallUploads(true);
-    serve("POST", "/event", {{"eventId", 1}});
-    auto story = mixedStory();
     Outcome<Text> outcome;
-    manager().delieverStory(story, outcome.ok(), outcome.fail());
-    ASSERT_TRUE(server.waitForRequests(3));
+    auto story = startStalledDelivery(outcome);
+    ASSERT_FALSE(HasFailure());
     signOut();
     signIn(43, "tok-43");
 

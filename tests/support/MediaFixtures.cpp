@@ -1,5 +1,6 @@
 #include "tests/support/MediaFixtures.h"
 
+#include "platform/av/AudioFile.h"
 #include "platform/graphics/Image.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +202,36 @@ fs::path made(const fs::path& path, const std::function<void()>& make) {
 }
 
 }  // namespace
+
+std::vector<double> levelsPerWindow(const fs::path& path, double windowSeconds) {
+    const av::PcmFormat mono{8000, 1, av::SampleType::Int16};
+    auto pcm = av::AudioFile::readPcm(path.string(), mono);
+    std::vector<double> levels;
+    if (!pcm) return levels;
+    const std::size_t window = std::max<std::size_t>(1, std::size_t(windowSeconds * 8000));
+    const std::int16_t* samples = pcm->int16Samples();
+    for (std::size_t at = 0; at + window <= pcm->frameCount(); at += window) {
+        double sum = 0;
+        for (std::size_t i = at; i < at + window; ++i) sum += double(samples[i]) * samples[i];
+        levels.push_back(std::sqrt(sum / double(window)) / 32768.0);
+    }
+    return levels;
+}
+
+void expectLevels(const fs::path& path, const std::vector<LevelSpan>& spans) {
+    constexpr double kWindow = 0.5;
+    const auto levels = levelsPerWindow(path, kWindow);
+    for (const auto& span : spans) {
+        for (double t = span.from; t + kWindow <= span.to + 1e-9; t += kWindow) {
+            const auto i = std::size_t(std::llround(t / kWindow));
+            ASSERT_LT(i, levels.size()) << path << " is too short for " << t;
+            if (span.loud)
+                EXPECT_GT(levels[i], 0.1) << path << " at " << t;
+            else
+                EXPECT_LT(levels[i], 0.01) << path << " at " << t;
+        }
+    }
+}
 
 fs::path makeToneWav(const fs::path& path, double seconds, int sampleRate, int channels,
                      double frequency, double amplitude) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
 
 namespace zvtest {
 
@@ -33,6 +34,19 @@ struct VideoFixture {
 // shows which way up it is.
 std::filesystem::path makeVideo(const std::filesystem::path& path,
                                 const VideoFixture& options = {});
+
+// The RMS level (0 silence … 1 full scale) of each window of a file's audio,
+// mixed to mono; empty when the file cannot be read.
+std::vector<double> levelsPerWindow(const std::filesystem::path& path, double windowSeconds);
+
+// A stretch of a file's audio that should be loud (RMS above 0.1) or quiet
+// (below 0.01), in seconds.
+struct LevelSpan {
+    double from, to;
+    bool loud;
+};
+// Checks every half-second window that lies inside a span.
+void expectLevels(const std::filesystem::path& path, const std::vector<LevelSpan>& spans);
 
 // A small JPEG of a solid orange, encoded by the graphics layer.
 std::filesystem::path makeJpeg(const std::filesystem::path& path, int width = 64, int height = 48);

@@ -1,7 +1,10 @@
 #include "tests/support/TestEnvironment.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <random>
+
+#include "platform/foundation/DispatchQueueTesting.h"
 
 namespace zvtest {
 
@@ -37,6 +40,11 @@ ManualTime::ManualTime(double start) : clock_(std::make_shared<foundation::Manua
 }
 
 ManualTime::~ManualTime() {
+    // A worker still running would post into the next test's run loop, or read
+    // the clock and the state that the reset below drops: let it finish first.
+    // What it posts meanwhile is dropped with the rest.
+    if (!foundation::testing::waitForOutstandingWork(30))
+        std::fprintf(stderr, "zvtest: a queue's task still runs after the test\n");
     auto& loop = foundation::RunLoop::main();
     loop.reset();
     loop.setClock(nullptr);

@@ -111,4 +111,12 @@ bool AudioEncoder::finish(const PacketSink& sink, foundation::Error* error) {
            send(nullptr, sink, error);
 }
 
+bool aacEncoderTakesRate(int rate) {
+    const AVCodec* aac = avcodec_find_encoder_by_name("aac");
+    if (!aac || !aac->supported_samplerates) return false;
+    for (const int* r = aac->supported_samplerates; *r; ++r)
+        if (*r == rate) return true;
+    return false;
+}
+
 }  // namespace av::detail

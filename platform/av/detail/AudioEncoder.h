@@ -39,4 +39,7 @@ class AudioEncoder {
     long long nextPts_ = 0;
 };
 
+// Whether FFmpeg's AAC encoder takes the sample rate as it is.
+bool aacEncoderTakesRate(int rate);
+
 }  // namespace av::detail

@@ -131,7 +131,10 @@ RowsScreen::~RowsScreen() = default;
 
 void RowsScreen::viewDidLoad() {
     view()->setBackgroundColor(gfx::Color::fromRGB(0xf2f2f2));
-    table = std::make_shared<ui::TableView>(view()->bounds());
+    // Below the status bar.
+    const gfx::Rect bounds = view()->bounds();
+    table = std::make_shared<ui::TableView>(
+        gfx::Rect{0, 20, bounds.size.width, bounds.size.height - 20});
     table->setBackgroundColor(gfx::Color::fromRGB(0xf2f2f2));
     table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     table->setAllowsSelection(false);
@@ -252,6 +255,13 @@ RowsScreen& MessageRowsTest::show(std::vector<Row> rows, double width, double he
 
 std::string MessageRowsTest::avatarUrl(long long uid) const {
     return server.url("/avatar/" + std::to_string(uid) + ".png");
+}
+
+void MessageRowsTest::stallImage(const std::string& path) {
+    auto png = gfx::Image::withColor(colourOf(path), {8, 8})->pngData();
+    auto reply = zvtest::FixtureReply::text(std::string(png->begin(), png->end()), "image/png");
+    reply.stall = true;
+    server.on("GET", path, reply);
 }
 
 gfx::Color MessageRowsTest::colourOf(const std::string& path) {

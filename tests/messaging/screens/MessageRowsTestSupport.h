@@ -117,6 +117,8 @@ class MessageRowsTest : public msgtest::MessagingTest {
 
     std::string imageUrl(const std::string& name) const { return server.url("/img/" + name); }
     std::string avatarUrl(long long uid) const;
+    // The image at that path answers only when the server releases it.
+    void stallImage(const std::string& path);
     // The colour the fixture server paints a path's image with.
     static gfx::Color colourOf(const std::string& path);
     // Pumps the main queue until the image view (or button) shows an image

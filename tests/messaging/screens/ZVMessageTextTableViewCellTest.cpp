@@ -163,7 +163,9 @@ TEST_F(ZVMessageTextTableViewCellTest, ReplyRowShowsNicknameAndReplies) {
     ASSERT_TRUE(cell);
     EXPECT_TRUE(waitFor([&] { return cell->labelNickname()->text() == "用户5"; }));
     EXPECT_TRUE(ui::testing::isVisible(*cell->labelNickname()));
-    EXPECT_EQ(cell->labelNickname()->frame().origin, (gfx::Point{70, 10}));
+    const gfx::Rect nickname = cell->labelNickname()->frame();
+    EXPECT_DOUBLE_EQ(nickname.origin.x, 70);
+    EXPECT_DOUBLE_EQ(nickname.origin.y + nickname.size.height / 2, 16);
     EXPECT_TRUE(ui::testing::isVisible(*cell->buttonReply()));
     const gfx::Rect bubble = cell->messageView()->frame();
     EXPECT_DOUBLE_EQ(bubble.origin.y, 27);
