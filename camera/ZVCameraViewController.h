@@ -7,8 +7,9 @@
 
 class ZVRemix;
 
-// PLACEHOLDER: the camera screen: its title and what it was opened for (a new recording, a draft
-// or a reward) only; no capture, filters, segments or timeline.
+// PLACEHOLDER: the camera screen: its title, what it was opened for (a new recording, a draft, a
+// reward or the new-user guide) and the guide's way on to the login only; no capture, filters,
+// segments, timeline or guide panel.
 class ZVCameraViewController : public ZVBaseViewController {
   public:
     // A new recording.

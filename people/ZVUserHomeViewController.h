@@ -5,8 +5,8 @@
 
 #include "app/ZVBaseViewController.h"
 
-// PLACEHOLDER: the user home page: the own-page initialiser and its title only; no channel,
-// album or tag rows, and no album-photo deletion on the observer bus.
+// PLACEHOLDER: the user home page: the own-page and by-uid initialisers and its title only; no
+// channel, album or tag rows, and no album-photo deletion on the observer bus.
 class ZVUserHomeViewController : public ZVBaseViewController {
   public:
     // The signed-in user's own page, for the fourth tab (the tab bar stays).
