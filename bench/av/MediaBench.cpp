@@ -1,9 +1,13 @@
-// Our encoders side by side with the ffmpeg command-line tool on the same
-// input, in one run. Each pair reports "ours_over_ffmpeg": the aim is at
-// most 1.1 for AAC encoding of speech and 1.2 for the medium export.
+// Our encoders and decoders side by side with the ffmpeg command-line tool on
+// the same input, in one run. Each pair reports "ours_over_ffmpeg": the aim
+// is at most 1.1 for AAC encoding of speech, 1.2 for the medium export and
+// 1.3 for every picture of the 720p clip through the frame source (as
+// drawable pictures) against `ffmpeg -i clip -f null -` at the same decoder
+// thread count (sound left out on both sides: the frame source reads none).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -12,6 +16,7 @@
 #include "platform/av/AudioConverter.h"
 #include "platform/av/AudioFile.h"
 #include "platform/av/ExportSession.h"
+#include "platform/av/FrameSource.h"
 
 namespace {
 
@@ -87,9 +92,59 @@ void BM_MediumExport_FfmpegCli(benchmark::State& state) {
     compare(state, "export-ours", "export-cli");
 }
 
+void BM_FrameSource_Ours(benchmark::State& state) {
+    if (!haveTool("ffmpeg")) return state.SkipWithError("no ffmpeg command to make the clip");
+    auto asset = av::Asset::open(clip().string());
+    const av::AssetTrack* video = asset ? asset->firstTrack(av::MediaType::Video) : nullptr;
+    if (!video) return state.SkipWithError("no clip");
+    const double fps = video->nominalFrameRate;
+    const long frames = std::lround(asset->duration().seconds() * fps);
+    const int threads = int(state.range(0));
+    timed(state, "frames-ours-" + std::to_string(threads), [&] {
+        auto source = av::FrameSource::make(asset, threads);
+        for (long i = 0; i < frames; ++i)
+            if (!source->frameAt(av::MediaTime::fromSeconds((i + 0.5) / fps, 600000))) return false;
+        return source->seekCount() == 0;
+    });
+    state.counters["frames"] = double(frames);
+}
+
+void BM_FrameSource_FfmpegCli(benchmark::State& state) {
+    if (!haveTool("ffmpeg"))
+        return state.SkipWithError("no ffmpeg command (scripts/install-bench-deps.sh)");
+    const int threads = int(state.range(0));
+    const std::string command = "ffmpeg -nostdin -loglevel error -threads " +
+                                std::to_string(threads) + " -i '" + clip().string() +
+                                "' -an -f null -";
+    timed(state, "frames-cli-" + std::to_string(threads), [&] { return shell(command); });
+    compare(state, "frames-ours-" + std::to_string(threads),
+            "frames-cli-" + std::to_string(threads));
+}
+
 BENCHMARK(BM_AacSpeech_Ours)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AacSpeech_FfmpegCli)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MediumExport_Ours)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MediumExport_FfmpegCli)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+// Ours and the tool's in turn at each thread count, so each pair compares.
+BENCHMARK(BM_FrameSource_Ours)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameSource_FfmpegCli)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameSource_Ours)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameSource_FfmpegCli)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

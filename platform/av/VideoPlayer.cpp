@@ -1,5 +1,14 @@
 #include "platform/av/VideoPlayer.h"
 
+#include <atomic>
+#include <cctype>
+#include <limits>
+#include <string_view>
+
+#include "platform/av/FrameSource.h"
+#include "platform/av/MediaError.h"
+#include "platform/av/detail/ByteTimeline.h"
+#include "platform/av/detail/Download.h"
 #include "platform/av/detail/PlaybackEngine.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -15,6 +24,18 @@ void announce(const char* name, const std::shared_ptr<T>& object, foundation::Us
     foundation::NotificationCenter::defaultCenter().post(name, object, std::move(info));
 }
 
+bool isWebUrl(const std::string& url) {
+    auto starts = [&](std::string_view scheme) {
+        if (url.size() < scheme.size()) return false;
+        for (size_t i = 0; i < scheme.size(); ++i)
+            if (std::tolower((unsigned char)url[i]) != scheme[i]) return false;
+        return true;
+    };
+    return starts("http://") || starts("https://");
+}
+
+constexpr double kAll = std::numeric_limits<double>::infinity();
+
 }  // namespace
 
 std::shared_ptr<PlayerItem> PlayerItem::create(std::string url) {
@@ -25,35 +46,86 @@ MediaTime PlayerItem::duration() const {
     return asset_ ? asset_->duration() : MediaTime::invalid();
 }
 
+PlayerItem::PlayerItem(std::string url) : url_(std::move(url)) {}
+
+PlayerItem::~PlayerItem() = default;
+
 std::vector<TimeRange> PlayerItem::loadedTimeRanges() const {
     if (!asset_) return {};
-    return {TimeRange::make(MediaTime::zero(), asset_->duration())};
+    const MediaTime whole = asset_->duration();
+    if (playable_ >= whole.seconds()) return {TimeRange::make(MediaTime::zero(), whole)};
+    if (!(playable_ > 0)) return {};
+    return {TimeRange::make(MediaTime::zero(), MediaTime::fromSeconds(playable_, 600))};
+}
+
+std::shared_ptr<FrameSource> PlayerItem::frameSource() {
+    if (!frameSource_ && asset_ && asset_->firstTrack(MediaType::Video))
+        frameSource_ = FrameSource::make(asset_);
+    return frameSource_;
 }
 
 void PlayerItem::load() {
     if (loading_ || status_ != Status::Unknown) return;
     loading_ = true;
     std::weak_ptr<PlayerItem> weak = weak_from_this();
+    if (isWebUrl(url_)) {
+        // Arrivals come fast: one look on the main thread covers all so far.
+        auto pending = std::make_shared<std::atomic<bool>>(false);
+        download_ = detail::Download::start(url_, [weak, pending] {
+            if (pending->exchange(true)) return;
+            foundation::DispatchQueue::main().async([weak, pending] {
+                pending->store(false);
+                if (auto self = weak.lock()) self->downloadProgressed();
+            });
+        });
+    }
     // Opening a URL downloads its header: never on the main thread.
-    foundation::DispatchQueue::global().async([weak, url = url_] {
+    foundation::DispatchQueue::global().async([weak, url = url_, web = download_ != nullptr] {
         foundation::Error err;
         auto asset = Asset::open(url, &err);
-        foundation::DispatchQueue::main().async([weak, asset, err] {
+        auto timeline = asset && web ? detail::ByteTimeline::read(url) : nullptr;
+        foundation::DispatchQueue::main().async([weak, asset, timeline, err] {
             if (auto self = weak.lock())
-                self->loaded(asset, asset ? std::nullopt : std::optional(err));
+                self->loaded(asset, timeline, asset ? std::nullopt : std::optional(err));
         });
     });
 }
 
-void PlayerItem::loaded(std::shared_ptr<Asset> asset, std::optional<foundation::Error> error) {
+void PlayerItem::loaded(std::shared_ptr<Asset> asset,
+                        std::shared_ptr<detail::ByteTimeline> timeline,
+                        std::optional<foundation::Error> error) {
     loading_ = false;
     asset_ = std::move(asset);
+    timeline_ = std::move(timeline);
     error_ = std::move(error);
     status_ = asset_ ? Status::ReadyToPlay : Status::Failed;
+    if (!asset_) download_.reset();
+    playable_ = download_ ? 0 : kAll;
     auto self = shared_from_this();
     announce(kPlayerItemStatusDidChangeNotification, self);
-    if (asset_) announce(kPlayerItemLoadedTimeRangesDidChangeNotification, self);
+    if (download_)
+        downloadProgressed();
+    else if (asset_)
+        announce(kPlayerItemLoadedTimeRangesDidChangeNotification, self);
     if (auto player = player_.lock()) player->itemLoaded();
+}
+
+void PlayerItem::downloadProgressed() {
+    if (!download_ || !asset_) return;
+    double playable = kAll;
+    if (!download_->finished())
+        playable = timeline_ ? timeline_->playableUntil(download_->received()) : 0;
+    if (playable > playable_) {
+        playable_ = playable;
+        announce(kPlayerItemLoadedTimeRangesDidChangeNotification, shared_from_this());
+        if (auto player = player_.lock(); player && player->item_.get() == this)
+            player->itemLoadedMore();
+    }
+    if (auto error = download_->error(); error && !downloadFailureAnnounced_) {
+        downloadFailureAnnounced_ = true;
+        announce(kPlayerItemFailedToPlayToEndTimeNotification, shared_from_this(),
+                 {{kPlayerItemFailedToPlayToEndTimeErrorKey, *error}});
+    }
 }
 
 std::shared_ptr<Player> Player::create(std::shared_ptr<PlayerItem> item) {
@@ -115,11 +187,16 @@ void Player::itemLoaded() {
     engine_ = PlaybackEngine::make(sound ? item_->url() : std::string(), std::move(events),
                                    asset->duration().seconds());
     engine_->setRewindsAtEnd(false);
+    engine_->setAvailable(item_->playableSeconds());
     applyVolume();
     if (pendingSeek_) engine_->seek(*pendingSeek_);
     pendingSeek_.reset();
     engine_->openInBackground();
     if (rate_ > 0) engine_->play();
+}
+
+void Player::itemLoadedMore() {
+    if (engine_) engine_->setAvailable(item_->playableSeconds());
 }
 
 void Player::itemEnded() {
@@ -152,10 +229,13 @@ MediaTime Player::currentTime() const {
 
 void Player::seek(MediaTime time, std::function<void(bool)> completion) {
     const double seconds = time.isValid() ? time.seconds() : 0;
-    if (engine_)
+    if (engine_) {
         engine_->seek(seconds);
-    else
+        // The engine stops at the end even when the rate stays (no action).
+        if (rate_ > 0 && !engine_->isPlaying()) engine_->play();
+    } else {
         pendingSeek_ = seconds;
+    }
     if (completion) foundation::DispatchQueue::main().async([completion] { completion(true); });
 }
 

@@ -13,8 +13,12 @@
 namespace av {
 
 namespace detail {
+class ByteTimeline;
+class Download;
 class PlaybackEngine;
-}
+}  // namespace detail
+
+class FrameSource;
 
 // Posted on the default notification centre, on the main thread, with the
 // item (or the player) as the object.
@@ -31,7 +35,10 @@ inline constexpr const char* kPlayerRateDidChangeNotification = "PlayerRateDidCh
 
 class Player;
 
-// One video (or sound) to play. It loads once a player takes it.
+// One video (or sound) to play. It loads once a player takes it. An http(s)
+// item downloads once, progressively: its loaded range follows the bytes
+// that have arrived and its time holds at the range's end while they stall.
+// Files are loaded whole.
 class PlayerItem : public std::enable_shared_from_this<PlayerItem> {
   public:
     enum class Status { Unknown = 0, ReadyToPlay = 1, Failed = 2 };
@@ -43,16 +50,25 @@ class PlayerItem : public std::enable_shared_from_this<PlayerItem> {
     const std::optional<foundation::Error>& error() const { return error_; }
     // Invalid until ready.
     MediaTime duration() const;
-    // The whole item once it is ready: files and downloads are read whole.
+    // What can play: a file whole once ready; a download from its start to
+    // the end of what has arrived (announced as it grows). Empty before.
     std::vector<TimeRange> loadedTimeRanges() const;
     const std::shared_ptr<Asset>& asset() const { return asset_; }
+    // The pictures of the item's video, shared by every layer that shows it;
+    // none before the item is ready or when it has no video.
+    std::shared_ptr<FrameSource> frameSource();
 
-    explicit PlayerItem(std::string url) : url_(std::move(url)) {}
+    explicit PlayerItem(std::string url);
+    ~PlayerItem();
 
   private:
     friend class Player;
     void load();
-    void loaded(std::shared_ptr<Asset> asset, std::optional<foundation::Error> error);
+    void loaded(std::shared_ptr<Asset> asset, std::shared_ptr<detail::ByteTimeline> timeline,
+                std::optional<foundation::Error> error);
+    void downloadProgressed();
+    // Seconds that can play from the start; infinity when all can.
+    double playableSeconds() const { return playable_; }
 
     std::string url_;
     Status status_ = Status::Unknown;
@@ -60,6 +76,11 @@ class PlayerItem : public std::enable_shared_from_this<PlayerItem> {
     std::shared_ptr<Asset> asset_;
     bool loading_ = false;
     std::weak_ptr<Player> player_;
+    std::shared_ptr<detail::Download> download_;
+    std::shared_ptr<detail::ByteTimeline> timeline_;
+    double playable_ = 0;
+    bool downloadFailureAnnounced_ = false;
+    std::shared_ptr<FrameSource> frameSource_;
 };
 
 // Plays one item: its time runs with the sound (through the audio device)
@@ -84,6 +105,8 @@ class Player : public std::enable_shared_from_this<Player> {
     float rate() const { return rate_; }
 
     MediaTime currentTime() const;
+    // While the rate is above 0 the item plays on from the new time, also
+    // after it has ended with ActionAtItemEnd::None (a loop).
     void seek(MediaTime time, std::function<void(bool finished)> completion = {});
 
     Status status() const { return status_; }
@@ -98,6 +121,7 @@ class Player : public std::enable_shared_from_this<Player> {
   private:
     friend class PlayerItem;
     void itemLoaded();
+    void itemLoadedMore();
     void itemEnded();
     void setStatus(Status status);
     void applyVolume();

@@ -17,6 +17,7 @@
 #include "platform/host/ScrollInput.h"
 #include "platform/host/TextKeys.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/render/Renderer.h"
@@ -53,6 +54,27 @@ struct SdlWindow {
 };
 
 void openWebLinksInDesktopBrowser();
+
+// A desktop has no orientation sensor: Alt with a key turns the device.
+std::optional<ui::DeviceOrientation> orientationForKey(SDL_Keycode key) {
+    using O = ui::DeviceOrientation;
+    switch (key) {
+        case SDLK_UP:
+            return O::Portrait;
+        case SDLK_DOWN:
+            return O::PortraitUpsideDown;
+        case SDLK_LEFT:
+            return O::LandscapeLeft;
+        case SDLK_RIGHT:
+            return O::LandscapeRight;
+        case SDLK_PAGEUP:
+            return O::FaceUp;
+        case SDLK_PAGEDOWN:
+            return O::FaceDown;
+        default:
+            return std::nullopt;
+    }
+}
 
 class Session {
   public:
@@ -131,6 +153,12 @@ void Session::handleKey(const SDL_KeyboardEvent& key) {
     // The key window holds the first responder when an alert takes text.
     if (auto keyWindow = ui::Application::shared().keyWindow()) window = keyWindow;
     const bool ctrl = (key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
+    if (auto turned =
+            (key.keysym.mod & KMOD_ALT) ? orientationForKey(key.keysym.sym) : std::nullopt) {
+        ui::Device::current().setSensedOrientation(*turned);
+        pacer_.invalidate();
+        return;
+    }
     switch (key.keysym.sym) {
         case SDLK_BACKSPACE:
             pressKey(*window, EditKey::Backspace);
@@ -240,9 +268,11 @@ bool Session::present() {
                                          SDL_TEXTUREACCESS_STREAMING, pw, ph);
         if (!sdl_.texture) return false;
     }
-    if (window)
-        renderer_.render(*window, *surface_);
-    else
+    if (window) {
+        ui::RenderOptions options;
+        options.waitsForVideo = false;  // video pictures are decoded ahead, off this thread
+        renderer_.render(*window, *surface_, options);
+    } else
         surface_->clear(gfx::Color::black());
     SDL_UpdateTexture(sdl_.texture, nullptr, surface_->data(), surface_->stride());
     SDL_RenderClear(sdl_.renderer);

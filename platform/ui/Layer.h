@@ -80,6 +80,23 @@ class Layer : public std::enable_shared_from_this<Layer> {
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
 
+    // Content a kind of layer makes itself (video pictures): the renderer
+    // calls this on the layer as presented, after the contents and before
+    // the sublayers, in bounds coordinates.
+    struct ContentDrawing {
+        gfx::Rect bounds;
+        double time = 0;  // the moment drawn
+        // Headless and in screenshots the exact content of the moment; a
+        // window never waits and takes what is ready.
+        bool mayWait = true;
+    };
+    virtual void drawContent(gfx::Context& context, const ContentDrawing& drawing) const {
+        (void)context;
+        (void)drawing;
+    }
+    // Whether that content changes with time alone (a playing video).
+    virtual bool contentChangesWithTime() const { return false; }
+
     // Redrawing: views that draw themselves are asked again after this.
     void setNeedsDisplay();
     bool needsDisplay() const { return needsDisplay_; }

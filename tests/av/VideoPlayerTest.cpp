@@ -5,8 +5,14 @@
 #include <string>
 #include <vector>
 
+#include <chrono>
+#include <fstream>
+#include <iterator>
+
+#include "platform/av/FrameSource.h"
 #include "platform/av/MediaError.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "tests/support/FixtureServer.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -92,6 +98,74 @@ TEST_F(VideoPlayerTest, MissingMediaFails) {
     EXPECT_EQ(player->error()->code, av::kMediaErrorFileNotFound);
     time.advance(10);
     EXPECT_EQ(count(av::kPlayerItemDidPlayToEndTimeNotification), 0);
+}
+
+// A download that stalls part way: what has arrived plays, the time holds at
+// its end, and both go on when the rest comes.
+TEST_F(VideoPlayerTest, HttpItemPlaysAsItsDownloadArrives) {
+    zvtest::VideoFixture fixture;
+    fixture.withAudio = false;
+    fixture.fastStart = true;
+    fixture.marksFrames = true;  // pictures that differ spread the bytes over time
+    auto path = zvtest::makeVideo(home.path() / "clip.mp4", fixture);
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    zvtest::FixtureServer server;
+    server.start();
+    auto reply = zvtest::FixtureReply::text(bytes, "video/mp4");
+    // Half way through the samples, after the index at the front.
+    const auto samples = bytes.find("mdat");
+    ASSERT_NE(samples, std::string::npos);
+    reply.stallAfterBytes = long(samples + (bytes.size() - samples) / 2);
+    server.on("GET", "/v/clip.mp4", reply);
+
+    auto player = Player::create(server.url("/v/clip.mp4"));
+    auto item = player->currentItem();
+    auto loadedEnd = [&] {
+        auto ranges = item->loadedTimeRanges();
+        return ranges.empty() ? 0.0 : ranges[0].end().seconds();
+    };
+    ASSERT_TRUE(time.waitFor([&] { return player->status() != Player::Status::Unknown; }));
+    ASSERT_EQ(player->status(), Player::Status::ReadyToPlay);
+    // Wait (real time) until the download has stood still a while.
+    double held = -1;
+    for (int i = 0; i < 100 && (held <= 0 || held != loadedEnd()); ++i) {
+        held = loadedEnd();
+        time.waitFor([] { return false; }, 0.1);
+    }
+    EXPECT_GT(held, 0.0);
+    EXPECT_LT(held, 1.9);
+    const int announced = count(av::kPlayerItemLoadedTimeRangesDidChangeNotification);
+    EXPECT_GE(announced, 1);
+
+    player->play();
+    time.advance(5);
+    EXPECT_NEAR(player->currentTime().seconds(), held, 0.002);
+    EXPECT_EQ(player->rate(), 1.0f);
+    EXPECT_EQ(count(av::kPlayerItemDidPlayToEndTimeNotification), 0);
+
+    // Drawing meanwhile shows what has arrived; it does not wait for the rest.
+    auto source = item->frameSource();
+    ASSERT_TRUE(source);
+    const auto asked = std::chrono::steady_clock::now();
+    auto picture = source->frameAt(player->currentTime());
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
+    ASSERT_TRUE(picture);
+    const int shown = zvtest::readFrameMark(*picture);
+    EXPECT_GE(shown, 0);
+    EXPECT_LE(shown, int(held * 25));
+
+    server.releaseStalled();
+    ASSERT_TRUE(time.waitFor([&] { return loadedEnd() >= item->duration().seconds(); }));
+    EXPECT_GT(count(av::kPlayerItemLoadedTimeRangesDidChangeNotification), announced);
+    time.advance(0.2);
+    EXPECT_NEAR(player->currentTime().seconds(), held + 0.2, 0.002);
+    picture = source->frameAt(player->currentTime());
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(zvtest::readFrameMark(*picture), int((held + 0.2) * 25 + 1e-6));
+    time.advance(2);
+    EXPECT_EQ(count(av::kPlayerItemDidPlayToEndTimeNotification), 1);
+    EXPECT_NEAR(player->currentTime().seconds(), item->duration().seconds(), 0.002);
 }
 
 }  // namespace

@@ -104,9 +104,13 @@ class FixtureWriter {
         audioStream_->time_base = audio_->time_base;
     }
 
-    void begin() {
+    void begin(bool fastStart = false) {
         check(avio_open(&out_->pb, path_.c_str(), AVIO_FLAG_WRITE), "open");
-        check(avformat_write_header(out_, nullptr), "header");
+        AVDictionary* opts = nullptr;
+        if (fastStart) av_dict_set(&opts, "movflags", "faststart", 0);
+        const int rc = avformat_write_header(out_, &opts);
+        av_dict_free(&opts);
+        check(rc, "header");
     }
 
     // Frames of a tone until `seconds`, in the encoder's frame size.
@@ -142,7 +146,7 @@ class FixtureWriter {
         }
     }
 
-    void writeVideoFrames(double seconds) {
+    void writeVideoFrames(double seconds, bool marks) {
         const int fps = video_->time_base.den, w = video_->width, h = video_->height;
         const long count = std::lround(seconds * fps);
         for (long n = 0; n < count; ++n) {
@@ -152,8 +156,11 @@ class FixtureWriter {
             f->height = h;
             check(av_frame_get_buffer(f, 0), "video frame");
             for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    f->data[0][y * f->linesize[0] + x] = (x < w / 2 && y < h / 2) ? 235 : 16;
+                for (int x = 0; x < w; ++x) {
+                    bool white = x < w / 2 && y < h / 2;
+                    if (marks && y >= h / 2) white = (n >> (7 - x * 8 / w)) & 1;
+                    f->data[0][y * f->linesize[0] + x] = white ? 235 : 16;
+                }
             for (int y = 0; y < h / 2; ++y)
                 for (int x = 0; x < w / 2; ++x) {
                     f->data[1][y * f->linesize[1] + x] = 128;
@@ -260,11 +267,40 @@ fs::path makeVideo(const fs::path& path, const VideoFixture& o) {
         FixtureWriter w(path, "mp4");
         w.addVideo(o.width, o.height, o.framesPerSecond, o.rotation);
         if (o.withAudio) w.addAudio("aac", 44100, 1, 64000);
-        w.begin();
-        w.writeVideoFrames(o.seconds);
+        w.begin(o.fastStart);
+        w.writeVideoFrames(o.seconds, o.marksFrames);
         if (o.withAudio) w.writeTone(o.seconds, 440, 0.5);
         w.end();
     });
+}
+
+int readFrameMark(const gfx::Image& picture, int rotation) {
+    const gfx::PixelBuffer pixels = picture.pixels();
+    rotation = ((rotation % 360) + 360) % 360;
+    const bool quarter = rotation == 90 || rotation == 270;
+    // The frame's own size, before the turn.
+    const int w = quarter ? pixels.height : pixels.width;
+    const int h = quarter ? pixels.width : pixels.height;
+    if (w < 8 || h < 4) return -1;
+    auto shown = [&](int x, int y) {
+        switch (rotation) {
+            case 90:
+                return pixels.colorAt(h - 1 - y, x);
+            case 180:
+                return pixels.colorAt(w - 1 - x, h - 1 - y);
+            case 270:
+                return pixels.colorAt(y, w - 1 - x);
+            default:
+                return pixels.colorAt(x, y);
+        }
+    };
+    auto white = [](const gfx::Color& c) { return c.r > 0.5; };
+    // The orientation mark first: a white top-left and a black top-right quarter.
+    if (!white(shown(w / 4, h / 4)) || white(shown(3 * w / 4, h / 4))) return -1;
+    int index = 0;
+    for (int bit = 0; bit < 8; ++bit)
+        index = index * 2 + (white(shown(bit * w / 8 + w / 16, 3 * h / 4)) ? 1 : 0);
+    return index;
 }
 
 fs::path makeJpeg(const fs::path& path, int width, int height) {

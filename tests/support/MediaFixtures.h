@@ -3,6 +3,10 @@
 #include <filesystem>
 #include <vector>
 
+namespace gfx {
+class Image;
+}
+
 namespace zvtest {
 
 // Media made at test time with FFmpeg's libraries. Each returns the path it
@@ -27,6 +31,10 @@ struct VideoFixture {
     bool withAudio = true;  // an AAC tone track, 44.1 kHz mono
     // Display rotation, degrees clockwise, stored as the track's display matrix.
     int rotation = 0;
+    // Each frame's bottom half carries its index (see readFrameMark).
+    bool marksFrames = false;
+    // The index ahead of the samples, so the file plays as it downloads.
+    bool fastStart = false;
 };
 
 // An MPEG-4 file with H.264 video (MPEG-4 Visual where the build lacks
@@ -34,6 +42,11 @@ struct VideoFixture {
 // shows which way up it is.
 std::filesystem::path makeVideo(const std::filesystem::path& path,
                                 const VideoFixture& options = {});
+
+// The index a marked frame carries (eight bars across its bottom half, white
+// for a one, the highest bit on the left), read from a picture of it turned
+// clockwise by `rotation` degrees; -1 when the picture is not such a frame.
+int readFrameMark(const gfx::Image& picture, int rotation = 0);
 
 // The RMS level (0 silence … 1 full scale) of each window of a file's audio,
 // mixed to mono; empty when the file cannot be read.

@@ -5,14 +5,84 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/av/detail/Download.h"
+
 namespace av::detail {
 
 namespace {
+
+// Reads an item's running download (custom I/O of its own).
+struct DownloadReader {
+    std::shared_ptr<Download> download;
+    const std::atomic<bool>* interrupt = nullptr;
+    std::int64_t pos = 0;
+
+    static int read(void* opaque, std::uint8_t* buf, int size) {
+        auto* r = static_cast<DownloadReader*>(opaque);
+        const long n = r->download->read(r->pos, buf, size, r->interrupt);
+        if (n == 0) return AVERROR_EOF;
+        if (n == Download::kStarved) return AVERROR(EAGAIN);
+        if (n < 0) return AVERROR(EIO);
+        r->pos += n;
+        return int(n);
+    }
+
+    static std::int64_t seek(void* opaque, std::int64_t offset, int whence) {
+        auto* r = static_cast<DownloadReader*>(opaque);
+        const std::int64_t total = r->download->total();
+        switch (whence & ~AVSEEK_FORCE) {
+            case AVSEEK_SIZE:
+                return total >= 0 ? total : AVERROR(ENOSYS);
+            case SEEK_SET:
+                break;
+            case SEEK_CUR:
+                offset += r->pos;
+                break;
+            case SEEK_END:
+                if (total < 0) return AVERROR(ENOSYS);
+                offset += total;
+                break;
+            default:
+                return AVERROR(EINVAL);
+        }
+        if (offset < 0) return AVERROR(EINVAL);
+        r->pos = offset;
+        return offset;
+    }
+};
+
+AVIOContext* openDownloadReader(std::shared_ptr<Download> download,
+                                const std::atomic<bool>* interrupt) {
+    constexpr int kBuffer = 32 * 1024;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kBuffer));
+    if (!buffer) return nullptr;
+    auto* reader = new DownloadReader{std::move(download), interrupt, 0};
+    AVIOContext* pb = avio_alloc_context(buffer, kBuffer, 0, reader, DownloadReader::read, nullptr,
+                                         DownloadReader::seek);
+    if (!pb) {
+        av_free(buffer);
+        delete reader;
+    }
+    return pb;
+}
+
+void closeIo(AVIOContext*& pb) {
+    if (!pb) return;
+    if (pb->read_packet == DownloadReader::read) {
+        delete static_cast<DownloadReader*>(pb->opaque);
+        av_freep(&pb->buffer);
+        avio_context_free(&pb);
+    } else {
+        avio_closep(&pb);
+    }
+}
 
 int interruptCallback(void* opaque) {
     auto* flag = static_cast<const std::atomic<bool>*>(opaque);
     return flag && flag->load() ? 1 : 0;
 }
+
+}  // namespace
 
 void quietLogs() {
     // FFmpeg's own console chatter is not ours to print.
@@ -23,13 +93,11 @@ void quietLogs() {
     (void)once;
 }
 
-}  // namespace
-
 void FormatInputDeleter::operator()(AVFormatContext* c) const {
     // Custom I/O stays ours to free.
     AVIOContext* pb = (c->flags & AVFMT_FLAG_CUSTOM_IO) ? c->pb : nullptr;
     avformat_close_input(&c);
-    if (pb) avio_closep(&pb);
+    closeIo(pb);
 }
 
 std::string errorText(int averror) {
@@ -104,7 +172,12 @@ InputPtr openInput(const std::string& pathOrUrl, foundation::Error* error,
         av_dict_set(&opts, "reconnect", "1", 0);
     }
     AVIOContext* pb = nullptr;
-    int rc = avio_open2(&pb, ffmpegUrl(pathOrUrl).c_str(), AVIO_FLAG_READ, &cb, &opts);
+    int rc = 0;
+    // An item's download serves every reader of its URL.
+    if (auto download = remote ? Download::find(pathOrUrl) : nullptr)
+        rc = (pb = openDownloadReader(std::move(download), interrupt)) ? 0 : AVERROR(ENOMEM);
+    else
+        rc = avio_open2(&pb, ffmpegUrl(pathOrUrl).c_str(), AVIO_FLAG_READ, &cb, &opts);
     av_dict_free(&opts);
     if (rc < 0) {
         return fail(remote ? kMediaErrorNetwork : kMediaErrorFileNotFound,
@@ -114,7 +187,7 @@ InputPtr openInput(const std::string& pathOrUrl, foundation::Error* error,
     const AVInputFormat* fmt = nullptr;
     rc = av_probe_input_buffer2(pb, &fmt, "", nullptr, 0, 0);
     if (rc < 0 || !fmt) {
-        avio_closep(&pb);
+        closeIo(pb);
         return fail(kMediaErrorNotMedia, "Not a media file we can read: " + pathOrUrl);
     }
     AVFormatContext* ctx = avformat_alloc_context();
@@ -124,7 +197,7 @@ InputPtr openInput(const std::string& pathOrUrl, foundation::Error* error,
     rc = avformat_open_input(&ctx, "", fmt, nullptr);
     if (rc < 0) {
         // avformat_open_input frees the context on failure, not custom I/O.
-        avio_closep(&pb);
+        closeIo(pb);
         return fail(kMediaErrorNotMedia,
                     "Not a media file we can read: " + pathOrUrl + " (" + errorText(rc) + ")");
     }

@@ -60,6 +60,8 @@ inline FramePtr makeFrame() {
 }
 
 std::string errorText(int averror);
+// FFmpeg's own console chatter is not ours to print: call before using it.
+void quietLogs();
 
 // A local path or a URL ("file://…", "http://…") as FFmpeg takes it.
 std::string ffmpegUrl(const std::string& pathOrUrl);

@@ -368,7 +368,19 @@ double PlaybackEngine::unwrapped() const {
         std::lock_guard lock(mutex_);
         return anchorPos_ + (rate_ > 0 ? double(consumed_) / rate_ : 0);
     }
-    return anchorPos_ + (nowSeconds() - anchorClock_);
+    const double run = anchorPos_ + (nowSeconds() - anchorClock_);
+    return std::min(run, std::max(anchorPos_, available_));
+}
+
+void PlaybackEngine::setAvailable(double seconds) {
+    if (seconds == available_) return;
+    if (playing_ && !device_) {
+        // Go on from where the time held, not from where the clock is.
+        anchorPos_ = unwrapped();
+        anchorClock_ = nowSeconds();
+    }
+    available_ = seconds;
+    scheduleEnd();
 }
 
 double PlaybackEngine::position() const {
@@ -387,7 +399,7 @@ void PlaybackEngine::scheduleEnd() {
     if (!playing_ || device_ || closed_) return;
     const double d = duration();
     const double total = totalLength();
-    if (d <= 0 || !std::isfinite(total)) return;
+    if (d <= 0 || !std::isfinite(total) || available_ < total) return;
     const double at = anchorClock_ + std::max(0.0, total - anchorPos_);
     std::weak_ptr<PlaybackEngine> weak = weak_from_this();
     endTimer_ = foundation::RunLoop::main().scheduleAt(at, [weak] {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -61,6 +62,10 @@ class PlaybackEngine : public std::enable_shared_from_this<PlaybackEngine> {
     // After the end the position goes back to 0 (audio players) or stays
     // at the end (video players).
     void setRewindsAtEnd(bool rewinds) { rewindsAtEnd_ = rewinds; }
+    // How far the source has arrived (seconds; infinity: all of it). Time
+    // kept by the clock holds there until more arrives; through the device
+    // it holds by itself, the decoder waiting for the bytes.
+    void setAvailable(double seconds);
     bool soundsThroughDevice() const { return device_ != nullptr; }
     std::vector<ChannelLevel> levels() const;
 
@@ -95,6 +100,7 @@ class PlaybackEngine : public std::enable_shared_from_this<PlaybackEngine> {
     double anchorPos_ = 0;               // seconds since the first loop's start
     double anchorClock_ = 0;
     foundation::RunLoop::TimerId endTimer_ = 0;
+    double available_ = std::numeric_limits<double>::infinity();
     std::atomic<int> loops_{0};
     std::atomic<float> volume_{1.0f};
     std::atomic<bool> closed_{false};

@@ -98,6 +98,7 @@ struct Scene {
     int pixelWidth = 0, pixelHeight = 0;
     Color background;
     double time = 0;
+    bool waitsForVideo = true;
 };
 
 // One drawing of a scene into a context. A backdrop pass stops at a blur
@@ -186,6 +187,7 @@ void Pass::drawLayer(const Layer& model, bool forceVisible) {
     drawKind(p, b);
     if (p.masksToBounds()) clipTo(boundsShape(b, p.cornerRadius()));
     drawContents(p, view, b);
+    if (!b.isEmpty()) p.drawContent(c_, {b, scene_.time, scene_.waitsForVideo});
     if (view && !b.isEmpty()) {
         // A view draws into a store of its bounds' size.
         c_.save();
@@ -392,7 +394,7 @@ std::vector<std::shared_ptr<Window>> windowsFrom(Window& root) {
 }
 
 bool animating(const Layer& layer) {
-    if (layer.hasAnimations()) return true;
+    if (layer.hasAnimations() || layer.contentChangesWithTime()) return true;
     if (layer.contents() && layer.contents()->images().size() > 1) return true;
     if (auto* e = dynamic_cast<const EmitterLayer*>(&layer);
         e && !e->particlesAt(foundation::RunLoop::main().now()).empty())
@@ -423,6 +425,7 @@ void Renderer::render(Window& window, gfx::BitmapSurface& surface, const Options
     scene.pixelWidth = surface.pixelWidth();
     scene.pixelHeight = surface.pixelHeight();
     scene.background = options.background;
+    scene.waitsForVideo = options.waitsForVideo;
     for (auto& w : scene.windows) w->layoutForDisplay();
     // Layout may start animations; the moment is read after it.
     scene.time = options.time.value_or(currentMediaTime());

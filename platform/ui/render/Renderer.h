@@ -20,6 +20,10 @@ struct RenderOptions {
     bool drawsStatusBar = true;
     // Where no view draws, as on the device.
     gfx::Color background = gfx::Color::black();
+    // Video layers show exactly the picture of the moment, decoding it if
+    // need be (headless, screenshots); off, they show what is ready and the
+    // drawing never waits (the window).
+    bool waitsForVideo = true;
 };
 
 // Draws a window's view tree as it shows at a moment: every layer with its
@@ -45,7 +49,7 @@ class Renderer {
     void render(Window& window, gfx::BitmapSurface& surface, const Options& options = {});
 
     // Whether the tree looks different with time alone: animations in
-    // flight or animated images.
+    // flight, animated images or playing video layers.
     static bool isAnimating(const View& root);
 
     struct Caches;
