@@ -10,8 +10,11 @@ std::shared_ptr<ZVUserHomeViewController> ZVUserHomeViewController::initForMyPer
     return page;
 }
 
-std::shared_ptr<ZVUserHomeViewController> ZVUserHomeViewController::initWithUid(long long uid) {
+std::shared_ptr<ZVUserHomeViewController> ZVUserHomeViewController::initWithUid(
+    std::optional<long long> uid) {
     auto page = std::make_shared<ZVUserHomeViewController>();
     page->uid_ = uid;
+    page->setTitle("主页");
+    page->setHidesBottomBarWhenPushed(true);
     return page;
 }

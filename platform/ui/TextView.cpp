@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Context.h"
 #include "platform/ui/detail/TextSupport.h"
 
@@ -30,6 +31,27 @@ void TextView::textAttributesChanged(TextChange change) {
     // New text puts the caret at its end.
     if (change == TextChange::Text) selection_ = {foundation::utf16Length(text_), 0};
     setNeedsDisplay();
+    noteContentSize();
+}
+
+void TextView::setContentSizeObserver(ContentSizeObserver observer) {
+    contentSizeObserver_ = std::move(observer);
+    observedContentHeight_ = contentSize().height;
+}
+
+void TextView::noteContentSize() {
+    if (!contentSizeObserver_) return;
+    const Size size = contentSize();
+    if (size.height == observedContentHeight_) return;
+    observedContentHeight_ = size.height;
+    auto keep = weak_from_this().lock();
+    auto observer = contentSizeObserver_;
+    observer(size);
+}
+
+void TextView::layoutSubviews() {
+    View::layoutSubviews();
+    noteContentSize();
 }
 
 void TextView::setEditable(bool on) {
@@ -40,6 +62,7 @@ void TextView::setEditable(bool on) {
 void TextView::setTextContainerInset(gfx::EdgeInsets inset) {
     inset_ = inset;
     setNeedsDisplay();
+    noteContentSize();
 }
 
 void TextView::setLineFragmentPadding(double padding) {
@@ -180,6 +203,10 @@ void TextView::replace(TextRange range, const std::string& replacement) {
     setNeedsDisplay();
     scrollRangeToVisible(selection_);
     if (auto d = delegate()) d->textViewDidChange(*this);
+    if (keep)
+        foundation::NotificationCenter::defaultCenter().post(kTextViewTextDidChangeNotification,
+                                                             foundation::NotificationObject(keep));
+    noteContentSize();
 }
 
 void TextView::insertText(const std::string& text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,10 @@
 namespace ui {
 
 class TextView;
+
+// Posted through the default centre after every edit the user makes, with the
+// text view as object (not when the text is set in code).
+inline constexpr const char* kTextViewTextDidChangeNotification = "ui.textViewTextDidChange";
 
 // Optional answers and news of a text view; defaults allow everything.
 class TextViewDelegate {
@@ -62,6 +67,11 @@ class TextView : public View, public TextInput, public TextAttributes {
     void setScrollEnabled(bool on) { scrollEnabled_ = on; }
     // Scrolls the least that shows the range's last line.
     void scrollRangeToVisible(foundation::TextRange range);
+    // Called with the new content size when the laid-out content height
+    // changes: after an edit, a new text, font or inset, or a new width (at
+    // the next layout). Setting it records the current height as seen.
+    using ContentSizeObserver = std::function<void(gfx::Size)>;
+    void setContentSizeObserver(ContentSizeObserver observer);
 
     TextInputTraits& traits() { return traits_; }
     const TextInputTraits& traits() const { return traits_; }
@@ -94,6 +104,7 @@ class TextView : public View, public TextInput, public TextAttributes {
     void touchesEnded(const TouchSet& touches, const Event* event) override;
     void touchesCancelled(const TouchSet& touches, const Event* event) override;
     std::string accessibilityText() const override { return text_; }
+    void layoutSubviews() override;
 
   protected:
     void textAttributesChanged(TextChange change) override;
@@ -103,6 +114,7 @@ class TextView : public View, public TextInput, public TextAttributes {
     gfx::TextLayout layoutFor(const std::string& text, double width) const;
     double maxOffsetY() const;
     void replace(foundation::TextRange range, const std::string& replacement);
+    void noteContentSize();
 
     bool editable_ = true;
     bool selectable_ = true;
@@ -117,6 +129,8 @@ class TextView : public View, public TextInput, public TextAttributes {
     // be a scroll rather than a tap.
     std::optional<gfx::Point> dragFrom_;
     bool dragged_ = false;
+    ContentSizeObserver contentSizeObserver_;
+    double observedContentHeight_ = 0;
 };
 
 }  // namespace ui

@@ -1,0 +1,442 @@
+// The conversation screen against the signed-in messaging core and the
+// fixture server: paging, live rows, the mode the relation decides, tickets,
+// reply records, the input bar and cell taps.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "account/UserInfo.h"
+#include "app/ZVBaseNavigationController.h"
+#include "app/ZVConfig.h"
+#include "messaging/ZVMessageContainerConversation.h"
+#include "messaging/ZVMessageKinds.h"
+#include "messaging/ZVSystemMessage.h"
+#include "messaging/ZVTicket.h"
+#include "messaging/screens/ZVConversationViewController.h"
+#include "people/ZVUserHomeViewController.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/render/Screenshot.h"
+#include "platform/ui/testing/Alerts.h"
+#include "platform/ui/testing/TestWindow.h"
+#include "publish/ZVPublishAudioViewController.h"
+#include "tests/messaging/ZVMessageManagerTestSupport.h"
+#include "tests/support/StorageBucket.h"
+#include "tests/ui/ViewsTestSupport.h"
+#include "ui/ZVRefreshHeader.h"
+
+namespace {
+
+using json = nlohmann::json;
+using Screen = ZVConversationViewController;
+
+constexpr long long kConversation = 700;
+constexpr long long kPeer = 9;
+
+class ZVConversationViewControllerTest : public msgtest::ManagerTest {
+  protected:
+    ZVConversationViewControllerTest() {
+        ZVConfig::sharedConfig().setHasShowTicketTipForTextMessage(true);
+        serveRelation(false);
+        serveTickets(json::array());
+    }
+    ~ZVConversationViewControllerTest() override {
+        window_.reset();
+        ZVConfig::sharedConfig().setHasShowTicketTipForTextMessage(false);
+    }
+
+    void serveRelation(bool followed) {
+        server.on(
+            "POST", "/conversation/extInfo",
+            zvtest::FixtureReply::json(msgtest::okReply({{"isBeFollowed", followed ? 1 : 0}})));
+    }
+    void serveTickets(const json& list) {
+        server.on("POST", "/helloTicket/unusedTickets",
+                  zvtest::FixtureReply::json(msgtest::okReply(list)));
+    }
+    static json ticket(long long id, long long expire) {
+        return {{"ticketId", id}, {"expireTime", expire}, {"status", 0}};
+    }
+    // n stored chat messages of the peer, a minute apart, ending at `end`.
+    void store(int n, long long end = 10'000'000) {
+        json list = json::array();
+        for (int i = 0; i < n; ++i)
+            list.push_back(
+                chat("s" + std::to_string(i), kConversation, kPeer, end - (n - 1 - i) * 60'000LL));
+        deliver(list,
+                [&] { return core().getConversationByConversationId(kConversation) != nullptr; });
+        time.waitFor([] { return false; }, 0.3);
+    }
+    std::shared_ptr<ZVMessageContainerConversation> conversation() {
+        if (auto c = core().getConversationByConversationId(kConversation)) return c;
+        auto user = std::make_shared<UserInfo>();
+        user->uid = kPeer;
+        user->nickName = "小林";
+        return core().getConversationByUserInfo(user);
+    }
+    Screen& open(std::shared_ptr<ZVMessageContainerConversation> c = nullptr) {
+        screen = Screen::initWithConversation(c ? c : conversation());
+        auto root = std::make_shared<zvtest::PlainScreen>();
+        nav = std::make_shared<ZVBaseNavigationController>(root);
+        window_ = std::make_unique<ui::testing::TestWindow>(nav);
+        nav->pushViewController(screen, false);
+        pump();
+        return *screen;
+    }
+    // Lets server answers arrive (real time), then moves the clock.
+    void pump(double seconds = 0.5) {
+        foundation::DispatchQueue::global().drain();
+        time.waitFor([] { return false; }, 0.2);
+        window_->advance(seconds);
+    }
+    long rows() { return screen->tableView()->numberOfRowsInSection(0); }
+    std::shared_ptr<ZVMessage> lastMessage() {
+        for (auto it = screen->messageArray().rbegin(); it != screen->messageArray().rend(); ++it)
+            if (auto m = std::get_if<std::shared_ptr<ZVMessage>>(&*it)) return *m;
+        return nullptr;
+    }
+    void typeAndSend(const std::string& text) {
+        screen->onClickTextInputView();
+        pump();
+        window_->typeText(text);
+        window_->pressReturn();
+        pump();
+    }
+
+    zvtest::NamedImages images;
+    std::shared_ptr<Screen> screen;
+    std::shared_ptr<ZVBaseNavigationController> nav;
+    std::unique_ptr<ui::testing::TestWindow> window_;
+};
+
+TEST_F(ZVConversationViewControllerTest, PagesLoadNewestFirstAndOlderOnTopInPlace) {
+    store(25);
+    auto& s = open();
+    // Ten messages and a separator, the last row at the bottom.
+    const long first = rows();
+    ASSERT_GE(first, 10);
+    const auto table = s.tableView();
+    const gfx::Rect last = table->rectForRowAtIndexPath({0, first - 1});
+    EXPECT_NEAR(last.maxY() - table->contentOffset().y,
+                table->bounds().height() - table->contentInset().bottom, 1);
+
+    // The row on top stays where it was after the older page goes in.
+    table->setContentOffset({0, 0});
+    pump();
+    const double before = table->rectForRowAtIndexPath({0, 0}).y() - table->contentOffset().y;
+    s.loadMessageFromConversation(true);
+    pump();
+    const long added = rows() - first;
+    ASSERT_GE(added, 10);
+    const double after = table->rectForRowAtIndexPath({0, added}).y() - table->contentOffset().y;
+    EXPECT_NEAR(after, before, 1);
+
+    // Past the oldest: an empty page changes nothing and ends the refreshing.
+    s.loadMessageFromConversation(true);
+    pump();
+    const long third = rows();
+    s.loadMessageFromConversation(true);
+    pump();
+    EXPECT_EQ(rows(), third);
+    EXPECT_FALSE(s.refreshHeader()->isRefreshing());
+}
+
+TEST_F(ZVConversationViewControllerTest, ANewConversationAsksNothingAndLiveRowsNeedItsId) {
+    auto& s = open();
+    EXPECT_EQ(rows(), 0);
+    EXPECT_FALSE(s.lastMessageTime());
+    s.refreshHeader()->beginRefreshing();
+    pump();
+    EXPECT_FALSE(s.refreshHeader()->isRefreshing());
+    // Another conversation's message and an empty list change nothing.
+    auto m = ZVNormalMessage::initWithContent("hi", std::nullopt, std::nullopt, std::nullopt);
+    m->createTime = 5000;
+    s.onMessageReceiveForConversation(kConversation, {m});
+    s.onMessageReceiveForConversation(kConversation + 1, {m});
+    EXPECT_EQ(rows(), 0);
+    // Once the container has its id, the first live message sets the bound.
+    s.containerConversation()->conversationId = kConversation;
+    s.onMessageReceiveForConversation(kConversation, {});
+    EXPECT_EQ(rows(), 0);
+    s.onMessageReceiveForConversation(kConversation, {m});
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(s.lastMessageTime(), 5000);
+}
+
+TEST_F(ZVConversationViewControllerTest, LiveMessagesGoToTheBottomAndUnreadIsCleared) {
+    store(12);
+    auto& s = open();
+    EXPECT_EQ(s.containerConversation()->messageCountNew(), 0);
+    const long before = rows();
+    deliver(json::array({chat("live", kConversation, kPeer, 20'000'000)}),
+            [&] { return rows() == before + 1; });
+    pump();
+    EXPECT_EQ(lastMessage()->messageId, "live");
+    const auto table = s.tableView();
+    EXPECT_NEAR(table->rectForRowAtIndexPath({0, rows() - 1}).maxY() - table->contentOffset().y,
+                table->bounds().height() - table->contentInset().bottom, 1);
+    // Leaving clears what came in while the screen was shown.
+    nav->popViewController(false);
+    pump();
+    EXPECT_EQ(s.containerConversation()->messageCountNew(), 0);
+}
+
+TEST_F(ZVConversationViewControllerTest, AFollowingPeerGivesTheFreeCapsule) {
+    serveRelation(true);
+    auto& s = open();
+    ASSERT_TRUE(s.beFollowed());
+    EXPECT_TRUE(s.ticketView()->isHidden());
+    EXPECT_DOUBLE_EQ(s.inputSpaceView()->frame().width(), 220);
+    EXPECT_DOUBLE_EQ(s.inputSpaceView()->frame().x(), (375 - 220) / 2.0);
+    EXPECT_TRUE(server.requests("/helloTicket/unusedTickets").empty());
+    s.onClickTextInputView();
+    pump();
+    EXPECT_EQ(s.messageForType(), Screen::kTypeNormal);
+    EXPECT_EQ(s.messageInputView()->iconType(), 0u);
+}
+
+TEST_F(ZVConversationViewControllerTest, ARelationFailureLeavesTicketModeWithNone) {
+    server.on("POST", "/conversation/extInfo",
+              zvtest::FixtureReply::json(msgtest::errorReply(500, "busy")));
+    auto& s = open();
+    EXPECT_FALSE(s.ticketView()->isHidden());
+    EXPECT_EQ(s.labelTicketCount()->text(), "0");
+    EXPECT_TRUE(server.requests("/helloTicket/unusedTickets").empty());
+    // No ticket: the ticket button alerts and the capsule stays collapsed.
+    s.onClickTicketView();
+    ASSERT_TRUE(ui::testing::visibleAlert());
+    EXPECT_EQ(ui::testing::visibleAlert()->message, "你还没有聊天券,请留意抢券通知");
+    EXPECT_DOUBLE_EQ(s.inputSpaceView()->frame().width(), 44);
+}
+
+TEST_F(ZVConversationViewControllerTest, TicketsAreSpentSoonestFirstAndComeBackOnFailure) {
+    serveTickets(json::array({ticket(1, 3000), ticket(2, 1000), ticket(3, 2000)}));
+    store(1);
+    auto& s = open();
+    ASSERT_EQ(s.myTickets().size(), 3u);
+    s.onClickTicketView();
+    pump();
+    EXPECT_TRUE(s.isInputSpaceSpread());
+    EXPECT_DOUBLE_EQ(s.inputSpaceView()->frame().width(), 262);
+
+    // The first answer comes late, so both sends are in flight together.
+    auto late = zvtest::FixtureReply::json(msgtest::errorReply(500, "no"));
+    late.delay = 0.5;
+    server.once("POST", "/message", late);
+    server.once("POST", "/message",
+                zvtest::FixtureReply::json(
+                    msgtest::okReply({{"msgId", "ok-1"}, {"conversationId", kConversation}})));
+    typeAndSend("第一条");
+    typeAndSend("第二条");
+    ASSERT_TRUE(waitFor([&] { return server.requests("/message").size() == 2; }));
+    pump(1);
+    const auto sent = server.requests("/message");
+    EXPECT_NE(sent[0].body.find("ticketId=2"), std::string::npos) << sent[0].body;
+    EXPECT_NE(sent[1].body.find("ticketId=3"), std::string::npos) << sent[1].body;
+    // The failed send's ticket is back at the end; the used one is gone.
+    ASSERT_EQ(s.myTickets().size(), 2u);
+    EXPECT_EQ(s.myTickets().back()->ticketId, 2);
+    EXPECT_TRUE(s.myUsingTickets().empty());
+    EXPECT_EQ(s.labelTicketCount()->text(), "2");
+    EXPECT_DOUBLE_EQ(s.messageInputView()->frame().y() >= 0, true);
+    EXPECT_DOUBLE_EQ(s.tableView()->contentInset().bottom, 56);
+}
+
+TEST_F(ZVConversationViewControllerTest, SendingTheLastTicketCollapsesTheCapsule) {
+    serveTickets(json::array({ticket(1, 1000)}));
+    store(1);
+    auto& s = open();
+    s.onClickTicketView();
+    pump();
+    server.once("POST", "/message",
+                zvtest::FixtureReply::json(
+                    msgtest::okReply({{"msgId", "ok-1"}, {"conversationId", kConversation}})));
+    typeAndSend("最后一张");
+    pump(1);
+    EXPECT_TRUE(s.myTickets().empty());
+    EXPECT_DOUBLE_EQ(s.inputSpaceView()->frame().width(), 44);
+    // The flag followed the collapse: the next tap alerts at once.
+    s.onClickTicketView();
+    EXPECT_TRUE(ui::testing::visibleAlert());
+}
+
+TEST_F(ZVConversationViewControllerTest, GrabbingATicketAnswersByCode) {
+    struct Case {
+        std::string reply;
+        std::string warning;
+        bool obtained;
+        std::size_t tickets;
+    };
+    const std::vector<Case> cases = {
+        {msgtest::okReply({{"ticketId", 77}}), "", true, 1},
+        {msgtest::errorReply(-2003, "x"), "别贪心，你已经抢过了", true, 0},
+        {msgtest::errorReply(-2001, "x"), "你没抢到！下次请早", true, 0},
+        {msgtest::errorReply(-2002, "x"), "你没抢到！下次请早", true, 0},
+        {msgtest::errorReply(-5, "x"), "出错了!(-5)", false, 0},
+    };
+    store(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        auto& s = open();
+        server.once("POST", "/helloTicketActivity/rob", zvtest::FixtureReply::json(c.reply));
+        auto message = std::make_shared<ZVTicketMessage>();
+        message->relatiedId = 5;
+        s.OnMessageObtainTicket(message);
+        ASSERT_TRUE(waitFor([&] { return !server.requests("/helloTicketActivity/rob").empty(); }));
+        pump(0.2);
+        auto hud = ui::ProgressHUD::HUDForView(s.view());
+        if (!c.warning.empty()) {
+            ASSERT_TRUE(hud);
+            EXPECT_EQ(hud->labelText(), c.warning);
+        }
+        EXPECT_EQ(message->getHasObtained(), c.obtained);
+        pump(1.5);
+        EXPECT_EQ(s.myTickets().size(), c.tickets);
+        EXPECT_EQ(s.labelTicketCount()->text(), std::to_string(c.tickets));
+        server.clearRequests();
+    }
+}
+
+TEST_F(ZVConversationViewControllerTest, ReplyRecordsLockWhileAnsweredAndGoOnSuccess) {
+    serveRelation(true);
+    store(2);
+    auto& s = open();
+    auto related = lastMessage();
+    related->token = "tok-r";
+    related->relatiedId = 31;
+    auto record = std::make_shared<ZVSystemMessageRespond>(std::nullopt, related,
+                                                           20'000'000'000'000LL, 0, "tok-r");
+    s.insertOldMessage({record});
+    pump();
+    const long before = rows();
+    server.once("POST", "/message",
+                zvtest::FixtureReply::json(
+                    msgtest::okReply({{"msgId", "ans"}, {"conversationId", kConversation}})));
+    s.OnMessageRespond(record);
+    pump();
+    EXPECT_EQ(s.messageForType(), Screen::kTypeNormal);
+    window_->typeText("回答");
+    window_->pressReturn();
+    EXPECT_TRUE(s.isSystemMessageRespondLocked(record));
+    s.OnMessageRespond(record);  // ignored while locked
+    EXPECT_FALSE(s.currentSysMsgRespond());
+    ASSERT_TRUE(waitFor([&] { return !server.requests("/message").empty(); }));
+    pump(1);
+    const auto body = server.requests("/message")[0].body;
+    EXPECT_NE(body.find("tok-r"), std::string::npos) << body;
+    EXPECT_FALSE(s.isSystemMessageRespondLocked(record));
+    EXPECT_LE(rows(), before);  // the record's row is gone (the answer may have come in)
+    for (const auto& item : s.messageArray())
+        EXPECT_FALSE(std::holds_alternative<Screen::RespondPtr>(item));
+}
+
+TEST_F(ZVConversationViewControllerTest, InputBarGrowsHidesAndKeepsTheInset) {
+    serveRelation(true);
+    store(3);
+    auto& s = open();
+    s.onClickTextInputView();
+    pump();
+    auto bar = s.messageInputView();
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->isHidden());
+    const double keyboardTop = s.view()->bounds().height() - 216;
+    EXPECT_NEAR(bar->frame().maxY(), keyboardTop, 1);
+    // An empty text with Send closes the keyboard and sends nothing.
+    window_->pressReturn();
+    pump();
+    EXPECT_TRUE(server.requests("/message").empty());
+    s.onClickTextInputView();
+    pump();
+    const double height = bar->frame().height();
+    window_->typeText(std::string(130, 'w'));
+    pump();
+    EXPECT_GT(bar->frame().height(), height);
+    EXPECT_LE(bar->textView()->frame().height(), ZVMessageInputView::maxHeight());
+    EXPECT_NEAR(bar->frame().maxY(), keyboardTop, 1);
+    // A tap on the list hides the bar and keeps its text.
+    s.messageInputViewHideForClick();
+    pump();
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_FALSE(bar->textView()->text().empty());
+    EXPECT_DOUBLE_EQ(s.tableView()->contentInset().bottom, 56);
+}
+
+TEST_F(ZVConversationViewControllerTest, CellTapsReachOnlyTheTopScreen) {
+    store(1);
+    auto& s = open();
+    // A story is not opened here.
+    s.OnMessageOpenStory(1);
+    ASSERT_TRUE(ui::testing::visibleAlert());
+    EXPECT_EQ(ui::testing::visibleAlert()->message, "不支持的消息格式:Zor");
+    window_->pressAlertButton(0);
+    pump();
+    // The avatar opens the user's home; the covered screen then answers nothing.
+    s.OnMessageAvatarClick(kPeer);
+    pump();
+    ASSERT_EQ(nav->viewControllers().size(), 3u);
+    auto home = std::dynamic_pointer_cast<ZVUserHomeViewController>(nav->viewControllers().back());
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->uid(), kPeer);
+    s.OnMessageAvatarClick(kPeer);
+    s.OnMessageOpenStory(1);
+    pump();
+    EXPECT_EQ(nav->viewControllers().size(), 3u);
+    EXPECT_FALSE(ui::testing::visibleAlert());
+    // Popped but still held: nothing either.
+    nav->popToRootViewController(false);
+    pump();
+    s.OnMessageAvatarClick(kPeer);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+}
+
+TEST_F(ZVConversationViewControllerTest, ARecordedClipGoesOutAsAVoiceMessage) {
+    zvtest::StorageBucket videos(server, "oss-zorvel-video", zvtest::kTestStorageKeyId,
+                                 zvtest::kTestStorageKeySecret);
+    serveRelation(true);
+    store(1);
+    auto& s = open();
+    s.onClickVoiceInputView();
+    pump();
+    auto presented =
+        std::dynamic_pointer_cast<ui::NavigationController>(window_->presentedViewController());
+    ASSERT_TRUE(presented);
+    auto recorder = std::dynamic_pointer_cast<ZVPublishAudioViewController>(
+        presented->viewControllers().front());
+    ASSERT_TRUE(recorder);
+    EXPECT_EQ(recorder->delegate().get(), static_cast<ZVPublishAudioDelegate*>(&s));
+
+    const auto clip = (home.path() / "clip.m4a").string();
+    std::ofstream(clip, std::ios::binary) << "m4a bytes";
+    server.once("POST", "/message",
+                zvtest::FixtureReply::json(
+                    msgtest::okReply({{"msgId", "v-1"}, {"conversationId", kConversation}})));
+    s.onPublishAudio(*recorder, clip, 3000);
+    ASSERT_TRUE(waitFor([&] { return !server.requests("/message").empty(); }));
+    const auto form = server.requests("/message").at(0).form;
+    EXPECT_EQ(form.at("resourceType"), "2");
+    EXPECT_EQ(videos.objectCount(), 1u);
+}
+
+TEST_F(ZVConversationViewControllerTest, Screenshot) {
+    serveTickets(json::array({ticket(1, 1000), ticket(2, 2000)}));
+    store(6);
+    auto& s = open();
+    ZVConfig::sharedConfig().setHasShowTicketTipForTextMessage(false);
+    s.onClickTicketView();
+    s.showViewTipGiudeForGetTicket();
+    pump(1);
+    auto shoot = [&](const std::string& name) {
+        const auto path = zvtest::screenshotPath(home.path() / "shots", name);
+        ASSERT_TRUE(ui::testing::screenshot(window_->window(), path.string())) << path;
+    };
+    shoot("conversation_capsule_tip.png");
+    s.hideViewTipGiudeForGetTicket();
+    s.onClickTextInputView();
+    pump();
+    window_->typeText("今晚一起吃饭吗？");
+    pump();
+    shoot("conversation_input_bar.png");
+}
+
+}  // namespace
