@@ -71,14 +71,14 @@ void DispatchQueue::State::spawnWorkerLocked() {
 
 void DispatchQueue::State::enqueue(Task task) {
     outstandingWork().added();
-    {
-        std::lock_guard lock(mutex);
-        tasks.push_back(std::move(task));
-        if (kind == Kind::Serial) {
-            if (live == 0) spawnWorkerLocked();
-        } else if (idle < tasks.size() && workers.size() < kMaxConcurrentWorkers) {
-            spawnWorkerLocked();
-        }
+    // Notified under the lock: once it is released, the task may already have
+    // destroyed the queue's owner and its worker this state.
+    std::lock_guard lock(mutex);
+    tasks.push_back(std::move(task));
+    if (kind == Kind::Serial) {
+        if (live == 0) spawnWorkerLocked();
+    } else if (idle < tasks.size() && workers.size() < kMaxConcurrentWorkers) {
+        spawnWorkerLocked();
     }
     cv.notify_one();
 }
