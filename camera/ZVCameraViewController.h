@@ -7,8 +7,9 @@
 
 class ZVRemix;
 
-// PLACEHOLDER: the camera screen: its title and what it was opened for (a new recording, a draft
-// or a reward) only; no capture, filters, segments or timeline.
+// PLACEHOLDER: the camera screen: its title, what it was opened for (a new recording, a draft, a
+// reward or the new-user guide) and the guide's way on to the login only; no capture, filters,
+// segments, timeline or guide panel.
 class ZVCameraViewController : public ZVBaseViewController {
   public:
     // A new recording.
@@ -21,8 +22,16 @@ class ZVCameraViewController : public ZVBaseViewController {
 
     const std::shared_ptr<ZVRemix>& remix() const { return remix_; }
     std::optional<long long> rewardId() const { return rewardId_; }
+    // Opened by the square's sign-in gate on a first start.
+    bool isNewUserGuide() const { return isNewUserGuide_; }
+    void setIsNewUserGuide(bool guide) { isNewUserGuide_ = guide; }
+    // In guide mode a skip button marks the guide as seen and puts the login
+    // screen over the record screen, as the guide's close does.
+    void viewDidLoad() override;
+    void skipNewUserGuide();
 
   private:
     std::shared_ptr<ZVRemix> remix_;
     std::optional<long long> rewardId_;
+    bool isNewUserGuide_ = false;
 };

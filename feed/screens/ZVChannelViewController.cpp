@@ -6,6 +6,7 @@
 #include "app/ZVBaseNavigationController.h"
 #include "app/ZVExtensionCenter.h"
 #include "feed/ZVPostModel.h"
+#include "feed/screens/ZVEmptyStateBlock.h"
 #include "feed/screens/ZVPostCellPicture.h"
 #include "feed/screens/ZVPostCellText.h"
 #include "feed/screens/ZVPostCellUnknown.h"
@@ -179,26 +180,9 @@ void ZVChannelViewController::initViews() {
 }
 
 void ZVChannelViewController::initPlaceholderView() {
-    const auto screen = ui::Screen::main().size();
-    auto image = std::make_shared<ui::ImageView>(gfx::Image::named("channel_placeholder"));
-    placeholderLabel_ = std::make_shared<ui::Label>();
-    placeholderLabel_->setText(isMy_ ? "主人，你还没发布任何东西哦" : "主人，TA还没发布任何东西哦");
-    placeholderLabel_->setTextColor(colorWithHexColorString("888888", 1));
-    placeholderLabel_->setFont(gfx::Font::systemFont(15));
-    placeholderLabel_->sizeToFit();
-    const auto picture = image->frame().size;
-    const auto text = placeholderLabel_->frame().size;
-    const double width = std::max(picture.width, text.width);
-    const double height = picture.height + 17 + text.height;
-    image->setFrame({(width - picture.width) / 2, 0, picture.width, picture.height});
-    placeholderLabel_->setFrame(
-        {(width - text.width) / 2, picture.height + 17, text.width, text.height});
-    placeholderView_ = std::make_shared<ui::View>(
-        gfx::Rect{(screen.width - width) / 2, (screen.height - height) / 2 - 60, width, height});
-    placeholderView_->addSubview(image);
-    placeholderView_->addSubview(placeholderLabel_);
-    placeholderView_->setUserInteractionEnabled(false);
-    placeholderView_->setHidden(true);
+    placeholderView_ = makeEmptyStateBlock(
+        "channel_placeholder", isMy_ ? "主人，你还没发布任何东西哦" : "主人，TA还没发布任何东西哦",
+        &placeholderLabel_);
     view()->addSubview(placeholderView_);
 }
 

@@ -1,9 +1,10 @@
-#include "feed/ZVSquareParentViewController.h"
+#include "feed/screens/ZVSquareParentViewController.h"
 
 #include <gtest/gtest.h>
 
 #include "account/AccountManager.h"
 #include "account/UserInfo.h"
+#include "app/ZVLocalStorage.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/testing/TestWindow.h"
@@ -12,8 +13,8 @@
 
 namespace {
 
-// The square tab's sign-in gate: a login screen over the square while nobody
-// is signed in, one at a time.
+// The square tab's sign-in gate after the new-user guide was seen: a login
+// screen over the square while nobody is signed in, one at a time.
 class SquareGateTest : public zvtest::ApiServerTest {
   protected:
     std::shared_ptr<ZVSquareParentViewController> square =
@@ -22,7 +23,10 @@ class SquareGateTest : public zvtest::ApiServerTest {
         std::make_shared<ui::NavigationController>(square);
     std::shared_ptr<ui::TabBarController> tabs = std::make_shared<ui::TabBarController>();
 
-    SquareGateTest() { AccountManager::resetSharedAccountManagerForTesting(); }
+    SquareGateTest() {
+        AccountManager::resetSharedAccountManagerForTesting();
+        ZVLocalStorage::hiddenNewUserGuide();
+    }
     ~SquareGateTest() override { AccountManager::resetSharedAccountManagerForTesting(); }
 
     static void signIn() {

@@ -1,0 +1,106 @@
+#include "feed/screens/ZVSquareViewController.h"
+
+#include "feed/ZVSquareModel.h"
+#include "feed/ZVSquareRequestOperator.h"
+#include "feed/screens/ZVSquareCell.h"
+#include "feed/screens/ZVSquareLayout.h"
+#include "ui/UIColor+Hex.h"
+#include "ui/ZVRefreshFooter.h"
+#include "ui/ZVRefreshHeader.h"
+
+ZVSquareViewController::ZVSquareViewController() : ZVSquareViewController(0) {}
+
+ZVSquareViewController::ZVSquareViewController(long long category) : category_(category) {
+    setTitle("广场");
+}
+
+void ZVSquareViewController::viewDidLoad() {
+    ZVBaseViewController::viewDidLoad();
+    const auto background = colorWithHexColorString("efeff4", 1);
+    view()->setBackgroundColor(background);
+
+    const auto bounds = view()->bounds();
+    collectionView_ = std::make_shared<ui::CollectionView>(
+        gfx::Rect{0, 8, bounds.size.width, bounds.size.height - 8 - 72},
+        std::make_shared<ZVSquareLayout>());
+    collectionView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
+                                         ui::Autoresizing::FlexibleHeight);
+    auto self = std::static_pointer_cast<ZVSquareViewController>(shared_from_this());
+    collectionView_->setDataSource(std::static_pointer_cast<ui::CollectionViewDataSource>(self));
+    collectionView_->setDelegate(std::static_pointer_cast<ui::CollectionViewDelegate>(self));
+    collectionView_->registerClass<ZVSquareCell>(ZVSquareCell::kReuseIdentifier);
+    collectionView_->setBackgroundColor(background);
+    collectionView_->setShowsVerticalScrollIndicator(false);
+    collectionView_->setScrollsToTop(true);
+
+    std::weak_ptr<ZVSquareViewController> weak = self;
+    header_ = ZVRefreshHeader::headerWithRefreshingBlock([weak] {
+        if (auto grid = weak.lock()) grid->loadNewData();
+    });
+    collectionView_->addSubview(header_);
+    footer_ = ZVRefreshFooter::footerWithRefreshingBlock([weak] {
+        if (auto grid = weak.lock()) grid->loadMoreData();
+    });
+    collectionView_->addSubview(footer_);
+    view()->addSubview(collectionView_);
+
+    loadNewData();
+}
+
+void ZVSquareViewController::loadNewData() {
+    load(false);
+}
+
+void ZVSquareViewController::loadMoreData() {
+    load(true);
+}
+
+void ZVSquareViewController::load(bool more) {
+    // The answer holds the grid until it arrives, as the grid lives with its tab.
+    auto self = std::static_pointer_cast<ZVSquareViewController>(shared_from_this());
+    ZVSquareRequestOperator::getSquareListByCategory(
+        category_, kPageSize, more ? context_ : std::nullopt,
+        [self, more](std::shared_ptr<ZVSquareModel> page) {
+            if (page) self->applyPage(more, *page);
+        },
+        [self, more](const foundation::Error&) {
+            // Only the control that asked stops; a no-more-data footer stays so.
+            auto* control = more ? static_cast<ui::RefreshComponent*>(self->footer_.get())
+                                 : static_cast<ui::RefreshComponent*>(self->header_.get());
+            if (control && control->isRefreshing()) control->endRefreshing();
+        });
+}
+
+void ZVSquareViewController::applyPage(bool more, const ZVSquareModel& page) {
+    if (!more) data_.clear();
+    data_.insert(data_.end(), page.posts.begin(), page.posts.end());
+    context_ = page.context;
+    if (collectionView_) collectionView_->reloadData();
+    if (header_) header_->endRefreshing();
+    if (footer_) {
+        if (page.hasMore)
+            footer_->resetNoMoreData();
+        else
+            footer_->endRefreshingWithNoMoreData();
+    }
+}
+
+long ZVSquareViewController::collectionViewNumberOfItemsInSection(ui::CollectionView&, long) {
+    return data_.empty() ? kPlaceholderCount : static_cast<long>(data_.size());
+}
+
+std::shared_ptr<ui::CollectionViewCell>
+ZVSquareViewController::collectionViewCellForItemAtIndexPath(ui::CollectionView& collectionView,
+                                                             const ui::IndexPath& indexPath) {
+    auto cell = collectionView.dequeueReusableCellWithReuseIdentifier(
+        ZVSquareCell::kReuseIdentifier, indexPath);
+    auto card = std::dynamic_pointer_cast<ZVSquareCell>(cell);
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (card && row < data_.size()) card->updateCellWithPostModel(data_[row]);
+    return cell;
+}
+
+void ZVSquareViewController::collectionViewDidSelectItemAtIndexPath(
+    ui::CollectionView& collectionView, const ui::IndexPath& indexPath) {
+    collectionView.deselectItemAtIndexPath(indexPath, false);
+}
