@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "media/ZorResourceManager.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
@@ -67,8 +70,19 @@ class StoryDeliveryTest : public StoryManagerTest {
         serve("POST", "/event", {{"eventId", 1}});
         auto story = mixedStory();
         manager().delieverStory(story, outcome.ok(), outcome.fail());
-        EXPECT_TRUE(server.waitForRequests(3));
+        // Other traffic may reach the server first: a release before the last
+        // upload has arrived would leave it stalled until it times out.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (uploadsArrived() < 3 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(uploadsArrived(), 3u);
         return story;
+    }
+    std::size_t uploadsArrived() const {
+        std::size_t n = 0;
+        for (const auto& sent : server.requests())
+            if (sent.method == "PUT") ++n;
+        return n;
     }
     void finishUploads() {
         kits::StorageService::callbackQueue().drain();
