@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/Date.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/ImageView.h"
@@ -172,7 +173,8 @@ void NavigationBar::rebuild() {
         (top->leftBarButtonItems().empty() || top->leftItemsSupplementBackButton())) {
         std::string title =
             below->backBarButtonItem() ? below->backBarButtonItem()->title() : below->title();
-        if (title.empty()) title = "Back";
+        // The system's own back title, in the device's language.
+        if (title.empty()) title = foundation::deviceLocale().starts_with("zh") ? "返回" : "Back";
         auto back = BarButtonItem::withTitle(title, BarButtonItem::Style::Plain, [this] {
             if (backAction_) backAction_();
         });

@@ -359,6 +359,16 @@ TEST_F(ControllerTest, NavigationBarGeometryAndBackButton) {
     EXPECT_EQ(nav->topViewController(), a);
     EXPECT_EQ(bar->backButtonView(), nullptr);
 
+    // Under an untitled screen the back button has the system's title, in the
+    // device's language.
+    a->setTitle("");
+    nav->pushViewController(b, false);
+    w.runUntilIdle();
+    ASSERT_TRUE(bar->backButtonView());
+    EXPECT_EQ(bar->backButtonView()->accessibilityText(), "返回");
+    nav->popViewController(false);
+    w.runUntilIdle();
+
     // Items set later still show, and their actions run.
     int taps = 0;
     a->navigationItem().setRightBarButtonItem(
