@@ -9,7 +9,7 @@
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/ViewController.h"
 
-// The avatar steps the profile screens share: a still-image picker, the
+// The picture steps the profile screens share: a still-image picker, the
 // square cropper over a picked picture, and the JPEG of a cropped one.
 namespace avatarpicking {
 
