@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "feed/ZVPostModel.h"
 #include "feed/screens/ZVSquareCell.h"
 #include "feed/screens/ZVSquareLayout.h"
@@ -34,12 +36,20 @@ class SquareGridTest : public feedtest::FeedTest {
         window->runUntilIdle();
         return ok;
     }
-    // Sends one pull and waits for its answer to be applied.
+    // What an applied answer changes.
+    auto shown() const {
+        return std::tuple(ids(), grid->context(), grid->refreshHeader()->isRefreshing(),
+                          grid->refreshFooter()->isRefreshing(), grid->refreshFooter()->state());
+    }
+    // Sends one pull and waits for its answer to be applied: the request
+    // reaching the server says nothing of when its answer arrives.
     void pull(bool more, const std::string& reply) {
         server.once("POST", kPath, FixtureReply::json(reply));
         const auto asked = server.requests(kPath).size();
+        const auto before = shown();
         more ? grid->loadMoreData() : grid->loadNewData();
         ASSERT_TRUE(until([&] { return server.requests(kPath).size() > asked; }));
+        ASSERT_TRUE(until([&] { return shown() != before; }));
         settle();
         window->runUntilIdle();
     }
