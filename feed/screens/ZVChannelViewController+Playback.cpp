@@ -30,7 +30,10 @@ bool ZVChannelViewController::checkIsPriceLimit(const ZVPostModel& post) const {
 }
 
 gfx::Rect ZVChannelViewController::videoRectInView(ZVPostCellVideo& cell) const {
-    return cell.convertRectToView(getCellVideoRect(), viewIfLoaded().get());
+    auto view = viewIfLoaded();
+    // A cell the table has taken off for reuse is nowhere on the page.
+    if (!view || !cell.isDescendantOfView(view.get())) return {};
+    return cell.convertRectToView(getCellVideoRect(), view.get());
 }
 
 void ZVChannelViewController::checkAndAutoPlayVideoCell() {

@@ -10,6 +10,7 @@
 #include "feed/ZVPostModel.h"
 #include "feed/screens/ZVChannelViewDelegate.h"
 #include "media/UIImageView+ZorCache.h"
+#include "paid/ZVPriceView.h"
 #include "paid/ZVRewardRequestOperator.h"
 #include "platform/av/VideoPlayer.h"
 #include "platform/foundation/Date.h"
@@ -198,6 +199,15 @@ void ZVPostCellVideo::initContentViews() {
                               ui::ControlEvents::TouchUpInside);
     card->addSubview(btnFullScreen_);
 
+    priceView_ =
+        std::make_shared<ZVPriceView>(ZVPriceStyle{{0, "dcdcdc"}, {1, "707070"}, {2, 25LL}});
+    priceView_->addGestureRecognizer(
+        std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
+            if (auto cell = weak.lock()) cell->onClickPrice();
+        }));
+    priceView_->setHidden(true);
+    card->addSubview(priceView_);
+
     btnRewardVoteSpace_ = std::make_shared<ui::Button>(gfx::Rect{0, 0, kPill, kPill});
     btnRewardVoteSpace_->layer()->setCornerRadius(12);
     btnRewardVoteSpace_->setClipsToBounds(true);
@@ -323,7 +333,16 @@ void ZVPostCellVideo::updateBottom() {
 }
 
 void ZVPostCellVideo::layoutPrice() {
-    // The price tag comes with the paid views.
+    const auto& post = *postModel();
+    if (!post.price || *post.price == -1) {
+        priceView_->setHidden(true);
+        return;
+    }
+    // Pinned to the like pill's top and 7 in from the card's left; the tag
+    // sizes itself from there.
+    const auto at = priceView_->frame();
+    priceView_->setFrame({7, likeSpace()->frame().y(), at.width(), at.height()});
+    priceView_->updateViewWithPrice(*post.price, isTrue(post.unlocked), isMy());
 }
 
 void ZVPostCellVideo::layoutVotePill() {

@@ -3,7 +3,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "account/ZVUserInfoSimpleModel.h"
 #include "feed/screens/ZVPostCellVideo.h"
+#include "paid/ZVPriceView.h"
 #include "platform/av/VideoPlayer.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
@@ -337,13 +339,35 @@ TEST_F(VideoCellTest, VoteOncePerPost) {
     }
 }
 
-TEST_F(VideoCellTest, PriceTapUnlocksOnlyOthersPosts) {
-    for (long long author : {7LL, feedtest::kMyUid}) {
+TEST_F(VideoCellTest, PriceTagUnlocksOnlyOthersPosts) {
+    struct Case {
+        long long author;
+        json extra;
+        const char* text;  // none: no tag
+        bool unlock;
+    };
+    const std::vector<Case> cases = {
+        {7, {{"price", 30}}, "30    ", true},
+        {7, {{"price", 30}, {"unlocked", 1}}, "已解锁", true},
+        {feedtest::kMyUid, {{"price", 30}}, "30    ", false},
+        {7, {{"price", -1}}, nullptr, false},
+        {7, json::object(), nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extra.dump() + " by " + std::to_string(c.author));
         events->log.clear();
-        auto cell = shown(post(1, 1, {{"uid", author}, {"price", 30}}));
-        cell->onClickPrice();
-        EXPECT_EQ(events->log, author == feedtest::kMyUid ? std::vector<std::string>{}
-                                                          : std::vector<std::string>{"unlock"});
+        auto p = post(1, 1, c.extra);
+        p->userInfoSimple->uid = c.author;
+        auto cell = shown(p);
+        auto& tag = *cell->priceView();
+        EXPECT_EQ(tag.isHidden(), c.text == nullptr);
+        if (!c.text) continue;
+        EXPECT_EQ(tag.labelPrice()->text(), c.text);
+        EXPECT_EQ(tag.frame().origin, (gfx::Point{7, cell->likeSpace()->frame().y()}));
+        EXPECT_EQ(tag.frame().height(), 25);
+        window.tap(cell->priceView());
+        EXPECT_EQ(events->log,
+                  c.unlock ? std::vector<std::string>{"unlock"} : std::vector<std::string>{});
         cell->removeFromSuperview();
     }
 }
