@@ -30,6 +30,12 @@ void expectNear(const gfx::Rect& a, const gfx::Rect& b) {
     EXPECT_NEAR(a.height(), b.height(), 1e-6);
 }
 
+// Hears the network tool's notices.
+struct NetworkProbe : ZVNetworkDelegate {
+    bool heard = false;
+    void networkChangedTo(std::uint64_t, std::uint64_t) override { heard = true; }
+};
+
 // The channel page over video posts served by the fixture server, with the
 // network status set per test.
 class ChannelPlaybackTest : public chantest::VideoCellFixture {
@@ -37,6 +43,7 @@ class ChannelPlaybackTest : public chantest::VideoCellFixture {
     std::shared_ptr<ZVChannelViewController> page;
 
     ChannelPlaybackTest() {
+        settleNetworkTool();
         std::ifstream in(clip(true), std::ios::binary);
         server.on(
             "GET", "/v/clip.mp4",
@@ -46,6 +53,18 @@ class ChannelPlaybackTest : public chantest::VideoCellFixture {
     ~ChannelPlaybackTest() override {
         setNetwork(ZVNetworkTool::NotReachable);
         ui::Device::current().setSensedOrientation(ui::DeviceOrientation::Portrait);
+    }
+    // The tool's first reading of this machine's network arrives a moment
+    // after it is made and would overwrite the status a test sets.
+    void settleNetworkTool() {
+        static bool settled = false;
+        if (settled) return;
+        settled = true;
+        auto probe = std::make_shared<NetworkProbe>();
+        zvbus::registerObserver<ZVNetworkDelegate>(probe);
+        ZVNetworkTool::sharedNetworkTool();
+        time.waitFor([&] { return probe->heard; }, 3);
+        zvbus::unregisterObserver<ZVNetworkDelegate>(probe.get());
     }
     static void setNetwork(std::uint64_t status) {
         ZVNetworkTool::sharedNetworkTool().setNetworkStatus(status);
