@@ -310,9 +310,11 @@ TEST_F(ZVConversationViewControllerTest, ReplyRecordsLockWhileAnsweredAndGoOnSuc
     s.insertOldMessage({record});
     pump();
     const long before = rows();
-    server.once("POST", "/message",
-                zvtest::FixtureReply::json(
-                    msgtest::okReply({{"msgId", "ans"}, {"conversationId", kConversation}})));
+    auto answer = zvtest::FixtureReply::json(
+        msgtest::okReply({{"msgId", "ans"}, {"conversationId", kConversation}}));
+    // Held until the lock has been seen: a quick answer would lift it first.
+    answer.stall = true;
+    server.once("POST", "/message", answer);
     s.OnMessageRespond(record);
     pump();
     EXPECT_EQ(s.messageForType(), Screen::kTypeNormal);
@@ -322,6 +324,9 @@ TEST_F(ZVConversationViewControllerTest, ReplyRecordsLockWhileAnsweredAndGoOnSuc
     s.OnMessageRespond(record);  // ignored while locked
     EXPECT_FALSE(s.currentSysMsgRespond());
     ASSERT_TRUE(waitFor([&] { return !server.requests("/message").empty(); }));
+    EXPECT_TRUE(s.isSystemMessageRespondLocked(record));
+    server.releaseStalled();
+    ASSERT_TRUE(waitFor([&] { return !s.isSystemMessageRespondLocked(record); }));
     pump(1);
     const auto body = server.requests("/message")[0].body;
     EXPECT_NE(body.find("tok-r"), std::string::npos) << body;
