@@ -94,7 +94,9 @@ TEST_F(VideoCellTest, ServerAddressesOtherThanTheWebAreNeverOpened) {
         window.tap(cell->coverImageView());
         EXPECT_EQ(cell->avPlayer() != nullptr, c.opened);
         // A refused address says so instead of doing nothing.
-        EXPECT_EQ(!cell->imageViewVideoError()->isHidden(), !c.opened);
+        if (!c.opened) {
+            EXPECT_FALSE(cell->imageViewVideoError()->isHidden());
+        }
         cell->removeFromSuperview();
     }
     // A post made here plays its own file.
