@@ -113,6 +113,7 @@ void ZVChannelViewController::onFirstPage(PostList posts, bool isFollowChannelOw
     scrollToLastRow();
     if (!isFollowChannelOwner) showChannelFollowView();
     updatePlaceholderView();
+    firstPageShown();
 }
 
 void ZVChannelViewController::onAroundPost(PostList posts, bool isFollowChannelOwner) {
@@ -133,6 +134,7 @@ void ZVChannelViewController::onAroundPost(PostList posts, bool isFollowChannelO
     }
     if (!isFollowChannelOwner) showChannelFollowView();
     if (posts.size() < 2 && footer_) footer_->endRefreshingWithNoMoreData();
+    firstPageShown();
 }
 
 void ZVChannelViewController::applyPage(const ChannelPtr& channel, Number mStatus) {

@@ -10,6 +10,7 @@
 #include "feed/screens/ZVPostCellPicture.h"
 #include "feed/screens/ZVPostCellText.h"
 #include "feed/screens/ZVPostCellUnknown.h"
+#include "feed/screens/ZVPostCellVideo.h"
 #include "feed/screens/ZVPostCellVoice.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/BarItems.h"
@@ -27,12 +28,13 @@ namespace {
 
 // Reuse identifiers of the kinds whose cells other pieces add; until they
 // do, those rows use the fallback cell.
-constexpr const char* kVideoIdentifier = "PostCellVideo";
 constexpr const char* kRespondCommentIdentifier = "PostCellRespondComment";
 constexpr const char* kAlbumPhotoIdentifier = "PostCellAlbumPhoto";
 
 const char* reuseIdentifierFor(const ZVPostModel& post) {
     switch (post.type.value_or(0)) {
+        case ZVPostModel::Video:
+            return ZVPostCellVideo::kReuseIdentifier;
         case ZVPostModel::Picture:
             return ZVPostCellPicture::kReuseIdentifier;
         case ZVPostModel::Voice:
@@ -94,6 +96,7 @@ ZVChannelViewController::~ZVChannelViewController() {
         zvbus::unregisterObserver<ZVMembershipManagerDelegate>(this);
     }
     if (auto nav = baseNavigation_.lock()) nav->disableSlideMenu();
+    stopPlayingVideoCell();
 }
 
 void ZVChannelViewController::computeIsMy() {
@@ -153,11 +156,12 @@ void ZVChannelViewController::initViews() {
     tableView_->setAllowsSelection(false);
     tableView_->setAllowsMultipleSelection(false);
     tableView_->setContentInset({0, 0, 15, 0});
+    tableView_->registerClass(frameCell<ZVPostCellVideo>(), ZVPostCellVideo::kReuseIdentifier);
     tableView_->registerClass(frameCell<ZVPostCellPicture>(), ZVPostCellPicture::kReuseIdentifier);
     tableView_->registerClass(frameCell<ZVPostCellVoice>(), ZVPostCellVoice::kReuseIdentifier);
     tableView_->registerClass(frameCell<ZVPostCellText>(), ZVPostCellText::kReuseIdentifier);
-    for (const char* id : {ZVPostCellUnknown::kReuseIdentifier, kVideoIdentifier,
-                           kRespondCommentIdentifier, kAlbumPhotoIdentifier})
+    for (const char* id :
+         {ZVPostCellUnknown::kReuseIdentifier, kRespondCommentIdentifier, kAlbumPhotoIdentifier})
         tableView_->registerClass(unknownCell(), id);
     auto self = std::static_pointer_cast<ZVChannelViewController>(shared_from_this());
     tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
@@ -177,6 +181,7 @@ void ZVChannelViewController::initViews() {
     initPlaceholderView();
     likeUnit_ = std::make_unique<ZVLikeUnit>(view());
     initMembershipView();
+    initRespondVideoRect();
 }
 
 void ZVChannelViewController::initPlaceholderView() {
@@ -209,20 +214,24 @@ void ZVChannelViewController::viewDidAppear(bool animated) {
     ZVBaseViewController::viewDidAppear(animated);
     if (hasDidAppear_) return;
     hasDidAppear_ = true;
-    if (!openCommentBoard_) return;  // auto-play comes with the video cell
     std::weak_ptr<ZVChannelViewController> weak =
         std::static_pointer_cast<ZVChannelViewController>(shared_from_this());
-    foundation::DispatchQueue::main().async([weak] {
+    foundation::DispatchQueue::main().async([weak, board = openCommentBoard_] {
         auto page = weak.lock();
         if (!page) return;
-        page->openCommentBoard_ = false;
-        page->onClickComment();
+        if (board) {
+            page->openCommentBoard_ = false;
+            page->onClickComment();
+        } else {
+            page->firstAutoPlay();
+        }
     });
 }
 
 void ZVChannelViewController::viewWillDisappear(bool animated) {
     ZVBaseViewController::viewWillDisappear(animated);
     setTitle("");
+    if (!isVideoFullScreenPlay()) stopPlayingVideoCell();
     ZVPostChannelManager::sharedInstance().clearChannelNew(channelId_);
 }
 
@@ -230,6 +239,8 @@ void ZVChannelViewController::viewWillDisappear(bool animated) {
 
 double ZVChannelViewController::calculateCellHeightWithPostModel(const ZVPostModel& post) {
     switch (post.type.value_or(0)) {
+        case ZVPostModel::Video:
+            return ZVPostCellVideo::getCellHeight(post);
         case ZVPostModel::Picture:
             return ZVPostCellPicture::getCellHeight(post);
         case ZVPostModel::Voice:
@@ -279,22 +290,6 @@ void ZVChannelViewController::onPostOperate(const PostPtr&) {
     if (!isVisable()) return;
 }
 void ZVChannelViewController::onMembershipClick() {
-    if (!isVisable()) return;
-}
-void ZVChannelViewController::onVideoWillPlay(const VideoCellPtr&, bool&) {
-    if (!isVisable()) return;
-}
-void ZVChannelViewController::onVideoPlaying(const VideoCellPtr&) {}
-void ZVChannelViewController::onVideoPlayError(const VideoCellPtr&, const foundation::Error&) {
-    if (!isVisable()) return;
-}
-void ZVChannelViewController::onVideoStopPlay(const VideoCellPtr&) {
-    if (!isVisable()) return;
-}
-void ZVChannelViewController::onVideoFullScreen(const VideoCellPtr&,
-                                                const std::shared_ptr<ui::View>&,
-                                                const std::shared_ptr<av::Player>&,
-                                                const std::shared_ptr<ui::Layer>&) {
     if (!isVisable()) return;
 }
 void ZVChannelViewController::onLinkClick(const PostPtr&) {

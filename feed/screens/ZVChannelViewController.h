@@ -8,6 +8,7 @@
 #include "feed/ZVChannelModel.h"
 #include "feed/ZVPostChannelManager.h"
 #include "feed/screens/ZVChannelViewDelegate.h"
+#include "feed/screens/ZVFullScreenPlayViewController.h"
 #include "paid/ZVMembershipManager.h"
 #include "platform/ui/TableView.h"
 
@@ -34,7 +35,8 @@ class ZVChannelViewController : public ZVBaseViewController,
                                 public ui::TableViewDelegate,
                                 public ZVPostChannelManagerDelegate,
                                 public ZVChannelViewDelegate,
-                                public ZVMembershipManagerDelegate {
+                                public ZVMembershipManagerDelegate,
+                                public ZVFullScreenPlayDelegate {
   public:
     using PostPtr = std::shared_ptr<ZVPostModel>;
     using PostList = std::vector<PostPtr>;
@@ -131,6 +133,32 @@ class ZVChannelViewController : public ZVBaseViewController,
     void onClickPriceForUnlock(const PostPtr& post, const CellPtr& cell) override;
     void onClickDelete(const PostPtr& post, const CellPtr& cell) override;
 
+    // ---- Playback: at most one video cell plays inline, chosen by the page.
+    // Auto-play is on Wi-Fi only.
+    bool canAutoPlay() const;
+    // A video cell's picture in the cell's own coordinates.
+    static gfx::Rect getCellVideoRect();
+    // A price on another user's channel; unlocked or not.
+    bool checkIsPriceLimit(const ZVPostModel& post) const;
+    // The first visible video cell crossing the middle band starts.
+    void checkAndAutoPlayVideoCell();
+    // The playing cell stops once its picture has left the view's bounds.
+    void checkAutoStopVideoCell();
+    void autoPlayPlaceholderVideo();
+    void playVideoCell(const VideoCellPtr& cell);
+    // Stops every medium of every cell, and forgets the playing cell.
+    void stopPlayingVideoCell();
+    bool isVideoFullScreenPlay() const { return fullScreenVideoCell_ != nullptr; }
+    const VideoCellPtr& playingCell() const { return playingCell_; }
+    const VideoCellPtr& fullScreenVideoCell() const { return fullScreenVideoCell_; }
+    gfx::Rect centerRespondVideoRect() const { return centerRespondVideoRect_; }
+
+    void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool decelerate) override;
+    void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
+
+    // ---- ZVFullScreenPlayDelegate
+    void onFullScreenPlayExit() override;
+
     // The navigation bar's buttons: the comment board and the featured list.
     void onClickComment();
     void onClickChoice();
@@ -144,6 +172,12 @@ class ZVChannelViewController : public ZVBaseViewController,
     void initViews();
     void initPlaceholderView();
     void initMembershipView();
+    void initRespondVideoRect();
+    // The start after the first appearance, once the first posts are in.
+    void firstAutoPlay();
+    void firstPageShown();
+    // The cell's picture in the page view's coordinates.
+    gfx::Rect videoRectInView(ZVPostCellVideo& cell) const;
     void initData();
     void loadData();
     void queryUnreadCommentCount();
@@ -195,4 +229,8 @@ class ZVChannelViewController : public ZVBaseViewController,
     std::shared_ptr<ui::Label> labelMembershipTitle_;
     std::shared_ptr<ZVRefreshHeader> header_;
     std::shared_ptr<ZVRefreshFooter> footer_;
+    VideoCellPtr playingCell_;
+    VideoCellPtr fullScreenVideoCell_;
+    gfx::Rect centerRespondVideoRect_;
+    bool autoPlayPending_ = false;
 };

@@ -7,6 +7,7 @@
 #include "app/ZVExtensionCenter.h"
 #include "feed/ZVPostModel.h"
 #include "feed/screens/ZVChannelViewDelegate.h"
+#include "platform/foundation/Value.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -85,6 +86,18 @@ std::shared_ptr<ui::TableViewCell> ZVPostCellFrame::self() {
 
 double ZVPostCellFrame::cardWidth() {
     return ui::Screen::main().size().width - 65;
+}
+
+double ZVPostCellFrame::aspectHeight(const ZVPostModel& post) {
+    const double C = cardWidth();
+    if (!post.resourceInfoDict) return C;
+    const foundation::Value info(*post.resourceInfoDict);
+    const auto w = info["resourceWidth"], h = info["resourceHeight"];
+    if (!w.exists() || w.isNull() || !h.exists() || h.isNull()) return C;
+    const float width = static_cast<float>(w.doubleValue());
+    const float height = static_cast<float>(h.doubleValue());
+    if (!(width > 0) || !(height > 0)) return C;
+    return C * height / width;
 }
 
 gfx::AttributedString ZVPostCellFrame::contentText(const std::string& text) {
@@ -225,6 +238,7 @@ void ZVPostCellFrame::updateViews() {
     layoutContent();
     updateLike();
     updatePostPublishStatus(postModel_->localStatus);
+    didUpdateViews();
 }
 
 void ZVPostCellFrame::layoutAuthorRow() {

@@ -53,6 +53,9 @@ class ZVPostCellFrame : public ui::TableViewCell,
 
     // The card's width: the screen's width less 65.
     static double cardWidth();
+    // A card-wide media view's height: square unless the post gives a
+    // positive width and height.
+    static double aspectHeight(const ZVPostModel& post);
     // The post's text as cells draw and measure it: system font 15, line
     // spacing 4.
     static gfx::AttributedString contentText(const std::string& text);
@@ -64,7 +67,8 @@ class ZVPostCellFrame : public ui::TableViewCell,
     const PostPtr& postModel() const { return postModel_; }
 
     void updateViews();
-    void updateLike();
+    // The like pill and operate button; members add their own bottom bar.
+    virtual void updateLike();
     // 0 published, 1 failed, 2 publishing; other values change nothing.
     virtual void updatePostPublishStatus(long long state);
     virtual void updateProgress(float progress);
@@ -116,6 +120,8 @@ class ZVPostCellFrame : public ui::TableViewCell,
     // its frame.
     virtual void layoutContent() = 0;
     virtual FailedLayout failedLayout() const = 0;
+    // Runs last in updateViews, after the publish state.
+    virtual void didUpdateViews() {}
     // Bottom of the media in the card, above which the stacked trash sits.
     virtual double mediaBottom() const { return postContentView_->bounds().height(); }
     // Whether the overlay shows the progress figure, "%" sign and bar.

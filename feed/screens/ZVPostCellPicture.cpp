@@ -31,15 +31,7 @@ double contentArea(const ZVPostModel& post, double picture) {
 }  // namespace
 
 double ZVPostCellPicture::pictureHeight(const ZVPostModel& post) {
-    const double C = cardWidth();
-    if (!post.resourceInfoDict) return C;
-    const foundation::Value info(*post.resourceInfoDict);
-    const auto w = info["resourceWidth"], h = info["resourceHeight"];
-    if (!w.exists() || w.isNull() || !h.exists() || h.isNull()) return C;
-    const float width = static_cast<float>(w.doubleValue());
-    const float height = static_cast<float>(h.doubleValue());
-    if (!(width > 0) || !(height > 0)) return C;
-    return C * height / width;
+    return aspectHeight(post);
 }
 
 double ZVPostCellPicture::getCellHeight(const ZVPostModel& post) {

@@ -5,6 +5,7 @@
 #include "feed/screens/ZVPostCellPicture.h"
 #include "feed/screens/ZVPostCellText.h"
 #include "feed/screens/ZVPostCellUnknown.h"
+#include "feed/screens/ZVPostCellVideo.h"
 #include "feed/screens/ZVPostCellVoice.h"
 #include "platform/kits/analytics/Analytics.h"
 #include "platform/ui/Button.h"
@@ -101,7 +102,7 @@ TEST_F(ChannelPageTest, FirstPageShowsOneCellPerKindAtTheBottom) {
     EXPECT_TRUE(std::dynamic_pointer_cast<ZVPostCellVoice>(cellAt(1)));
     EXPECT_TRUE(std::dynamic_pointer_cast<ZVPostCellText>(cellAt(2)));
     EXPECT_TRUE(std::dynamic_pointer_cast<ZVPostCellUnknown>(cellAt(3)));  // kind 7
-    EXPECT_TRUE(std::dynamic_pointer_cast<ZVPostCellUnknown>(cellAt(4)));  // video, until its cell
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZVPostCellVideo>(cellAt(4)));
     EXPECT_DOUBLE_EQ(table.rectForRowAtIndexPath({0, 3}).height(), 5);
     shoot("channel_page_bottom.png");
 }
