@@ -9,6 +9,7 @@
 #include "platform/ui/Window.h"
 #include "ui/UIButton+EnlargeEdge.h"
 #include "ui/UIColor+Hex.h"
+#include "ui/ZVKeyboardFollower.h"
 #include "ui/ZVTopMessage.h"
 
 namespace {
@@ -30,28 +31,17 @@ std::shared_ptr<ZVTextInputView> ZVTextInputView::create() {
     auto view = std::make_shared<ZVTextInputView>();
     view->setupView();
     std::weak_ptr<ZVTextInputView> weak = view;
-    auto& center = foundation::NotificationCenter::defaultCenter();
-    view->showToken_ = center.addObserver(ui::kKeyboardWillShowNotification, {},
-                                          [weak](const foundation::Notification& n) {
-                                              if (auto self = weak.lock())
-                                                  self->keyboardWillChange(n, true);
-                                          });
-    view->hideToken_ = center.addObserver(ui::kKeyboardWillHideNotification, {},
-                                          [weak](const foundation::Notification& n) {
-                                              if (auto self = weak.lock())
-                                                  self->keyboardWillChange(n, false);
-                                          });
+    view->keyboard_ = std::make_unique<ZVKeyboardFollower>(
+        [weak](double height, double duration, unsigned options) {
+            if (auto self = weak.lock()) self->keyboardWillChange(height, duration, options);
+        });
     view->setHidden(true);
     return view;
 }
 
 ZVTextInputView::ZVTextInputView() : ui::View(ui::Screen::main().bounds()) {}
 
-ZVTextInputView::~ZVTextInputView() {
-    auto& center = foundation::NotificationCenter::defaultCenter();
-    if (showToken_) center.removeObserver(showToken_);
-    if (hideToken_) center.removeObserver(hideToken_);
-}
+ZVTextInputView::~ZVTextInputView() = default;
 
 void ZVTextInputView::setupView() {
     const gfx::Rect b = bounds();
@@ -111,16 +101,9 @@ void ZVTextInputView::placeBottom() {
     okButton_->setFrame({b.width() - 12 - os.width, (kBar - os.height) / 2, os.width, os.height});
 }
 
-void ZVTextInputView::keyboardWillChange(const foundation::Notification& note, bool showing) {
+void ZVTextInputView::keyboardWillChange(double height, double duration, unsigned options) {
     if (isHidden()) return;
-    double height = 0;
-    if (showing)
-        if (const auto* end = note.userInfo.get<gfx::Rect>(ui::kKeyboardFrameEndUserInfoKey))
-            height = end->height();
-    const double duration = note.userInfo.doubleValue(ui::kKeyboardAnimationDurationUserInfoKey);
-    const auto curve =
-        static_cast<unsigned>(note.userInfo.integerValue(ui::kKeyboardAnimationCurveUserInfoKey));
-    ui::View::animate(duration, 0, (curve & 0xF) << 16, [this, height] {
+    ui::View::animate(duration, 0, options, [this, height] {
         keyboardHeight_ = height;
         placeBottom();
     });
