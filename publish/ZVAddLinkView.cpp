@@ -8,13 +8,13 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/KeyboardWatcher.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "ui/NSString+Helpers.h"
 #include "ui/UIColor+Hex.h"
-#include "ui/ZVKeyboardFollower.h"
 #include "ui/ZVTopMessage.h"
 
 namespace {
@@ -45,10 +45,13 @@ std::shared_ptr<ZVAddLinkView> ZVAddLinkView::create() {
     auto view = std::make_shared<ZVAddLinkView>();
     view->setupView();
     std::weak_ptr<ZVAddLinkView> weak = view;
-    view->keyboard_ = std::make_unique<ZVKeyboardFollower>(
-        [weak](double height, double duration, unsigned options) {
-            if (auto self = weak.lock()) self->moveTextViewForKeyboard(height, duration, options);
-        });
+    // Inside the keyboard's own animation.
+    view->keyboard_ = std::make_unique<ui::KeyboardWatcher>([weak](double height) {
+        auto self = weak.lock();
+        if (!self || self->isHidden()) return;
+        self->keyboardHeight_ = height;
+        self->resetViewBottomFrame();
+    });
     view->setHidden(true);
     return view;
 }
@@ -149,14 +152,6 @@ void ZVAddLinkView::closeAction() {
 void ZVAddLinkView::resignFocusAction() {
     textFieldLinkName_->resignFirstResponder();
     textFieldLinkUrl_->resignFirstResponder();
-}
-
-void ZVAddLinkView::moveTextViewForKeyboard(double height, double duration, unsigned options) {
-    if (isHidden()) return;
-    ui::View::animate(duration, 0, options, [this, height] {
-        keyboardHeight_ = height;
-        resetViewBottomFrame();
-    });
 }
 
 void ZVAddLinkView::resetViewBottomFrame() {

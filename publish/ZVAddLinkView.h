@@ -7,11 +7,11 @@
 
 namespace ui {
 class Button;
+class KeyboardWatcher;
 class TextField;
 }  // namespace ui
 
 class ZVAddLinkView;
-class ZVKeyboardFollower;
 
 class ZVAddLinkViewDelegate {
   public:
@@ -55,7 +55,6 @@ class ZVAddLinkView : public ui::View {
 
   private:
     void setupView();
-    void moveTextViewForKeyboard(double height, double duration, unsigned options);
     void resetViewBottomFrame();
 
     std::weak_ptr<ZVAddLinkViewDelegate> delegate_;
@@ -64,5 +63,5 @@ class ZVAddLinkView : public ui::View {
     std::shared_ptr<ui::View> viewContent_;
     std::shared_ptr<ui::Button> finishButton_;
     double keyboardHeight_ = 0;
-    std::unique_ptr<ZVKeyboardFollower> keyboard_;
+    std::unique_ptr<ui::KeyboardWatcher> keyboard_;
 };

@@ -9,7 +9,6 @@
 #include "platform/ui/Window.h"
 #include "ui/UIButton+EnlargeEdge.h"
 #include "ui/UIColor+Hex.h"
-#include "ui/ZVKeyboardFollower.h"
 #include "ui/ZVTopMessage.h"
 
 namespace {
@@ -31,10 +30,12 @@ std::shared_ptr<ZVTextInputView> ZVTextInputView::create() {
     auto view = std::make_shared<ZVTextInputView>();
     view->setupView();
     std::weak_ptr<ZVTextInputView> weak = view;
-    view->keyboard_ = std::make_unique<ZVKeyboardFollower>(
-        [weak](double height, double duration, unsigned options) {
-            if (auto self = weak.lock()) self->keyboardWillChange(height, duration, options);
-        });
+    view->keyboard_ = std::make_unique<ui::KeyboardWatcher>([weak](double height) {
+        auto self = weak.lock();
+        if (!self || self->isHidden()) return;
+        self->keyboardHeight_ = height;
+        self->placeBottom();
+    });
     view->setHidden(true);
     return view;
 }
@@ -99,14 +100,6 @@ void ZVTextInputView::placeBottom() {
     const gfx::Size cs = closeButton_->frame().size, os = okButton_->frame().size;
     closeButton_->setFrame({12, (kBar - cs.height) / 2, cs.width, cs.height});
     okButton_->setFrame({b.width() - 12 - os.width, (kBar - os.height) / 2, os.width, os.height});
-}
-
-void ZVTextInputView::keyboardWillChange(double height, double duration, unsigned options) {
-    if (isHidden()) return;
-    ui::View::animate(duration, 0, options, [this, height] {
-        keyboardHeight_ = height;
-        placeBottom();
-    });
 }
 
 void ZVTextInputView::show() {

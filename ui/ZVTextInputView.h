@@ -5,10 +5,10 @@
 #include <string>
 
 #include "platform/graphics/AttributedString.h"
+#include "platform/ui/KeyboardWatcher.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/View.h"
 
-class ZVKeyboardFollower;
 class ZVMessageTextView;
 class ZVTextInputView;
 
@@ -63,7 +63,6 @@ class ZVTextInputView : public ui::View, public ui::TextViewDelegate {
 
   private:
     void setupView();
-    void keyboardWillChange(double height, double duration, unsigned options);
     void placeBottom();
 
     std::int64_t minLenght_ = 1;
@@ -75,5 +74,5 @@ class ZVTextInputView : public ui::View, public ui::TextViewDelegate {
     std::shared_ptr<ui::Button> closeButton_;
     std::shared_ptr<ui::Button> okButton_;
     double keyboardHeight_ = 0;
-    std::unique_ptr<ZVKeyboardFollower> keyboard_;
+    std::unique_ptr<ui::KeyboardWatcher> keyboard_;
 };
