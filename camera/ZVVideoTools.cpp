@@ -25,3 +25,9 @@ void ZVVideoTools::thumbnailImageForVideo(const std::string& path, double second
         }
     });
 }
+
+gfx::Size ZVVideoTools::getVideoSize(const std::string& path) {
+    const std::shared_ptr<av::Asset> asset = av::Asset::open(path);
+    const av::AssetTrack* track = asset ? asset->firstTrack(av::MediaType::Video) : nullptr;
+    return track ? track->displaySize() : gfx::Size{};
+}

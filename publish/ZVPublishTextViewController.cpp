@@ -7,6 +7,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "publish/ZVComposeText.h"
 #include "ui/UIColor+Hex.h"
 
 namespace {
@@ -102,16 +103,11 @@ void ZVPublishTextViewController::textViewDidEndEditing(ui::TextView& textView) 
 bool ZVPublishTextViewController::textViewShouldChangeTextInRange(ui::TextView& textView,
                                                                   foundation::TextRange,
                                                                   const std::string& replacement) {
-    if (replacement != "\n") return true;
-    textView.resignFirstResponder();
-    return false;
+    return composeTextShouldChange(textView, replacement);
 }
 
 void ZVPublishTextViewController::textViewDidChange(ui::TextView& textView) {
-    // Cut so that an emoji is never split in half.
-    if (foundation::utf16Length(textView.text()) > kMaxLength)
-        textView.setText(foundation::utf16Prefix(textView.text(), kMaxLength));
-    labelCharCount_->setText(counterText(foundation::utf16Length(textView.text())));
+    labelCharCount_->setText(composeTextCutToLimit(textView, kMaxLength));
     placeCounter();
 }
 

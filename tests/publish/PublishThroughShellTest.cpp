@@ -10,45 +10,23 @@
 #include "publish/ZVPublichPictureForMembershipViewController.h"
 #include "publish/ZVPublishAudioViewController.h"
 #include "publish/ZVPublishTextViewController.h"
-#include "tests/app/shell/ShellTestSupport.h"
+#include "tests/publish/PublishShellSupport.h"
 #include "tests/support/MediaFixtures.h"
-#include "tests/support/StorageBucket.h"
 
 namespace {
 
-using zvtest::FixtureReply;
-
-constexpr long long kChannel = 77;
-
 // The publish menu, the composing screen, the shell's hand-off and the post
 // pipeline together, against the fixture server.
-class PublishThroughShellTest : public zvtest::ShellTest {
+class PublishThroughShellTest : public zvtest::PublishShellTest {
   protected:
-    PublishThroughShellTest()
-        : imageBucket(server, "oss-zorvel-story", zvtest::kTestStorageKeyId,
-                      zvtest::kTestStorageKeySecret),
-          videoBucket(server, "oss-zorvel-video", zvtest::kTestStorageKeyId,
-                      zvtest::kTestStorageKeySecret) {
-        imageBucket.setPublicRead(true);
-        videoBucket.setPublicRead(true);
-        server.on("POST", "/channel/list", FixtureReply::json(R"({"status": 0, "data": []})"));
-        server.on("POST", "/post",
-                  FixtureReply::json(R"({"status": 0, "data": {"postId": 9001, "indexId": 17}})"));
+    PublishThroughShellTest() {
         av::AudioSession::shared().reset();
         setenv("ZORVEL_AUDIO_INPUT", zvtest::makeToneWav(home.path() / "tone.wav", 5, 8000).c_str(),
                1);
-        auto me = std::make_shared<UserInfo>();
-        me->uid = 5;
-        me->token = "t";
-        me->leancloudClientId = "shelluser5";
-        me->defaultChannelId = kChannel;
-        AccountManager::sharedAccountManager().updateCurrentUserForLogin(me);
-        time.runUntilIdle();
     }
     ~PublishThroughShellTest() override {
         unsetenv("ZORVEL_AUDIO_INPUT");
         av::AudioSession::shared().reset();
-        ZVPostChannelManager::sharedInstance().logout();
     }
     template <class Screen>
     std::shared_ptr<Screen> choose(int tag) {
@@ -68,9 +46,6 @@ class PublishThroughShellTest : public zvtest::ShellTest {
         auto sent = server.requests("/post");
         return sent.empty() ? std::map<std::string, std::string>{} : sent.back().form;
     }
-
-    zvtest::StorageBucket imageBucket;
-    zvtest::StorageBucket videoBucket;
 };
 
 TEST_F(PublishThroughShellTest, AVoiceClipIsUploadedThenPublished) {
