@@ -2,6 +2,7 @@
 
 #include "feed/ZVSquareModel.h"
 #include "feed/ZVSquareRequestOperator.h"
+#include "feed/screens/ZVGridPaging.h"
 #include "feed/screens/ZVSquareCell.h"
 #include "feed/screens/ZVSquareLayout.h"
 #include "ui/UIColor+Hex.h"
@@ -64,25 +65,15 @@ void ZVSquareViewController::load(bool more) {
             if (page) self->applyPage(more, *page);
         },
         [self, more](const foundation::Error&) {
-            // Only the control that asked stops; a no-more-data footer stays so.
-            auto* control = more ? static_cast<ui::RefreshComponent*>(self->footer_.get())
-                                 : static_cast<ui::RefreshComponent*>(self->header_.get());
-            if (control && control->isRefreshing()) control->endRefreshing();
+            endFailedPaging(self->header_.get(), self->footer_.get(), more);
         });
 }
 
 void ZVSquareViewController::applyPage(bool more, const ZVSquareModel& page) {
-    if (!more) data_.clear();
-    data_.insert(data_.end(), page.posts.begin(), page.posts.end());
+    applyPageItems(data_, page.posts, more);
     context_ = page.context;
     if (collectionView_) collectionView_->reloadData();
-    if (header_) header_->endRefreshing();
-    if (footer_) {
-        if (page.hasMore)
-            footer_->resetNoMoreData();
-        else
-            footer_->endRefreshingWithNoMoreData();
-    }
+    endPagingControls(header_.get(), footer_.get(), page.hasMore);
 }
 
 long ZVSquareViewController::collectionViewNumberOfItemsInSection(ui::CollectionView&, long) {

@@ -48,6 +48,12 @@ class ShellTest : public ApiServerTest {
   protected:
     ShellTest() {
         kits::Analytics::shared().reset();
+        // The grids the shell shows first (the square's first category and the discovery
+        // tab) answer empty pages, so that no failed request counts an event.
+        for (const char* grid : {"/square/2/posts", "/square/4/posts"})
+            server.on(
+                "POST", grid,
+                zvtest::FixtureReply::json(R"({"status":0,"data":{"list":[],"hasMore":false}})"));
         ZVPostChannelManager::sharedInstance().logout();
         ui::testing::clearShownAlerts();
     }

@@ -19,6 +19,14 @@ void expectFrame(const gfx::Rect& actual, const gfx::Rect& expected) {
     EXPECT_NEAR(actual.height(), expected.height(), 0.001);
 }
 
+// Events other than failed requests: the grids behind the tabs load as they
+// show, and an answer may land while a test counts.
+std::size_t eventsBesidesHttpErrors() {
+    std::size_t n = 0;
+    for (const auto& e : kits::Analytics::shared().events()) n += e.id != "http_error";
+    return n;
+}
+
 bool badgeShown(const ZVCustomTabBarController& shell, std::size_t tab) {
     auto badge = ui::ButtonBadge::of(*shell.tabButton(tab));
     return badge && badge->isShown();
@@ -52,7 +60,7 @@ TEST_F(ShellTest, TabsSwitchOnTouchDownAndCountTheirEvents) {
     auto& analytics = kits::Analytics::shared();
     EXPECT_EQ(analytics.count("channel_in"), 1u);
     EXPECT_EQ(analytics.count("homepage_in"), 1u);
-    EXPECT_EQ(analytics.events().size(), 2u);
+    EXPECT_EQ(eventsBesidesHttpErrors(), 2u);
     EXPECT_EQ(window.visibleViewController()->title(), "广场");
 }
 
@@ -64,7 +72,7 @@ TEST_F(ShellTest, TouchingTheSelectedTabAsksItsListsToScrollToTheTop) {
     ASSERT_EQ(scrolls.received.size(), 1u);
     EXPECT_EQ(scrolls.received[0].userInfo.integerValue("index"), 2);
     EXPECT_EQ(shell->selectedIndex(), 2u);
-    EXPECT_EQ(kits::Analytics::shared().events().size(), 0u);
+    EXPECT_EQ(eventsBesidesHttpErrors(), 0u);
 }
 
 TEST_F(ShellTest, ChannelBadgeShowsADotUnlessTheChannelTabIsSelected) {

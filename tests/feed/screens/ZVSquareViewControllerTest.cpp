@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <tuple>
-
 #include "feed/ZVPostModel.h"
 #include "feed/screens/ZVSquareCell.h"
 #include "feed/screens/ZVSquareLayout.h"
@@ -36,22 +34,21 @@ class SquareGridTest : public feedtest::FeedTest {
         window->runUntilIdle();
         return ok;
     }
-    // What an applied answer changes.
-    auto shown() const {
-        return std::tuple(ids(), grid->context(), grid->refreshHeader()->isRefreshing(),
-                          grid->refreshFooter()->isRefreshing(), grid->refreshFooter()->state());
+    // What a page's answer changes, to wait for it.
+    auto snapshot() const {
+        return std::make_tuple(ids(), grid->context(), grid->refreshFooter()->state(),
+                               grid->refreshHeader()->isRefreshing());
     }
-    // Sends one pull and waits for its answer to be applied: the request
-    // reaching the server says nothing of when its answer arrives.
+    // Sends one pull and waits for its answer to be applied: each pull here
+    // changes the posts, the context or the state of a control.
     void pull(bool more, const std::string& reply) {
         server.once("POST", kPath, FixtureReply::json(reply));
-        const auto asked = server.requests(kPath).size();
-        const auto before = shown();
+        const auto before = snapshot();
         more ? grid->loadMoreData() : grid->loadNewData();
-        ASSERT_TRUE(until([&] { return server.requests(kPath).size() > asked; }));
-        ASSERT_TRUE(until([&] { return shown() != before; }));
-        settle();
-        window->runUntilIdle();
+        ASSERT_TRUE(until([&] {
+            window->runUntilIdle();
+            return snapshot() != before;
+        }));
     }
     std::map<std::string, std::string> lastForm() const {
         return server.requests(kPath).back().form;

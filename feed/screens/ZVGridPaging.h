@@ -1,0 +1,26 @@
+#pragma once
+
+#include <vector>
+
+namespace ui {
+class RefreshBackFooter;
+class RefreshComponent;
+}  // namespace ui
+
+// The paging convention of the square, discovery and featured grids: a pull
+// at the top asks the first page, a pull at the bottom the next one.
+
+// A page arrived: it replaces the list (first page) or is appended.
+template <class T>
+void applyPageItems(std::vector<T>& list, const std::vector<T>& page, bool more) {
+    if (!more) list.clear();
+    list.insert(list.end(), page.begin(), page.end());
+}
+
+// After a page: the header stops; the footer goes idle when more follow and
+// shows that there is no more data otherwise. Either control may be absent.
+void endPagingControls(ui::RefreshComponent* header, ui::RefreshBackFooter* footer, bool hasMore);
+
+// After a failed page only the control that asked stops; a footer with no
+// more data stays so.
+void endFailedPaging(ui::RefreshComponent* header, ui::RefreshComponent* footer, bool more);
