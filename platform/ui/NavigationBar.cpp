@@ -146,7 +146,21 @@ void NavigationBar::forgetItems() {
 
 void NavigationBar::setBarTintColor(std::optional<gfx::Color> c) {
     barTintColor_ = c;
-    setBackgroundColor(c ? c : std::optional<gfx::Color>(gfx::Color::white(0.97)));
+    if (!backgroundImage_)
+        setBackgroundColor(c ? c : std::optional<gfx::Color>(gfx::Color::white(0.97)));
+}
+
+void NavigationBar::setBackgroundImage(gfx::ImagePtr image) {
+    backgroundImage_ = std::move(image);
+    if (backgroundImage_)
+        setBackgroundColor(gfx::Color::clear());
+    else
+        setBarTintColor(barTintColor_);
+    setNeedsDisplay();
+}
+
+void NavigationBar::drawRect(gfx::Context& context, const Rect&) {
+    if (backgroundImage_) context.drawImage(*backgroundImage_, bounds());
 }
 
 std::shared_ptr<View> NavigationBar::viewFor(const std::shared_ptr<BarButtonItem>& item) {

@@ -78,9 +78,9 @@ class NavigationBar : public View {
     bool isTranslucent() const { return translucent_; }
     void setTranslucent(bool on) { translucent_ = on; }
     const gfx::ImagePtr& backgroundImage() const { return backgroundImage_; }
-    void setBackgroundImage(gfx::ImagePtr image) {
-        backgroundImage_ = std::move(image), setNeedsDisplay();
-    }
+    // Drawn over the whole bar in place of the bar tint colour (a clear image
+    // leaves the bar see-through); none gives the tint colour back.
+    void setBackgroundImage(gfx::ImagePtr image);
     // The hairline under the bar; none gives the default line.
     const gfx::ImagePtr& shadowImage() const { return shadowImage_; }
     void setShadowImage(gfx::ImagePtr image);
@@ -98,6 +98,7 @@ class NavigationBar : public View {
     const std::vector<std::shared_ptr<View>>& rightItemViews() const { return rightViews_; }
 
     void layoutSubviews() override;
+    void drawRect(gfx::Context& context, const gfx::Rect& rect) override;
     gfx::Size sizeThatFits(gfx::Size size) const override { return {size.width, kHeight}; }
 
   private:
