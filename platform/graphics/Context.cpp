@@ -635,4 +635,19 @@ bool BitmapSurface::writePng(const std::string& path) const {
     return makeImage()->writePng(path);
 }
 
+namespace internal {
+
+void drawOnPixels(PixelBuffer& pixels, double scale, const std::function<void(Context&)>& draw) {
+    auto surface = wrapPixels(pixels);
+    cairo_t* cr = cairo_create(surface.get());
+    cairo_scale(cr, scale, scale);
+    {
+        Context context(std::make_unique<Context::Impl>(cr));
+        if (draw) draw(context);
+    }
+    cairo_surface_flush(surface.get());
+}
+
+}  // namespace internal
+
 }  // namespace gfx

@@ -237,10 +237,17 @@ ImagePtr Image::cropped(const Rect& rect) const {
 ImagePtr Image::render(Size size, double scale, bool opaque,
                        const std::function<void(Context&)>& draw) {
     if (size.width <= 0 || size.height <= 0) return nullptr;
-    BitmapSurface surface = BitmapSurface::forSize(size, scale > 0 ? scale : 1);
-    if (opaque) surface.clear(Color::black());
-    if (draw) draw(surface.context());
-    return surface.makeImage();
+    if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
+    // Pixel sides as a bitmap surface rounds them; drawn in place, since a
+    // surface's copy would cost a second buffer of a large picture.
+    auto side = [scale](double v) {
+        const double px = std::ceil((std::isfinite(v) ? v : 0) * scale - 1e-9);
+        return static_cast<int>(std::clamp(px, 1.0, 32767.0));
+    };
+    PixelBuffer pixels(side(size.width), side(size.height));
+    if (opaque) std::fill(pixels.pixels.begin(), pixels.pixels.end(), 0xFF000000u);
+    internal::drawOnPixels(pixels, scale, draw);
+    return fromPixels(std::move(pixels), scale);
 }
 
 AffineTransform orientationTransform(ImageOrientation o, double w, double h) {

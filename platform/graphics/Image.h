@@ -53,9 +53,9 @@ class Image {
     // JPEG's orientation tag becomes the image's orientation.
     static ImagePtr fromData(const std::vector<std::uint8_t>& bytes, double scale = 1);
     static ImagePtr fromData(const std::uint8_t* bytes, std::size_t size, double scale = 1);
-    // Reduced while decoding: a JPEG comes out at the smallest of 1/8, 1/4 and
-    // 1/2 of its stored pixel size that largeEnough(width, height) accepts, else
-    // in full; other formats in full. For thumbnails of large photos.
+    // Reduced while decoding: a JPEG comes out at the smallest m/8 (m = 1 … 7)
+    // of its stored pixel size that largeEnough(width, height) accepts, else in
+    // full; other formats in full. For smaller copies of large photos.
     static ImagePtr fromDataReduced(const std::uint8_t* bytes, std::size_t size,
                                     const std::function<bool(int width, int height)>& largeEnough);
     // From a file; "@2x"/"@3x" before the extension sets the scale.

@@ -240,3 +240,32 @@ TEST(ImageTest, NineSlicesKeepCapsAndShrinkThemWhenTooBig) {
     EXPECT_EQ(narrow[1].destination, Rect(10, 0, 5, 30));
     EXPECT_EQ(narrow[1].source, Rect(20, 0, 10, 30));
 }
+
+TEST(ImageTest, ReducedDecodingTakesTheSmallestEighthLargeEnough) {
+    const int cell = 80;  // 240 × 160 stored
+    const auto jpeg = *Image::fromPixels(gridPixels(cell))->jpegData(0.9);
+    const struct {
+        int minWidth, width;
+    } cases[] = {{1, 30}, {31, 60}, {100, 120}, {150, 150}, {200, 210}, {211, 240}, {1000, 240}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.minWidth);
+        auto image = Image::fromDataReduced(jpeg.data(), jpeg.size(),
+                                            [&](int w, int) { return w >= c.minWidth; });
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->pixelWidth(), c.width);
+        EXPECT_EQ(image->pixelHeight(), c.width * 2 / 3);
+        expectCorners(*image, kOrientations[0], c.width / 3, 0.08);
+    }
+}
+
+TEST(ImageTest, JpegDropsAlphaKeepingPremultipliedColour) {
+    // Half-transparent red is stored premultiplied: it encodes as dark red, and
+    // clear as black.
+    PixelBuffer p(16, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) p.pixels[y * 16 + x] = x < 8 ? 0x80800000u : 0u;
+    auto decoded = Image::fromData(*Image::fromPixels(p)->jpegData(1));
+    ASSERT_TRUE(decoded);
+    EXPECT_TRUE(near(decoded->colorAt(3, 4), Color::fromRGB(0x800000), 0.03));
+    EXPECT_TRUE(near(decoded->colorAt(12, 4), Color::black(), 0.03));
+}

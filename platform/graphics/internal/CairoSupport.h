@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <functional>
 #include <memory>
 
 #include "platform/graphics/Image.h"
@@ -22,6 +23,10 @@ inline SurfacePtr wrapPixels(const PixelBuffer& pixels) {
         reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels.pixels.data())),
         CAIRO_FORMAT_ARGB32, pixels.width, pixels.height, pixels.width * 4));
 }
+
+// Draws straight onto the buffer's pixels through a context whose user space
+// is in points at the scale; the buffer is the picture, with no copy.
+void drawOnPixels(PixelBuffer& pixels, double scale, const std::function<void(Context&)>& draw);
 
 inline cairo_matrix_t toCairo(const AffineTransform& t) {
     cairo_matrix_t m;

@@ -1,5 +1,7 @@
 #include "platform/graphics/internal/Codecs.h"
 
+#include <algorithm>
+#include <bit>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +60,11 @@ std::vector<std::uint8_t> exifBlock(ImageOrientation o) {
             0,    0,    0,   0,   0, 0};  // no next directory
 }
 
+// The pixel words' bytes in memory order, as libjpeg-turbo names them; the alpha
+// byte comes out as 0xFF when decoding and is skipped when encoding.
+constexpr J_COLOR_SPACE kPixelWordSpace =
+    std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+
 struct JpegError {
     jpeg_error_mgr mgr;
     std::jmp_buf jump;
@@ -106,49 +113,55 @@ std::optional<Decoded> decodeJpeg(const std::uint8_t* data, std::size_t size,
             int tag = exifOrientation(m->data, m->data_length);
             if (tag != 1) out.orientation = orientationFromExif(tag);
         }
-    bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
-    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    if (cmyk) cinfo.out_color_space = JCS_CMYK;
     if (static_cast<std::int64_t>(cinfo.image_width) * cinfo.image_height >
             PixelBuffer::kMaxPixels ||
         cinfo.image_width == 0 || cinfo.image_height == 0) {
         jpeg_destroy_decompress(&cinfo);
         return std::nullopt;
     }
-    // The DCT's own scaling skips most of the work for a small result.
+    // The DCT's own scaling (m/8) skips most of the work for a smaller result
+    // and leaves little for a later resize.
     if (largeEnough) {
-        cinfo.scale_num = 1;
-        for (unsigned denom : {8u, 4u, 2u, 1u}) {
-            cinfo.scale_denom = denom;
+        cinfo.scale_denom = 8;
+        for (unsigned num = 1; num <= 8; ++num) {
+            cinfo.scale_num = num;
             jpeg_calc_output_dimensions(&cinfo);
-            if (denom == 1 || largeEnough(static_cast<int>(cinfo.output_width),
-                                          static_cast<int>(cinfo.output_height)))
+            if (num == 8 || largeEnough(static_cast<int>(cinfo.output_width),
+                                        static_cast<int>(cinfo.output_height)))
                 break;
         }
     }
+    // Other colour spaces come straight out as the pixel words' bytes, opaque.
+    if (!cmyk) cinfo.out_color_space = kPixelWordSpace;
     jpeg_start_decompress(&cinfo);
     int w = static_cast<int>(cinfo.output_width), h = static_cast<int>(cinfo.output_height);
-    int comps = cinfo.output_components;
     out.pixels = PixelBuffer(w, h);
-    row.resize(static_cast<std::size_t>(w) * comps);
-    while (cinfo.output_scanline < cinfo.output_height) {
-        int y = static_cast<int>(cinfo.output_scanline);
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_read_scanlines(&cinfo, rows, 1);
-        std::uint32_t* dst = out.pixels.pixels.data() + static_cast<std::size_t>(y) * w;
-        for (int x = 0; x < w; ++x) {
-            const std::uint8_t* s = row.data() + static_cast<std::size_t>(x) * comps;
-            unsigned r, g, b;
-            if (cmyk) {  // Adobe files store CMYK inverted
-                unsigned k = s[3];
-                r = s[0] * k / 255;
-                g = s[1] * k / 255;
-                b = s[2] * k / 255;
-            } else {
-                r = s[0];
-                g = s[1];
-                b = s[2];
+    if (!cmyk) {
+        while (cinfo.output_scanline < cinfo.output_height) {
+            JSAMPROW rows[16];
+            const auto first = cinfo.output_scanline;
+            const auto count = std::min<JDIMENSION>(16, cinfo.output_height - first);
+            for (JDIMENSION i = 0; i < count; ++i)
+                rows[i] = reinterpret_cast<JSAMPROW>(out.pixels.pixels.data() +
+                                                     static_cast<std::size_t>(first + i) * w);
+            jpeg_read_scanlines(&cinfo, rows, count);
+        }
+    } else {
+        row.resize(static_cast<std::size_t>(w) * 4);
+        while (cinfo.output_scanline < cinfo.output_height) {
+            int y = static_cast<int>(cinfo.output_scanline);
+            JSAMPROW rows[1] = {row.data()};
+            jpeg_read_scanlines(&cinfo, rows, 1);
+            std::uint32_t* dst = out.pixels.pixels.data() + static_cast<std::size_t>(y) * w;
+            for (int x = 0; x < w; ++x) {
+                // Adobe files store CMYK inverted.
+                const std::uint8_t* s = row.data() + static_cast<std::size_t>(x) * 4;
+                const unsigned k = s[3];
+                dst[x] =
+                    0xFF000000u | (s[0] * k / 255) << 16 | (s[1] * k / 255) << 8 | s[2] * k / 255;
             }
-            dst[x] = 0xFF000000u | r << 16 | g << 8 | b;
         }
     }
     jpeg_finish_decompress(&cinfo);
@@ -201,16 +214,13 @@ std::optional<std::vector<std::uint8_t>> encodeJpeg(const PixelBuffer& pixels, d
     struct State {
         unsigned char* buffer = nullptr;
         unsigned long length = 0;
-        std::vector<std::uint8_t> row;
         std::vector<std::uint8_t> exif;
         ~State() { std::free(buffer); }
     };
     const auto state = std::make_unique<State>();
-    state->row.resize(static_cast<std::size_t>(pixels.width) * 3);
     state->exif = exifBlock(orientation);
     unsigned char*& buffer = state->buffer;
     unsigned long& length = state->length;
-    std::vector<std::uint8_t>& row = state->row;
     const std::vector<std::uint8_t>& exif = state->exif;
     if (setjmp(err.jump)) {
         jpeg_destroy_compress(&cinfo);
@@ -220,24 +230,23 @@ std::optional<std::vector<std::uint8_t>> encodeJpeg(const PixelBuffer& pixels, d
     jpeg_mem_dest(&cinfo, &buffer, &length);
     cinfo.image_width = static_cast<JDIMENSION>(pixels.width);
     cinfo.image_height = static_cast<JDIMENSION>(pixels.height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
+    // Premultiplied colour without its alpha, read from the pixel words as they
+    // stand: transparency comes out as black.
+    cinfo.input_components = 4;
+    cinfo.in_color_space = kPixelWordSpace;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, static_cast<int>(std::clamp(quality, 0.0, 1.0) * 100 + 0.5), TRUE);
     jpeg_start_compress(&cinfo, TRUE);
     if (orientation != ImageOrientation::Up)
         jpeg_write_marker(&cinfo, JPEG_APP0 + 1, exif.data(), static_cast<unsigned>(exif.size()));
     while (cinfo.next_scanline < cinfo.image_height) {
-        // Premultiplied colour without its alpha: transparency comes out as black.
-        const std::uint32_t* src =
-            pixels.pixels.data() + static_cast<std::size_t>(cinfo.next_scanline) * pixels.width;
-        for (int x = 0; x < pixels.width; ++x) {
-            row[x * 3] = static_cast<std::uint8_t>(src[x] >> 16);
-            row[x * 3 + 1] = static_cast<std::uint8_t>(src[x] >> 8);
-            row[x * 3 + 2] = static_cast<std::uint8_t>(src[x]);
-        }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
+        JSAMPROW rows[16];
+        const auto first = cinfo.next_scanline;
+        const auto count = std::min<JDIMENSION>(16, cinfo.image_height - first);
+        for (JDIMENSION i = 0; i < count; ++i)
+            rows[i] = const_cast<JSAMPROW>(reinterpret_cast<const JSAMPLE*>(
+                pixels.pixels.data() + static_cast<std::size_t>(first + i) * pixels.width));
+        jpeg_write_scanlines(&cinfo, rows, count);
     }
     jpeg_finish_compress(&cinfo);
     std::vector<std::uint8_t> out(buffer, buffer + length);

@@ -18,7 +18,7 @@ struct Decoded {
     ImageOrientation orientation = ImageOrientation::Up;
 };
 
-// With largeEnough, a JPEG is decoded at the smallest of 1/8, 1/4, 1/2 of its
+// With largeEnough, a JPEG is decoded at the smallest m/8 (m = 1 … 7) of its
 // size that the check accepts (else in full); other formats always in full.
 using SizeCheck = std::function<bool(int width, int height)>;
 std::optional<Decoded> decodeImage(const std::uint8_t* data, std::size_t size,
