@@ -146,7 +146,27 @@ void NavigationBar::forgetItems() {
 
 void NavigationBar::setBarTintColor(std::optional<gfx::Color> c) {
     barTintColor_ = c;
-    setBackgroundColor(c ? c : std::optional<gfx::Color>(gfx::Color::white(0.97)));
+    updateBackground();
+}
+
+void NavigationBar::setTranslucent(bool on) {
+    translucent_ = on;
+    updateBackground();
+}
+
+void NavigationBar::setBackgroundImage(gfx::ImagePtr image) {
+    backgroundImage_ = std::move(image);
+    updateBackground();
+}
+
+void NavigationBar::updateBackground() {
+    layer()->setContents(backgroundImage_);
+    if (backgroundImage_ && translucent_)
+        setBackgroundColor(gfx::Color::clear());
+    else
+        setBackgroundColor(barTintColor_ ? barTintColor_
+                                         : std::optional<gfx::Color>(gfx::Color::white(0.97)));
+    setNeedsDisplay();
 }
 
 std::shared_ptr<View> NavigationBar::viewFor(const std::shared_ptr<BarButtonItem>& item) {

@@ -76,11 +76,12 @@ class NavigationBar : public View {
         titleAttributes_ = std::move(a), setNeedsDisplay();
     }
     bool isTranslucent() const { return translucent_; }
-    void setTranslucent(bool on) { translucent_ = on; }
+    void setTranslucent(bool on);
+    // A translucent bar shows its background image in place of the tint
+    // colour (an empty image leaves it clear); an opaque bar keeps the tint
+    // beneath the image.
     const gfx::ImagePtr& backgroundImage() const { return backgroundImage_; }
-    void setBackgroundImage(gfx::ImagePtr image) {
-        backgroundImage_ = std::move(image), setNeedsDisplay();
-    }
+    void setBackgroundImage(gfx::ImagePtr image);
     // The hairline under the bar; none gives the default line.
     const gfx::ImagePtr& shadowImage() const { return shadowImage_; }
     void setShadowImage(gfx::ImagePtr image);
@@ -107,6 +108,8 @@ class NavigationBar : public View {
     std::vector<NavigationItem*> items_;
     std::optional<gfx::Color> barTintColor_;
     gfx::TextAttributes titleAttributes_;
+    void updateBackground();
+
     bool translucent_ = true;
     gfx::ImagePtr backgroundImage_, shadowImage_;
     std::function<void()> backAction_;
