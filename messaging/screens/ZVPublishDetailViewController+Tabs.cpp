@@ -95,10 +95,14 @@ void ZVPublishDetailViewController::tapInfoView(long tag) {
 
 void ZVPublishDetailViewController::loadData() {
     if (!containerEvent_) return;
-    if (currentTableView_ == kTabGift)
+    if (currentTableView_ == kTabGift) {
         loadGift();
-    else if (currentTableView_ == kTabReply)
+    } else if (currentTableView_ == kTabReply) {
         loadMessageFromEvent(false);
+    } else if (footer_->isRefreshing()) {
+        // The ranking has no pages: a pull there ends at once.
+        endFooter(!arrayLikeTop_);
+    }
 }
 
 void ZVPublishDetailViewController::loadMessageFromEvent(bool fromEvent) {

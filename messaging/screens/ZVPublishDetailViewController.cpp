@@ -1,6 +1,7 @@
 #include "messaging/screens/ZVPublishDetailViewController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/ZVExtensionCenter.h"
 #include "app/ZVHelp.h"
@@ -249,16 +250,20 @@ void ZVPublishDetailViewController::initHeader() {
     if (!title || title->empty()) title = m->senderNickname;
     const double textX = 12 + kAvatarSide + 12;
     const double textW = std::max(0.0, kindIconButton_->frame().x() - 12 - textX);
-    labelTitle_ = std::make_shared<ui::Label>(gfx::Rect{textX, avatarY + 6, textW, 14});
-    labelTitle_->setFont(gfx::Font::systemFont(14));
+    // A line of the 14-point font is taller than 14 points here: the lines
+    // keep their top and bottom anchors and take the height they need.
+    const gfx::Font font = gfx::Font::systemFont(14);
+    const double lineHeight = std::max(14.0, std::ceil(font.lineHeight()));
+    labelTitle_ = std::make_shared<ui::Label>(gfx::Rect{textX, avatarY + 6, textW, lineHeight});
+    labelTitle_->setFont(font);
     labelTitle_->setTextColor(gfx::Color::whiteColor());
     labelTitle_->setText(title.value_or(""));
     detailView_->addSubview(labelTitle_);
 
     dateText_ = ZVHelp::dateFormatMillSeconds(m->createTime.value_or(0));
-    labelPublishTime_ =
-        std::make_shared<ui::Label>(gfx::Rect{textX, avatarY + kAvatarSide - 6 - 14, textW, 14});
-    labelPublishTime_->setFont(gfx::Font::systemFont(14));
+    labelPublishTime_ = std::make_shared<ui::Label>(
+        gfx::Rect{textX, avatarY + kAvatarSide - 6 - lineHeight, textW, lineHeight});
+    labelPublishTime_->setFont(font);
     labelPublishTime_->setTextColor(colorWithHexColorString("7e7e7e", 1));
     labelPublishTime_->setText(dateText_);
     detailView_->addSubview(labelPublishTime_);
