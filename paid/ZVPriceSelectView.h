@@ -1,67 +1,89 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/graphics/Color.h"
+#include "paid/ZVPriceStyle.h"
 #include "platform/ui/View.h"
 
 namespace ui {
-class Button;
+class Control;
+class ImageView;
 class Label;
 }  // namespace ui
 
 class ZVPriceSelectViewDelegate {
   public:
     virtual ~ZVPriceSelectViewDelegate() = default;
-    // The price label was tapped; hidden is the list's new state.
+    // The bar was tapped; hidden is the menu's new state.
     virtual void onPriceSelectHidden(bool hidden) {}
 };
 
-// The look of the price picker; a field set here replaces the default.
-struct ZVPriceSelectConfig {
-    std::optional<std::string> title;
-    std::optional<gfx::Color> titleColor;
-    std::optional<gfx::Color> priceColor;
-    std::optional<gfx::Color> backgroundColor;
-    std::optional<gfx::Color> rowColor;
-};
-
-// PLACEHOLDER: the unlock-price picker: a title, the chosen price and a list that opens below it
-// by one closed-frame height per price; no list animation, arrow or other styles than the dark one.
+// The price picker: a bar with a title and the chosen price that opens a menu of prices below
+// itself, growing by one row height per price. Style keys, defaultConfig() / blackConfig():
+//   1  menu row height                  40 / 40
+//   2  hex colour of the price texts    "000000" / "ffffff"
+//   3  font size of the price texts     14 / 14
+//   4  hex colour of the background     "ffffff" / "000000"
+//   5  alpha of the background          1.0 / 0.5
+//   6  border width                     0.5 / 0
+//   7  hex colour of the border         "f2f2f2" / "494747"
+//   8  title text                       "解锁价格："
+//   9  title font size and height       12 / 12
+//   10 hex colour of the title          "b5b5b5" / "ffffff"
+//   11 height of the line above a row   0.5 / 0.5
+//   12 hex colour of that line          "f2f2f2" / "494747"
+// In a price list 0 is free and −1 takes the price away.
 class ZVPriceSelectView : public ui::View {
   public:
+    // `frame` is the closed frame; `config` is merged over defaultConfig(). Starts at 0.
     ZVPriceSelectView(const gfx::Rect& frame, std::vector<long long> priceList,
-                      const ZVPriceSelectConfig& config);
-    // Title "解锁价格：", light texts on a dark box.
-    static ZVPriceSelectConfig blackConfig();
-    // How a price reads: "免费" for 0, "取消解锁设定" for -1, else the number.
-    static std::string priceText(long long price);
+                      const ZVPriceStyle& config = {});
+    static ZVPriceStyle defaultConfig();
+    static ZVPriceStyle blackConfig();
+    // "免费" for 0, "取消解锁设定" for −1, else the number.
+    static std::string getPriceText(long long price);
 
     long long price() const { return price_; }
-    bool isListHidden() const { return listHidden_; }
+    // Shows the price in the bar without telling the delegate.
+    void setPrice(long long price);
+    bool isCountMenuHidden() const { return menuHidden_; }
+    // Opens (the frame grows by all rows, the arrow turns over) or closes the menu; animated
+    // over 0.1 s, the menu's hidden flag follows when the animation ends.
+    void setCountMenuHidden(bool hidden, bool animate);
+    // A tap on the bar: toggles the menu, animated, then tells the delegate.
+    void clickLabelCount();
+    // A tap on the row of `price`: chooses it and closes the menu; the delegate is not told.
+    void selectCount(long long price);
+
     std::shared_ptr<ZVPriceSelectViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<ZVPriceSelectViewDelegate> d) { delegate_ = std::move(d); }
-    const std::shared_ptr<ui::Button>& priceButton() const { return priceButton_; }
-    const std::vector<std::shared_ptr<ui::Button>>& rows() const { return rows_; }
 
-    // A tap on the price label: opens or closes the list, then tells the delegate.
-    void togglePriceList();
-    // A tap on a row: sets and shows the price, closes the list; the delegate is not told.
-    void selectPriceAtIndex(std::size_t index);
+    const std::vector<long long>& priceList() const { return priceList_; }
+    const ZVPriceStyle& config() const { return config_; }
+    const gfx::Rect& minFrame() const { return minFrame_; }
+    const std::shared_ptr<ui::Label>& labelCount() const { return labelCount_; }
+    const std::shared_ptr<ui::ImageView>& imageViewPopupIcon() const { return imageViewPopupIcon_; }
+    const std::shared_ptr<ui::ImageView>& imageViewBean() const { return imageViewBean_; }
+    const std::shared_ptr<ui::View>& viewCountMenu() const { return viewCountMenu_; }
+    // The menu's rows in list order; each row's tag is its price.
+    const std::vector<std::shared_ptr<ui::Control>>& rows() const { return rows_; }
 
   private:
-    void setListHidden(bool hidden);
+    void buildBar();
+    void buildMenu();
 
     std::vector<long long> priceList_;
-    ZVPriceSelectConfig config_;
-    double rowHeight_ = 0;
+    ZVPriceStyle config_;
+    gfx::Rect minFrame_;
     long long price_ = 0;
-    bool listHidden_ = true;
-    std::shared_ptr<ui::Label> titleLabel_;
-    std::shared_ptr<ui::Button> priceButton_;
-    std::vector<std::shared_ptr<ui::Button>> rows_;
+    bool menuHidden_ = true;
+    std::shared_ptr<ui::Label> labelTitle_;
+    std::shared_ptr<ui::Label> labelCount_;
+    std::shared_ptr<ui::ImageView> imageViewPopupIcon_;
+    std::shared_ptr<ui::ImageView> imageViewBean_;
+    std::shared_ptr<ui::View> viewCountMenu_;
+    std::vector<std::shared_ptr<ui::Control>> rows_;
     std::weak_ptr<ZVPriceSelectViewDelegate> delegate_;
 };
