@@ -108,18 +108,9 @@ TEST_F(PublishedEventsScreenshotTest, DetailByKindAndTab) {
                               {"avatarUrl", server.url("/avatar/1.png")}});
         return zvtest::FixtureReply::json(msgtest::okReply(likers));
     }());
-    server.on(
-        "POST", "/giftDonation/list",
-        zvtest::FixtureReply::json(msgtest::okReply(
-            {{"hasMore", false},
-             {"list",
-              json::array(
-                  {{{"uid", 9},
-                    {"nickName", "小林"},
-                    {"giftName", "玫瑰"},
-                    {"num", 1},
-                    {"avatarUrl", server.url("/avatar/9.png")}},
-                   {{"uid", 10}, {"nickName", "小王"}, {"giftName", "跑车"}, {"num", 3}}})}})));
+    json gifts = json::array({gift(9, "小林", "玫瑰", 1), gift(10, "小王", "跑车", 3)});
+    gifts[0]["avatarUrl"] = server.url("/avatar/9.png");
+    serveGifts(gifts, false);
     auto& video = openDetail(make<ZVEventVideoMessage>(34, [&](auto& m) {
         m.coverUrl = imageUrl("cover.jpg");
         m.content = "看我跳舞";

@@ -48,6 +48,16 @@ json EventScreensTest::event(long long eventId, long long subType, long long cre
     return e;
 }
 
+void EventScreensTest::serveGifts(const json& list, bool hasMore) {
+    server.on("POST", "/giftDonation/list",
+              zvtest::FixtureReply::json(msgtest::okReply({{"hasMore", hasMore}, {"list", list}})));
+}
+
+json EventScreensTest::gift(long long uid, const std::string& nickName, const std::string& giftName,
+                            long long num) {
+    return {{"uid", uid}, {"nickName", nickName}, {"giftName", giftName}, {"num", num}};
+}
+
 std::vector<EventPtr> EventScreensTest::fileHistory(const json& messages) {
     server.once(
         "POST", "/event/listByPage4Client",

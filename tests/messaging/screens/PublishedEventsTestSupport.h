@@ -26,6 +26,10 @@ class EventScreensTest : public msgtest::ManagerTest {
 
     // An own published event as the history lists it.
     static json event(long long eventId, long long subType, long long createTime);
+    // Every gift-history page answered with these gifts.
+    void serveGifts(const json& list, bool hasMore);
+    static json gift(long long uid, const std::string& nickName, const std::string& giftName,
+                     long long num);
     // Files the events into the core through one history page.
     std::vector<EventPtr> fileHistory(const json& messages);
     // An event the server has not accepted, made here (not held by the core).

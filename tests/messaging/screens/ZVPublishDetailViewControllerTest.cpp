@@ -559,13 +559,7 @@ TEST_F(ZVPublishDetailViewControllerTest, OpeningTheEventByKind) {
 TEST_F(ZVPublishDetailViewControllerTest, RowsOpenChatsAndOneHomePage) {
     serveReplies(json::array({{{"uid", 9}, {"nickName", "小林"}, {"content", "好看"}}}), "c1",
                  false);
-    server.on(
-        "POST", "/giftDonation/list",
-        zvtest::FixtureReply::json(msgtest::okReply(
-            {{"hasMore", false},
-             {"list",
-              json::array(
-                  {{{"uid", 10}, {"nickName", "小王"}, {"giftName", "玫瑰"}, {"num", 2}}})}})));
+    serveGifts(json::array({gift(10, "小王", "玫瑰", 2)}), false);
     auto& screen = open(make<ZVEventVoiceMessage>());
     ASSERT_TRUE(waitForRequest("/event/31/replys"));
     pump();
