@@ -4,7 +4,7 @@
 
 #include "account/AccountRequestOperator.h"
 #include "account/ZVAlbumPhotoModel.h"
-#include "account/ZVTagModel.h"
+#include "settings/ZVTagModel.h"
 #include "media/ZorResourceManager.h"
 #include "net/ZVParamHelp.h"
 #include "net/ZVReplyEnvelope.h"

@@ -3,14 +3,13 @@
 #include "account/AccountManager.h"
 #include "app/ZVHelp.h"
 #include "messaging/ZVMessageManager.h"
-#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/BarItems.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "settings/AvatarPicking.h"
 #include "settings/SignUpStyle.h"
-#include "ui/ImageTool.h"
 #include "ui/NSString+Helpers.h"
 #include "ui/UIColor+Hex.h"
 #include "ui/ZVPermissionTool.h"
@@ -18,7 +17,6 @@
 
 namespace {
 constexpr double kRowWidth = 250, kRowHeight = 45, kGap = 25, kAvatarSide = 85;
-constexpr double kMaxZoom = 3;
 }  // namespace
 
 RegisterForUserInfoViewController::RegisterForUserInfoViewController() {
@@ -201,30 +199,13 @@ void RegisterForUserInfoViewController::actionSheetClickedButtonAtIndex(ui::Acti
 
 void RegisterForUserInfoViewController::pickFromSource(
     ui::ImagePickerController::SourceType source) {
-    auto picker = std::make_shared<ui::ImagePickerController>();
-    picker->setSourceType(source);
-    if (source == ui::ImagePickerController::SourceType::Camera &&
-        ZVPermissionTool::isFrontCameraAvailable())
-        picker->setCameraDevice(ui::ImagePickerController::CameraDevice::Front);
-    picker->setMediaTypes({ZVPermissionTool::kMediaTypeImage});
-    picker->setDelegate(self<ui::ImagePickerControllerDelegate>());
-    presentViewController(picker, true);
+    avatarpicking::presentPicker(*this, source, self<ui::ImagePickerControllerDelegate>());
 }
 
 void RegisterForUserInfoViewController::imagePickerControllerDidFinishPickingMediaWithInfo(
     ui::ImagePickerController& picker, const ui::PickedMediaInfo& info) {
-    std::weak_ptr<RegisterForUserInfoViewController> weak =
-        self<RegisterForUserInfoViewController>();
-    const gfx::ImagePtr original = info.originalImage;
-    picker.dismissViewController(true, [weak, original] {
-        auto me = weak.lock();
-        if (!me || !original) return;
-        const double side = me->view()->bounds().width();
-        auto cropper = std::make_shared<ui::ImageCropperViewController>(
-            ImageTool::imageByScalingToMaxSize(original), gfx::Rect{0, 100, side, side}, kMaxZoom);
-        cropper->setDelegate(me->self<ui::ImageCropperDelegate>());
-        me->presentViewController(cropper, true);
-    });
+    avatarpicking::cropPicked(picker, info.originalImage, self<ui::ViewController>(),
+                              self<ui::ImageCropperDelegate>());
 }
 
 void RegisterForUserInfoViewController::imagePickerControllerDidCancel(
@@ -241,14 +222,9 @@ void RegisterForUserInfoViewController::imageCropperDidFinished(
         if (!me || !editedImage) return;
         me->setHeadPic(editedImage);
         const std::uint64_t generation = ++me->avatarGeneration_;
-        foundation::DispatchQueue::global().async([weak, editedImage, generation] {
-            auto jpeg = editedImage->jpegData(1.0);
-            if (!jpeg) return;
-            std::string data(jpeg->begin(), jpeg->end());
-            foundation::DispatchQueue::main().async([weak, data = std::move(data), generation] {
-                auto me = weak.lock();
-                if (me && me->avatarGeneration_ == generation) me->avatarData_ = data;
-            });
+        avatarpicking::encodeJpeg(editedImage, [weak, generation](std::string data) {
+            auto me = weak.lock();
+            if (me && me->avatarGeneration_ == generation) me->avatarData_ = std::move(data);
         });
     });
 }

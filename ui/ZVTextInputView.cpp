@@ -30,28 +30,19 @@ std::shared_ptr<ZVTextInputView> ZVTextInputView::create() {
     auto view = std::make_shared<ZVTextInputView>();
     view->setupView();
     std::weak_ptr<ZVTextInputView> weak = view;
-    auto& center = foundation::NotificationCenter::defaultCenter();
-    view->showToken_ = center.addObserver(ui::kKeyboardWillShowNotification, {},
-                                          [weak](const foundation::Notification& n) {
-                                              if (auto self = weak.lock())
-                                                  self->keyboardWillChange(n, true);
-                                          });
-    view->hideToken_ = center.addObserver(ui::kKeyboardWillHideNotification, {},
-                                          [weak](const foundation::Notification& n) {
-                                              if (auto self = weak.lock())
-                                                  self->keyboardWillChange(n, false);
-                                          });
+    view->keyboard_ = std::make_unique<ui::KeyboardWatcher>([weak](double height) {
+        auto self = weak.lock();
+        if (!self || self->isHidden()) return;
+        self->keyboardHeight_ = height;
+        self->placeBottom();
+    });
     view->setHidden(true);
     return view;
 }
 
 ZVTextInputView::ZVTextInputView() : ui::View(ui::Screen::main().bounds()) {}
 
-ZVTextInputView::~ZVTextInputView() {
-    auto& center = foundation::NotificationCenter::defaultCenter();
-    if (showToken_) center.removeObserver(showToken_);
-    if (hideToken_) center.removeObserver(hideToken_);
-}
+ZVTextInputView::~ZVTextInputView() = default;
 
 void ZVTextInputView::setupView() {
     const gfx::Rect b = bounds();
@@ -109,21 +100,6 @@ void ZVTextInputView::placeBottom() {
     const gfx::Size cs = closeButton_->frame().size, os = okButton_->frame().size;
     closeButton_->setFrame({12, (kBar - cs.height) / 2, cs.width, cs.height});
     okButton_->setFrame({b.width() - 12 - os.width, (kBar - os.height) / 2, os.width, os.height});
-}
-
-void ZVTextInputView::keyboardWillChange(const foundation::Notification& note, bool showing) {
-    if (isHidden()) return;
-    double height = 0;
-    if (showing)
-        if (const auto* end = note.userInfo.get<gfx::Rect>(ui::kKeyboardFrameEndUserInfoKey))
-            height = end->height();
-    const double duration = note.userInfo.doubleValue(ui::kKeyboardAnimationDurationUserInfoKey);
-    const auto curve =
-        static_cast<unsigned>(note.userInfo.integerValue(ui::kKeyboardAnimationCurveUserInfoKey));
-    ui::View::animate(duration, 0, (curve & 0xF) << 16, [this, height] {
-        keyboardHeight_ = height;
-        placeBottom();
-    });
 }
 
 void ZVTextInputView::show() {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/AttributedString.h"
+#include "platform/ui/KeyboardWatcher.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/View.h"
 
@@ -63,7 +63,6 @@ class ZVTextInputView : public ui::View, public ui::TextViewDelegate {
 
   private:
     void setupView();
-    void keyboardWillChange(const foundation::Notification& note, bool showing);
     void placeBottom();
 
     std::int64_t minLenght_ = 1;
@@ -75,6 +74,5 @@ class ZVTextInputView : public ui::View, public ui::TextViewDelegate {
     std::shared_ptr<ui::Button> closeButton_;
     std::shared_ptr<ui::Button> okButton_;
     double keyboardHeight_ = 0;
-    foundation::NotificationCenter::Token showToken_;
-    foundation::NotificationCenter::Token hideToken_;
+    std::unique_ptr<ui::KeyboardWatcher> keyboard_;
 };

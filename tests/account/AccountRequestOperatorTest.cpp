@@ -5,7 +5,7 @@
 #include "account/AccountModel.h"
 #include "account/UserExtInfo.h"
 #include "account/ZVAlbumPhotoModel.h"
-#include "account/ZVTagModel.h"
+#include "settings/ZVTagModel.h"
 #include "paid/ZVMembership.h"
 #include "people/AccountExtModel.h"
 #include "platform/kits/analytics/Analytics.h"

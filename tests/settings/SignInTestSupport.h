@@ -4,6 +4,7 @@
 #include <string>
 
 #include "messaging/ZVMessageManager.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TextField.h"
@@ -68,6 +69,13 @@ class SignInScreenTest : public accounttest::AccountTest {
         return hud && hud->alpha() > 0.01;
     }
     std::shared_ptr<ui::ViewController> top() const { return nav->topViewController(); }
+    // Taps the first left (back) or right item of the top screen's bar.
+    bool tapBarItem(bool left) {
+        window.runUntilIdle();
+        const auto& views =
+            left ? nav->navigationBar()->leftItemViews() : nav->navigationBar()->rightItemViews();
+        return !views.empty() && window.tap(views.front());
+    }
     void shoot(const std::string& name) {
         window.runUntilIdle();
         const auto path = zvtest::screenshotPath(home.path() / "shots", name);

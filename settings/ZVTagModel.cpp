@@ -1,4 +1,4 @@
-#include "account/ZVTagModel.h"
+#include "settings/ZVTagModel.h"
 
 #include <nlohmann/json.hpp>
 

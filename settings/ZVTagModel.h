@@ -6,7 +6,9 @@
 
 #include "account/AccountModel.h"
 
-// PLACEHOLDER: settings' user tag kept in account/ until settings/ exists; mapping only.
+// One tag of the user's profile: its text (also its identity), its colour in
+// the selected row (six hex digits), whether it is selected (absent: no) and
+// its category (1, 2, 3; 0 where nobody set it).
 class ZVTagModel {
   public:
     ZVTextField tag;
