@@ -1,8 +1,6 @@
 #include "publish/ZVPublichPictureForMembershipViewController.h"
 
-#include "app/ZVDirectoryManager.h"
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "platform/graphics/Font.h"
@@ -181,13 +179,7 @@ std::optional<std::string> ZVPublichPictureForMembershipViewController::makePict
     std::lock_guard lock(fileMutex_);
     if (localPath_) return localPath_;
     if (!imageResource_) return std::nullopt;
-    const auto data = compressToSize(*imageResource_, kPictureKilobytes);
-    if (data.empty()) return std::nullopt;
-    const std::string path = ZVDirectoryManager::sharedDirectoryManager().imageCacheNewFile(false);
-    if (!foundation::FileManager::writeAtomically(
-            path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size())))
-        return std::nullopt;
-    localPath_ = path;
+    localPath_ = writeJpegToImageCache(*imageResource_, kPictureKilobytes);
     return localPath_;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/ZVDirectoryManager.h"
 #include "platform/foundation/FileManager.h"
 
 namespace {
@@ -151,4 +152,14 @@ gfx::ImagePtr resizedImageToFitInSize(const gfx::ImagePtr& image, gfx::Size boun
 
 gfx::ImagePtr crop(const gfx::ImagePtr& image, const gfx::Rect& rect) {
     return image ? image->cropped(rect) : nullptr;
+}
+
+std::optional<std::string> writeJpegToImageCache(const gfx::Image& image, int kilobytes) {
+    const auto data = compressToSize(image, kilobytes);
+    if (data.empty()) return std::nullopt;
+    const std::string path = ZVDirectoryManager::sharedDirectoryManager().imageCacheNewFile(false);
+    if (!foundation::FileManager::writeAtomically(
+            path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size())))
+        return std::nullopt;
+    return path;
 }

@@ -21,6 +21,10 @@ std::vector<std::uint8_t> compressToSize(
     int kilobytes,
     const std::function<std::optional<std::vector<std::uint8_t>>(float quality)>& encode);
 
+// The picture as a JPEG within the budget, written atomically as a new file
+// of the local image cache; none when nothing could be encoded or written.
+std::optional<std::string> writeJpegToImageCache(const gfx::Image& image, int kilobytes);
+
 // An upright thumbnail of a photo-library asset (its file) whose longer side
 // is at most maxPixelSize pixels; never enlarged. None when the file is not
 // an image.

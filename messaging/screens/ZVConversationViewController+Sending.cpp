@@ -241,10 +241,6 @@ void ZVConversationViewController::onClickTextInputView() {
     showMessageInputViewWithIconType(1, true, std::nullopt);
 }
 
-void ZVConversationViewController::onClickPictureInputView() {
-    chooseKindForButton();
-}
-
 void ZVConversationViewController::onClickVoiceInputView() {
     chooseKindForButton();
     presentVoiceRecorder();

@@ -428,14 +428,6 @@ void ZVConversationViewController::OnMessageOpenStory(std::optional<long long>) 
     alert->show();
 }
 
-void ZVConversationViewController::OnMessageOpenPicture(const MessagePtr&,
-                                                        const std::optional<std::string>&,
-                                                        gfx::ImagePtr,
-                                                        const std::shared_ptr<ui::View>&,
-                                                        std::optional<long long>) {
-    // The image browser is not opened from here yet.
-}
-
 void ZVConversationViewController::OnMessageLikeEvent(
     std::optional<long long>, const std::shared_ptr<ui::TableViewCell>& cell,
     gfx::Point touchPoint) {

@@ -11,9 +11,13 @@
 #include "messaging/ZVMessageManager.h"
 #include "messaging/screens/ZVConversationMessageDelegate.h"
 #include "messaging/screens/ZVMessageInputView.h"
+#include "messaging/screens/ZVPublishPictureViewController.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/ImagePickerController.h"
 #include "platform/ui/TableView.h"
 #include "publish/ZVPublishAudioViewController.h"
+#include "ui/ZVImageDetailViewController.h"
 
 class UserExtInfo;
 class ZVLikeUnit;
@@ -22,6 +26,7 @@ class ZVRefreshHeader;
 class ZVSystemMessageRespond;
 class ZVSystemMessageTime;
 class ZVTicket;
+class ZVImageDetailTransitioningDelegate;
 
 namespace ui {
 class ImageView;
@@ -40,7 +45,11 @@ class ZVConversationViewController : public ZVBaseViewController,
                                      public ZVMessageManagerDelegate,
                                      public ZVConversationMessageDelegate,
                                      public ZVMessageInputViewDelegate,
-                                     public ZVPublishAudioDelegate {
+                                     public ui::ImagePickerControllerDelegate,
+                                     public ZVPublishPictureViewControllerDelegate,
+                                     public ZVPublishAudioDelegate,
+                                     public ZVMessageRespondDelegate,
+                                     public ui::ActionSheetDelegate {
   public:
     using ConversationPtr = std::shared_ptr<ZVMessageContainerConversation>;
     using MessagePtr = std::shared_ptr<ZVMessage>;
@@ -159,6 +168,22 @@ class ZVConversationViewController : public ZVBaseViewController,
     void messageInputViewDidBeginEditing(ZVMessageInputView& inputView) override;
     void messageInputViewDidBeginExternal(ZVMessageInputView& inputView) override;
     void didRecordVoice(ZVMessageInputView& inputView) override;
+    void didPickerFromPhotoLibrary(ZVMessageInputView& inputView) override;
+    void didPickerFromCamera(ZVMessageInputView& inputView) override;
+
+    // ---- Pictures: the sheet, the system picker, the sending screen (its
+    // answer comes on a background queue), and the browser's replies and likes.
+    void actionSheetClickedButtonAtIndex(ui::ActionSheet& actionSheet, long buttonIndex) override;
+    void imagePickerControllerDidFinishPickingMediaWithInfo(
+        ui::ImagePickerController& picker, const ui::PickedMediaInfo& info) override;
+    void imagePickerControllerDidCancel(ui::ImagePickerController& picker) override;
+    void onPublichPicture(ZVPublishPictureViewController& screen, const std::string& resourcePath,
+                          const std::string& content, gfx::Size resourceSize) override;
+    void onViewRespondText(const std::string& text, const MessagePtr& message) override;
+    void onViewClickLikeForMessage(const MessagePtr& message, std::int64_t likeCount) override;
+    const std::shared_ptr<ZVImageDetailTransitioningDelegate>& imageTransition() const {
+        return imageTransition_;
+    }
 
     // ---- Voice recording screen: the clip goes out as the next kind.
     unsigned long onPublishAudio(ZVBaseViewController& screen, const std::string& recordFilePath,
@@ -181,6 +206,9 @@ class ZVConversationViewController : public ZVBaseViewController,
                                                 std::shared_ptr<ui::Label>& label);
     void chooseKindForButton();
     void presentVoiceRecorder();
+    // False when the source is missing.
+    bool presentImagePicker(ui::ImagePickerController::SourceType source);
+    void hideInputBarOnMain();
 
     void initMessageInputView();
     void keyboardShow(const foundation::Notification& note);
@@ -195,6 +223,8 @@ class ZVConversationViewController : public ZVBaseViewController,
     std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<ZVRefreshHeader> refreshHeader_;
     std::unique_ptr<ZVLikeUnit> likeUnit_;
+    // The browser's zoom, kept while the browser is shown.
+    std::shared_ptr<ZVImageDetailTransitioningDelegate> imageTransition_;
     bool registered_ = false;
 
     std::shared_ptr<ZVMessageInputView> messageInputView_;

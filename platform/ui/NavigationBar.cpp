@@ -160,13 +160,16 @@ void NavigationBar::setBackgroundImage(gfx::ImagePtr image) {
 }
 
 void NavigationBar::updateBackground() {
-    layer()->setContents(backgroundImage_);
     if (backgroundImage_ && translucent_)
         setBackgroundColor(gfx::Color::clear());
     else
         setBackgroundColor(barTintColor_ ? barTintColor_
                                          : std::optional<gfx::Color>(gfx::Color::white(0.97)));
     setNeedsDisplay();
+}
+
+void NavigationBar::drawRect(gfx::Context& context, const Rect&) {
+    if (backgroundImage_) context.drawImage(*backgroundImage_, bounds());
 }
 
 std::shared_ptr<View> NavigationBar::viewFor(const std::shared_ptr<BarButtonItem>& item) {

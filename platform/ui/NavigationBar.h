@@ -77,9 +77,9 @@ class NavigationBar : public View {
     }
     bool isTranslucent() const { return translucent_; }
     void setTranslucent(bool on);
-    // A translucent bar shows its background image in place of the tint
-    // colour (an empty image leaves it clear); an opaque bar keeps the tint
-    // beneath the image.
+    // The background image is drawn over the whole bar; a translucent bar
+    // shows it in place of the tint colour (a clear image leaves the bar
+    // see-through), an opaque bar keeps the tint beneath it.
     const gfx::ImagePtr& backgroundImage() const { return backgroundImage_; }
     void setBackgroundImage(gfx::ImagePtr image);
     // The hairline under the bar; none gives the default line.
@@ -99,6 +99,7 @@ class NavigationBar : public View {
     const std::vector<std::shared_ptr<View>>& rightItemViews() const { return rightViews_; }
 
     void layoutSubviews() override;
+    void drawRect(gfx::Context& context, const gfx::Rect& rect) override;
     gfx::Size sizeThatFits(gfx::Size size) const override { return {size.width, kHeight}; }
 
   private:

@@ -13,8 +13,12 @@
 #include "messaging/ZVSystemMessage.h"
 #include "messaging/ZVTicket.h"
 #include "messaging/screens/ZVConversationViewController.h"
+#include "messaging/screens/ZVMessagePictureTableViewCell.h"
+#include "messaging/screens/ZVPublishPictureViewController.h"
 #include "people/ZVUserHomeViewController.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/ui/ImagePickerController.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/render/Screenshot.h"
@@ -24,6 +28,7 @@
 #include "tests/messaging/ZVMessageManagerTestSupport.h"
 #include "tests/support/StorageBucket.h"
 #include "tests/ui/ViewsTestSupport.h"
+#include "ui/ZVImageDetailViewController.h"
 #include "ui/ZVRefreshHeader.h"
 
 namespace {
@@ -416,6 +421,220 @@ TEST_F(ZVConversationViewControllerTest, ARecordedClipGoesOutAsAVoiceMessage) {
     const auto form = server.requests("/message").at(0).form;
     EXPECT_EQ(form.at("resourceType"), "2");
     EXPECT_EQ(videos.objectCount(), 1u);
+}
+
+// The picture button's sheet: no camera here, so "拍照" explains; "相册" opens
+// the system picker, whose picture goes through the sending screen and out
+// as a picture message of this conversation.
+TEST_F(ZVConversationViewControllerTest, APickedPictureGoesOutThroughTheSendingScreen) {
+    zvtest::StorageBucket images(server, "oss-zorvel-story", zvtest::kTestStorageKeyId,
+                                 zvtest::kTestStorageKeySecret);
+    serveRelation(true);
+    store(1);
+    auto& s = open();
+    const auto library = ui::ImagePickerController::photoLibraryDirectory();
+    std::filesystem::create_directories(library);
+    ASSERT_TRUE(gfx::Image::withColor(gfx::Color::rgba(0.9, 0.5, 0.3), {640, 480})
+                    ->writePng((library / "sunset.png").string()));
+
+    struct Case {
+        long button;
+        const char* alert;
+        bool picker;
+    };
+    const Case cases[] = {{0, "应用需要访问您的相机。\n请启用相机-设置/隐私/相机", false},
+                          {1, nullptr, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        s.onClickTextInputView();
+        pump();
+        window_->typeText("草稿");
+        s.onClickPictureInputView();
+        pump();
+        auto sheet = window_->visibleAlert();
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->title, "选择");
+        EXPECT_EQ(sheet->buttonTitles, (std::vector<std::string>{"拍照", "相册", "取消"}));
+        sheet->pressButton(c.button);
+        pump(1);
+        EXPECT_TRUE(s.messageInputView()->isHidden());
+        EXPECT_TRUE(s.messageInputView()->textView()->text().empty());
+        if (c.alert) {
+            ASSERT_TRUE(window_->visibleAlert());
+            EXPECT_EQ(window_->visibleAlert()->message, c.alert);
+            window_->pressAlertButton(0);
+            pump();
+        }
+        EXPECT_EQ(window_->presentedViewController() != nullptr, c.picker);
+    }
+
+    auto picker =
+        std::dynamic_pointer_cast<ui::ImagePickerController>(window_->presentedViewController());
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->sourceType(), ui::ImagePickerController::SourceType::PhotoLibrary);
+    picker->pick(gfx::Image::fromFile((library / "sunset.png").string()));
+    pump(1);
+    auto presented =
+        std::dynamic_pointer_cast<ui::NavigationController>(window_->presentedViewController());
+    ASSERT_TRUE(presented);
+    auto sending = std::dynamic_pointer_cast<ZVPublishPictureViewController>(
+        presented->viewControllers().front());
+    ASSERT_TRUE(sending);
+    EXPECT_EQ(sending->delegate().get(), static_cast<ZVPublishPictureViewControllerDelegate*>(&s));
+    EXPECT_FALSE(sending->mustHasContent());
+    EXPECT_EQ(sending->imagePicked()->size(), (gfx::Size{640, 480}));
+
+    server.once("POST", "/message",
+                zvtest::FixtureReply::json(
+                    msgtest::okReply({{"msgId", "p-1"}, {"conversationId", kConversation}})));
+    ASSERT_TRUE(window_->tap(sending->textViewDesc()));
+    window_->typeText("晚霞");
+    ASSERT_TRUE(window_->tapText("发送  "));
+    ASSERT_TRUE(waitFor([&] { return !server.requests("/message").empty(); }));
+    const auto form = server.requests("/message").at(0).form;
+    EXPECT_EQ(form.at("resourceType"), "1");
+    EXPECT_EQ(form.at("content"), "晚霞");
+    EXPECT_EQ(form.count("ticketId"), 0u) << "a following peer costs no ticket";
+    EXPECT_EQ(images.objectCount(), 1u);
+    pump(1);
+    EXPECT_FALSE(window_->presentedViewController()) << "the sending screen closed";
+    const long last = rows() - 1;
+    ASSERT_TRUE(lastMessage());
+    EXPECT_EQ(lastMessage()->resourceType, ZVMessageResourcePicture);
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZVMessagePictureTableViewCell>(
+        s.tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(last, 0))));
+}
+
+// A picture the user sent opens view-only, a received one with comment and
+// like; what the browser gives back goes out through the messaging core.
+TEST_F(ZVConversationViewControllerTest, PictureTapsOpenTheBrowserWhichRepliesAndLikes) {
+    store(1);
+    auto& s = open();
+    auto anchor = std::make_shared<ui::View>(gfx::Rect{20, 100, 80, 60});
+    s.view()->addSubview(anchor);
+    const auto thumb = gfx::Image::withColor(gfx::Color::rgba(0.3, 0.6, 0.9), {80, 60});
+
+    auto mine =
+        ZVNormalMessage::initWithContent("我的", "/tmp/mine.jpg", std::nullopt, std::nullopt);
+    mine->isSendFromMe = true;
+    auto chatPicture =
+        ZVNormalMessage::initWithContent("你的", "/tmp/yours.jpg", std::nullopt, std::nullopt);
+    chatPicture->conversationId = kConversation;
+    chatPicture->senderUid = kPeer;
+    chatPicture->token = "tok-1";
+    chatPicture->isSendFromMe = false;
+    auto eventPicture = ZVEventPictureMessage::initWithContent("活动", "/tmp/event.jpg");
+    eventPicture->conversationId = kConversation;
+    eventPicture->relatiedId = 55;
+    eventPicture->isSendFromMe = false;
+
+    struct Case {
+        const char* name;
+        std::shared_ptr<ZVMessage> message;
+        std::optional<std::string> path;
+        int type;  // 0: nothing opens
+    };
+    const Case cases[] = {
+        {"sent by me", mine, "https://image.test/mine.jpg", 1},
+        {"received chat", chatPicture, "https://image.test/yours.jpg", 2},
+        {"received event", eventPicture, "https://image.test/event.jpg", 2},
+        {"no path", chatPicture, std::nullopt, 0},
+        {"empty path", chatPicture, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.OnMessageOpenPicture(c.message, c.path, thumb, anchor, c.message->relatiedId);
+        pump();
+        auto browser = std::dynamic_pointer_cast<ZVImageDetailViewController>(
+            window_->presentedViewController());
+        ASSERT_EQ(browser != nullptr, c.type != 0);
+        if (!browser) continue;
+        EXPECT_EQ(browser->imageDetailType(), c.type);
+        EXPECT_EQ(browser->delegate().get(), static_cast<ZVMessageRespondDelegate*>(&s));
+        auto model = browser->getImageModelForIndex(0);
+        EXPECT_EQ(model->imageUrl(), c.path);
+        EXPECT_EQ(model->content(), c.message->content);
+        EXPECT_EQ(model->message(), c.message);
+        EXPECT_EQ(model->eventId(), c.message->relatiedId);
+        ASSERT_TRUE(s.imageTransition());
+        EXPECT_EQ(browser->transitioningDelegate(), s.imageTransition());
+        const auto start = s.imageTransition()->transitionStartImageView();
+        EXPECT_EQ(start->frame(), anchor->convertRectToView(anchor->bounds(), nullptr));
+        EXPECT_EQ(start->image(), thumb);
+
+        if (c.message == chatPicture) {
+            browser->delegate()->onViewRespondText("好看", c.message);
+            ASSERT_TRUE(waitFor([&] { return !server.requests("/message").empty(); }));
+            const auto form = server.requests("/message").at(0).form;
+            EXPECT_EQ(form.at("content"), "好看");
+            EXPECT_EQ(form.at("oneTimeToken"), "tok-1");
+        }
+        if (c.message == eventPicture)
+            for (int i = 0; i < 3; ++i) browser->likeAction(*anchor);
+        browser->dismissViewController(false);
+        pump();
+        if (c.message == eventPicture) {
+            ASSERT_TRUE(waitFor([&] { return !server.requests("/eventLike").empty(); }));
+            const auto form = server.requests("/eventLike").at(0).form;
+            EXPECT_EQ(form.at("eventId"), "55");
+            EXPECT_EQ(form.at("count"), "3");
+        }
+    }
+}
+
+TEST_F(ZVConversationViewControllerTest, ScreenshotWithPictures) {
+    zvtest::StorageBucket images(server, "oss-zorvel-story", zvtest::kTestStorageKeyId,
+                                 zvtest::kTestStorageKeySecret);
+    server.handle("GET", "/img/", [](const zvtest::FixtureRequest& request) {
+        // A tall evening sky for one, a wide green field for the other.
+        const bool tall = request.path.find("sky") != std::string::npos;
+        gfx::PixelBuffer pixels(tall ? 300 : 400, tall ? 400 : 260);
+        for (int y = 0; y < pixels.height; ++y)
+            for (int x = 0; x < pixels.width; ++x) {
+                const double t = double(y) / pixels.height;
+                const auto r = std::uint32_t(tall ? 250 - 90 * t : 90 + 40 * t);
+                const auto g = std::uint32_t(tall ? 150 - 40 * t : 170 - 50 * t);
+                const auto b = std::uint32_t(tall ? 90 + 110 * t : 80);
+                pixels.pixels[std::size_t(y) * pixels.width + x] =
+                    0xFF000000u | (r << 16) | (g << 8) | b;
+            }
+        auto png = gfx::Image::fromPixels(std::move(pixels))->pngData();
+        return zvtest::FixtureReply::text(std::string(png->begin(), png->end()), "image/png");
+    });
+    serveRelation(true);
+    const long long end = 10'000'000;
+    json list = json::array();
+    auto text = chat("t1", kConversation, kPeer, end - 120'000);
+    text["content"] = "看看今天傍晚的天";
+    list.push_back(text);
+    auto sky = chat("p1", kConversation, kPeer, end - 60'000);
+    sky["content"] = "";
+    sky["resourceType"] = 1;
+    sky["resourceUrl"] = server.url("/img/sky.png");
+    list.push_back(sky);
+    auto field = chat("p2", kConversation, kPeer, end);
+    field["content"] = "";
+    field["resourceType"] = 1;
+    field["resourceUrl"] = server.url("/img/field.png");
+    list.push_back(field);
+    deliver(list, [&] { return core().getConversationByConversationId(kConversation) != nullptr; });
+    time.waitFor([] { return false; }, 0.3);
+    auto& s = open();
+    // One of our own, as the sending screen hands it over.
+    const auto mine = (home.path() / "mine.png").string();
+    ASSERT_TRUE(
+        gfx::Image::withColor(gfx::Color::rgba(0.95, 0.75, 0.3), {320, 240})->writePng(mine));
+    server.on("POST", "/message",
+              zvtest::FixtureReply::json(
+                  msgtest::okReply({{"msgId", "p-9"}, {"conversationId", kConversation}})));
+    auto sending = std::make_shared<ZVPublishPictureViewController>();
+    s.onPublichPicture(*sending, mine, "", {320, 240});
+    pump();
+    ASSERT_TRUE(waitFor([&] { return !server.requests("/message").empty(); }));
+    time.waitFor([] { return false; }, 1.0);
+    pump(1);
+    const auto path = zvtest::screenshotPath(home.path() / "shots", "conversation_pictures.png");
+    ASSERT_TRUE(ui::testing::screenshot(window_->window(), path.string())) << path;
 }
 
 TEST_F(ZVConversationViewControllerTest, Screenshot) {
