@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "account/AccountManager.h"
+#include "feed/ZVReplyModel.h"
 #include "messaging/ZVEventRecords.h"
 #include "messaging/ZVMessageModel.h"
 #include "messaging/ZVSystemNotifyModel.h"
@@ -125,6 +126,21 @@ void ZVMessageRequestOperator::queryTicketForUid(const QueryTicketRequestParams&
     ZVRequestExecutor::send<List<ZVTicketModel>>(
         post("/helloTicket/unusedTickets", params.getParams(), true), mapping, std::move(success),
         std::move(failure));
+}
+
+void ZVMessageRequestOperator::getReplyByEventId(
+    Number eventId, ZVParamValue size, Text context,
+    std::function<void(std::shared_ptr<ZVReplyListModel>)> success, Failure failure) {
+    auto d = post(eventPath(eventId, "/replys"), nullptr, true);
+    d.buildParameters = fromSignedInUser([size, context](const auto& me) {
+        return GetReplyListRequestParams(me.uid, size, ZVParamValue(context), me.token).getParams();
+    });
+    ZVReplyMapping<std::shared_ptr<ZVReplyListModel>> mapping = [](const json& data, const json&) {
+        return pageReply<ZVReplyListModel>(data, "获取回复列表，没有更多信息",
+                                           "获取回复列表，解析数据失败");
+    };
+    ZVRequestExecutor::send<std::shared_ptr<ZVReplyListModel>>(
+        std::move(d), mapping, std::move(success), std::move(failure));
 }
 
 void ZVMessageRequestOperator::getPublishEventListByUid(

@@ -15,6 +15,7 @@ class ZVEventCountInfoModel;
 class ZVEventLikeTopModel;
 class ZVMessageModel;
 class ZVPublishedEventListModel;
+class ZVReplyListModel;
 class ZVSystemNotifyModel;
 class ZVTicketModel;
 
@@ -46,6 +47,11 @@ class ZVMessageRequestOperator {
     // "/helloTicket/unusedTickets": the tickets not yet spent.
     static void queryTicketForUid(const QueryTicketRequestParams& params,
                                   std::function<void(List<ZVTicketModel>)> success,
+                                  Failure failure);
+    // "/event/<id>/replys": a page of the replies to one of the user's events
+    // (signed for the signed-in user; no "context" on the first page).
+    static void getReplyByEventId(Number eventId, ZVParamValue size, Text context,
+                                  std::function<void(std::shared_ptr<ZVReplyListModel>)> success,
                                   Failure failure);
     // "/event/publishedPicEvents": a page of another user's published events
     // (signed for the signed-in user, then "uid" set to the given user).

@@ -63,6 +63,10 @@ void ZVMessageReplyableCell::placeReplyParts(double gap) {
     const gfx::Rect bubble = messageView()->frame();
     buttonReply_->setFrame({bubble.origin.x + bubble.size.width + gap,
                             bubble.origin.y + bubble.size.height / 2 - 8, 50, 16});
+    // A cached replier arrives before the bubble is placed: follow the bubble.
+    gfx::Rect nickname = labelNickname_->frame();
+    nickname.origin.x = bubble.origin.x + 9;
+    labelNickname_->setFrame(nickname);
 }
 
 void ZVMessageReplyableCell::userInfoArrived(const UserInfo& userInfo) {

@@ -147,16 +147,25 @@ void NavigationBar::forgetItems() {
 
 void NavigationBar::setBarTintColor(std::optional<gfx::Color> c) {
     barTintColor_ = c;
-    if (!backgroundImage_)
-        setBackgroundColor(c ? c : std::optional<gfx::Color>(gfx::Color::white(0.97)));
+    updateBackground();
+}
+
+void NavigationBar::setTranslucent(bool on) {
+    translucent_ = on;
+    updateBackground();
 }
 
 void NavigationBar::setBackgroundImage(gfx::ImagePtr image) {
     backgroundImage_ = std::move(image);
-    if (backgroundImage_)
+    updateBackground();
+}
+
+void NavigationBar::updateBackground() {
+    if (backgroundImage_ && translucent_)
         setBackgroundColor(gfx::Color::clear());
     else
-        setBarTintColor(barTintColor_);
+        setBackgroundColor(barTintColor_ ? barTintColor_
+                                         : std::optional<gfx::Color>(gfx::Color::white(0.97)));
     setNeedsDisplay();
 }
 

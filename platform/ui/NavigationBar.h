@@ -76,10 +76,11 @@ class NavigationBar : public View {
         titleAttributes_ = std::move(a), setNeedsDisplay();
     }
     bool isTranslucent() const { return translucent_; }
-    void setTranslucent(bool on) { translucent_ = on; }
+    void setTranslucent(bool on);
+    // The background image is drawn over the whole bar; a translucent bar
+    // shows it in place of the tint colour (a clear image leaves the bar
+    // see-through), an opaque bar keeps the tint beneath it.
     const gfx::ImagePtr& backgroundImage() const { return backgroundImage_; }
-    // Drawn over the whole bar in place of the bar tint colour (a clear image
-    // leaves the bar see-through); none gives the tint colour back.
     void setBackgroundImage(gfx::ImagePtr image);
     // The hairline under the bar; none gives the default line.
     const gfx::ImagePtr& shadowImage() const { return shadowImage_; }
@@ -108,6 +109,8 @@ class NavigationBar : public View {
     std::vector<NavigationItem*> items_;
     std::optional<gfx::Color> barTintColor_;
     gfx::TextAttributes titleAttributes_;
+    void updateBackground();
+
     bool translucent_ = true;
     gfx::ImagePtr backgroundImage_, shadowImage_;
     std::function<void()> backAction_;

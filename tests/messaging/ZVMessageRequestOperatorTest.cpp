@@ -4,6 +4,7 @@
 
 #include "account/AccountManager.h"
 #include "account/ZVUserInfoSimpleModel.h"
+#include "feed/ZVReplyModel.h"
 #include "messaging/ZVEventRecords.h"
 #include "messaging/ZVMessageKinds.h"
 #include "messaging/ZVMessageModel.h"
@@ -191,6 +192,18 @@ TEST_F(ZVMessageRequestOperatorTest, RepliesOfTheWrongShape) {
                  31, [ok](auto) { ok(); }, f);
          },
          Failed{"获取回复列表，解析数据失败", -1}},
+        {"/event/31/replys", nullptr,
+         [](auto ok, Op::Failure f) {
+             Op::getReplyByEventId(
+                 31, 20, std::nullopt, [ok](auto) { ok(); }, f);
+         },
+         Failed{"获取回复列表，没有更多信息", -2}},
+        {"/event/31/replys", json::array(),
+         [](auto ok, Op::Failure f) {
+             Op::getReplyByEventId(
+                 31, 20, std::nullopt, [ok](auto) { ok(); }, f);
+         },
+         Failed{"获取回复列表，解析数据失败", -1}},
         {"/event/publishedPicEvents", nullptr,
          [](auto ok, Op::Failure f) {
              Op::getPublishEventListByUid(
@@ -235,6 +248,41 @@ TEST_F(ZVMessageRequestOperatorTest, RepliesOfTheWrongShape) {
     }
     // Shape failures are no reason to sign out.
     EXPECT_TRUE(AccountManager::sharedAccountManager().isLogined());
+}
+
+TEST_F(ZVMessageRequestOperatorTest, ReplyPagesOfAnEventAreSignedForTheSignedInUser) {
+    serve("/event/31/replys",
+          {{"replys", {{{"uid", 9}, {"content", "好"}}, {{"uid", 10}, {"resourceUrl", "/p.jpg"}}}},
+           {"context", "c2"},
+           {"hasMore", true}});
+    Outcome<std::shared_ptr<ZVReplyListModel>> first;
+    Op::getReplyByEventId(31, 20, std::nullopt, first.ok(), first.fail());
+    await(first);
+    ASSERT_EQ(first.value()->replyList.size(), 2u);
+    EXPECT_EQ(first.value()->replyList[1]->resourceUrl, "/p.jpg");
+    EXPECT_EQ(first.value()->context, "c2");
+    EXPECT_TRUE(first.value()->hasMore);
+    auto r = sent("/event/31/replys");
+    EXPECT_TRUE(signedRight(r));
+    EXPECT_EQ(ownKeys(r), (std::set<std::string>{"uid", "token", "size"}));
+    EXPECT_EQ(r.form["uid"], "42");
+    EXPECT_EQ(r.form["size"], "20");
+
+    server.clearRequests();
+    Outcome<std::shared_ptr<ZVReplyListModel>> next;
+    Op::getReplyByEventId(31, 20, "c2", next.ok(), next.fail());
+    await(next);
+    r = sent("/event/31/replys");
+    EXPECT_TRUE(signedRight(r));
+    EXPECT_EQ(r.form["context"], "c2");
+
+    // A refused page signs the user out for an invalid login.
+    serveError("/event/31/replys", -1004, "登录失效");
+    Outcome<std::shared_ptr<ZVReplyListModel>> refused;
+    Op::getReplyByEventId(31, 20, "c2", refused.ok(), refused.fail());
+    await(refused);
+    EXPECT_EQ(refused.error->code, -1004);
+    EXPECT_FALSE(AccountManager::sharedAccountManager().isLogined());
 }
 
 TEST_F(ZVMessageRequestOperatorTest, PublishedEventsAreAskedForAnotherUser) {

@@ -112,6 +112,13 @@ TEST_F(ZVMessagePictureTableViewCellTest, ReplyRowIsTallerAndKeepsItsAvatarLow) 
     EXPECT_DOUBLE_EQ(nickname.origin.x, 72);
     EXPECT_DOUBLE_EQ(nickname.origin.y + nickname.size.height / 2, 16);
     EXPECT_TRUE(waitForColour(pictureOf(cell), colourOf("/img/reply.png@!300-300")));
+
+    // A replier already known arrives at once, before the bubble is placed.
+    auto& again = show({pictureReplyRow(reply)});
+    auto known = again.cellAs<ZVMessagePictureTableViewCell>(0);
+    ASSERT_TRUE(known);
+    EXPECT_EQ(known->labelNickname()->text(), "用户5");
+    EXPECT_DOUBLE_EQ(known->labelNickname()->frame().origin.x, 72);
 }
 
 TEST_F(ZVMessagePictureTableViewCellTest, ReuseCancelsTheRunningDownload) {
