@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "media/ZorResourceManager.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
@@ -72,9 +69,7 @@ class StoryDeliveryTest : public StoryManagerTest {
         manager().delieverStory(story, outcome.ok(), outcome.fail());
         // Other traffic may reach the server first: a release before the last
         // upload has arrived would leave it stalled until it times out.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (uploadsArrived() < 3 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        waitFor([&] { return uploadsArrived() >= 3; });
         EXPECT_EQ(uploadsArrived(), 3u);
         return story;
     }
