@@ -263,8 +263,8 @@ void AppDelegate::callNotification(const foundation::Notification& notification)
     const auto& info = notification.userInfo;
     auto message = info.object<ZVMessage>("message");
     const bool isCallIn = info.boolValue("isCallIn");
-    std::weak_ptr<ZVCallViewControllerDelegate> callDelegate =
-        info.object<ZVCallViewControllerDelegate>("delegate");
+    std::weak_ptr<ZVMessageRespondDelegate> callDelegate =
+        info.object<ZVMessageRespondDelegate>("delegate");
     auto root = window_ ? window_->rootViewController() : nullptr;
     if (!root) return;
     if (info.boolValue("needPreCall")) {
