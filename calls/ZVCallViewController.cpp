@@ -25,6 +25,7 @@
 #include "ui/UIColor+Hex.h"
 #include "ui/ZVTopMessage.h"
 #include "wallet/ZVGiftRequesOperator.h"
+#include "wallet/ZVGiftSendView.h"
 
 namespace {
 
@@ -271,6 +272,10 @@ void ZVCallViewController::buildElements() {
     for (const auto& b : {buttonClose_, buttonGift_, buttonShare_, buttonMore_})
         root->addSubview(b);
 
+    giftSendView_ = ZVGiftSendView::create({}, {w / 2, 50});
+    root->addSubview(giftSendView_);
+    giftSendView_->show();
+
     const auto me = self();
     buttonReceive_->addTarget(me, &ZVCallViewController::receiveAction,
                               ui::ControlEvents::TouchUpInside);
@@ -396,7 +401,8 @@ void ZVCallViewController::queryGiftHistory() {
 }
 
 void ZVCallViewController::giftHistoryArrived(std::vector<std::shared_ptr<ZVGiftSendModel>> list) {
-    (void)list;
+    // Taken only while the queue is empty.
+    if (giftSendView_) giftSendView_->updateGiftSendModels(list);
 }
 
 // ---- Timer

@@ -13,6 +13,7 @@
 #include "ui/ZVMessageRespondDelegate.h"
 
 class ZVGiftSendModel;
+class ZVGiftSendView;
 class ZVMessage;
 class ZVRadarView;
 
@@ -109,6 +110,8 @@ class ZVCallViewController : public ZVBaseViewController,
     const std::shared_ptr<ui::Button>& buttonReplay() const { return buttonReplay_; }
     const std::shared_ptr<ui::Button>& buttonReply() const { return buttonReply_; }
     const std::shared_ptr<ui::Button>& buttonLike() const { return buttonLike_; }
+    // The queue of gift banners, shown from the first drawing.
+    const std::shared_ptr<ZVGiftSendView>& giftSendView() const { return giftSendView_; }
     // The first-call tip overlay; none until an incoming call showed it.
     const std::shared_ptr<ui::View>& viewFirstCallTip() const { return viewFirstCallTip_; }
 
@@ -206,5 +209,6 @@ class ZVCallViewController : public ZVBaseViewController,
     std::shared_ptr<ui::Button> buttonReplay_;
     std::shared_ptr<ui::Button> buttonReply_;
     std::shared_ptr<ui::Button> buttonLike_;
+    std::shared_ptr<ZVGiftSendView> giftSendView_;
     std::shared_ptr<ui::View> viewFirstCallTip_;
 };

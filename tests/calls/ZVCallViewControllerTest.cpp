@@ -9,6 +9,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/PlayerLayer.h"
 #include "tests/calls/CallScreenTestSupport.h"
+#include "wallet/ZVGiftSendModel.h"
+#include "wallet/ZVGiftSendView.h"
 
 namespace {
 
@@ -182,6 +184,12 @@ TEST_F(ZVCallViewControllerTest, JourneysReportEachStepAndEndWhereTheyShould) {
             EXPECT_EQ(request.form.at("relatedId"), "900");
             EXPECT_EQ(request.form.at("size"), "100");
             EXPECT_EQ(request.form.count("context"), 0u);
+        }
+        // The reply's gifts queue as banners.
+        if (j.giftRequests > 0) {
+            ASSERT_TRUE(
+                time.waitFor([&] { return call->giftSendView()->giftSendModels().size() == 2; }));
+            EXPECT_EQ(call->giftSendView()->giftSendModels()[1]->nickName, "小红");
         }
         if (host->presentedViewController()) {
             host->dismissViewController(false);
@@ -514,6 +522,8 @@ TEST_F(ZVCallViewControllerTest, Screenshots) {
     window.runUntilIdle();
 
     call = present(withAvatar({.event = false, .read = true}), true);
+    ASSERT_TRUE(time.waitFor([&] { return !call->giftSendView()->giftSendModels().empty(); }));
+    window.advance(1.0);
     settle();
     shoot("call_end_followed.png");
 }
