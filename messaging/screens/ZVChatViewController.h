@@ -8,7 +8,6 @@
 #include "account/AccountManager.h"
 #include "app/ZVBaseViewController.h"
 #include "app/ZVNetworkTool.h"
-#include "calls/ZVCallViewControllerDelegate.h"
 #include "messaging/ZVMessageContainerConversation.h"
 #include "messaging/ZVMessageContainerEvent.h"
 #include "messaging/ZVMessageManager.h"
@@ -52,7 +51,6 @@ class ZVChatViewController : public ZVBaseViewController,
                              public AccountManagerDelegate,
                              public ZVNetworkDelegate,
                              public ZVMessageRespondDelegate,
-                             public ZVCallViewControllerDelegate,
                              public ZVChatContainerCellDelegate,
                              public ZVChatStrangerCellDelegate {
   public:

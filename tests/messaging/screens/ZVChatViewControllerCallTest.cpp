@@ -83,7 +83,7 @@ TEST_F(ZVChatViewControllerCallTest, AQueuedCallReachesTheCallScreenThoughTheLis
     auto screen = std::dynamic_pointer_cast<ZVCallViewController>(root->presentedViewController());
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->message(), direct);
-    EXPECT_EQ(screen->delegate().get(), static_cast<ZVCallViewControllerDelegate*>(messages.get()));
+    EXPECT_EQ(screen->delegate().get(), static_cast<ZVMessageRespondDelegate*>(messages.get()));
 }
 
 TEST_F(ZVChatViewControllerCallTest, WhileUnseenTheProfileStepAndSignOutGoToTheTabs) {
