@@ -283,6 +283,7 @@ void ZVChatViewController::showNotification() {
     if (auto nav = navigationController()) nav->pushViewController(notify, true);
 }
 
+// The people search opens here once its screen is part of the app.
 void ZVChatViewController::searchPeopleAction() {}
 
 // ---- Messaging core
@@ -307,11 +308,8 @@ void ZVChatViewController::onCallMessageShow(const MessagePtr& message, bool isC
 }
 
 void ZVChatViewController::onMessageCallFinish(const MessagePtr& message) {
-    auto me = AccountManager::sharedAccountManager().myInfo();
-    const bool followsFew = !me || !me->followsCount || *me->followsCount < 2;
-    if (followsFew && !ZVConfig::sharedConfig().isOldPerson()) {
-        // PLACEHOLDER-free: the guide screen is wired where it exists.
-    }
+    // The new-user guide for users following few people is offered here once
+    // its screen is part of the app.
     if (message && message->isStrangerMessage &&
         (message->resourceCallStatus() == 3 || message->resourceCallStatus() == 4))
         setStrangerNewFlag();
