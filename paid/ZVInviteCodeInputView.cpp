@@ -1,5 +1,7 @@
 #include "paid/ZVInviteCodeInputView.h"
 
+#include <algorithm>
+
 #include "paid/ZVInviteCodeRequestOperator.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/Application.h"
@@ -33,6 +35,10 @@ std::shared_ptr<ui::Label> makeLine(const gfx::Rect& frame, const std::string& t
     label->setTextColor(color);
     label->setTextAlignment(gfx::TextAlignment::Center);
     label->setBackgroundColor(panelGrey());
+    // The given height is the font size; the line needs a little more, kept
+    // about the same centre so no stroke is cut off.
+    const double height = std::max(frame.height(), label->sizeThatFits(frame.size).height);
+    label->setFrame({frame.x(), frame.midY() - height / 2, frame.width(), height});
     return label;
 }
 
@@ -64,8 +70,8 @@ void ZVInviteCodeInputView::setupViews() {
     auto title = makeLine({0, (H - 163) / 3, W, 17}, "输入偶像会员邀请码", 17, green());
     addSubview(title);
 
-    textField_ = std::make_shared<ui::TextField>(
-        gfx::Rect{(W - 262) / 2, title->frame().maxY() + 20, 262, 68});
+    textField_ =
+        std::make_shared<ui::TextField>(gfx::Rect{(W - 262) / 2, (H - 163) / 3 + 17 + 20, 262, 68});
     textField_->setTintColor(green());
     textField_->setTextAlignment(gfx::TextAlignment::Center);
     textField_->layer()->setCornerRadius(5);

@@ -363,4 +363,106 @@ TEST_F(ZVBuyMembershipViewControllerTest, CodePanelDimAreaAndClose) {
     EXPECT_EQ(buy->membershipCodeTextField()->text(), "");
 }
 
+// ---- The result overlay, on the manual clock
+
+class ZVBuyMembershipResultOverlayTest : public ZVBuyMembershipViewControllerTest {
+  protected:
+    // A purchase that succeeds; the clock stands still until the overlay is up.
+    void succeed(const json& member, std::optional<long long> channelId) {
+        server.on("POST", "/membership", FixtureReply::json(successReply(member, channelId)));
+        open();
+        confirmBuy();
+        ASSERT_TRUE(waitFor([&] { return buy->viewResultBackground() != nullptr; }));
+    }
+    static double turn(const ui::View& view) {
+        return view.layer()->presentationLayer()->transform().a;
+    }
+};
+
+TEST_F(ZVBuyMembershipResultOverlayTest, RevealRunsItsStagesOneAfterAnother) {
+    succeed(membership(36 * 3'600'000LL), 9001);
+    const double W = 375, H = 667;
+    const auto& card = buy->viewResultCard();
+    const auto cardFrame = card->frame();
+    EXPECT_EQ(cardFrame, (gfx::Rect{11, H / 4, W - 22, (W - 22) * 2 / 5}));
+    EXPECT_LT(turn(*card), 0.05) << "edge-on at first";
+    window.advance(0.25);
+    EXPECT_GT(turn(*card), 0.05);
+    EXPECT_LT(turn(*card), 0.95);
+    shoot("buy_membership_result_turning.png");
+
+    window.advance(0.26);  // stage 2: a dot moving to its final height
+    EXPECT_TRUE(card->transform().isIdentity());
+    EXPECT_DOUBLE_EQ(turn(*card), 1);
+    EXPECT_EQ(buy->btnResultChannelEnter()->frame(),
+              (gfx::Rect{(W - 10) / 2, H - H / 5 - 43, 10, 10}));
+    EXPECT_TRUE(buy->imageViewRadial()->isHidden());
+
+    window.advance(0.5);  // stage 3: the button grows
+    const auto button = buy->btnResultChannelEnter()->frame();
+    EXPECT_EQ(button, (gfx::Rect{(W - 142) / 2, H - H / 5 - 43, 142, 43}));
+    EXPECT_NEAR(button.maxY(), H * 0.8, 1e-9);
+
+    window.advance(0.5);  // stage 4: glow and lights come in
+    const auto& radial = buy->imageViewRadial();
+    const auto& top = buy->imageViewTopLight();
+    const auto& bottom = buy->imageViewBottomLight();
+    EXPECT_FALSE(radial->isHidden());
+    EXPECT_DOUBLE_EQ(radial->alpha(), 1);
+    EXPECT_TRUE(radial->layer()->animationForKey("360"));
+    EXPECT_EQ(radial->center(), cardFrame.center());
+    EXPECT_DOUBLE_EQ(top->alpha(), 1);
+    EXPECT_DOUBLE_EQ(bottom->alpha(), 1);
+    EXPECT_DOUBLE_EQ(top->frame().maxX(), cardFrame.midX());
+    EXPECT_DOUBLE_EQ(top->frame().midY(), cardFrame.y());
+    EXPECT_DOUBLE_EQ(bottom->frame().x(), cardFrame.midX());
+    EXPECT_DOUBLE_EQ(bottom->frame().y(), cardFrame.maxY() - 36);
+    window.advance(0.16);
+    shoot("buy_membership_result_lights.png");
+
+    window.advance(0.18);  // stage 5: the lights run on and fade
+    EXPECT_DOUBLE_EQ(top->alpha(), 0);
+    EXPECT_DOUBLE_EQ(bottom->alpha(), 0);
+    EXPECT_DOUBLE_EQ(top->frame().maxX(), cardFrame.x() + cardFrame.width() / 4);
+    EXPECT_DOUBLE_EQ(bottom->frame().x(), cardFrame.x() + cardFrame.width() * 3 / 4);
+
+    window.advance(3);
+    EXPECT_TRUE(radial->layer()->animationForKey("360")) << "the glow keeps turning";
+    EXPECT_EQ(card->labelDays()->text(), "2天");
+    shoot("buy_membership_result.png");
+}
+
+// The channel button ends the screen first; only then, and only with a
+// channel id, the shell is told to open the channel.
+TEST_F(ZVBuyMembershipResultOverlayTest, ChannelButtonDismissesThenGoesToTheChannel) {
+    struct Case {
+        std::optional<long long> channelId;
+    } cases[] = {{9001}, {std::nullopt}};
+    for (const auto& c : cases) {
+        std::vector<long long> posted;
+        bool dismissedFirst = true;
+        auto token = foundation::NotificationCenter::defaultCenter().addObserver(
+            "NotificationGotoChannel", {}, [&](const foundation::Notification& n) {
+                posted.push_back(n.userInfo.integerValue("channel_id"));
+                dismissedFirst = dismissedFirst && !host->presentedViewController();
+            });
+        succeed(membership(3'600'000), c.channelId);
+        window.advance(3);
+        ASSERT_TRUE(window.tap(buy->btnResultChannelEnter()));
+        window.advance(1);
+        EXPECT_FALSE(host->presentedViewController());
+        EXPECT_TRUE(dismissedFirst);
+        EXPECT_EQ(posted,
+                  c.channelId ? std::vector<long long>{*c.channelId} : std::vector<long long>{});
+    }
+}
+
+TEST_F(ZVBuyMembershipResultOverlayTest, CloseButtonEndsTheScreen) {
+    succeed(membership(3'600'000), 9001);
+    window.advance(3);
+    ASSERT_TRUE(window.tap(buy->btnResultClose()));
+    window.advance(1);
+    EXPECT_FALSE(host->presentedViewController());
+}
+
 }  // namespace
