@@ -104,11 +104,12 @@ void ZVInviteCodeInputView::setupViews() {
     addSubview(joinButton_);
 
     backButton_ = ui::Button::buttonWithType(ui::ButtonType::System);
+    // Before the title: the title takes its colour from the tint when set.
+    backButton_->setTintColor(colorWithHexColorString("#000000", 1));
     backButton_->setTitle("返回");
     backButton_->sizeToFit();
     backButton_->setFrame({10, 33, backButton_->frame().width(), backButton_->frame().height()});
     setEnlargeEdge(*backButton_, 10);
-    backButton_->setTintColor(colorWithHexColorString("#000000", 1));
     backButton_->addTarget(
         [weak](ui::Control&) {
             if (auto s = weak.lock()) s->dismissAction();
