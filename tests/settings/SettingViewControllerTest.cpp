@@ -114,11 +114,15 @@ TEST_F(SettingViewControllerTest, CacheRowShowsTheSizeAndClearingEvenDuringTheFi
     EXPECT_EQ(SettingViewController::byteToString(1572864), "1.50MB");
     EXPECT_EQ(SettingViewController::byteToString(std::nullopt), "");
     cacheBytes(1572864);
-    auto menu = open(false);
-    // Tapped before the first count has answered: the clear waits, then runs.
-    EXPECT_EQ(cacheDetail(menu), "正在计算...");
-    ASSERT_TRUE(window.tapText("清理缓存"));
+    ZVConfig::sharedConfig().setIsServerControlOpen(false);
+    auto menu = std::make_shared<SettingViewController>();
+    menu->view();
+    // Asked before the first count has answered (its answer needs the main
+    // queue): the clear waits for it, then runs.
+    EXPECT_FALSE(menu->cacheSize());
+    menu->onClearCache();
     EXPECT_TRUE(overlayShown(menu->view()));
+    push(menu);
     ASSERT_TRUE(waitFor([&] { return menu->cacheSize() == 0u; }));
     window.advance(1);
     EXPECT_EQ(cacheDetail(menu), "0.0MB");
