@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "account/AccountRequestOperator.h"
-#include "account/ZVAlbumPhotoModel.h"
+#include "people/ZVAlbumPhotoModel.h"
 #include "settings/ZVTagModel.h"
 #include "media/ZorResourceManager.h"
 #include "net/ZVParamHelp.h"

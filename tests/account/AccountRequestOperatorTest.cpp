@@ -4,7 +4,7 @@
 
 #include "account/AccountModel.h"
 #include "account/UserExtInfo.h"
-#include "account/ZVAlbumPhotoModel.h"
+#include "people/ZVAlbumPhotoModel.h"
 #include "settings/ZVTagModel.h"
 #include "paid/ZVMembership.h"
 #include "people/AccountExtModel.h"

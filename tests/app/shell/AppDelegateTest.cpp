@@ -94,7 +94,7 @@ TEST_F(AppDelegateTest, FirstScreenComesAfterASecondWithTheTabsInOrder) {
         EXPECT_EQ(nav->baseDelegate(), app->tabBarController());
         roots.push_back(nav->viewControllers().front()->title());
     }
-    EXPECT_EQ(roots, (std::vector<std::string>{"广场", "频道", "发现", "我的"}));
+    EXPECT_EQ(roots, (std::vector<std::string>{"广场", "频道", "发现", "个人中心"}));
     EXPECT_EQ(app->tabBarController()->selectedIndex(), 0u);
 }
 

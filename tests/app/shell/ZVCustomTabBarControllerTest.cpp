@@ -60,7 +60,8 @@ TEST_F(ShellTest, TabsSwitchOnTouchDownAndCountTheirEvents) {
     auto& analytics = kits::Analytics::shared();
     EXPECT_EQ(analytics.count("channel_in"), 1u);
     EXPECT_EQ(analytics.count("homepage_in"), 1u);
-    EXPECT_EQ(eventsBesidesHttpErrors(), 2u);
+    EXPECT_EQ(analytics.count("Page_personal"), 1u);  // the personal centre's page view
+    EXPECT_EQ(eventsBesidesHttpErrors(), 3u);
     EXPECT_EQ(window.visibleViewController()->title(), "广场");
 }
 

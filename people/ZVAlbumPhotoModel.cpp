@@ -1,4 +1,4 @@
-#include "account/ZVAlbumPhotoModel.h"
+#include "people/ZVAlbumPhotoModel.h"
 
 #include <nlohmann/json.hpp>
 

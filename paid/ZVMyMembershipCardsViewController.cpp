@@ -1,0 +1,5 @@
+#include "paid/ZVMyMembershipCardsViewController.h"
+
+ZVMyMembershipCardsViewController::ZVMyMembershipCardsViewController() {
+    setTitle("会员卡");
+}
