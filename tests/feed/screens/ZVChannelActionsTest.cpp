@@ -6,6 +6,7 @@
 #include "account/ZVUserInfoSimpleModel.h"
 #include "feed/ZVChannelModel.h"
 #include "feed/screens/ZVChannelCommentViewController.h"
+#include "feed/screens/ZVChannelFollowView.h"
 #include "feed/screens/ZVPostCellAlbumPhoto.h"
 #include "feed/screens/ZVPostCellVideo.h"
 #include "paid/ZVPriceView.h"
@@ -547,8 +548,9 @@ TEST_F(ChannelActionsTest, FollowingFadesTheBarWhateverTheAnswer) {
         ASSERT_TRUE(until([&] { return !server.requests("/user/follow").empty(); }));
         EXPECT_EQ(server.requests("/user/follow").back().form.at("toUid"), "7");
         EXPECT_FALSE(bar->btnFollow()->isEnabled());
-        // A second tap sends nothing.
-        EXPECT_FALSE(window.tap(bar->btnFollow()) && server.requests("/user/follow").size() > 1);
+        // A second tap sends nothing: the button is off.
+        window.tap(bar->btnFollow());
+        EXPECT_EQ(events(), std::vector<std::string>{"channel_follow"});
 
         window.advance(0.49);
         EXPECT_FALSE(bar->isHidden());
@@ -561,6 +563,33 @@ TEST_F(ChannelActionsTest, FollowingFadesTheBarWhateverTheAnswer) {
         server.clearRequests();
         leave();
     }
+}
+
+TEST_F(ChannelActionsTest, TheFollowBarSwitchesAtTheTapEvenWithoutAnOwner) {
+    auto bar = ZVChannelFollowView::initWithFrame({0, 0, 375, 64});
+    bar->setChannelModel(ZVChannelModel::initWithDictionary(
+        {{"id", kChannel}, {"owner", kOwner}, {"ownerNickName", "阿七"}}));
+    root->view()->addSubview(bar);
+    window.runUntilIdle();
+    const auto button = bar->btnFollow()->frame();
+    EXPECT_EQ(button.size, (gfx::Size{72, 30}));
+    EXPECT_DOUBLE_EQ(button.maxX(), 375 - 16);
+    EXPECT_DOUBLE_EQ(button.midY(), 32);
+    EXPECT_DOUBLE_EQ(bar->labelTitle()->frame().x(), 15 + 48 + 10);
+    EXPECT_DOUBLE_EQ(bar->labelTitle()->frame().midY(), 32);
+
+    EXPECT_TRUE(window.tap(bar->imageViewAvatar()));  // no owner: nothing happens
+    ASSERT_TRUE(window.tap(bar->btnFollow()));
+    EXPECT_FALSE(bar->btnFollow()->isEnabled());
+    EXPECT_EQ(bar->btnFollow()->imageForState(ui::ControlState::Normal),
+              gfx::Image::named("channel_already_attention"));
+    EXPECT_DOUBLE_EQ(bar->btnFollow()->frame().maxX(), 375 - 16);
+
+    // A new channel record changes the names, not the button.
+    bar->setChannelModel(
+        ZVChannelModel::initWithDictionary({{"id", 12}, {"owner", 8}, {"ownerNickName", "小八"}}));
+    EXPECT_EQ(bar->labelTitle()->text(), "小八");
+    EXPECT_FALSE(bar->btnFollow()->isEnabled());
 }
 
 }  // namespace

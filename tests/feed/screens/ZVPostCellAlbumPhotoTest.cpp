@@ -88,7 +88,9 @@ TEST_F(AlbumCellTest, BadgeCornerAndPriceTag) {
             EXPECT_EQ(tag->labelPrice()->text(), *c.tag);
             EXPECT_DOUBLE_EQ(tag->frame().x(), 7);
             EXPECT_DOUBLE_EQ(tag->frame().y(), cell->likeSpace()->frame().y());
-            if (c.mine) EXPECT_EQ(tag->imageViewBean()->image(), gfx::Image::named("bean_grey"));
+            if (c.mine) {
+                EXPECT_EQ(tag->imageViewBean()->image(), gfx::Image::named("bean_grey"));
+            }
             events->log.clear();
             window.tap(tag);
             EXPECT_EQ(events->log,
