@@ -111,7 +111,7 @@ void ZVChannelViewController::onFirstPage(PostList posts, bool isFollowChannelOw
     postList_ = std::move(posts);
     tableView_->reloadData();
     scrollToLastRow();
-    if (!isFollowChannelOwner) showChannelFollowView();
+    if (!isFollowChannelOwner) showFollowView();
     updatePlaceholderView();
     firstPageShown();
 }
@@ -132,7 +132,7 @@ void ZVChannelViewController::onAroundPost(PostList posts, bool isFollowChannelO
         tableView_->scrollToRowAtIndexPath({0, static_cast<long>(first + row)},
                                            ui::TableViewScrollPosition::Middle, false);
     }
-    if (!isFollowChannelOwner) showChannelFollowView();
+    if (!isFollowChannelOwner) showFollowView();
     if (posts.size() < 2 && footer_) footer_->endRefreshingWithNoMoreData();
     firstPageShown();
 }
@@ -146,20 +146,13 @@ void ZVChannelViewController::updateByChannelModel(const ChannelPtr& channel) {
     if (!channel) return;
     channelModel_ = channel;
     setTitle(channel->channelTitle.value_or(""));
-    if (labelMembershipTitle_) {
-        labelMembershipTitle_->setText(channel->ownerNickName.value_or("") + "的专属会员可见");
-        labelMembershipTitle_->sizeToFit();
-    }
+    updateMembershipTitle();
     ZVPostChannelManager::sharedInstance().updateChannelModelInfo(channel);
 }
 
 void ZVChannelViewController::setMembershipStatus(Number status) {
     membershipStatus_ = status;
     isMembership_ = !isMy_ && status && *status == 1;
-}
-
-void ZVChannelViewController::showChannelFollowView() {
-    // The follow bar is its own view, added with the page's actions.
 }
 
 void ZVChannelViewController::updatePlaceholderView() {
@@ -301,7 +294,7 @@ void ZVChannelViewController::onChannel(Number channelId, const PostPtr& post) {
 void ZVChannelViewController::onPublishPostFinish(const PostPtr& post) {
     if (!post || !post->channelId || post->channelId != channelId_) return;
     updateLocalPostModel(post);
-    // The share sheet after a publish comes with the page's actions.
+    shareAction(post, "call_end", true);
     const long long type = post->type.value_or(0);
     if (type == ZVPostModel::Album)
         kits::Analytics::shared().event("publish_album");

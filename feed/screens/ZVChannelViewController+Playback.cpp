@@ -132,8 +132,8 @@ void ZVChannelViewController::onVideoWillPlay(const VideoCellPtr& cell, bool& li
     const bool unlocked = post.unlocked && *post.unlocked != 0;
     if (unlocked || !post.price || *post.price == -1 || isMy_) return;
     stopPlayingVideoCell();
-    // The unlock dialog comes with the page's actions.
     limitPlay = true;
+    showUnlockForPost(cell->postModel(), cell);
 }
 
 void ZVChannelViewController::onVideoPlaying(const VideoCellPtr& cell) {

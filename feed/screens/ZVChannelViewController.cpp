@@ -6,7 +6,9 @@
 #include "app/ZVBaseNavigationController.h"
 #include "app/ZVExtensionCenter.h"
 #include "feed/ZVPostModel.h"
+#include "feed/screens/ZVChannelCommentViewController.h"
 #include "feed/screens/ZVEmptyStateBlock.h"
+#include "feed/screens/ZVPostCellAlbumPhoto.h"
 #include "feed/screens/ZVPostCellPicture.h"
 #include "feed/screens/ZVPostCellText.h"
 #include "feed/screens/ZVPostCellUnknown.h"
@@ -26,10 +28,9 @@
 
 namespace {
 
-// Reuse identifiers of the kinds whose cells other pieces add; until they
-// do, those rows use the fallback cell.
+// The reuse identifier of the reply cell, which another piece adds; until
+// it does, those rows use the fallback cell.
 constexpr const char* kRespondCommentIdentifier = "PostCellRespondComment";
-constexpr const char* kAlbumPhotoIdentifier = "PostCellAlbumPhoto";
 
 const char* reuseIdentifierFor(const ZVPostModel& post) {
     switch (post.type.value_or(0)) {
@@ -41,6 +42,8 @@ const char* reuseIdentifierFor(const ZVPostModel& post) {
             return ZVPostCellVoice::kReuseIdentifier;
         case ZVPostModel::TextPost:
             return ZVPostCellText::kReuseIdentifier;
+        case ZVPostModel::Album:
+            return ZVPostCellAlbumPhoto::kReuseIdentifier;
         default:
             return ZVPostCellUnknown::kReuseIdentifier;
     }
@@ -121,6 +124,9 @@ void ZVChannelViewController::viewDidLoad() {
     ZVBaseViewController::viewDidLoad();
     computeIsMy();
     baseNavigation_ = std::dynamic_pointer_cast<ZVBaseNavigationController>(navigationController());
+    commentViewController_ = ZVChannelCommentViewController::initWithChannelId(channelId_);
+    commentViewController_->setDelegate(std::static_pointer_cast<ZVChannelCommentViewDelegate>(
+        std::static_pointer_cast<ZVChannelViewController>(shared_from_this())));
     initViews();
     initData();
 }
@@ -160,8 +166,9 @@ void ZVChannelViewController::initViews() {
     tableView_->registerClass(frameCell<ZVPostCellPicture>(), ZVPostCellPicture::kReuseIdentifier);
     tableView_->registerClass(frameCell<ZVPostCellVoice>(), ZVPostCellVoice::kReuseIdentifier);
     tableView_->registerClass(frameCell<ZVPostCellText>(), ZVPostCellText::kReuseIdentifier);
-    for (const char* id :
-         {ZVPostCellUnknown::kReuseIdentifier, kRespondCommentIdentifier, kAlbumPhotoIdentifier})
+    tableView_->registerClass(frameCell<ZVPostCellAlbumPhoto>(),
+                              ZVPostCellAlbumPhoto::kReuseIdentifier);
+    for (const char* id : {ZVPostCellUnknown::kReuseIdentifier, kRespondCommentIdentifier})
         tableView_->registerClass(unknownCell(), id);
     auto self = std::static_pointer_cast<ZVChannelViewController>(shared_from_this());
     tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
@@ -189,20 +196,6 @@ void ZVChannelViewController::initPlaceholderView() {
         "channel_placeholder", isMy_ ? "主人，你还没发布任何东西哦" : "主人，TA还没发布任何东西哦",
         &placeholderLabel_);
     view()->addSubview(placeholderView_);
-}
-
-void ZVChannelViewController::initMembershipView() {
-    // The overlay's content and actions come with the page's actions; here
-    // it exists, hidden, with the title the channel record sets.
-    membershipViewSpace_ = std::make_shared<ui::View>(view()->bounds());
-    membershipViewSpace_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
-                                              ui::Autoresizing::FlexibleHeight);
-    membershipViewSpace_->setHidden(true);
-    labelMembershipTitle_ = std::make_shared<ui::Label>();
-    labelMembershipTitle_->setFont(gfx::Font::systemFont(15));
-    labelMembershipTitle_->setTextColor(colorWithHexColorString("191919", 1));
-    membershipViewSpace_->addSubview(labelMembershipTitle_);
-    view()->addSubview(membershipViewSpace_);
 }
 
 void ZVChannelViewController::viewWillAppear(bool animated) {
@@ -247,6 +240,8 @@ double ZVChannelViewController::calculateCellHeightWithPostModel(const ZVPostMod
             return ZVPostCellVoice::getCellHeight(post);
         case ZVPostModel::TextPost:
             return ZVPostCellText::getCellHeight(post);
+        case ZVPostModel::Album:
+            return ZVPostCellAlbumPhoto::getCellHeight(post);
         default:
             return ZVPostCellUnknown::getCellHeight();
     }
@@ -286,12 +281,6 @@ void ZVChannelViewController::onAvatarClick(std::optional<long long>) {
 void ZVChannelViewController::onLikeClick(gfx::Point, const CellPtr&) {
     if (!isVisable()) return;
 }
-void ZVChannelViewController::onPostOperate(const PostPtr&) {
-    if (!isVisable()) return;
-}
-void ZVChannelViewController::onMembershipClick() {
-    if (!isVisable()) return;
-}
 void ZVChannelViewController::onLinkClick(const PostPtr&) {
     if (!isVisable()) return;
 }
@@ -309,15 +298,7 @@ void ZVChannelViewController::onRewardVoteClick(const PostPtr&) {}
 void ZVChannelViewController::onClickAlbumPhoto(const PostPtr&) {
     if (!isVisable()) return;
 }
-void ZVChannelViewController::onClickPriceForUnlock(const PostPtr&, const CellPtr&) {
-    if (!isVisable()) return;
-}
-void ZVChannelViewController::onClickDelete(const PostPtr&, const CellPtr&) {
-    if (!isVisable() || !isMy_) return;
-}
 
-// The membership overlay's answer, the comment board and the featured list
-// come with the page's actions and navigation.
-void ZVChannelViewController::becomeMembershipForUid(long long) {}
+// The comment board and the featured list come with the page's navigation.
 void ZVChannelViewController::onClickComment() {}
 void ZVChannelViewController::onClickChoice() {}

@@ -7,12 +7,17 @@
 #include "app/ZVBaseViewController.h"
 #include "feed/ZVChannelModel.h"
 #include "feed/ZVPostChannelManager.h"
+#include "feed/screens/ZVChannelCommentViewDelegate.h"
+#include "feed/screens/ZVChannelFollowView.h"
 #include "feed/screens/ZVChannelViewDelegate.h"
 #include "feed/screens/ZVFullScreenPlayViewController.h"
 #include "paid/ZVMembershipManager.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/TableView.h"
+#include "ui/ZVShareActivity.h"
 
 class ZVBaseNavigationController;
+class ZVChannelCommentViewController;
 class ZVLikeUnit;
 class ZVPostModel;
 class ZVRefreshFooter;
@@ -20,6 +25,7 @@ class ZVRefreshHeader;
 
 namespace ui {
 class Button;
+class ImageView;
 class Label;
 }  // namespace ui
 
@@ -36,7 +42,11 @@ class ZVChannelViewController : public ZVBaseViewController,
                                 public ZVPostChannelManagerDelegate,
                                 public ZVChannelViewDelegate,
                                 public ZVMembershipManagerDelegate,
-                                public ZVFullScreenPlayDelegate {
+                                public ZVFullScreenPlayDelegate,
+                                public ZVShareActivityDelegate,
+                                public ZVChannelFollowViewDelegate,
+                                public ZVChannelCommentViewDelegate,
+                                public ui::AlertViewDelegate {
   public:
     using PostPtr = std::shared_ptr<ZVPostModel>;
     using PostList = std::vector<PostPtr>;
@@ -78,6 +88,19 @@ class ZVChannelViewController : public ZVBaseViewController,
     const std::shared_ptr<ZVRefreshFooter>& refreshFooter() const { return footer_; }
     const std::shared_ptr<ui::View>& membershipViewSpace() const { return membershipViewSpace_; }
     const std::shared_ptr<ui::Label>& labelMembershipTitle() const { return labelMembershipTitle_; }
+    const std::shared_ptr<ui::ImageView>& membershipImageView() const { return membershipImage_; }
+    const std::shared_ptr<ui::Button>& btnMembershipClose() const { return btnMembershipClose_; }
+    const std::shared_ptr<ui::Button>& btnBecomeMembership() const { return btnBecomeMembership_; }
+    const std::shared_ptr<ZVChannelCommentViewController>& commentViewController() const {
+        return commentViewController_;
+    }
+    const std::shared_ptr<ZVChannelFollowView>& channelFollowView() const {
+        return channelFollowView_;
+    }
+    const PostPtr& currentUnlockPost() const { return currentUnlockPost_; }
+    const PostPtr& sharePostModel() const { return sharePostModel_; }
+    const std::shared_ptr<ZVShareActivity>& shareActivity() const { return shareActivity_; }
+    const PostPtr& operatePost() const { return operatePost_; }
 
     // The row height of a post, by its kind.
     static double calculateCellHeightWithPostModel(const ZVPostModel& post);
@@ -163,6 +186,40 @@ class ZVChannelViewController : public ZVBaseViewController,
     void onClickComment();
     void onClickChoice();
 
+    // ---- Actions: unlocking with Mibble, the share sheet and its
+    // operations, membership, following.
+    // The alert tag of the low-balance answer to an unlock.
+    static constexpr int kRechargeAlertTag = 2;
+    static constexpr long long kBalanceTooLow = -5000;
+    void showUnlockForPost(const PostPtr& post, const CellPtr& cell);
+    void unlockPost();
+    void doRecharge();
+    void alertViewClickedButtonAtIndex(ui::AlertView& alertView, long buttonIndex) override;
+    // The sheet for the post; `from` names the source for analytics, and
+    // showTitleSpace heads it with "发布成功" and offers only share targets.
+    void shareAction(const PostPtr& post, const std::string& from, bool showTitleSpace);
+    void didClickOnShareButton(long shareType) override;
+    // The link a share target carries for the post.
+    std::string shareUrlForPost(const ZVPostModel& post) const;
+    void onActionDeleteOrReportPost(const PostPtr& post);
+    void onSetOrRemoveChoice(const PostPtr& post);
+    void showMembershipViewSpace();
+    void closeMembershipSpace();
+    void becomeMembership();
+    void showFollowView();
+    void onFollow() override;
+
+    // ---- ZVChannelCommentViewDelegate. The board's opening and its other
+    // callbacks belong to the page's navigation.
+    void onEnterFullScreen() override;
+    void onExitFullScreen() override;
+    void onReplyComment(const std::shared_ptr<ZVChannelCommentModel>& comment) override;
+    void onCommentClickAvatar(std::optional<long long> uid) override;
+    void onClearCommentNew() override;
+    void onClickCommentMembership() override;
+    // 0 on one's own channel, else the viewer's status for the owner.
+    std::optional<long long> getMembershipStatusForChannelOwner() override;
+
   private:
     using Page = ZVPostChannelManager::PostPage;
     using Failure = ZVPostChannelManager::Failure;
@@ -193,7 +250,19 @@ class ZVChannelViewController : public ZVBaseViewController,
     void onAroundPost(PostList posts, bool isFollowChannelOwner);
     void updateByChannelModel(const ChannelPtr& channel);
     void setMembershipStatus(std::optional<long long> status);
-    void showChannelFollowView();
+    void updateMembershipTitle();
+    void layoutMembershipImage();
+    // The membership purchase for the channel's owner, over the page.
+    void presentBuyMembership(std::optional<long long> uid, std::optional<std::string> nickName,
+                              long long mStatus);
+    // Deletes the post on the own channel; its row goes once the server agrees.
+    void deletePost(const PostPtr& post);
+    void reportPost(const PostPtr& post);
+    void sharePostToTarget(long shareType);
+    // The row of the post now, by the same-post test.
+    std::optional<std::size_t> indexOfPost(const ZVPostModel& post) const;
+    void showProgress();
+    void hideProgress();
     void updatePlaceholderView();
     void insertOldPost(const PostList& posts);
     void insertNewPost(const PostList& posts);
@@ -226,7 +295,16 @@ class ZVChannelViewController : public ZVBaseViewController,
     std::shared_ptr<ui::Label> placeholderLabel_;
     std::unique_ptr<ZVLikeUnit> likeUnit_;
     std::shared_ptr<ui::View> membershipViewSpace_;
+    std::shared_ptr<ui::ImageView> membershipImage_;
     std::shared_ptr<ui::Label> labelMembershipTitle_;
+    std::shared_ptr<ui::Button> btnMembershipClose_;
+    std::shared_ptr<ui::Button> btnBecomeMembership_;
+    std::shared_ptr<ZVChannelCommentViewController> commentViewController_;
+    std::shared_ptr<ZVChannelFollowView> channelFollowView_;
+    PostPtr currentUnlockPost_;
+    PostPtr sharePostModel_;
+    std::shared_ptr<ZVShareActivity> shareActivity_;
+    PostPtr operatePost_;
     std::shared_ptr<ZVRefreshHeader> header_;
     std::shared_ptr<ZVRefreshFooter> footer_;
     VideoCellPtr playingCell_;

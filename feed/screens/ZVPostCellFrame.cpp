@@ -3,10 +3,12 @@
 #include <cfloat>
 #include <cstdio>
 
+#include "account/AccountManager.h"
 #include "account/ZVUserInfoSimpleModel.h"
 #include "app/ZVExtensionCenter.h"
 #include "feed/ZVPostModel.h"
 #include "feed/screens/ZVChannelViewDelegate.h"
+#include "paid/ZVPriceView.h"
 #include "platform/foundation/Value.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/Button.h"
@@ -471,4 +473,45 @@ void ZVPostCellFrame::onPublishPost(const PostPtr& post, const std::optional<std
 void ZVPostCellFrame::onPostUpdated(const PostPtr& post) {
     if (!post || !postModel_) return;
     if (sameLocalId(*post, *postModel_) || samePostId(*post, *postModel_)) setPostModel(post);
+}
+
+// ---- Price
+
+bool ZVPostCellFrame::isMy() const {
+    const auto me = AccountManager::sharedAccountManager().currentUserid();
+    return postModel_ && postModel_->userInfoSimple && postModel_->userInfoSimple->uid && me &&
+           *postModel_->userInfoSimple->uid == *me;
+}
+
+std::shared_ptr<ZVPriceView> ZVPostCellFrame::makePriceView() {
+    std::weak_ptr<ZVPostCellFrame> weak =
+        std::static_pointer_cast<ZVPostCellFrame>(shared_from_this());
+    auto price =
+        std::make_shared<ZVPriceView>(ZVPriceStyle{{0, "dcdcdc"}, {1, "707070"}, {2, 25LL}});
+    price->addGestureRecognizer(
+        std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
+            if (auto cell = weak.lock()) cell->clickPrice();
+        }));
+    price->setHidden(true);
+    return price;
+}
+
+void ZVPostCellFrame::layoutPriceView(ZVPriceView& priceView) {
+    if (!postModel_ || !postModel_->price || *postModel_->price == -1) {
+        priceView.setHidden(true);
+        return;
+    }
+    // The tag sizes itself from its origin.
+    const auto at = priceView.frame();
+    priceView.setFrame({kPillMargin, likeSpace_->frame().y(), at.width(), at.height()});
+    priceView.updateViewWithPrice(*postModel_->price, postModel_->unlocked.value_or(0) != 0,
+                                  isMy());
+}
+
+void ZVPostCellFrame::clickPrice() {
+    if (isMy()) return;
+    auto post = postModel_;
+    auto cell = self();
+    zvbus::broadcast<ZVChannelViewDelegate>(
+        [&](ZVChannelViewDelegate& d) { d.onClickPriceForUnlock(post, cell); });
 }

@@ -11,6 +11,7 @@
 
 class ZVAvatarView;
 class ZVPostModel;
+class ZVPriceView;
 
 namespace ui {
 class Button;
@@ -65,6 +66,8 @@ class ZVPostCellFrame : public ui::TableViewCell,
 
     void setPostModel(const PostPtr& post);
     const PostPtr& postModel() const { return postModel_; }
+    // The post is the signed-in user's own.
+    bool isMy() const;
 
     void updateViews();
     // The like pill and operate button; members add their own bottom bar.
@@ -132,6 +135,13 @@ class ZVPostCellFrame : public ui::TableViewCell,
     virtual bool clearsProgressOnReuse() const { return true; }
 
     std::shared_ptr<ui::TableViewCell> self();
+    // A price tag in the cells' style whose taps call clickPrice.
+    std::shared_ptr<ZVPriceView> makePriceView();
+    // Pinned to the like pill's top, 7 in from the card's left, showing the
+    // post's price; hidden without a price.
+    void layoutPriceView(ZVPriceView& priceView);
+    // A tap on the price of another user's post asks the page to unlock it.
+    void clickPrice();
     static bool sameLocalId(const ZVPostModel& a, const ZVPostModel& b);
     static bool samePostId(const ZVPostModel& a, const ZVPostModel& b);
 

@@ -199,13 +199,7 @@ void ZVPostCellVideo::initContentViews() {
                               ui::ControlEvents::TouchUpInside);
     card->addSubview(btnFullScreen_);
 
-    priceView_ =
-        std::make_shared<ZVPriceView>(ZVPriceStyle{{0, "dcdcdc"}, {1, "707070"}, {2, 25LL}});
-    priceView_->addGestureRecognizer(
-        std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
-            if (auto cell = weak.lock()) cell->onClickPrice();
-        }));
-    priceView_->setHidden(true);
+    priceView_ = makePriceView();
     card->addSubview(priceView_);
 
     btnRewardVoteSpace_ = std::make_shared<ui::Button>(gfx::Rect{0, 0, kPill, kPill});
@@ -328,21 +322,8 @@ void ZVPostCellVideo::layoutRewardRow(double y) {
 void ZVPostCellVideo::updateBottom() {
     ZVPostCellFrame::updateLike();
     if (!postModel()) return;
-    layoutPrice();
+    layoutPriceView(*priceView_);
     layoutVotePill();
-}
-
-void ZVPostCellVideo::layoutPrice() {
-    const auto& post = *postModel();
-    if (!post.price || *post.price == -1) {
-        priceView_->setHidden(true);
-        return;
-    }
-    // Pinned to the like pill's top and 7 in from the card's left; the tag
-    // sizes itself from there.
-    const auto at = priceView_->frame();
-    priceView_->setFrame({7, likeSpace()->frame().y(), at.width(), at.height()});
-    priceView_->updateViewWithPrice(*post.price, isTrue(post.unlocked), isMy());
 }
 
 void ZVPostCellVideo::layoutVotePill() {
@@ -712,19 +693,8 @@ void ZVPostCellVideo::onRewardClick() {
         [&](ZVChannelViewDelegate& d) { d.onClickReward(post); });
 }
 
-bool ZVPostCellVideo::isMy() const {
-    const auto& post = postModel();
-    const auto me = AccountManager::sharedAccountManager().currentUserid();
-    return post && post->userInfoSimple && post->userInfoSimple->uid && me &&
-           *post->userInfoSimple->uid == *me;
-}
-
 void ZVPostCellVideo::onClickPrice() {
-    if (isMy()) return;
-    auto post = postModel();
-    auto cell = self();
-    zvbus::broadcast<ZVChannelViewDelegate>(
-        [&](ZVChannelViewDelegate& d) { d.onClickPriceForUnlock(post, cell); });
+    clickPrice();
 }
 
 void ZVPostCellVideo::onRewardVotedClick() {

@@ -141,9 +141,7 @@ class ZVPostCellVideo : public ZVPostCellFrame {
     void layoutLinkRow(double cover);
     void layoutText(double top);
     void layoutRewardRow(double top);
-    void layoutPrice();
     void layoutVotePill();
-    bool isMy() const;
 
     void onPlay(bool automatic);
     void stopPlayVideoWithError(bool error);

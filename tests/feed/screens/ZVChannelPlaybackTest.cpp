@@ -8,6 +8,7 @@
 #include "feed/screens/ZVChannelViewController.h"
 #include "feed/screens/ZVFullScreenPlayViewController.h"
 #include "feed/screens/ZVPostCellVideo.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
@@ -197,6 +198,29 @@ TEST_F(ChannelPlaybackTest, ALockedVideoIsHeldBackOnATap) {
     window.tap(cell->coverImageView());
     EXPECT_FALSE(cell->avPlayer());
     EXPECT_EQ(playingAnnouncements, 0);
+    // It asks to unlock instead.
+    window.advance(1);
+    auto dialog = std::dynamic_pointer_cast<ui::AlertController>(page->presentedViewController());
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->title(), "要解锁这个视频吗？");
+    EXPECT_EQ(page->currentUnlockPost(), cell->postModel());
+}
+
+TEST_F(ChannelPlaybackTest, DeletingOrReportingThePlayingPostStopsIt) {
+    for (const bool mine : {true, false}) {
+        SCOPED_TRACE(mine ? "delete" : "report");
+        if (mine) makeChannelMine();
+        open(json::array({video(1)}));
+        auto cell = cellAt(0);
+        ASSERT_TRUE(untilReady(cell));
+        ASSERT_TRUE(cell->isPlaying());
+        page->onActionDeleteOrReportPost(page->postList()[0]);
+        EXPECT_FALSE(cell->isPlaying());
+        EXPECT_FALSE(page->playingCell());
+        nav->popViewController(false);
+        window.runUntilIdle();
+        page.reset();
+    }
 }
 
 TEST_F(ChannelPlaybackTest, OpeningAtAVideoStartsItOnce) {
