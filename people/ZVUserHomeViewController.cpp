@@ -6,6 +6,7 @@
 #include "account/UserInfo.h"
 #include "account/ZVUserInfoManager.h"
 #include "account/ZVUserInfoSimpleModel.h"
+#include "app/ZVBaseNavigationController.h"
 #include "app/ZVExtensionCenter.h"
 #include "app/ZVHelp.h"
 #include "camera/ZVDraftViewController.h"
@@ -14,6 +15,8 @@
 #include "feed/ZVPostModel.h"
 #include "feed/screens/ZVChannelViewController.h"
 #include "media/UIImageView+ZorCache.h"
+#include "paid/ZVBuyMembershipResultViewController.h"
+#include "paid/ZVBuyMembershipViewController.h"
 #include "paid/ZVMembershipModel.h"
 #include "paid/ZVMyMembershipListViewController.h"
 #include "paid/ZVUserHomeMembershipTableViewCell.h"
@@ -502,7 +505,19 @@ void ZVUserHomeViewController::showMembershipsAction() {
 
 void ZVUserHomeViewController::onMembershipAction() {
     if (!isShownNow() || !navigationController()) return;
-    // The buy and card screens are wired once they exist.
+    auto membership = userInfoExt_ ? userInfoExt_->membershipInfo : nullptr;
+    const auto status = membership ? membership->status : std::nullopt;
+    if (status == 0 || status == 2) {
+        auto buy = std::make_shared<ZVBuyMembershipViewController>(
+            uid_, userInfo_ ? userInfo_->nickName : std::nullopt, *status);
+        buy->setHidesBottomBarWhenPushed(true);
+        presentViewController(std::make_shared<ZVBaseNavigationController>(buy), true);
+    } else if (status == 1) {
+        auto card = std::make_shared<ZVBuyMembershipResultViewController>(membership);
+        card->setNotForBuyResult(true);
+        card->setHidesBottomBarWhenPushed(true);
+        navigationController()->pushViewController(card, true);
+    }
 }
 
 void ZVUserHomeViewController::editAction() {

@@ -14,6 +14,7 @@
 #include "feed/screens/ZVPostCellVideo.h"
 #include "media/ZorResourceManager.h"
 #include "net/ZVServerSettings.h"
+#include "paid/ZVBuyMembershipViewController.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/kits/analytics/Analytics.h"
 #include "platform/ui/AlertController.h"
@@ -462,5 +463,10 @@ void ZVChannelViewController::onCommentClickAvatar(std::optional<long long>) {}
 void ZVChannelViewController::onClearCommentNew() {}
 void ZVChannelViewController::onClickCommentMembership() {}
 
-void ZVChannelViewController::presentBuyMembership(std::optional<long long>,
-                                                   std::optional<std::string>, long long) {}
+void ZVChannelViewController::presentBuyMembership(std::optional<long long> uid,
+                                                   std::optional<std::string> nickName,
+                                                   long long status) {
+    auto buy = std::make_shared<ZVBuyMembershipViewController>(uid, nickName, status);
+    buy->setHidesBottomBarWhenPushed(true);
+    presentViewController(std::make_shared<ZVBaseNavigationController>(buy), true);
+}

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "account/UserInfo.h"
+#include "app/ZVBaseNavigationController.h"
 #include "app/ZVExtensionCenter.h"
 #include "feed/screens/ZVChannelViewController.h"
+#include "paid/ZVBuyMembershipResultViewController.h"
+#include "paid/ZVBuyMembershipViewController.h"
 #include "paid/ZVMembershipManager.h"
 #include "paid/ZVMyMembershipListViewController.h"
 #include "people/ZVFellowListViewController.h"
@@ -217,6 +220,37 @@ TEST_F(ZVUserHomeViewControllerTest, ChannelRowShowsTheLastPostOrAPlaceholderAnd
         window.runUntilIdle();
         auto channel = std::dynamic_pointer_cast<ZVChannelViewController>(top());
         EXPECT_EQ(channel != nullptr, c.channel.has_value());
+        nav->popToRootViewController(false);
+        window.runUntilIdle();
+    }
+}
+
+TEST_F(ZVUserHomeViewControllerTest, MembershipButtonOffersABuyOrShowsTheCardByStatus) {
+    struct Case {
+        long long status;
+        bool buy, card;
+    } cases[] = {{0, true, false}, {1, false, true}, {2, true, false}, {3, false, false}};
+    answerTags(7, json::array());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        answerProfile(7, userJson(7, "七号"), {{"membershipInfo", {{"status", c.status}}}});
+        auto page = open(Page::initWithUid(7));
+        page->onMembershipAction();
+        window.runUntilIdle();
+        auto nav2 =
+            std::dynamic_pointer_cast<ZVBaseNavigationController>(page->presentedViewController());
+        auto buy = nav2 ? std::dynamic_pointer_cast<ZVBuyMembershipViewController>(
+                              nav2->topViewController())
+                        : nullptr;
+        EXPECT_EQ(buy != nullptr, c.buy);
+        if (buy) {
+            EXPECT_EQ(buy->uid(), std::optional<long long>(7));
+            EXPECT_EQ(buy->nickName(), std::optional<std::string>("七号"));
+            EXPECT_EQ(buy->membershipStatus(), c.status);
+            nav2->dismissViewController(false);
+        }
+        EXPECT_EQ(std::dynamic_pointer_cast<ZVBuyMembershipResultViewController>(top()) != nullptr,
+                  c.card);
         nav->popToRootViewController(false);
         window.runUntilIdle();
     }

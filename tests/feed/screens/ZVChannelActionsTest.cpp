@@ -9,6 +9,7 @@
 #include "feed/screens/ZVChannelFollowView.h"
 #include "feed/screens/ZVPostCellAlbumPhoto.h"
 #include "feed/screens/ZVPostCellVideo.h"
+#include "paid/ZVBuyMembershipViewController.h"
 #include "paid/ZVPriceView.h"
 #include "platform/foundation/Text.h"
 #include "platform/kits/analytics/Analytics.h"
@@ -479,6 +480,19 @@ TEST_F(ChannelActionsTest, MembersOnlyOverlay) {
     EXPECT_DOUBLE_EQ(title->frame().y(), 60);
     EXPECT_DOUBLE_EQ(title->frame().midX(), 140);
     shoot("channel_members_only.png");
+
+    // "成为会员" offers a membership of the channel's owner.
+    ASSERT_TRUE(window.tap(page->btnBecomeMembership()));
+    window.runUntilIdle();
+    auto nav =
+        std::dynamic_pointer_cast<ZVBaseNavigationController>(page->presentedViewController());
+    ASSERT_TRUE(nav);
+    auto buy = std::dynamic_pointer_cast<ZVBuyMembershipViewController>(nav->topViewController());
+    ASSERT_TRUE(buy);
+    EXPECT_EQ(buy->uid(), page->channelModel()->channelOwnerId);
+    EXPECT_EQ(buy->nickName(), std::optional<std::string>("阿七"));
+    nav->dismissViewController(false);
+    window.runUntilIdle();
 
     ASSERT_TRUE(window.tap(page->btnMembershipClose()));
     EXPECT_TRUE(overlay->isHidden());
