@@ -1,10 +1,15 @@
 #include "tests/wallet/WalletTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 
 #include "media/ZorResourceManager.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/render/Screenshot.h"
+#include "platform/ui/testing/TestWindow.h"
+#include "tests/ui/ViewsTestSupport.h"
 #include "ui/UIColor+Hex.h"
 #include "wallet/ZVGiftSendModel.h"
 
@@ -33,6 +38,13 @@ std::shared_ptr<ZVGiftSendModel> giftSend(long long giftId, long long num,
     model->giftName = giftName;
     model->nickName = nickName;
     return model;
+}
+
+void shoot(ui::testing::TestWindow& window, const std::filesystem::path& home,
+           const std::string& name) {
+    window.runUntilIdle();
+    const auto path = zvtest::screenshotPath(home / "shots", name);
+    ASSERT_TRUE(ui::testing::screenshot(window.window(), path.string())) << path;
 }
 
 void HostScreen::viewDidLoad() {

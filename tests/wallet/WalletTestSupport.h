@@ -1,11 +1,16 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "platform/ui/ViewController.h"
 
 class ZVGiftSendModel;
+
+namespace ui::testing {
+class TestWindow;
+}
 
 namespace wallettest {
 
@@ -17,6 +22,11 @@ std::string pictureUrl(const std::string& imageName);
 std::shared_ptr<ZVGiftSendModel> giftSend(long long giftId, long long num,
                                           const std::string& giftName = "玫瑰",
                                           const std::string& nickName = "小鹿");
+
+// Renders the window, settled, for a person to look at (ZORVEL_SCREENSHOT_DIR
+// keeps it, else it goes under the test's home).
+void shoot(ui::testing::TestWindow& window, const std::filesystem::path& home,
+           const std::string& name);
 
 // A plain dark screen, as the call screen is behind its banners and panel.
 class HostScreen : public ui::ViewController {

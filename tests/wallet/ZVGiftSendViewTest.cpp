@@ -43,11 +43,7 @@ class ZVGiftSendViewTest : public zvtest::PlatformTest {
                    : queue->labelSendInfo()->text() + " X" + queue->labelNum()->text();
     }
 
-    void shoot(const std::string& name) {
-        window.runUntilIdle();
-        const auto path = zvtest::screenshotPath(home.path() / "shots", name);
-        ASSERT_TRUE(ui::testing::screenshot(window.window(), path.string())) << path;
-    }
+    void shoot(const std::string& name) { wallettest::shoot(window, home.path(), name); }
 
     zvtest::NamedImages images;
     std::shared_ptr<wallettest::HostScreen> host = std::make_shared<wallettest::HostScreen>();

@@ -19,6 +19,8 @@ struct StoreProduct {
     std::string localizedDescription;
     double price = 0;
     std::string currencyCode = "CNY";
+    // The locale whose currency style shows the price, with currencyCode.
+    std::string priceLocale = "zh_CN";
 };
 
 struct ProductsResponse {

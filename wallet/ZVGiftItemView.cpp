@@ -1,0 +1,58 @@
+#include "wallet/ZVGiftItemView.h"
+
+#include "media/UIImageView+ZorCache.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "ui/UIColor+Hex.h"
+
+std::shared_ptr<ZVGiftItemView> ZVGiftItemView::create(ZVNumberField giftId,
+                                                       const std::string& iconUrl,
+                                                       const std::string& giftName,
+                                                       ZVNumberField price) {
+    auto tile = std::make_shared<ZVGiftItemView>();
+    tile->giftId_ = giftId;
+    tile->giftName_ = giftName;
+    tile->giftImg_ = iconUrl;
+    tile->setUserInteractionEnabled(true);
+    tile->setBackgroundColor(colorWithHexColorString("2e3038", 1));
+    tile->layer()->setCornerRadius(5);
+
+    tile->imageViewSelected_ = std::make_shared<ui::ImageView>(gfx::Image::named("gift_selected"));
+    tile->imageViewSelected_->setHidden(true);
+    tile->addSubview(tile->imageViewSelected_);
+
+    tile->imageViewIcon_ = std::make_shared<ui::ImageView>(gfx::Rect{0, 12, 40, 40});
+    tile->imageViewIcon_->setContentMode(ui::ContentMode::ScaleAspectFit);
+    tile->addSubview(tile->imageViewIcon_);
+    zor_setImageWithURL(tile->imageViewIcon_, iconUrl, nullptr, 0, {});
+
+    auto label = [&](std::string text, gfx::Color color) {
+        auto l = std::make_shared<ui::Label>();
+        l->setFont(gfx::Font::systemFont(14));
+        l->setTextColor(color);
+        l->setTextAlignment(gfx::TextAlignment::Center);
+        l->setText(std::move(text));
+        tile->addSubview(l);
+        return l;
+    };
+    tile->labelName_ = label(giftName, gfx::Color::whiteColor());
+    tile->labelPrice_ = label((price ? std::to_string(*price) : std::string("(null)")) + "Mibble",
+                              colorWithHexColorString("3fd06f", 1));
+    return tile;
+}
+
+void ZVGiftItemView::setSelected(bool selected) {
+    selected_ = selected;
+    imageViewSelected_->setHidden(!selected);
+}
+
+void ZVGiftItemView::layoutSubviews() {
+    const gfx::Rect b = bounds();
+    imageViewSelected_->setFrame({-3, -3, b.size.width + 6, b.size.height + 6});
+    imageViewIcon_->setFrame({(b.size.width - 40) / 2, 12, 40, 40});
+    const double nameHeight = labelName_->sizeThatFits({}).height;
+    labelName_->setFrame({0, imageViewIcon_->frame().maxY() + 12, b.size.width, nameHeight});
+    const double priceHeight = labelPrice_->sizeThatFits({}).height;
+    labelPrice_->setFrame({0, b.size.height - 12 - priceHeight, b.size.width, priceHeight});
+}
