@@ -40,7 +40,7 @@ struct VideoFixture {
     bool fastStart = false;
     // Every picture one colour instead of the pattern, its first `bandRows`
     // rows another.
-    std::optional<gfx::Color> solid;
+    std::optional<gfx::Color> solid = std::nullopt;
     int bandRows = 0;
     gfx::Color band = gfx::Color::whiteColor();
     double toneFrequency = 440;

@@ -5,10 +5,10 @@
 #include <map>
 #include <vector>
 
-#include "platform/av/FrameSource.h"
 #include "platform/av/MediaError.h"
 #include "platform/av/detail/AudioEncoder.h"
 #include "platform/av/detail/CompositionAudio.h"
+#include "platform/av/detail/CompositionPictures.h"
 #include "platform/av/detail/FFmpeg.h"
 #include "platform/av/detail/Pictures.h"
 #include "platform/graphics/Context.h"
@@ -18,59 +18,6 @@ namespace av::detail {
 namespace {
 
 constexpr long kAudioChunk = 1024;
-constexpr double kEpsilon = 1e-9;
-
-// The pictures of one composition track, each source read forward by a
-// decoder of its own.
-class TrackPictures {
-  public:
-    explicit TrackPictures(std::shared_ptr<MutableCompositionTrack> track)
-        : track_(std::move(track)) {}
-
-    // The segment showing at t and its source's picture there; no picture
-    // in a gap or past the source's end.
-    const CompositionTrackSegment* pictureAt(double t, gfx::ImagePtr& image,
-                                             foundation::Error* error) {
-        image.reset();
-        for (const auto& s : track_->segments()) {
-            if (t + kEpsilon < s.targetRange.start.seconds() ||
-                t >= s.targetRange.end().seconds() - kEpsilon)
-                continue;
-            Source* source = open(s.sourceUrl, error);
-            if (!source) return nullptr;
-            const double at = s.sourceSeconds(t);
-            if (at >= source->end - kEpsilon) return &s;  // past the source: empty
-            image = source->frames->frameAt(MediaTime::fromSeconds(at, 90000), nullptr, error);
-            return image ? &s : nullptr;
-        }
-        return nullptr;
-    }
-
-  private:
-    struct Source {
-        std::shared_ptr<FrameSource> frames;
-        double end = 0;
-    };
-    Source* open(const std::string& url, foundation::Error* error) {
-        auto it = sources_.find(url);
-        if (it != sources_.end()) return &it->second;
-        auto asset = Asset::open(url, error);
-        if (!asset) return nullptr;
-        const AssetTrack* video = asset->firstTrack(MediaType::Video);
-        if (!video) {
-            if (error) *error = mediaError(kMediaErrorNoVideoTrack, "No video in " + url);
-            return nullptr;
-        }
-        Source source;
-        source.end = video->timeRange.isValid() ? video->timeRange.end().seconds()
-                                                : asset->duration().seconds();
-        source.frames = FrameSource::make(asset, 2);
-        return &sources_.emplace(url, std::move(source)).first->second;
-    }
-
-    std::shared_ptr<MutableCompositionTrack> track_;
-    std::map<std::string, Source> sources_;
-};
 
 class CompositionExporter {
   public:
@@ -94,7 +41,6 @@ class CompositionExporter {
     bool openAudio(foundation::Error* error);
     bool stepVideo(foundation::Error* error);
     bool stepAudio(foundation::Error* error);
-    bool compose(double t, foundation::Error* error);
     bool encode(AVFrame* frame, foundation::Error* error) {
         return encodeVideoFrame(output_, videoEncoder_.get(), frame, videoOut_, packet_.get(),
                                 error);
@@ -109,8 +55,7 @@ class CompositionExporter {
     AVFormatContext* output_ = nullptr;
     PacketPtr packet_ = makePacket();
 
-    std::shared_ptr<VideoComposition> video_;
-    std::map<int, TrackPictures> pictures_;
+    std::unique_ptr<CompositionPictures> pictures_;
     std::unique_ptr<gfx::BitmapSurface> surface_;
     CodecPtr videoEncoder_;
     AVStream* videoOut_ = nullptr;
@@ -129,23 +74,17 @@ class CompositionExporter {
 };
 
 bool CompositionExporter::openVideo(foundation::Error* error) {
-    video_ = options_.videoComposition;
-    if (!video_) {
-        // The first video track, upright.
-        video_ = VideoComposition::withPropertiesOfAsset(composition_);
-        auto instructions = video_->instructions();
-        for (auto& i : instructions)
-            if (i.layerInstructions.size() > 1) i.layerInstructions.resize(1);
-        video_->setInstructions(std::move(instructions));
-    }
-    const gfx::Size render = video_->renderSize();
-    if (!(render.width >= 1 && render.height >= 1))
+    // The exporter reads the composition only while it runs.
+    std::shared_ptr<const MutableComposition> composition(&composition_,
+                                                          [](const MutableComposition*) {});
+    pictures_ = std::make_unique<CompositionPictures>(composition, options_.videoComposition);
+    const int renderW = pictures_->width(), renderH = pictures_->height();
+    if (renderW == 0)
         return fail(error, kMediaErrorUnsupported, "The video composition has no render size");
-    const int renderW = evenSide(render.width), renderH = evenSide(render.height);
     int outW = renderW, outH = renderH;
     fitToPreset(*options_.preset, outW, outH);
 
-    MediaTime fd = video_->frameDuration();
+    MediaTime fd = pictures_->videoComposition().frameDuration();
     if (!fd.isValid() || fd <= MediaTime::zero()) fd = MediaTime::make(1, 30);
     frameSeconds_ = fd.seconds();
     AVRational tick{0, 1};
@@ -164,8 +103,6 @@ bool CompositionExporter::openVideo(foundation::Error* error) {
     if (av_frame_get_buffer(yuv_.get(), 0) < 0)
         return fail(error, kMediaErrorEncode, "Out of memory");
     surface_ = std::make_unique<gfx::BitmapSurface>(renderW, renderH, 1.0);
-    for (const auto& track : composition_.tracks(MediaType::Video))
-        pictures_.emplace(track->trackId(), TrackPictures(track));
     frameCount_ = std::max(1LL, (long long)std::ceil((stop_ - start_) / frameSeconds_ - 1e-6));
     return true;
 }
@@ -192,49 +129,14 @@ bool CompositionExporter::openAudio(foundation::Error* error) {
     return true;
 }
 
-bool CompositionExporter::compose(double t, foundation::Error* error) {
-    gfx::BitmapSurface& surface = *surface_;
-    const VideoCompositionInstruction* instruction = video_->instructionAt(t);
-    surface.clear(instruction ? instruction->backgroundColor : gfx::Color::black());
-    if (!instruction) return true;
-    gfx::Context& c = surface.context();
-    const auto& layers = instruction->layerInstructions;
-    // The first layer is on top: draw from the last.
-    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
-        const auto& layer = **it;
-        auto found = pictures_.find(layer.trackId());
-        if (found == pictures_.end()) continue;
-        const float opacity = layer.opacityAt(t);
-        if (opacity <= 0) continue;
-        gfx::ImagePtr image;
-        const CompositionTrackSegment* segment = found->second.pictureAt(t, image, error);
-        if (!segment && !image && error && !error->text.empty()) return false;
-        if (!image) continue;
-        // Pictures come upright; the transform maps the source as coded.
-        const gfx::AffineTransform m =
-            segment->preferredTransform.inverted().concat(layer.transformAt(t));
-        c.save();
-        c.concat(m);
-        c.setAlpha(opacity);
-        c.drawImage(*image,
-                    gfx::Rect{0, 0, double(image->pixelWidth()), double(image->pixelHeight())});
-        c.restore();
-    }
-    return true;
-}
-
 bool CompositionExporter::stepVideo(foundation::Error* error) {
     if (framesDone_ >= frameCount_) {
         videoDone_ = true;
         return encode(nullptr, error);
     }
     const double t = start_ + double(framesDone_) * frameSeconds_;
-    foundation::Error err;
-    if (!compose(t, &err)) {
-        if (error) *error = err;
-        return false;
-    }
-    if (const auto& tool = video_->animationTool())
+    if (!pictures_->compose(t, *surface_, error)) return false;
+    if (const auto& tool = pictures_->videoComposition().animationTool())
         tool->composeFrame(*surface_, MediaTime::fromSeconds(t, 90000));
     if (av_frame_make_writable(yuv_.get()) < 0)
         return fail(error, kMediaErrorEncode, "Out of memory");
