@@ -233,7 +233,7 @@ void writeOverlayPngs() {
         label.layer()->setOpacity(1);
         gfx::BitmapSurface s(480, 80, 1.0);
         s.clear(gfx::Color::clear());
-        s.context().translate(-20, -370);  // the label at (0, 10) of the picture
+        s.context().translate(-20, -370);  // the label at (0, 10): laid on at (20, 370)
         renderer.renderLayer(*label.layer(), s.context(), {});
         s.writePng((workDir() / ("subtitle" + std::to_string(i) + ".png")).string());
     }
@@ -277,7 +277,7 @@ std::string ffmpegCommand(const std::string& output) {
              ":d=" + num(kFade) + ":alpha=1,fade=t=out:st=" + num(s.to - kFade) +
              ":d=" + num(kFade) + ":alpha=1[s" + std::to_string(i) + "];";
         f += "[v" + std::to_string(2 + i) + "][s" + std::to_string(i) +
-             "]overlay=x=0:y=370:enable='between(t," + num(s.from) + "," + num(s.to) + ")'[v" +
+             "]overlay=x=20:y=370:enable='between(t," + num(s.from) + "," + num(s.to) + ")'[v" +
              std::to_string(3 + i) + "]" + (i == 0 ? ";" : "");
     }
     c += " -filter_complex \"" + f + "\" -map '[v4]' -map '[a]' -t " + num(kLength);
