@@ -6,6 +6,52 @@
 
 namespace av {
 
+namespace {
+
+// t × ratio, at t's timescale or 600ths, whichever is finer.
+MediaTime scaled(const MediaTime& t, double ratio) {
+    return MediaTime::fromSeconds(t.seconds() * ratio, std::max<std::int32_t>(t.timescale, 600));
+}
+
+double ratioOf(const MediaTime& a, const MediaTime& b) {
+    return a.seconds() / b.seconds();
+}
+
+// The segment cut at a composition time strictly inside it.
+std::pair<CompositionTrackSegment, CompositionTrackSegment> split(const CompositionTrackSegment& s,
+                                                                  const MediaTime& at) {
+    const MediaTime head = at - s.targetRange.start;
+    const MediaTime sourceHead =
+        s.isScaled() ? scaled(head, ratioOf(s.sourceRange.duration, s.targetRange.duration)) : head;
+    auto before = s, after = s;
+    before.targetRange.duration = head;
+    before.sourceRange.duration = sourceHead;
+    after.targetRange = TimeRange::fromTimeToTime(at, s.targetRange.end());
+    after.sourceRange =
+        TimeRange::fromTimeToTime(s.sourceRange.start + sourceHead, s.sourceRange.end());
+    return {before, after};
+}
+
+}  // namespace
+
+double CompositionTrackSegment::sourceSeconds(double targetSeconds) const {
+    const double into = targetSeconds - targetRange.start.seconds();
+    const double ratio = isScaled() ? ratioOf(sourceRange.duration, targetRange.duration) : 1.0;
+    return sourceRange.start.seconds() + into * ratio;
+}
+
+gfx::Size MutableCompositionTrack::naturalSize() const {
+    return segments_.empty() ? gfx::Size{} : segments_.front().naturalSize;
+}
+
+gfx::AffineTransform MutableCompositionTrack::preferredTransform() const {
+    return segments_.empty() ? gfx::AffineTransform{} : segments_.front().preferredTransform;
+}
+
+float MutableCompositionTrack::nominalFrameRate() const {
+    return segments_.empty() ? 0 : segments_.front().nominalFrameRate;
+}
+
 TimeRange MutableCompositionTrack::timeRange() const {
     MediaTime end = MediaTime::zero();
     for (const auto& s : segments_) end = maximum(end, s.targetRange.end());
@@ -36,23 +82,90 @@ bool MutableCompositionTrack::insertTimeRange(const TimeRange& range, const Asse
             moved.targetRange.start = s.targetRange.start + range.duration;
             placed.push_back(moved);
         } else {  // the insertion falls inside: split
-            const MediaTime head = at - s.targetRange.start;
-            auto before = s, after = s;
-            before.sourceRange.duration = head;
-            before.targetRange.duration = head;
-            after.sourceRange =
-                TimeRange::fromTimeToTime(s.sourceRange.start + head, s.sourceRange.end());
-            after.targetRange = TimeRange::make(at + range.duration, after.sourceRange.duration);
+            auto [before, after] = split(s, at);
+            after.targetRange.start = at + range.duration;
             placed.push_back(before);
             placed.push_back(after);
         }
     }
-    placed.push_back({asset.url(), track.trackId, range, TimeRange::make(at, range.duration)});
+    placed.push_back({asset.url(), track.trackId, range, TimeRange::make(at, range.duration),
+                      track.naturalSize, track.preferredTransform, track.nominalFrameRate});
     std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
         return a.targetRange.start < b.targetRange.start;
     });
     segments_ = std::move(placed);
     return true;
+}
+
+bool MutableCompositionTrack::insertTimeRange(const TimeRange& range, const Asset& asset,
+                                              int sourceTrackId, const MediaTime& at,
+                                              foundation::Error* error) {
+    for (const auto& t : asset.tracks())
+        if (t.trackId == sourceTrackId) return insertTimeRange(range, asset, t, at, error);
+    if (error)
+        *error = mediaError(kMediaErrorUnsupported,
+                            "No track " + std::to_string(sourceTrackId) + " in " + asset.url());
+    return false;
+}
+
+bool MutableCompositionTrack::scaleTimeRange(const TimeRange& range, const MediaTime& duration) {
+    if (!range.isValid() || range.isEmpty() || !duration.isValid() || duration <= MediaTime::zero())
+        return false;
+    const MediaTime r0 = range.start, r1 = range.end();
+    const MediaTime shift = duration - range.duration;
+    const double ratio = ratioOf(duration, range.duration);
+    auto map = [&](const MediaTime& t) {
+        if (t <= r0) return t;
+        if (t >= r1) return t + shift;
+        return r0 + scaled(t - r0, ratio);
+    };
+    std::vector<CompositionTrackSegment> pieces;
+    for (const auto& s : segments_) {
+        std::vector<CompositionTrackSegment> parts{s};
+        for (const MediaTime& edge : {r0, r1}) {
+            auto last = parts.back();
+            if (last.targetRange.start < edge && edge < last.targetRange.end()) {
+                auto [before, after] = split(last, edge);
+                parts.back() = before;
+                parts.push_back(after);
+            }
+        }
+        for (auto& p : parts) {
+            const MediaTime start = map(p.targetRange.start), end = map(p.targetRange.end());
+            p.targetRange = TimeRange::fromTimeToTime(start, end);
+            pieces.push_back(p);
+        }
+    }
+    segments_ = std::move(pieces);
+    return true;
+}
+
+std::shared_ptr<MutableComposition> MutableComposition::copy() const {
+    auto out = composition();
+    for (const auto& t : tracks_)
+        out->tracks_.push_back(std::make_shared<MutableCompositionTrack>(*t));
+    return out;
+}
+
+std::shared_ptr<MutableCompositionTrack> MutableComposition::trackWithId(int trackId) const {
+    for (const auto& t : tracks_)
+        if (t->trackId() == trackId) return t;
+    return nullptr;
+}
+
+std::shared_ptr<MutableComposition> compositionOfAsset(const Asset& asset) {
+    auto out = MutableComposition::composition();
+    for (const auto& source : asset.tracks()) {
+        if (source.mediaType == MediaType::Other) continue;
+        auto track = out->addMutableTrack(source.mediaType, source.trackId);
+        if (!track) continue;
+        TimeRange whole = source.timeRange;
+        if (!whole.isValid() || whole.isEmpty())
+            whole = TimeRange::make(MediaTime::zero(), asset.duration());
+        if (!track->insertTimeRange(whole, asset, source, maximum(whole.start, MediaTime::zero())))
+            out->removeTrack(track);
+    }
+    return out;
 }
 
 std::shared_ptr<MutableCompositionTrack> MutableComposition::addMutableTrack(MediaType mediaType,

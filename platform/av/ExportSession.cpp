@@ -10,8 +10,9 @@
 #include "platform/av/detail/AudioDecoder.h"
 #include "platform/av/detail/AudioEncoder.h"
 #include "platform/av/detail/CompositionAudio.h"
+#include "platform/av/detail/CompositionExport.h"
+#include "platform/av/detail/ExportPreset.h"
 #include "platform/av/detail/FFmpeg.h"
-#include "platform/av/detail/Pictures.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
 
@@ -21,48 +22,10 @@ using namespace detail;
 
 namespace {
 
-struct Preset {
-    const char* name;
-    bool video;
-    int maxLong, maxShort;  // 0: no limit
-    int crf;                // libx264
-    const char* speed;      // libx264 preset
-    int qscale;             // mpeg4
-    long audioBitRatePerChannel;
-};
-
-const Preset kPresets[] = {
-    {kExportPresetLowQuality, true, 224, 168, 30, "veryfast", 10, 32000},
-    {kExportPresetMediumQuality, true, 640, 480, 26, "veryfast", 6, 64000},
-    {kExportPresetHighestQuality, true, 0, 0, 20, "fast", 3, 96000},
-    {kExportPresetAppleM4A, false, 0, 0, 0, nullptr, 0, 64000},
-};
+using Preset = ExportPreset;
 
 const Preset* findPreset(const std::string& name) {
-    for (const auto& p : kPresets)
-        if (name == p.name) return &p;
-    return nullptr;
-}
-
-const char* muxerName(ExportFileType type) {
-    switch (type) {
-        case ExportFileType::Mpeg4:
-            return "mp4";
-        case ExportFileType::QuickTime:
-            return "mov";
-        case ExportFileType::M4a:
-            return "ipod";
-    }
-    return "mp4";
-}
-
-const AVCodec* videoEncoder() {
-    if (const AVCodec* x264 = avcodec_find_encoder_by_name("libx264")) return x264;
-    return avcodec_find_encoder(AV_CODEC_ID_MPEG4);
-}
-
-int even(double v) {
-    return std::max(2, int(std::lround(v / 2)) * 2);
+    return findExportPreset(name);
 }
 
 // One export, on the worker thread.
@@ -76,12 +39,7 @@ class Exporter {
           writing_(std::move(writing)),
           cancelled_(cancelled),
           progress_(progress) {}
-    ~Exporter() {
-        if (output_) {
-            if (output_->pb) avio_closep(&output_->pb);
-            avformat_free_context(output_);
-        }
-    }
+    ~Exporter() { closeOutput(output_); }
 
     bool run(foundation::Error* error);
 
@@ -97,7 +55,7 @@ class Exporter {
     bool stepAudio(foundation::Error* error);
     bool encodeVideo(AVFrame* frame, foundation::Error* error);
     bool writePacket(AVPacket* packet, AVRational from, AVStream* to, foundation::Error* error);
-    bool convertFrame(const AVFrame* in, double seconds, foundation::Error* error);
+    bool convertFrame(const AVFrame* in, foundation::Error* error);
 
     const Preset& preset_;
     const ExportSession& session_;
@@ -113,9 +71,8 @@ class Exporter {
     CodecPtr videoDecoder_;
     CodecPtr videoEncoder_;
     AVStream* videoOut_ = nullptr;
-    SwsPtr scaler_, rgbScaler_, yuvScaler_;
+    SwsPtr scaler_;
     FramePtr picture_;
-    int rotation_ = 0;
     int64_t lastPts_ = std::numeric_limits<int64_t>::min();
     bool videoDone_ = true;
     double videoTime_ = 0;
@@ -138,62 +95,18 @@ bool Exporter::openVideo(foundation::Error* error) {
     if (!videoDecoder_)
         return fail(error, kMediaErrorDecode,
                     "No decoder for the video of " + session_.asset()->url());
-
-    const int w = in->codecpar->width, h = in->codecpar->height;
-    const int longSide = std::max(w, h), shortSide = std::min(w, h);
-    double scale = 1;
-    if (preset_.maxLong > 0 && longSide > 0)
-        scale = std::min(
-            {1.0, double(preset_.maxLong) / longSide, double(preset_.maxShort) / shortSide});
-    int outW = even(w * scale), outH = even(h * scale);
-    rotation_ = streamRotation(in);
-    if (auto compositor = session_.videoCompositor()) {
-        // Composed pictures are written upright; the turn is done here.
-        gfx::Size upright = (rotation_ == 90 || rotation_ == 270)
-                                ? gfx::Size{double(outH), double(outW)}
-                                : gfx::Size{double(outW), double(outH)};
-        gfx::Size render = compositor->renderSize(upright);
-        outW = even(render.width);
-        outH = even(render.height);
-    }
-
-    const AVCodec* codec = videoEncoder();
-    if (!codec) return fail(error, kMediaErrorUnsupported, "This build has no video encoder");
-    videoEncoder_.reset(avcodec_alloc_context3(codec));
-    AVCodecContext* c = videoEncoder_.get();
+    int outW = in->codecpar->width, outH = in->codecpar->height;
+    fitToPreset(preset_, outW, outH);
     AVRational rate = in->avg_frame_rate.num > 0 ? in->avg_frame_rate : in->r_frame_rate;
-    if (rate.num <= 0 || rate.den <= 0) rate = AVRational{30, 1};
-    c->width = outW;
-    c->height = outH;
-    c->pix_fmt = AV_PIX_FMT_YUV420P;
-    c->sample_aspect_ratio = AVRational{1, 1};
-    c->framerate = rate;
-    c->thread_count = 0;
-    const bool x264 = std::string(codec->name) == "libx264";
-    // MPEG-4 Visual takes time bases up to 65535 only.
-    c->time_base = x264 ? in->time_base : av_inv_q(rate);
-    if (c->time_base.den > 65535 && !x264) c->time_base = AVRational{1, 30};
-    if (output_->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    AVDictionary* opts = nullptr;
-    if (x264) {
-        av_dict_set(&opts, "preset", preset_.speed, 0);
-        av_dict_set_int(&opts, "crf", preset_.crf, 0);
-    } else {
-        c->flags |= AV_CODEC_FLAG_QSCALE;
-        c->global_quality = FF_QP2LAMBDA * preset_.qscale;
-    }
-    int rc = avcodec_open2(c, codec, &opts);
-    av_dict_free(&opts);
-    if (rc < 0)
-        return fail(error, kMediaErrorEncode, "Cannot open the video encoder: " + errorText(rc));
-
+    videoEncoder_ = openVideoEncoder(preset_, outW, outH, rate, in->time_base,
+                                     output_->oformat->flags & AVFMT_GLOBALHEADER, error);
+    if (!videoEncoder_) return false;
+    AVCodecContext* c = videoEncoder_.get();
     videoOut_ = avformat_new_stream(output_, nullptr);
     avcodec_parameters_from_context(videoOut_->codecpar, c);
     videoOut_->time_base = c->time_base;
-    videoOut_->avg_frame_rate = rate;
-    if (!session_.videoCompositor()) {
-        if (const int32_t* matrix = displayMatrix(in)) setDisplayMatrix(videoOut_, matrix);
-    }
+    videoOut_->avg_frame_rate = c->framerate;
+    if (const int32_t* matrix = displayMatrix(in)) setDisplayMatrix(videoOut_, matrix);
     picture_ = makeFrame();
     picture_->format = AV_PIX_FMT_YUV420P;
     picture_->width = outW;
@@ -229,55 +142,21 @@ bool Exporter::openAudio(foundation::Error* error) {
 
 bool Exporter::writePacket(AVPacket* packet, AVRational from, AVStream* to,
                            foundation::Error* error) {
-    av_packet_rescale_ts(packet, from, to->time_base);
-    packet->stream_index = to->index;
-    const int rc = av_interleaved_write_frame(output_, packet);
-    if (rc < 0)
-        return fail(error, kMediaErrorWrite,
-                    "Cannot write " + session_.outputPath() + ": " + errorText(rc));
-    return true;
+    return detail::writePacket(output_, packet, from, to, error);
 }
 
 bool Exporter::encodeVideo(AVFrame* frame, foundation::Error* error) {
-    AVCodecContext* c = videoEncoder_.get();
-    int rc = avcodec_send_frame(c, frame);
-    if (rc < 0 && rc != AVERROR_EOF)
-        return fail(error, kMediaErrorEncode, "Video encoding failed: " + errorText(rc));
-    for (;;) {
-        rc = avcodec_receive_packet(c, packet_.get());
-        if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
-        if (rc < 0)
-            return fail(error, kMediaErrorEncode, "Video encoding failed: " + errorText(rc));
-        const bool ok = writePacket(packet_.get(), c->time_base, videoOut_, error);
-        av_packet_unref(packet_.get());
-        if (!ok) return false;
-    }
+    return encodeVideoFrame(output_, videoEncoder_.get(), frame, videoOut_, packet_.get(), error);
 }
 
-bool Exporter::convertFrame(const AVFrame* in, double seconds, foundation::Error* error) {
+bool Exporter::convertFrame(const AVFrame* in, foundation::Error* error) {
     AVFrame* out = picture_.get();
     if (av_frame_make_writable(out) < 0) return fail(error, kMediaErrorEncode, "Out of memory");
-    auto compositor = session_.videoCompositor();
-    if (!compositor) {
-        scaler_.reset(sws_getCachedContext(
-            scaler_.release(), in->width, in->height, AVPixelFormat(in->format), out->width,
-            out->height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr));
-        if (!scaler_) return fail(error, kMediaErrorEncode, "Cannot scale the video");
-        sws_scale(scaler_.get(), in->data, in->linesize, 0, in->height, out->data, out->linesize);
-        return true;
-    }
-    // Upright at the render size, composed, then back to YUV.
-    const bool quarter = rotation_ == 90 || rotation_ == 270;
-    Picture picture;
-    if (!frameToPicture(in, quarter ? out->height : out->width, quarter ? out->width : out->height,
-                        picture, rgbScaler_))
-        return fail(error, kMediaErrorEncode, "Cannot convert the video");
-    picture = rotatePicture(picture, rotation_);
-    VideoFrame frame{picture.width, picture.height, picture.pixels.data(),
-                     MediaTime::fromSeconds(seconds, 600)};
-    compositor->composeFrame(frame);
-    if (!pictureToFrame(picture, out, yuvScaler_))
-        return fail(error, kMediaErrorEncode, "Cannot convert the video");
+    scaler_.reset(sws_getCachedContext(scaler_.release(), in->width, in->height,
+                                       AVPixelFormat(in->format), out->width, out->height,
+                                       AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr));
+    if (!scaler_) return fail(error, kMediaErrorEncode, "Cannot scale the video");
+    sws_scale(scaler_.get(), in->data, in->linesize, 0, in->height, out->data, out->linesize);
     return true;
 }
 
@@ -306,7 +185,7 @@ bool Exporter::stepVideo(foundation::Error* error) {
             continue;
         }
         videoTime_ = t - start_;
-        const bool ok = convertFrame(frame_.get(), videoTime_, error);
+        const bool ok = convertFrame(frame_.get(), error);
         av_frame_unref(frame_.get());
         if (!ok) return false;
         AVCodecContext* c = videoEncoder_.get();
@@ -423,7 +302,7 @@ struct ExportSession::State {
 
 std::vector<std::string> ExportSession::allExportPresets() {
     std::vector<std::string> out;
-    for (const auto& p : kPresets) out.push_back(p.name);
+    for (auto* p = exportPresetsBegin(); p != exportPresetsEnd(); ++p) out.push_back(p->name);
     return out;
 }
 
@@ -431,8 +310,23 @@ std::vector<std::string> ExportSession::exportPresetsCompatibleWithAsset(const A
     std::vector<std::string> out;
     const bool video = asset.firstTrack(MediaType::Video) && videoEncoder();
     const bool audio = asset.firstTrack(MediaType::Audio) != nullptr;
-    for (const auto& p : kPresets)
-        if (p.video ? video : audio) out.push_back(p.name);
+    for (auto* p = exportPresetsBegin(); p != exportPresetsEnd(); ++p)
+        if (p->video ? video : audio) out.push_back(p->name);
+    return out;
+}
+
+std::vector<std::string> ExportSession::exportPresetsCompatibleWithAsset(
+    const MutableComposition& composition) {
+    auto filled = [&](MediaType type) {
+        for (const auto& t : composition.tracks(type))
+            if (!t->segments().empty()) return true;
+        return false;
+    };
+    const bool video = filled(MediaType::Video) && videoEncoder();
+    const bool audio = filled(MediaType::Audio);
+    std::vector<std::string> out;
+    for (auto* p = exportPresetsBegin(); p != exportPresetsEnd(); ++p)
+        if (p->video ? video : audio) out.push_back(p->name);
     return out;
 }
 
@@ -446,8 +340,13 @@ std::shared_ptr<ExportSession> ExportSession::create(std::shared_ptr<Asset> asse
 
 std::shared_ptr<ExportSession> ExportSession::create(
     std::shared_ptr<MutableComposition> composition, const std::string& preset) {
-    if (!composition || preset != kExportPresetAppleM4A) return nullptr;
-    return std::make_shared<ExportSession>(std::move(composition), preset);
+    if (!composition || !findPreset(preset)) return nullptr;
+    // An empty composition fails when it runs, saying so.
+    auto compatible = exportPresetsCompatibleWithAsset(*composition);
+    const bool empty = composition->duration() == MediaTime::zero();
+    if (!empty && std::find(compatible.begin(), compatible.end(), preset) == compatible.end())
+        return nullptr;
+    return std::make_shared<ExportSession>(composition->copy(), preset);
 }
 
 std::string ExportSession::videoEncoderName() {
@@ -472,11 +371,20 @@ ExportSession::~ExportSession() = default;
 bool ExportSession::write(const std::string& writing, foundation::Error* error) {
     State& s = *state_;
     const Preset& preset = *findPreset(preset_);
-    if (composition_) {
+    if (!preset.video && (composition_ || audioMix_)) {
+        auto source = composition_ ? composition_ : compositionOfAsset(*asset_);
         detail::CompositionAudioOutput output{writing, muxerName(fileType_),
                                               preset.audioBitRatePerChannel, timeRange_};
-        return detail::renderCompositionAudio(*composition_, output, s.cancelled, s.progress,
-                                              error);
+        return detail::renderCompositionAudio(*source, audioMix_.get(), output, s.cancelled,
+                                              s.progress, error);
+    }
+    if (composition_ || audioMix_ || videoComposition_) {
+        auto source = composition_ ? composition_ : compositionOfAsset(*asset_);
+        detail::CompositionExportOptions options{
+            writing,    muxerName(fileType_), &preset,
+            timeRange_, optimizeForNetwork_,  videoComposition_,
+            audioMix_};
+        return detail::exportComposition(*source, options, s.cancelled, s.progress, error);
     }
     Exporter exporter(preset, *this, writing, s.cancelled, s.progress);
     return exporter.run(error);

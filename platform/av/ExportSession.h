@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -8,8 +7,10 @@
 #include <vector>
 
 #include "platform/av/Asset.h"
+#include "platform/av/AudioMix.h"
 #include "platform/av/Composition.h"
 #include "platform/av/MediaTime.h"
+#include "platform/av/VideoComposition.h"
 #include "platform/foundation/Error.h"
 #include "platform/graphics/Geometry.h"
 
@@ -23,30 +24,10 @@ inline constexpr const char* kExportPresetAppleM4A = "m4a";  // the sound alone,
 
 enum class ExportFileType { Mpeg4, QuickTime, M4a };
 
-// One picture on its way into an exported video, upright: 32-bit pixels in
-// native words, alpha in the top byte, rows packed (gfx::PixelBuffer's layout,
-// so a drawing context can paint on it).
-struct VideoFrame {
-    int width = 0;
-    int height = 0;
-    std::uint32_t* pixels = nullptr;
-    MediaTime time;
-};
-
-// The hook for composition and overlays: when a session has one, every
-// picture is turned upright, scaled to the render size and handed here
-// before it is encoded.
-class VideoCompositor {
-  public:
-    virtual ~VideoCompositor() = default;
-    // The size written, given the upright size the preset chose.
-    virtual gfx::Size renderSize(gfx::Size upright) const { return upright; }
-    virtual void composeFrame(VideoFrame& frame) = 0;
-};
-
-// Exports an asset to a new file with a preset: the video presets write
-// H.264 (libx264; MPEG-4 Visual where the build lacks it) and AAC, low
-// 224 and medium 640 × 480 at most, highest at the source size.
+// Exports an asset or a composition to a new file with a preset: the video
+// presets write H.264 (libx264; MPEG-4 Visual where the build lacks it) and
+// AAC (none when the source has no sound), low 224 and medium 640 × 480 at
+// most, highest at the source (or render) size. Sources are decoded forward.
 class ExportSession : public std::enable_shared_from_this<ExportSession> {
   public:
     enum class Status {
@@ -63,10 +44,13 @@ class ExportSession : public std::enable_shared_from_this<ExportSession> {
     // None for a preset that is unknown or does not fit the asset.
     static std::shared_ptr<ExportSession> create(std::shared_ptr<Asset> asset,
                                                  const std::string& preset);
-    // A composition renders its audio tracks, with the M4A preset only so far;
-    // its sources are read when the export runs (a missing one fails it).
+    // The session keeps a snapshot of the composition; its sources are read
+    // when the export runs (a missing one fails it). The video presets need
+    // a video track, the M4A preset an audio track.
     static std::shared_ptr<ExportSession> create(std::shared_ptr<MutableComposition> composition,
                                                  const std::string& preset);
+    static std::vector<std::string> exportPresetsCompatibleWithAsset(
+        const MutableComposition& composition);
     // The encoder the video presets use: "libx264" or "mpeg4".
     static std::string videoEncoderName();
 
@@ -89,10 +73,16 @@ class ExportSession : public std::enable_shared_from_this<ExportSession> {
     // The index at the start of the file, so playback can begin while it downloads.
     void setShouldOptimizeForNetworkUse(bool on) { optimizeForNetwork_ = on; }
     bool shouldOptimizeForNetworkUse() const { return optimizeForNetwork_; }
-    void setVideoCompositor(std::shared_ptr<VideoCompositor> compositor) {
-        compositor_ = std::move(compositor);
+    // The volumes of the audio tracks (by composition track id; an asset's
+    // tracks keep their own ids). None: every track at full volume.
+    void setAudioMix(std::shared_ptr<AudioMix> mix) { audioMix_ = std::move(mix); }
+    const std::shared_ptr<AudioMix>& audioMix() const { return audioMix_; }
+    // How the video tracks are drawn, at its render size and frame rate.
+    // None: the first video track upright at the preset's size.
+    void setVideoComposition(std::shared_ptr<VideoComposition> composition) {
+        videoComposition_ = std::move(composition);
     }
-    const std::shared_ptr<VideoCompositor>& videoCompositor() const { return compositor_; }
+    const std::shared_ptr<VideoComposition>& videoComposition() const { return videoComposition_; }
 
     // Runs on a worker thread; the completion runs there too, once, after
     // the status is final. A failed or cancelled export leaves no file.
@@ -119,7 +109,8 @@ class ExportSession : public std::enable_shared_from_this<ExportSession> {
     ExportFileType fileType_ = ExportFileType::Mpeg4;
     TimeRange timeRange_;
     bool optimizeForNetwork_ = false;
-    std::shared_ptr<VideoCompositor> compositor_;
+    std::shared_ptr<AudioMix> audioMix_;
+    std::shared_ptr<VideoComposition> videoComposition_;
     std::unique_ptr<State> state_;
 };
 

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/av/MediaError.h"
+#include "platform/av/detail/CompositionPictures.h"
 #include "platform/av/detail/Download.h"
 #include "platform/av/detail/FFmpeg.h"
 #include "platform/av/detail/Pictures.h"
@@ -141,6 +142,12 @@ struct FrameSource::State {
     std::string url;
     int threads = 2;
 
+    // A composition's pictures instead of one file's: a picture per frame
+    // duration, `imageStart` the start of the one made last.
+    std::unique_ptr<CompositionPictures> composed;
+    std::unique_ptr<gfx::BitmapSurface> surface;
+    double composedEnd = kNever;
+
     // The decoder and the pictures around the last time asked: `current` on
     // screen, `next` the one after it (none at the end).
     std::mutex decodeMutex;
@@ -168,6 +175,9 @@ struct FrameSource::State {
 
     bool ensureOpen(foundation::Error* error);
     gfx::ImagePtr pictureAt(double time, foundation::Error* error);
+    gfx::ImagePtr composedAt(double time, foundation::Error* error);
+    // [start, end) of the picture made last, and whether it is the first.
+    void lastSpan(Ahead& made);
     gfx::ImagePtr picture();
     void advance();
     void work();
@@ -201,8 +211,42 @@ void FrameSource::State::advance() {
     }
 }
 
+gfx::ImagePtr FrameSource::State::composedAt(double t, foundation::Error* error) {
+    const double step = composed->frameSeconds();
+    double start = std::floor(t / step + kEpsilon) * step;
+    if (std::isfinite(composedEnd))
+        start = std::min(start, std::max(0.0, std::ceil(composedEnd / step - kEpsilon) - 1) * step);
+    start = std::max(0.0, start);
+    if (image && std::abs(imageStart - start) < kEpsilon) return image;
+    if (composed->width() == 0) {
+        if (error) *error = mediaError(kMediaErrorUnsupported, "Nothing to show");
+        return nullptr;
+    }
+    if (!surface)
+        surface = std::make_unique<gfx::BitmapSurface>(composed->width(), composed->height(), 1.0);
+    if (!composed->compose(start, *surface, error)) return nullptr;
+    image = surface->makeImage();
+    imageStart = start;
+    return image;
+}
+
+void FrameSource::State::lastSpan(Ahead& made) {
+    if (composed) {
+        made.start = imageStart;
+        made.first = imageStart <= kEpsilon;
+        const double end = imageStart + composed->frameSeconds();
+        made.end = end < composedEnd - kEpsilon ? end : kNever;
+        return;
+    }
+    made.start = current->start;
+    made.first = made.start <= firstStart + kEpsilon;
+    advance();
+    made.end = next ? next->start : kNever;
+}
+
 // With decodeMutex held.
 gfx::ImagePtr FrameSource::State::pictureAt(double t, foundation::Error* error) {
+    if (composed) return composedAt(t, error);
     if (!ensureOpen(error)) return nullptr;
     const bool before = current && t < current->start - kEpsilon;
     const bool beforeAll = before && current->start <= firstStart + kEpsilon;
@@ -306,12 +350,7 @@ void FrameSource::State::work() {
         {
             std::lock_guard decode(decodeMutex);
             made.image = pictureAt(target, nullptr);
-            if (made.image) {
-                made.start = current->start;
-                made.first = made.start <= firstStart + kEpsilon;
-                advance();
-                made.end = next ? next->start : kNever;
-            }
+            if (made.image) lastSpan(made);
         }
         lock.lock();
         if (quit) return;
@@ -339,6 +378,22 @@ FrameSource::FrameSource(std::shared_ptr<Asset> asset, int threads)
     state_->threads = threads;
 }
 
+std::shared_ptr<FrameSource> FrameSource::make(
+    std::shared_ptr<Asset> asset, std::shared_ptr<const MutableComposition> composition,
+    std::shared_ptr<const VideoComposition> video) {
+    return std::shared_ptr<FrameSource>(
+        new FrameSource(std::move(asset), std::move(composition), std::move(video)));
+}
+
+FrameSource::FrameSource(std::shared_ptr<Asset> asset,
+                         std::shared_ptr<const MutableComposition> composition,
+                         std::shared_ptr<const VideoComposition> video)
+    : asset_(std::move(asset)), state_(std::make_shared<State>()) {
+    state_->composedEnd = composition->duration().seconds();
+    state_->composed =
+        std::make_unique<CompositionPictures>(std::move(composition), std::move(video));
+}
+
 FrameSource::~FrameSource() {
     {
         std::lock_guard lock(state_->aheadMutex);
@@ -349,6 +404,8 @@ FrameSource::~FrameSource() {
 }
 
 gfx::Size FrameSource::presentationSize() const {
+    if (state_->composed)
+        return {double(state_->composed->width()), double(state_->composed->height())};
     const AssetTrack* track = asset_ ? asset_->firstTrack(MediaType::Video) : nullptr;
     return track ? track->displaySize() : gfx::Size{};
 }
@@ -363,8 +420,9 @@ gfx::ImagePtr FrameSource::frameAt(MediaTime time, MediaTime* frameTime, foundat
     Download::Impatience impatience;
     std::lock_guard lock(state_->decodeMutex);
     auto image = state_->pictureAt(t, error);
-    if (image && frameTime && state_->current)
-        *frameTime = MediaTime::fromSeconds(state_->current->start, 600);
+    if (image && frameTime && (state_->current || state_->composed))
+        *frameTime = MediaTime::fromSeconds(
+            state_->composed ? state_->imageStart : state_->current->start, 600);
     return image;
 }
 

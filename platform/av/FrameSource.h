@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "platform/av/Asset.h"
+#include "platform/av/Composition.h"
 #include "platform/av/MediaTime.h"
+#include "platform/av/VideoComposition.h"
 #include "platform/foundation/Error.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
@@ -19,6 +21,12 @@ class FrameSource {
   public:
     // `threads`: the decoder's threads (0: as many as the machine has).
     static std::shared_ptr<FrameSource> make(std::shared_ptr<Asset> asset, int threads = 2);
+    // The composed pictures of a composition at the video composition's
+    // render size, one per frame duration (none for `video`: the first
+    // video track upright); `asset` describes the composition.
+    static std::shared_ptr<FrameSource> make(std::shared_ptr<Asset> asset,
+                                             std::shared_ptr<const MutableComposition> composition,
+                                             std::shared_ptr<const VideoComposition> video);
     ~FrameSource();
     FrameSource(const FrameSource&) = delete;
     FrameSource& operator=(const FrameSource&) = delete;
@@ -47,6 +55,8 @@ class FrameSource {
 
   private:
     FrameSource(std::shared_ptr<Asset> asset, int threads);
+    FrameSource(std::shared_ptr<Asset> asset, std::shared_ptr<const MutableComposition> composition,
+                std::shared_ptr<const VideoComposition> video);
 
     std::shared_ptr<Asset> asset_;
     std::shared_ptr<State> state_;

@@ -1,17 +1,23 @@
 #include "platform/av/VideoPlayer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string_view>
 
 #include "platform/av/FrameSource.h"
 #include "platform/av/MediaError.h"
 #include "platform/av/detail/ByteTimeline.h"
+#include "platform/av/detail/CompositionAudio.h"
 #include "platform/av/detail/Download.h"
 #include "platform/av/detail/PlaybackEngine.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UUID.h"
 
 namespace av {
 
@@ -42,13 +48,46 @@ std::shared_ptr<PlayerItem> PlayerItem::create(std::string url) {
     return std::make_shared<PlayerItem>(std::move(url));
 }
 
+std::shared_ptr<PlayerItem> PlayerItem::create(const MutableComposition& composition) {
+    auto item = std::make_shared<PlayerItem>(std::string());
+    item->composition_ = composition.copy();
+    return item;
+}
+
+MediaTime PlayerItem::currentTime() const {
+    auto player = player_.lock();
+    if (player && player->item_.get() == this) return player->currentTime();
+    return MediaTime::zero();
+}
+
+bool PlayerItem::isPlaying() const {
+    auto player = player_.lock();
+    return player && player->item_.get() == this && player->rate() > 0;
+}
+
+void PlayerItem::cancelPendingSeeks() {
+    auto pending = std::move(pendingSeeks_);
+    pendingSeeks_.clear();
+    for (auto& [number, completion] : pending)
+        if (completion) completion(false);
+}
+
+std::string PlayerItem::soundUrl() const {
+    return composition_ ? renderedSound_ : url_;
+}
+
 MediaTime PlayerItem::duration() const {
     return asset_ ? asset_->duration() : MediaTime::invalid();
 }
 
 PlayerItem::PlayerItem(std::string url) : url_(std::move(url)) {}
 
-PlayerItem::~PlayerItem() = default;
+PlayerItem::~PlayerItem() {
+    if (!renderedSound_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(renderedSound_, ec);
+    }
+}
 
 std::vector<TimeRange> PlayerItem::loadedTimeRanges() const {
     if (!asset_) return {};
@@ -60,13 +99,73 @@ std::vector<TimeRange> PlayerItem::loadedTimeRanges() const {
 
 std::shared_ptr<FrameSource> PlayerItem::frameSource() {
     if (!frameSource_ && asset_ && asset_->firstTrack(MediaType::Video))
-        frameSource_ = FrameSource::make(asset_);
+        frameSource_ = composition_ ? FrameSource::make(asset_, composition_, video_)
+                                    : FrameSource::make(asset_);
     return frameSource_;
+}
+
+void PlayerItem::loadComposition() {
+    // The work gets copies: the mix's parameters stay the caller's to change.
+    std::shared_ptr<AudioMix> mix;
+    if (audioMix_) {
+        std::vector<std::shared_ptr<AudioMixInputParameters>> copies;
+        for (const auto& p : audioMix_->inputParameters())
+            if (p) copies.push_back(std::make_shared<AudioMixInputParameters>(*p));
+        mix = AudioMix::make(std::move(copies));
+    }
+    std::weak_ptr<PlayerItem> weak = weak_from_this();
+    foundation::DispatchQueue::global().async([weak, composition = composition_, mix] {
+        std::vector<AssetTrack> tracks;
+        bool sound = false;
+        for (const auto& t : composition->tracks()) {
+            if (t->segments().empty()) continue;
+            AssetTrack track;
+            track.trackId = t->trackId();
+            track.mediaType = t->mediaType();
+            track.timeRange = t->timeRange();
+            track.naturalSize = t->naturalSize();
+            track.preferredTransform = t->preferredTransform();
+            track.nominalFrameRate = t->nominalFrameRate();
+            sound |= track.mediaType == MediaType::Audio;
+            tracks.push_back(track);
+        }
+        std::string path;
+        std::optional<foundation::Error> failure;
+        if (sound) {
+            path = (foundation::FileManager::temporaryDirectory() /
+                    ("composition-" + foundation::UUID::create() + ".m4a"))
+                       .string();
+            const std::atomic<bool> never{false};
+            std::atomic<float> progress{0};
+            foundation::Error err;
+            if (!detail::renderCompositionAudio(*composition, mix.get(), {path, "ipod", 64000, {}},
+                                                never, progress, &err)) {
+                failure = err;
+                std::error_code ec;
+                std::filesystem::remove(path, ec);
+                path.clear();
+            }
+        }
+        auto asset =
+            failure ? nullptr
+                    : std::make_shared<Asset>(path, "composition", composition->duration(), tracks);
+        foundation::DispatchQueue::main().async([weak, asset, path, failure] {
+            auto self = weak.lock();
+            if (!self) {
+                std::error_code ec;
+                if (!path.empty()) std::filesystem::remove(path, ec);
+                return;
+            }
+            self->renderedSound_ = path;
+            self->loaded(asset, nullptr, failure);
+        });
+    });
 }
 
 void PlayerItem::load() {
     if (loading_ || status_ != Status::Unknown) return;
     loading_ = true;
+    if (composition_) return loadComposition();
     std::weak_ptr<PlayerItem> weak = weak_from_this();
     if (isWebUrl(url_)) {
         // Arrivals come fast: one look on the main thread covers all so far.
@@ -140,6 +239,8 @@ std::shared_ptr<Player> Player::create(const std::string& url) {
 
 Player::~Player() {
     if (engine_) engine_->close();
+    for (const auto& o : observers_)
+        if (o.timer) foundation::RunLoop::main().cancel(o.timer);
 }
 
 void Player::replaceCurrentItem(std::shared_ptr<PlayerItem> item) {
@@ -184,7 +285,7 @@ void Player::itemLoaded() {
     };
     // A video without sound keeps time by the clock alone.
     const bool sound = asset->firstTrack(MediaType::Audio) != nullptr;
-    engine_ = PlaybackEngine::make(sound ? item_->url() : std::string(), std::move(events),
+    engine_ = PlaybackEngine::make(sound ? item_->soundUrl() : std::string(), std::move(events),
                                    asset->duration().seconds());
     engine_->setRewindsAtEnd(false);
     engine_->setAvailable(item_->playableSeconds());
@@ -193,6 +294,7 @@ void Player::itemLoaded() {
     pendingSeek_.reset();
     engine_->openInBackground();
     if (rate_ > 0) engine_->play();
+    scheduleObservers();
 }
 
 void Player::itemLoadedMore() {
@@ -206,6 +308,7 @@ void Player::itemEnded() {
         rate_ = 0;
         announce(kPlayerRateDidChangeNotification, shared_from_this());
     }
+    timeChanged();
 }
 
 void Player::setStatus(Status status) {
@@ -220,6 +323,7 @@ void Player::setRate(float rate) {
     rate_ = rate;
     if (engine_) rate > 0 ? engine_->play() : engine_->pause();
     announce(kPlayerRateDidChangeNotification, shared_from_this());
+    timeChanged();
 }
 
 MediaTime Player::currentTime() const {
@@ -236,7 +340,79 @@ void Player::seek(MediaTime time, std::function<void(bool)> completion) {
     } else {
         pendingSeek_ = seconds;
     }
-    if (completion) foundation::DispatchQueue::main().async([completion] { completion(true); });
+    timeChanged();
+    if (!completion) return;
+    if (!item_) {
+        foundation::DispatchQueue::main().async([completion] { completion(true); });
+        return;
+    }
+    const std::uint64_t number = ++item_->seekNumber_;
+    item_->pendingSeeks_.emplace_back(number, std::move(completion));
+    std::weak_ptr<PlayerItem> weak = item_;
+    foundation::DispatchQueue::main().async([weak, number] {
+        auto item = weak.lock();
+        if (!item) return;
+        auto& pending = item->pendingSeeks_;
+        auto it = std::find_if(pending.begin(), pending.end(),
+                               [&](const auto& p) { return p.first == number; });
+        if (it == pending.end()) return;  // cancelled
+        auto done = std::move(it->second);
+        pending.erase(it);
+        if (done) done(true);
+    });
+}
+
+void Player::seek(MediaTime time, MediaTime, MediaTime, std::function<void(bool)> completion) {
+    seek(time, std::move(completion));
+}
+
+Player::TimeObserverToken Player::addPeriodicTimeObserver(MediaTime interval,
+                                                          foundation::DispatchQueue& queue,
+                                                          std::function<void(MediaTime)> callback) {
+    const double seconds = interval.isValid() && interval.seconds() > 0 ? interval.seconds() : 1;
+    observers_.push_back({nextToken_, seconds, &queue, std::move(callback)});
+    scheduleObservers();
+    return nextToken_++;
+}
+
+void Player::removeTimeObserver(TimeObserverToken token) {
+    auto it = std::find_if(observers_.begin(), observers_.end(),
+                           [&](const auto& o) { return o.token == token; });
+    if (it == observers_.end()) return;
+    if (it->timer) foundation::RunLoop::main().cancel(it->timer);
+    observers_.erase(it);
+}
+
+void Player::timeChanged() {
+    const MediaTime now = currentTime();
+    for (const auto& o : observers_)
+        o.queue->async([callback = o.callback, now] { callback(now); });
+    scheduleObservers();
+}
+
+void Player::scheduleObservers() {
+    auto& loop = foundation::RunLoop::main();
+    const bool running = rate_ > 0 && engine_ && engine_->isPlaying();
+    const double now = currentTime().seconds();
+    for (auto& o : observers_) {
+        if (o.timer) loop.cancel(o.timer);
+        o.timer = 0;
+        if (!running) continue;
+        // The next whole multiple of the interval in item time.
+        const double next = (std::floor(now / o.interval + 1e-6) + 1) * o.interval;
+        std::weak_ptr<Player> weak = weak_from_this();
+        o.timer = loop.scheduleAfter(next - now, [weak, token = o.token] {
+            auto self = weak.lock();
+            if (!self) return;
+            for (auto& observer : self->observers_) {
+                if (observer.token != token) continue;
+                observer.timer = 0;
+                const MediaTime at = self->currentTime();
+                observer.queue->async([callback = observer.callback, at] { callback(at); });
+            }
+            self->scheduleObservers();
+        });
+    }
 }
 
 std::optional<foundation::Error> Player::error() const {

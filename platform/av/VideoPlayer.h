@@ -7,8 +7,13 @@
 #include <vector>
 
 #include "platform/av/Asset.h"
+#include "platform/av/AudioMix.h"
+#include "platform/av/Composition.h"
 #include "platform/av/MediaTime.h"
+#include "platform/av/VideoComposition.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/RunLoop.h"
 
 namespace av {
 
@@ -35,15 +40,33 @@ inline constexpr const char* kPlayerRateDidChangeNotification = "PlayerRateDidCh
 
 class Player;
 
-// One video (or sound) to play. It loads once a player takes it. An http(s)
-// item downloads once, progressively: its loaded range follows the bytes
-// that have arrived and its time holds at the range's end while they stall.
-// Files are loaded whole.
+// One video (or sound) to play: a file or URL, or a composition. It loads
+// once a player takes it. An http(s) item downloads once, progressively: its
+// loaded range follows the bytes that have arrived and its time holds at the
+// range's end while they stall. Files are loaded whole. A composition plays
+// a snapshot taken when the item is made; its sound (mixed by the audio mix)
+// is rendered while it loads, its pictures composed as they are shown.
 class PlayerItem : public std::enable_shared_from_this<PlayerItem> {
   public:
     enum class Status { Unknown = 0, ReadyToPlay = 1, Failed = 2 };
 
     static std::shared_ptr<PlayerItem> create(std::string url);
+    static std::shared_ptr<PlayerItem> create(const MutableComposition& composition);
+
+    // Set before a player takes the item; they apply when it loads.
+    const std::shared_ptr<AudioMix>& audioMix() const { return audioMix_; }
+    void setAudioMix(std::shared_ptr<AudioMix> mix) { audioMix_ = std::move(mix); }
+    const std::shared_ptr<VideoComposition>& videoComposition() const { return video_; }
+    void setVideoComposition(std::shared_ptr<VideoComposition> video) { video_ = std::move(video); }
+    // None for a file or URL.
+    const std::shared_ptr<const MutableComposition>& composition() const { return composition_; }
+
+    // The time of the player playing it; zero before one takes it.
+    MediaTime currentTime() const;
+    // A player plays it at a rate above 0.
+    bool isPlaying() const;
+    // Seeks whose completions have not run yet: they get false and no more.
+    void cancelPendingSeeks();
 
     const std::string& url() const { return url_; }
     Status status() const { return status_; }
@@ -64,6 +87,9 @@ class PlayerItem : public std::enable_shared_from_this<PlayerItem> {
   private:
     friend class Player;
     void load();
+    void loadComposition();
+    // What the engine sounds: the URL, or a composition's rendered mix.
+    std::string soundUrl() const;
     void loaded(std::shared_ptr<Asset> asset, std::shared_ptr<detail::ByteTimeline> timeline,
                 std::optional<foundation::Error> error);
     void downloadProgressed();
@@ -81,6 +107,13 @@ class PlayerItem : public std::enable_shared_from_this<PlayerItem> {
     double playable_ = 0;
     bool downloadFailureAnnounced_ = false;
     std::shared_ptr<FrameSource> frameSource_;
+    std::shared_ptr<const MutableComposition> composition_;
+    std::shared_ptr<AudioMix> audioMix_;
+    std::shared_ptr<VideoComposition> video_;
+    std::string renderedSound_;  // a temporary file, removed with the item
+    // Completions of seeks still to run, by seek number.
+    std::vector<std::pair<std::uint64_t, std::function<void(bool)>>> pendingSeeks_;
+    std::uint64_t seekNumber_ = 0;
 };
 
 // Plays one item: its time runs with the sound (through the audio device)
@@ -106,8 +139,20 @@ class Player : public std::enable_shared_from_this<Player> {
 
     MediaTime currentTime() const;
     // While the rate is above 0 the item plays on from the new time, also
-    // after it has ended with ActionAtItemEnd::None (a loop).
+    // after it has ended with ActionAtItemEnd::None (a loop). Seeks land
+    // exactly (no tolerance is ever used); the completion runs on the main
+    // queue with true, or with false once the item cancels pending seeks.
     void seek(MediaTime time, std::function<void(bool finished)> completion = {});
+    void seek(MediaTime time, MediaTime toleranceBefore, MediaTime toleranceAfter,
+              std::function<void(bool finished)> completion = {});
+
+    // `callback` gets the item's time on `queue`: every `interval` of item
+    // time while playing, and once whenever playback starts or stops or
+    // the time jumps (a seek). Keep the token to remove it.
+    using TimeObserverToken = std::uint64_t;
+    TimeObserverToken addPeriodicTimeObserver(MediaTime interval, foundation::DispatchQueue& queue,
+                                              std::function<void(MediaTime)> callback);
+    void removeTimeObserver(TimeObserverToken token);
 
     Status status() const { return status_; }
     std::optional<foundation::Error> error() const;
@@ -125,6 +170,9 @@ class Player : public std::enable_shared_from_this<Player> {
     void itemEnded();
     void setStatus(Status status);
     void applyVolume();
+    // Tells every time observer now, then schedules the next interval.
+    void timeChanged();
+    void scheduleObservers();
 
     std::shared_ptr<PlayerItem> item_;
     std::shared_ptr<detail::PlaybackEngine> engine_;
@@ -134,6 +182,15 @@ class Player : public std::enable_shared_from_this<Player> {
     std::optional<double> pendingSeek_;  // before the item is ready
     float volume_ = 1.0f;
     bool muted_ = false;
+    struct TimeObserver {
+        TimeObserverToken token;
+        double interval;
+        foundation::DispatchQueue* queue;
+        std::function<void(MediaTime)> callback;
+        foundation::RunLoop::TimerId timer = 0;
+    };
+    std::vector<TimeObserver> observers_;
+    TimeObserverToken nextToken_ = 1;
 };
 
 }  // namespace av

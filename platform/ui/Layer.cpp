@@ -21,6 +21,7 @@ struct Layer::Running {
     foundation::RunLoop::TimerId stopTimer = 0;
     bool started = false;
     bool stopped = false;
+    bool beginsWhenAdded = false;  // its begin time was 0
 };
 
 Layer::Layer(const Layer& o)
@@ -33,6 +34,7 @@ Layer::Layer(const Layer& o)
       opacity_(o.opacity_),
       hidden_(o.hidden_),
       masksToBounds_(o.masksToBounds_),
+      geometryFlipped_(o.geometryFlipped_),
       backgroundColor_(o.backgroundColor_),
       cornerRadius_(o.cornerRadius_),
       borderWidth_(o.borderWidth_),
@@ -182,7 +184,8 @@ void Layer::addAnimation(const std::shared_ptr<Animation>& animation, const std:
     auto run = std::make_shared<Running>();
     run->key = key;
     run->animation = animation->copy();
-    if (run->animation->beginTime() == 0) run->animation->setBeginTime(now);
+    run->beginsWhenAdded = run->animation->beginTime() == 0;
+    if (run->beginsWhenAdded) run->animation->setBeginTime(now);
     const double begin = run->animation->beginTime();
     const double end = begin + run->animation->activeDuration();
     const Animation* id = run->animation.get();
@@ -388,7 +391,8 @@ std::shared_ptr<Layer> Layer::presentationLayer() const {
     return presentationLayerAt(foundation::RunLoop::main().now());
 }
 
-std::shared_ptr<Layer> Layer::presentationLayerAt(double time) const {
+std::shared_ptr<Layer> Layer::presentationLayerAt(double mediaOrClockTime,
+                                                  bool mediaTimeline) const {
     auto shown = cloneProperties();
     auto apply = [&](const PropertyAnimation& anim, double progress) {
         const auto& path = anim.keyPath();
@@ -398,6 +402,10 @@ std::shared_ptr<Layer> Layer::presentationLayerAt(double time) const {
     };
     for (const auto& r : animations_) {
         const auto& anim = r->animation;
+        // Moved so that the begin time it was given by adding reads as 0.
+        const double time = mediaTimeline && r->beginsWhenAdded
+                                ? mediaOrClockTime + anim->beginTime()
+                                : mediaOrClockTime;
         if (auto* prop = dynamic_cast<const PropertyAnimation*>(anim.get())) {
             if (auto p = prop->progressAt(time)) apply(*prop, *p);
         } else if (auto* group = dynamic_cast<const AnimationGroup*>(anim.get())) {

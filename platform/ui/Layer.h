@@ -53,6 +53,10 @@ class Layer : public std::enable_shared_from_this<Layer> {
     void setHidden(bool h) { hidden_ = h; }
     bool masksToBounds() const { return masksToBounds_; }
     void setMasksToBounds(bool m) { masksToBounds_ = m; }
+    // The sublayers' geometry turned upside down within the bounds (y grows
+    // the other way for them); this layer's own content is not affected.
+    bool isGeometryFlipped() const { return geometryFlipped_; }
+    void setGeometryFlipped(bool flipped) { geometryFlipped_ = flipped; }
     std::optional<gfx::Color> backgroundColor() const { return backgroundColor_; }
     void setBackgroundColor(std::optional<gfx::Color> c) { backgroundColor_ = c; }
     double cornerRadius() const { return cornerRadius_; }
@@ -134,7 +138,10 @@ class Layer : public std::enable_shared_from_this<Layer> {
     // A detached copy of this layer's properties as shown at `time` (the
     // current time by default), with every animation applied.
     std::shared_ptr<Layer> presentationLayer() const;
-    std::shared_ptr<Layer> presentationLayerAt(double time) const;
+    // On a media timeline (a synchronized layer, an export's layer tool) the
+    // time is media time and an animation added with begin time 0 starts at
+    // the media's start, not when it was added.
+    std::shared_ptr<Layer> presentationLayerAt(double time, bool mediaTimeline = false) const;
     AnimationValue presentationValue(const std::string& keyPath) const;
     AnimationValue presentationValueAt(const std::string& keyPath, double time) const;
 
@@ -159,6 +166,7 @@ class Layer : public std::enable_shared_from_this<Layer> {
     double opacity_ = 1;
     bool hidden_ = false;
     bool masksToBounds_ = false;
+    bool geometryFlipped_ = false;
     std::optional<gfx::Color> backgroundColor_;
     double cornerRadius_ = 0;
     double borderWidth_ = 0;

@@ -154,9 +154,8 @@ TEST_F(CompositionTest, AMissingOrSilentSourceFailsAndLeavesNoFile) {
         EXPECT_EQ(session->error()->code, c.code) << c.name;
         EXPECT_FALSE(fs::exists(out)) << c.name;
     }
-    EXPECT_FALSE(
-        ExportSession::create(MutableComposition::composition(), av::kExportPresetMediumQuality))
-        << "compositions render sound only";
+    EXPECT_FALSE(ExportSession::create(joined({good}), av::kExportPresetMediumQuality))
+        << "no video to export";
 }
 
 }  // namespace

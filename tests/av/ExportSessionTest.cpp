@@ -9,6 +9,7 @@
 #include "platform/av/AudioFile.h"
 #include "platform/av/ImageGenerator.h"
 #include "platform/av/MediaError.h"
+#include "platform/graphics/Context.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -96,23 +97,27 @@ TEST_F(ExportSessionTest, KeepsRotationAndScalesBigPicturesDown) {
 }
 
 // Paints the left half of every picture red.
-struct HalfRed : av::VideoCompositor {
+struct HalfRed : av::VideoCompositionAnimationTool {
     std::atomic<int> frames{0};
-    void composeFrame(av::VideoFrame& f) override {
-        for (int y = 0; y < f.height; ++y)
-            for (int x = 0; x < f.width / 2; ++x) f.pixels[y * f.width + x] = 0xFFFF0000u;
+    void composeFrame(gfx::BitmapSurface& f, const av::MediaTime&) override {
+        f.context().setFillColor(gfx::Color::red());
+        f.context().fillRect({0, 0, f.size().width / 2, f.size().height});
         ++frames;
     }
 };
 
-TEST_F(ExportSessionTest, CompositorGetsUprightPicturesToDrawOn) {
+TEST_F(ExportSessionTest, AnimationToolGetsUprightPicturesToDrawOn) {
     zvtest::VideoFixture turned;
     turned.rotation = 90;
     turned.seconds = 1;
-    auto session = ExportSession::create(clip(turned), av::kExportPresetMediumQuality);
+    auto source = clip(turned);
+    auto session = ExportSession::create(source, av::kExportPresetMediumQuality);
     ASSERT_TRUE(session);
     auto compositor = std::make_shared<HalfRed>();
-    session->setVideoCompositor(compositor);
+    auto composition = av::VideoComposition::withPropertiesOfAsset(*source);
+    EXPECT_EQ(composition->renderSize(), (gfx::Size{120, 160}));
+    composition->setAnimationTool(compositor);
+    session->setVideoComposition(composition);
     session->setOutputPath((home.path() / "composed.mp4").string());
     run(*session);
     ASSERT_EQ(session->status(), Status::Completed);

@@ -14,6 +14,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <numbers>
@@ -146,15 +147,26 @@ class FixtureWriter {
         }
     }
 
-    void writeVideoFrames(double seconds, bool marks) {
-        const int fps = video_->time_base.den, w = video_->width, h = video_->height;
+    // Each frame painted by `paint(frame, index)`.
+    void writeFrames(double seconds, const std::function<void(AVFrame*, long)>& paint) {
+        const int fps = video_->time_base.den;
         const long count = std::lround(seconds * fps);
         for (long n = 0; n < count; ++n) {
             AVFrame* f = av_frame_alloc();
             f->format = video_->pix_fmt;
-            f->width = w;
-            f->height = h;
+            f->width = video_->width;
+            f->height = video_->height;
             check(av_frame_get_buffer(f, 0), "video frame");
+            paint(f, n);
+            f->pts = n;
+            encode(video_, videoStream_, f);
+            av_frame_free(&f);
+        }
+    }
+
+    void writeVideoFrames(double seconds, bool marks) {
+        const int w = video_->width, h = video_->height;
+        writeFrames(seconds, [&](AVFrame* f, long n) {
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) {
                     bool white = x < w / 2 && y < h / 2;
@@ -166,10 +178,31 @@ class FixtureWriter {
                     f->data[1][y * f->linesize[1] + x] = 128;
                     f->data[2][y * f->linesize[2] + x] = 128;
                 }
-            f->pts = n;
-            encode(video_, videoStream_, f);
-            av_frame_free(&f);
-        }
+        });
+    }
+
+    // BT.601 limited range, as the decoders read it back.
+    void writeSolidFrames(double seconds, const VideoFixture& o) {
+        struct Yuv {
+            std::uint8_t y, u, v;
+        };
+        auto yuv = [](const gfx::Color& c) {
+            return Yuv{std::uint8_t(std::lround(16 + 65.481 * c.r + 128.553 * c.g + 24.966 * c.b)),
+                       std::uint8_t(std::lround(128 - 37.797 * c.r - 74.203 * c.g + 112 * c.b)),
+                       std::uint8_t(std::lround(128 + 112 * c.r - 93.786 * c.g - 18.214 * c.b))};
+        };
+        const Yuv body = yuv(*o.solid), band = yuv(o.band);
+        const int w = video_->width, h = video_->height;
+        writeFrames(seconds, [&](AVFrame* f, long) {
+            for (int y = 0; y < h; ++y) {
+                const Yuv& c = y < o.bandRows ? band : body;
+                std::memset(f->data[0] + y * f->linesize[0], c.y, std::size_t(w));
+                if (y % 2 == 0) {
+                    std::memset(f->data[1] + (y / 2) * f->linesize[1], c.u, std::size_t(w / 2));
+                    std::memset(f->data[2] + (y / 2) * f->linesize[2], c.v, std::size_t(w / 2));
+                }
+            }
+        });
     }
 
     void end() {
@@ -266,10 +299,13 @@ fs::path makeVideo(const fs::path& path, const VideoFixture& o) {
     return made(path, [&] {
         FixtureWriter w(path, "mp4");
         w.addVideo(o.width, o.height, o.framesPerSecond, o.rotation);
-        if (o.withAudio) w.addAudio("aac", 44100, 1, 64000);
+        if (o.withAudio) w.addAudio("aac", o.audioSampleRate, 1, 64000);
         w.begin(o.fastStart);
-        w.writeVideoFrames(o.seconds, o.marksFrames);
-        if (o.withAudio) w.writeTone(o.seconds, 440, 0.5);
+        if (o.solid)
+            w.writeSolidFrames(o.seconds, o);
+        else
+            w.writeVideoFrames(o.seconds, o.marksFrames);
+        if (o.withAudio) w.writeTone(o.seconds, o.toneFrequency, 0.5);
         w.end();
     });
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <vector>
+
+#include "platform/graphics/Color.h"
 
 namespace gfx {
 class Image;
@@ -35,6 +38,13 @@ struct VideoFixture {
     bool marksFrames = false;
     // The index ahead of the samples, so the file plays as it downloads.
     bool fastStart = false;
+    // Every picture one colour instead of the pattern, its first `bandRows`
+    // rows another.
+    std::optional<gfx::Color> solid = std::nullopt;
+    int bandRows = 0;
+    gfx::Color band = gfx::Color::whiteColor();
+    double toneFrequency = 440;
+    int audioSampleRate = 44100;
 };
 
 // An MPEG-4 file with H.264 video (MPEG-4 Visual where the build lacks

@@ -29,20 +29,26 @@ bool frameToPicture(const AVFrame* frame, int width, int height, Picture& out, S
 }
 
 bool pictureToFrame(const Picture& in, AVFrame* out, SwsPtr& scaler) {
-    scaler.reset(sws_getCachedContext(scaler.release(), in.width, in.height, AV_PIX_FMT_RGB32,
-                                      out->width, out->height, AVPixelFormat(out->format),
-                                      SWS_BICUBIC, nullptr, nullptr, nullptr));
+    return pixelsToFrame(reinterpret_cast<const std::uint8_t*>(in.pixels.data()), in.strideBytes(),
+                         in.width, in.height, out, scaler);
+}
+
+bool pixelsToFrame(const std::uint8_t* pixels, int strideBytes, int width, int height, AVFrame* out,
+                   SwsPtr& scaler) {
+    scaler.reset(sws_getCachedContext(scaler.release(), width, height, AV_PIX_FMT_RGB32, out->width,
+                                      out->height, AVPixelFormat(out->format), SWS_BICUBIC, nullptr,
+                                      nullptr, nullptr));
     if (!scaler) return false;
     // Padded rows for the scaler's reads too.
     FramePtr padded = makeFrame();
     padded->format = AV_PIX_FMT_RGB32;
-    padded->width = in.width;
-    padded->height = in.height;
+    padded->width = width;
+    padded->height = height;
     if (av_frame_get_buffer(padded.get(), 0) < 0) return false;
-    for (int y = 0; y < in.height; ++y)
+    for (int y = 0; y < height; ++y)
         std::memcpy(padded->data[0] + size_t(y) * padded->linesize[0],
-                    &in.pixels[size_t(y) * in.width], size_t(in.width) * 4);
-    return sws_scale(scaler.get(), padded->data, padded->linesize, 0, in.height, out->data,
+                    pixels + size_t(y) * strideBytes, size_t(width) * 4);
+    return sws_scale(scaler.get(), padded->data, padded->linesize, 0, height, out->data,
                      out->linesize) > 0;
 }
 

@@ -22,6 +22,9 @@ bool frameToPicture(const AVFrame* frame, int width, int height, Picture& out, S
 
 // The picture scaled into a frame of the frame's size and format.
 bool pictureToFrame(const Picture& in, AVFrame* out, SwsPtr& scaler);
+// The same from rows of 32-bit pixels `strideBytes` apart.
+bool pixelsToFrame(const std::uint8_t* pixels, int strideBytes, int width, int height, AVFrame* out,
+                   SwsPtr& scaler);
 
 // Turned clockwise by a quarter-turn multiple.
 Picture rotatePicture(const Picture& in, int clockwiseDegrees);

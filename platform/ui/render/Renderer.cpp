@@ -11,6 +11,7 @@
 #include "platform/ui/EmitterLayer.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/SynchronizedLayer.h"
 #include "platform/ui/View.h"
 #include "platform/ui/VisualEffectView.h"
 #include "platform/ui/Window.h"
@@ -99,6 +100,12 @@ struct Scene {
     Color background;
     double time = 0;
     bool waitsForVideo = true;
+    // Drawing one layer tree into an export's picture (see LayerRenderOptions).
+    bool mediaTimeline = false;
+    bool yUp = false;
+    bool mirroredText = false;
+    const Layer* videoLayer = nullptr;
+    gfx::ImagePtr videoPicture;
 };
 
 // One drawing of a scene into a context. A backdrop pass stops at a blur
@@ -111,7 +118,12 @@ class Pass {
           c_(context),
           scene_(scene),
           stopAt_(stopAt),
-          frameFromDevice_(frameFromDevice) {}
+          frameFromDevice_(frameFromDevice),
+          time_(scene.time),
+          media_(scene.mediaTimeline),
+          yUp_(scene.yUp) {}
+
+    void drawTree(const Layer& root) { drawLayer(root); }
 
     void drawWindows() {
         for (const auto& window : scene_.windows) {
@@ -133,6 +145,17 @@ class Pass {
     void drawBorder(const Layer& p, const Rect& b);
     void applyMask(const Layer& mask);
 
+    // Pictures and contents show upright whichever way y grows here.
+    template <class Draw>
+    void upright(const Rect& b, Draw draw) {
+        if (!yUp_) return draw();
+        c_.save();
+        c_.translate(0, 2 * b.y() + b.height());
+        c_.scale(1, -1);
+        draw();
+        c_.restore();
+    }
+
     void clipTo(const Path& shape) {
         c_.beginPath();
         c_.addPath(shape);
@@ -146,6 +169,13 @@ class Pass {
     // From this pass's pixels to the frame's (a backdrop is drawn offset and smaller).
     AffineTransform frameFromDevice_;
     bool stopped_ = false;
+    // The moment, and its kind, for the layers being drawn: a synchronized
+    // layer's sublayers run on its item's media time.
+    double time_;
+    bool media_;
+    // y grows upward in the current space (an export's layer tree, a
+    // geometry-flipped layer's sublayers).
+    bool yUp_;
 };
 
 void Pass::drawLayer(const Layer& model, bool forceVisible) {
@@ -156,7 +186,7 @@ void Pass::drawLayer(const Layer& model, bool forceVisible) {
         return;
     }
     std::shared_ptr<Layer> presented;
-    if (model.hasAnimations()) presented = model.presentationLayerAt(scene_.time);
+    if (model.hasAnimations()) presented = model.presentationLayerAt(time_, media_);
     const Layer& p = presented ? *presented : model;
     const double opacity = std::clamp(p.opacity(), 0.0, 1.0);
     if (!forceVisible && (p.isHidden() || !(opacity > 0))) return;
@@ -186,20 +216,45 @@ void Pass::drawLayer(const Layer& model, bool forceVisible) {
     }
     drawKind(p, b);
     if (p.masksToBounds()) clipTo(boundsShape(b, p.cornerRadius()));
-    drawContents(p, view, b);
-    if (!b.isEmpty()) p.drawContent(c_, {b, scene_.time, scene_.waitsForVideo});
+    upright(b, [&] {
+        drawContents(p, view, b);
+        if (!b.isEmpty()) p.drawContent(c_, {b, time_, scene_.waitsForVideo});
+        if (&model == scene_.videoLayer && scene_.videoPicture && !b.isEmpty())
+            c_.drawImage(*scene_.videoPicture, b);
+    });
     if (view && !b.isEmpty()) {
-        // A view draws into a store of its bounds' size.
+        // A view draws into a store of its bounds' size; an export's layer
+        // tree shows that drawing mirrored top to bottom.
         c_.save();
         c_.clipToRect(b);
+        if (scene_.mirroredText != yUp_) {
+            c_.translate(0, 2 * b.y() + b.height());
+            c_.scale(1, -1);
+        }
         view->drawRect(c_, b);
         c_.restore();
         view->layer()->clearNeedsDisplay();
+    }
+    const double time = time_;
+    const bool media = media_, yUp = yUp_;
+    if (auto* sync = dynamic_cast<const SynchronizedLayer*>(&model)) {
+        time_ = sync->mediaTime();
+        media_ = true;
+    }
+    if (p.isGeometryFlipped()) {
+        c_.save();
+        c_.translate(0, 2 * b.y() + b.height());
+        c_.scale(1, -1);
+        yUp_ = !yUp_;
     }
     for (const auto& sub : sublayers) {
         drawLayer(*sub);
         if (stopped_) break;
     }
+    if (p.isGeometryFlipped()) c_.restore();
+    time_ = time;
+    media_ = media;
+    yUp_ = yUp;
     if (!stopped_) drawBorder(p, b);
     if (model.mask()) applyMask(*model.mask());
     if (group) c_.endGroup(opacity);
@@ -330,9 +385,9 @@ void Pass::drawKind(const Layer& p, const Rect& b) {
 }
 
 void Pass::drawParticles(const EmitterLayer& emitter) {
-    for (const auto& particle : emitter.particlesAt(scene_.time)) {
+    for (const auto& particle : emitter.particlesAt(time_)) {
         if (!particle.contents) continue;
-        const gfx::Image& image = frameAt(*particle.contents, scene_.time);
+        const gfx::Image& image = frameAt(*particle.contents, time_);
         const Size size = image.size();
         c_.save();
         c_.translate(particle.position.x, particle.position.y);
@@ -346,7 +401,7 @@ void Pass::drawParticles(const EmitterLayer& emitter) {
 void Pass::drawContents(const Layer& p, const View* view, const Rect& b) {
     const auto& contents = p.contents();
     if (!contents || b.isEmpty()) return;
-    const gfx::Image& image = frameAt(*contents, scene_.time);
+    const gfx::Image& image = frameAt(*contents, time_);
     // A view's own layer follows the view's content mode; others fill.
     const ContentMode mode = view ? view->contentMode() : ContentMode::ScaleToFill;
     c_.drawImage(image, contentRect(mode, image.size(), b));
@@ -441,6 +496,20 @@ void Renderer::render(Window& window, gfx::BitmapSurface& surface, const Options
                       foundation::RunLoop::main().now());
     }
     c.restore();
+}
+
+void Renderer::renderLayer(const Layer& layer, gfx::Context& context,
+                           const LayerRenderOptions& options) {
+    Scene scene;
+    scene.time = options.time;
+    scene.mediaTimeline = options.mediaTimeline;
+    scene.yUp = options.yUp;
+    scene.mirroredText = options.mirroredText;
+    scene.videoLayer = options.videoLayer;
+    scene.videoPicture = options.videoPicture;
+    context.save();
+    Pass(*caches_, context, scene).drawTree(layer);
+    context.restore();
 }
 
 bool Renderer::isAnimating(const View& root) {

@@ -8,6 +8,7 @@
 
 namespace ui {
 
+class Layer;
 class View;
 class Window;
 
@@ -24,6 +25,22 @@ struct RenderOptions {
     // need be (headless, screenshots); off, they show what is ready and the
     // drawing never waits (the window).
     bool waitsForVideo = true;
+};
+
+// How one layer tree is drawn on its own (an export's overlays).
+struct LayerRenderOptions {
+    // The moment shown; on a media timeline, animations added with begin
+    // time 0 start at 0.
+    double time = 0;
+    bool mediaTimeline = false;
+    // The context's y grows upward (geometry-flipped layers turn it back);
+    // pictures and layer contents still show upright.
+    bool yUp = false;
+    // What views draw themselves (a label's text) shows mirrored top to bottom.
+    bool mirroredText = false;
+    // This layer shows the picture in its bounds, under its sublayers.
+    const Layer* videoLayer = nullptr;
+    gfx::ImagePtr videoPicture;
 };
 
 // Draws a window's view tree as it shows at a moment: every layer with its
@@ -47,6 +64,11 @@ class Renderer {
     // Into an existing surface (the host reuses one per frame), at the
     // surface's own scale; the options' scale is not used.
     void render(Window& window, gfx::BitmapSurface& surface, const Options& options = {});
+
+    // One layer tree, placed by its position and transform in the
+    // context's current space; no layout runs. Any thread, as long as
+    // nothing changes the tree meanwhile.
+    void renderLayer(const Layer& layer, gfx::Context& context, const LayerRenderOptions& options);
 
     // Whether the tree looks different with time alone: animations in
     // flight, animated images or playing video layers.
