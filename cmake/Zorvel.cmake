@@ -11,36 +11,13 @@ find_package(nlohmann_json REQUIRED)
 # took most of the build at -O2 -g. Line tables keep sanitizer and debugger
 # backtraces readable at a fraction of the cost of full debug information.
 set(ZORVEL_TEST_OPTIONS -O0 -g1)
+# The default preset builds the libraries at -O2 with line tables only (-g1):
+# full variable locations cost a quarter of their compile time. The asan
+# preset keeps full debug information for stepping through code.
 
-# One precompiled header for all test code, built once and reused by every
-# test target (REUSE_FROM). It holds only outside headers that rarely change,
-# so editing one of our headers never recompiles tests that do not include it.
-option(ZORVEL_PCH "Use precompiled headers" ON)
-set(ZORVEL_TEST_PCH_HEADERS
-  <algorithm> <atomic> <chrono> <cmath> <cstdint> <cstdlib> <cstring> <deque> <filesystem>
-  <fstream> <functional> <map> <memory> <mutex> <optional> <set> <sstream> <string>
-  <string_view> <thread> <unordered_map> <utility> <variant> <vector>
-  <nlohmann/json.hpp> <gtest/gtest.h>)
-
-# zv_use_test_pch(<target>) — compile <target> with the tests' shared
-# precompiled header. Its owner is an object library with the test flags that
-# builds only the header.
-function(zv_use_test_pch target)
-  if(NOT ZORVEL_PCH)
-    return()
-  endif()
-  if(NOT TARGET zv_test_pch)
-    set(src ${CMAKE_BINARY_DIR}/zv_test_pch.cpp)
-    if(NOT EXISTS ${src})
-      file(WRITE ${src} "// Builds the tests' precompiled header.\n")
-    endif()
-    add_library(zv_test_pch OBJECT ${src})
-    target_compile_options(zv_test_pch PRIVATE ${ZORVEL_TEST_OPTIONS})
-    target_link_libraries(zv_test_pch PRIVATE nlohmann_json::nlohmann_json GTest::gtest)
-    target_precompile_headers(zv_test_pch PRIVATE ${ZORVEL_TEST_PCH_HEADERS})
-  endif()
-  target_precompile_headers(${target} REUSE_FROM zv_test_pch)
-endfunction()
+# No precompiled header: with GCC, loading one large enough to cover the
+# standard library, JSON and GoogleTest cost each test file more than parsing
+# the headers it includes (measured 1.6-2.3x slower per file).
 
 # zv_library(<name> [DEPS <targets...>] [PRIVATE_DEPS <targets...>])
 # Globs the folder's sources; public headers are included as "folder/Header.h"
@@ -76,7 +53,6 @@ function(zv_test name)
   add_executable(${name} ${srcs})
   target_compile_options(${name} PRIVATE ${ZORVEL_WARNINGS} ${ZORVEL_TEST_OPTIONS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} zv_test_support GTest::gtest GTest::gmock)
-  zv_use_test_pch(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "ZORVEL_SOURCE_DIR=${ZORVEL_SOURCE_ROOT}")
 endfunction()

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 
 #include "platform/foundation/NotificationCenter.h"
 #include "tests/foundation/ScopedEnv.h"

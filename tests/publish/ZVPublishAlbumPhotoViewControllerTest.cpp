@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fstream>
+
 #include "app/ZVDirectoryManager.h"
 #include "feed/ZVPostModel.h"
 #include "paid/ZVAlbumPhotoCollectionViewCell.h"
