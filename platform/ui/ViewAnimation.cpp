@@ -1,6 +1,7 @@
 // View animations: the changes take effect at once; each animatable property
 // that changed gets a layer animation from its old presented value, and the
 // completion runs on the run loop when the clock passes the end.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -8,7 +9,9 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Layer.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewKeyframeAnimation.h"
 #include "platform/ui/detail/ViewAnimationContext.h"
 
 namespace ui {
@@ -41,12 +44,45 @@ struct Group : std::enable_shared_from_this<Group> {
     }
 };
 
+// The changes of one animateKeyframes call, gathered per layer property and
+// turned into one keyframe animation each when the call's animations end.
+struct KeyframeCollector {
+    struct Segment {
+        double start, length;  // fractions of the whole
+        AnimationValue from, to;
+    };
+    struct Track {
+        std::shared_ptr<Layer> layer;
+        std::string keyPath;
+        std::vector<Segment> segments;
+    };
+    std::vector<Track> tracks;
+    double start = 0, length = 1;  // the keyframe being recorded
+    bool inKeyframe = false;
+
+    void add(View& view, const char* keyPath, AnimationValue from, AnimationValue to) {
+        auto layer = view.layer();
+        auto it = std::find_if(tracks.begin(), tracks.end(), [&](const Track& t) {
+            return t.layer == layer && t.keyPath == keyPath;
+        });
+        if (it == tracks.end()) it = tracks.insert(tracks.end(), Track{layer, keyPath, {}});
+        auto& segs = it->segments;
+        // A property changed twice in one keyframe keeps its first start value.
+        if (!segs.empty() && segs.back().start == start && segs.back().length == length) {
+            segs.back().to = std::move(to);
+            return;
+        }
+        segs.push_back({start, length, std::move(from), std::move(to)});
+    }
+};
+
 struct Recording {
     double duration;
     double delay;
     unsigned options;
     std::optional<TimingFunction> timing;
     std::shared_ptr<Group> group;
+    KeyframeCollector* keyframes = nullptr;
 };
 
 std::vector<Recording>& stack() {
@@ -96,13 +132,18 @@ void configure(Animation& anim, const Recording& r) {
     };
 }
 
+void addKeyframeAnimations(KeyframeCollector& collector, const Recording& r);
+
+// keyframes: gathers the changes for keyframe animations instead of adding
+// one basic animation per change.
 void run(double duration, double delay, unsigned options, std::optional<TimingFunction> timing,
-         const View::Changes& changes, View::Completion completion) {
+         const View::Changes& changes, View::Completion completion,
+         KeyframeCollector* keyframes = nullptr) {
     auto group = std::make_shared<Group>();
     group->completion = std::move(completion);
     const bool animating = g_enabled && g_withoutAnimation == 0 && duration > 0;
     if (changes) {
-        stack().push_back({duration, delay, options, timing, group});
+        stack().push_back({duration, delay, options, timing, group, keyframes});
         changes();
         stack().pop_back();
     }
@@ -111,12 +152,50 @@ void run(double duration, double delay, unsigned options, std::optional<TimingFu
         loop.post([group] { group->complete(true); });
         return;
     }
+    if (keyframes) addKeyframeAnimations(*keyframes, {duration, delay, options, timing, group});
     if (options & AnimationOptions::Repeat) return;  // ends only when removed
     double end = delay + duration * ((options & AnimationOptions::Autoreverse) ? 2 : 1);
     group->endTimer = loop.scheduleAfter(end, [group] {
         group->endTimer = 0;
         group->complete(group->finished);
     });
+}
+
+void addKeyframeAnimations(KeyframeCollector& collector, const Recording& r) {
+    const TimingFunction curve = curveOf(r.options);
+    for (auto& track : collector.tracks) {
+        auto& segs = track.segments;
+        std::stable_sort(segs.begin(), segs.end(),
+                         [](const auto& a, const auto& b) { return a.start < b.start; });
+        // Values hold between keyframes: each segment runs from its start
+        // value to its end value in its own span, a linear hold in between.
+        std::vector<AnimationValue> values{segs.front().from};
+        std::vector<double> times{0};
+        std::vector<TimingFunction> timings;
+        for (auto& seg : segs) {
+            const double begin = std::clamp(seg.start, times.back(), 1.0);
+            const double end = std::clamp(seg.start + seg.length, begin, 1.0);
+            if (begin > times.back()) {
+                values.push_back(seg.from);
+                times.push_back(begin);
+                timings.emplace_back();
+            }
+            values.push_back(seg.to);
+            times.push_back(end);
+            timings.push_back(curve);
+        }
+        if (times.back() < 1) {
+            values.push_back(values.back());
+            times.push_back(1);
+            timings.emplace_back();
+        }
+        auto anim = KeyframeAnimation::animationWithKeyPath(track.keyPath);
+        anim->setValues(std::move(values));
+        anim->setKeyTimes(std::move(times));
+        anim->setTimingFunctions(std::move(timings));
+        configure(*anim, r);
+        track.layer->addAnimation(anim, track.keyPath + "#" + std::to_string(++g_serial));
+    }
 }
 
 }  // namespace
@@ -130,6 +209,10 @@ bool isRecordingViewAnimations() {
 void recordViewAnimation(View& view, const char* keyPath, AnimationValue from, AnimationValue to) {
     if (!isRecordingViewAnimations() || !hasValue(from) || from == to) return;
     const Recording& r = stack().back();
+    if (r.keyframes) {
+        r.keyframes->add(view, keyPath, std::move(from), std::move(to));
+        return;
+    }
     auto anim = BasicAnimation::animationWithKeyPath(keyPath);
     anim->setFromValue(std::move(from));
     anim->setToValue(std::move(to));
@@ -154,6 +237,27 @@ void View::animate(double duration, double delay, double dampingRatio, double ve
                    unsigned options, const Changes& changes, Completion completion) {
     run(duration, delay, options, TimingFunction::spring(dampingRatio, velocity), changes,
         std::move(completion));
+}
+
+void animateKeyframes(double duration, double delay, unsigned options,
+                      const View::Changes& animations, View::Completion completion) {
+    KeyframeCollector collector;
+    run(duration, delay, options, TimingFunction(TimingFunction::Name::Linear), animations,
+        std::move(completion), &collector);
+}
+
+void addKeyframe(double relativeStartTime, double relativeDuration, const View::Changes& changes) {
+    if (!changes) return;
+    KeyframeCollector* collector = stack().empty() ? nullptr : stack().back().keyframes;
+    if (!collector || collector->inKeyframe) {
+        changes();
+        return;
+    }
+    collector->start = relativeStartTime;
+    collector->length = relativeDuration;
+    collector->inKeyframe = true;
+    changes();
+    collector->inKeyframe = false;
 }
 
 void View::transition(const std::shared_ptr<View>& view, double duration, unsigned options,

@@ -5,6 +5,7 @@
 
 #include "platform/ui/Animation.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewKeyframeAnimation.h"
 #include "tests/support/TestEnvironment.h"
 
 using gfx::Rect;
@@ -174,6 +175,47 @@ TEST_F(ViewAnimationTest, SpringAndTransitionComplete) {
     EXPECT_EQ(completions, (std::vector<bool>{true}));
     time.advance(0.1);
     EXPECT_EQ(completions, (std::vector<bool>{true, true}));
+}
+
+}  // namespace
+
+namespace {
+
+// Two keyframes as a banner uses them: in over the first tenth, out over the last.
+TEST_F(ViewAnimationTest, KeyframesMoveInTheirSpansHoldBetweenAndCompleteOnce) {
+    auto slide = [&] {
+        ui::animateKeyframes(
+            2, 0, 0,
+            [&] {
+                ui::addKeyframe(0, 0.1, [&] { view->setFrame({-100, 0, 100, 100}); });
+                ui::addKeyframe(0.9, 0.1, [&] { view->setFrame({-200, 0, 100, 100}); });
+            },
+            record());
+    };
+    slide();
+    EXPECT_EQ(view->frame(), (Rect{-200, 0, 100, 100}));
+    auto x = [&](double at) {
+        return std::get<gfx::Point>(view->layer()->presentationValueAt("position", t0 + at)).x;
+    };
+    EXPECT_DOUBLE_EQ(x(0), 50);
+    EXPECT_GT(x(0.1), -50);
+    EXPECT_LT(x(0.1), 50);
+    for (double held : {0.25, 1.0, 1.75}) EXPECT_DOUBLE_EQ(x(held), -50) << held;
+    EXPECT_GT(x(1.9), -150);
+    EXPECT_LT(x(1.9), -50);
+    time.advance(1.99);
+    EXPECT_TRUE(completions.empty());
+    time.advance(0.02);
+    EXPECT_EQ(completions, (std::vector<bool>{true}));
+
+    // Removed before the end: unfinished at once, never again at the end.
+    slide();
+    time.advance(0.5);
+    view->layer()->removeAllAnimations();
+    time.runUntilIdle();
+    EXPECT_EQ(completions, (std::vector<bool>{true, false}));
+    time.advance(2);
+    EXPECT_EQ(completions.size(), 2u);
 }
 
 }  // namespace
