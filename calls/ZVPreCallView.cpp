@@ -2,7 +2,7 @@
 
 std::shared_ptr<ZVPreCallView> ZVPreCallView::initInView(
     const std::shared_ptr<ui::View>& view, std::shared_ptr<ZVMessage> message, bool isCallIn,
-    std::weak_ptr<ZVCallViewControllerDelegate> delegate) {
+    std::weak_ptr<ZVMessageRespondDelegate> delegate) {
     const gfx::Rect bounds = view ? view->bounds() : gfx::Rect{};
     auto overlay = std::make_shared<ZVPreCallView>(
         gfx::Rect{bounds.width() - kWidth - 10, bounds.height() - kHeight - 60, kWidth, kHeight});

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "calls/ZVCallViewControllerDelegate.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/View.h"
+#include "ui/ZVMessageRespondDelegate.h"
 
 class ZVMessage;
 
@@ -18,7 +18,7 @@ class ZVPreCallView : public ui::View {
     // Made near the bottom right corner of the view and added to it, hidden until shown.
     static std::shared_ptr<ZVPreCallView> initInView(
         const std::shared_ptr<ui::View>& view, std::shared_ptr<ZVMessage> message, bool isCallIn,
-        std::weak_ptr<ZVCallViewControllerDelegate> delegate);
+        std::weak_ptr<ZVMessageRespondDelegate> delegate);
     ~ZVPreCallView() override;
 
     void show();
@@ -31,7 +31,7 @@ class ZVPreCallView : public ui::View {
   private:
     std::shared_ptr<ZVMessage> message_;
     bool isCallIn_ = false;
-    std::weak_ptr<ZVCallViewControllerDelegate> delegate_;
+    std::weak_ptr<ZVMessageRespondDelegate> delegate_;
     std::shared_ptr<foundation::Timer> timer_;
     int ticks_ = 0;
 };

@@ -1,7 +1,7 @@
 // Makes the media of the remix catalogue in resources/remix.bundle: the sound
 // effects (synthesised, MP3 through LAME) and the sticker sprite sheets
-// (drawn with Cairo). The config.json files beside them are written by hand.
-// Deterministic: the same program gives the same files.
+// (drawn with Cairo); beside the bundle, the call screen's ring "ding.mp3". The config.json files
+// beside them are written by hand. Deterministic: the same program gives the same files.
 //
 //   g++ -std=c++20 -O2 scripts/make-remix-bundle.cpp -o /tmp/make-remix-bundle
 //       $(pkg-config --cflags --libs cairo) -lmp3lame   (one command line)
@@ -280,6 +280,17 @@ Signal ding() {  // the bulb's light coming on
     return s;
 }
 
+Signal ringTone() {  // the call screen's ring: two bright double chimes
+    Signal s = silence(1.6);
+    for (double start : {0.0, 0.18, 0.8, 0.98})
+        mix(s, start, 0.5, [](double t) {
+            return std::exp(-9 * t) *
+                   (std::sin(2 * kPi * 1046.5 * t) + 0.5 * std::sin(2 * kPi * 1568 * t) +
+                    0.2 * std::sin(2 * kPi * 2093 * t));
+        });
+    return s;
+}
+
 // ---- Stickers
 
 bool drawSheet(const fs::path& path, int frameWidth, int frameHeight, int columns, int rows,
@@ -405,6 +416,9 @@ int main(int argc, char** argv) {
     Signal chime = ding();
     normalise(chime);
     ok &= writeMp3(bundle / "4" / "bulb" / "sound.mp3", chime);
+    Signal ring = ringTone();
+    normalise(ring);
+    ok &= writeMp3(bundle.parent_path() / "ding.mp3", ring);
     ok &= drawSheet(bundle / "4" / "bulb" / "image.png", 120, 120, 4, 2, bulbFrame);
     ok &= drawSheet(bundle / "4" / "watermark" / "image.png", 96, 32, 1, 1, watermarkFrame);
     if (!ok) std::fprintf(stderr, "some files could not be written\n");

@@ -14,6 +14,7 @@
 #include "platform/ui/CollectionViewFlowLayout.h"
 #include "platform/ui/ViewController.h"
 #include "ui/ZVImageModel.h"
+#include "ui/ZVMessageRespondDelegate.h"
 #include "ui/ZVTextInputView.h"
 
 class VIPhotoView;
@@ -45,16 +46,6 @@ class ZVImageDetailViewControllerDelegate : public virtual ZVObserver {
   public:
     static constexpr const char* kProtocolName = "ZVImageDetailViewControllerDelegate";
     virtual void deleteImage(const std::shared_ptr<ZVImageModel>& model) {}
-};
-
-// Receives replies typed and likes given on a received picture.
-class ZVMessageRespondDelegate {
-  public:
-    virtual ~ZVMessageRespondDelegate() = default;
-    virtual void onViewRespondText(const std::string& text,
-                                   const std::shared_ptr<ZVMessage>& message) = 0;
-    virtual void onViewClickLikeForMessage(const std::shared_ptr<ZVMessage>& message,
-                                           std::int64_t likeCount) = 0;
 };
 
 // Pages of the screen's size, side by side; items appear from the bottom,

@@ -20,6 +20,7 @@
 #include "media/ZVVoiceRecognitionManager.h"
 #include "messaging/ZVMessage.h"
 #include "messaging/ZVMessageManager.h"
+#include "messaging/screens/ZVChatViewController.h"
 #include "people/ZVUserHomeViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/RunLoop.h"
@@ -200,6 +201,10 @@ void AppDelegate::buildRootInterface() {
         launchWindow_->setHidden(true);
         launchWindow_.reset();
     }
+    chatViewController_ = std::make_shared<ZVChatViewController>();
+    chatNavigationController_ = std::make_shared<ZVBaseNavigationController>(chatViewController_);
+    // Loading registers it on the bus before the first call message comes.
+    chatViewController_->view();
 }
 
 void AppDelegate::doSomethingWhenStarted(const LaunchOptions& options) {
@@ -263,8 +268,8 @@ void AppDelegate::callNotification(const foundation::Notification& notification)
     const auto& info = notification.userInfo;
     auto message = info.object<ZVMessage>("message");
     const bool isCallIn = info.boolValue("isCallIn");
-    std::weak_ptr<ZVCallViewControllerDelegate> callDelegate =
-        info.object<ZVCallViewControllerDelegate>("delegate");
+    std::weak_ptr<ZVMessageRespondDelegate> callDelegate =
+        info.object<ZVMessageRespondDelegate>("delegate");
     auto root = window_ ? window_->rootViewController() : nullptr;
     if (!root) return;
     if (info.boolValue("needPreCall")) {

@@ -12,6 +12,8 @@
 namespace ui {
 class Window;
 }
+class ZVBaseNavigationController;
+class ZVChatViewController;
 class ZVCustomTabBarController;
 
 // The application's delegate and the process's one entry into the system: it
@@ -63,6 +65,15 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
     const std::shared_ptr<ZVCustomTabBarController>& tabBarController() const {
         return tabBarController_;
     }
+    // The messages screen in its own stack: made and loaded with the root
+    // interface and kept for the process, though no tab shows it, so that
+    // queued call messages reach the call screen from launch on.
+    const std::shared_ptr<ZVChatViewController>& chatViewController() const {
+        return chatViewController_;
+    }
+    const std::shared_ptr<ZVBaseNavigationController>& chatNavigationController() const {
+        return chatNavigationController_;
+    }
     bool isAppActived() const { return isAppActived_; }
     bool isLaunched() const { return static_cast<bool>(window_); }
 
@@ -85,6 +96,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
     std::shared_ptr<ui::Window> window_;
     std::shared_ptr<ui::Window> launchWindow_;
     std::shared_ptr<ZVCustomTabBarController> tabBarController_;
+    std::shared_ptr<ZVChatViewController> chatViewController_;
+    std::shared_ptr<ZVBaseNavigationController> chatNavigationController_;
     bool isAppActived_ = false;
     std::vector<foundation::NotificationCenter::Token> observations_;
 };

@@ -3,7 +3,9 @@
 // is at most 1.1 for AAC encoding of speech, 1.2 for the medium export and
 // 1.3 for every picture of the 720p clip through the frame source (as
 // drawable pictures) against `ffmpeg -i clip -f null -` at the same decoder
-// thread count (sound left out on both sides: the frame source reads none).
+// thread count (sound left out on both sides: the frame source reads none);
+// and 1.3 for the call screen's video, a 20-second 640 × 360 clip, into
+// player-layer pictures against the tool writing BGRA pictures to nowhere.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -30,6 +32,19 @@ const fs::path& clip() {
             "ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=1280x720:rate=30 "
             "-f lavfi -i sine=frequency=440:sample_rate=44100 -t 10 -c:v libx264 -preset fast "
             "-pix_fmt yuv420p -c:a aac -ac 1 '" +
+            out.string() + "'");
+        return out;
+    }();
+    return path;
+}
+
+// A 20-second 640 × 360 clip, as a video message arrives.
+const fs::path& callClip() {
+    static const fs::path path = [] {
+        const fs::path out = workDir() / "call.mp4";
+        shell(
+            "ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=640x360:rate=30 "
+            "-t 20 -c:v libx264 -preset fast -pix_fmt yuv420p -an '" +
             out.string() + "'");
         return out;
     }();
@@ -92,21 +107,41 @@ void BM_MediumExport_FfmpegCli(benchmark::State& state) {
     compare(state, "export-ours", "export-cli");
 }
 
-void BM_FrameSource_Ours(benchmark::State& state) {
+// Every picture of the clip in order, as the player layer asks for them.
+void framesOurs(benchmark::State& state, const fs::path& path, const std::string& label) {
     if (!haveTool("ffmpeg")) return state.SkipWithError("no ffmpeg command to make the clip");
-    auto asset = av::Asset::open(clip().string());
+    auto asset = av::Asset::open(path.string());
     const av::AssetTrack* video = asset ? asset->firstTrack(av::MediaType::Video) : nullptr;
     if (!video) return state.SkipWithError("no clip");
     const double fps = video->nominalFrameRate;
     const long frames = std::lround(asset->duration().seconds() * fps);
     const int threads = int(state.range(0));
-    timed(state, "frames-ours-" + std::to_string(threads), [&] {
+    timed(state, label + "-ours-" + std::to_string(threads), [&] {
         auto source = av::FrameSource::make(asset, threads);
         for (long i = 0; i < frames; ++i)
             if (!source->frameAt(av::MediaTime::fromSeconds((i + 0.5) / fps, 600000))) return false;
         return source->seekCount() == 0;
     });
     state.counters["frames"] = double(frames);
+}
+
+void BM_FrameSource_Ours(benchmark::State& state) {
+    framesOurs(state, clip(), "frames");
+}
+
+void BM_CallVideo_Ours(benchmark::State& state) {
+    framesOurs(state, callClip(), "call");
+}
+
+void BM_CallVideo_FfmpegCli(benchmark::State& state) {
+    if (!haveTool("ffmpeg"))
+        return state.SkipWithError("no ffmpeg command (scripts/install-bench-deps.sh)");
+    const int threads = int(state.range(0));
+    const std::string command = "ffmpeg -nostdin -loglevel error -threads " +
+                                std::to_string(threads) + " -i '" + callClip().string() +
+                                "' -an -f rawvideo -pix_fmt bgra -y /dev/null";
+    timed(state, "call-cli-" + std::to_string(threads), [&] { return shell(command); });
+    compare(state, "call-ours-" + std::to_string(threads), "call-cli-" + std::to_string(threads));
 }
 
 void BM_FrameSource_FfmpegCli(benchmark::State& state) {
@@ -142,6 +177,18 @@ BENCHMARK(BM_FrameSource_Ours)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameSource_FfmpegCli)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CallVideo_Ours)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CallVideo_FfmpegCli)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CallVideo_Ours)->Arg(2)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CallVideo_FfmpegCli)
     ->Arg(2)
     ->UseManualTime()
     ->Iterations(3)

@@ -3,11 +3,11 @@
 #include "app/ZVBaseNavigationController.h"
 #include "messaging/ZVMessage.h"
 #include "messaging/screens/ZVConversationViewController.h"
+#include "messaging/screens/ZVStillImagePicker.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
-#include "ui/ZVPermissionTool.h"
 
 namespace {
 
@@ -65,20 +65,10 @@ void ZVConversationViewController::hideInputBarOnMain() {
 
 bool ZVConversationViewController::presentImagePicker(
     ui::ImagePickerController::SourceType source) {
-    using Source = ui::ImagePickerController::SourceType;
-    const bool camera = source == Source::Camera;
-    const bool available = camera ? ZVPermissionTool::isCameraAvailable() &&
-                                        ZVPermissionTool::doesCameraSupportTakingPhotos()
-                                  : ZVPermissionTool::isPhotoLibraryAvailable();
-    if (!available) return false;
-    auto picker = std::make_shared<ui::ImagePickerController>();
-    picker->setSourceType(source);
-    if (camera && ZVPermissionTool::isFrontCameraAvailable())
-        picker->setCameraDevice(ui::ImagePickerController::CameraDevice::Front);
-    picker->setMediaTypes({ZVPermissionTool::kMediaTypeImage});
-    picker->setDelegate(std::static_pointer_cast<ui::ImagePickerControllerDelegate>(self()));
-    presentViewController(picker, true);
-    return true;
+    auto picker = makeStillImagePicker(
+        source, std::static_pointer_cast<ui::ImagePickerControllerDelegate>(self()));
+    if (picker) presentViewController(picker, true);
+    return picker != nullptr;
 }
 
 void ZVConversationViewController::imagePickerControllerDidFinishPickingMediaWithInfo(

@@ -32,6 +32,31 @@ void Device::setSensedOrientation(DeviceOrientation orientation) {
     if (generating_ > 0) announce();
 }
 
+void Device::setProximityMonitoringEnabled(bool enabled) {
+    proximityMonitoring_ = enabled && proximitySensor_;
+    updateProximityState();
+}
+
+void Device::setProximitySensor(std::shared_ptr<ProximitySensor> sensor) {
+    proximitySensor_ = std::move(sensor);
+    if (!proximitySensor_) proximityMonitoring_ = false;
+    updateProximityState();
+}
+
+void Device::proximitySensorMoved() {
+    updateProximityState();
+}
+
+void Device::updateProximityState() {
+    const bool near = proximityMonitoring_ && proximitySensor_ && proximitySensor_->isNear();
+    if (near == proximityState_) return;
+    proximityState_ = near;
+    // Turning monitoring off drops the state silently, as the platform does.
+    if (proximityMonitoring_)
+        foundation::NotificationCenter::defaultCenter().post(
+            kDeviceProximityStateDidChangeNotification, this);
+}
+
 void Device::announce() {
     foundation::NotificationCenter::defaultCenter().post(kDeviceOrientationDidChangeNotification,
                                                          this);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 namespace ui {
 
 // The platform's values.
@@ -17,6 +19,18 @@ enum class DeviceOrientation {
 // sender, while orientation notifications are being generated.
 inline constexpr const char* kDeviceOrientationDidChangeNotification =
     "ui.deviceOrientationDidChange";
+// Posted the same way when the proximity state changes while monitored.
+inline constexpr const char* kDeviceProximityStateDidChangeNotification =
+    "ui.deviceProximityStateDidChange";
+
+// Where the proximity sensor's readings come from. A desktop has none; tests
+// install one and move it.
+class ProximitySensor {
+  public:
+    virtual ~ProximitySensor() = default;
+    // Something is close to the screen.
+    virtual bool isNear() const = 0;
+};
 
 // The device the app runs on. A desktop has no sensor: the window host turns
 // it from keys, tests set it. Main thread.
@@ -38,12 +52,29 @@ class Device {
     DeviceOrientation sensedOrientation() const { return sensed_; }
     void setSensedOrientation(DeviceOrientation orientation);
 
+    // As the platform without a sensor: asking for monitoring leaves it off
+    // and the state "far".
+    bool isProximityMonitoringEnabled() const { return proximityMonitoring_; }
+    void setProximityMonitoringEnabled(bool enabled);
+    // Near, while monitored.
+    bool proximityState() const { return proximityState_; }
+
+    // Test-only: a sensor (none removes it). Monitoring then works; call
+    // proximitySensorMoved after its reading changes.
+    void setProximitySensor(std::shared_ptr<ProximitySensor> sensor);
+    void proximitySensorMoved();
+
   private:
     Device() = default;
     void announce();
 
+    void updateProximityState();
+
     DeviceOrientation sensed_ = DeviceOrientation::Portrait;
     int generating_ = 0;
+    std::shared_ptr<ProximitySensor> proximitySensor_;
+    bool proximityMonitoring_ = false;
+    bool proximityState_ = false;
 };
 
 }  // namespace ui

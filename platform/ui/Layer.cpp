@@ -401,13 +401,24 @@ std::shared_ptr<Layer> Layer::presentationLayerAt(double time) const {
         if (auto* prop = dynamic_cast<const PropertyAnimation*>(anim.get())) {
             if (auto p = prop->progressAt(time)) apply(*prop, *p);
         } else if (auto* group = dynamic_cast<const AnimationGroup*>(anim.get())) {
-            // Members run on the group's clock: time since the group began,
-            // within its active span.
+            // Members run on the group's clock: time since the group began
+            // within its current cycle, so a repeating group repeats them. A
+            // member without a duration of its own takes the group's.
             auto gp = group->progressAt(time);
             if (!gp) continue;
-            double local = std::clamp(time - group->beginTime(), 0.0, group->activeDuration());
-            for (const auto& member : group->animations())
-                if (auto p = member->progressAt(local)) apply(*member, *p);
+            const double span = group->effectiveDuration();
+            const double active = group->activeDuration();
+            double local = std::clamp(time - group->beginTime(), 0.0, active);
+            if (local < active) local = std::fmod(local, span);
+            for (const auto& member : group->animations()) {
+                if (member->duration() > 0) {
+                    if (auto p = member->progressAt(local)) apply(*member, *p);
+                    continue;
+                }
+                const double f = std::clamp(local / span, 0.0, 1.0);
+                const auto& timing = member->timingFunction();
+                apply(*member, timing ? timing->evaluate(f) : f);
+            }
         }
     }
     return shown;

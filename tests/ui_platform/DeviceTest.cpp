@@ -62,3 +62,43 @@ TEST_F(DeviceTest, OrientationIsAnnouncedOnlyWhileGenerated) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Hand : ui::ProximitySensor {
+    bool near = false;
+    bool isNear() const override { return near; }
+};
+
+TEST_F(DeviceTest, ProximityNeedsASensorAndIsAnnouncedWhileMonitored) {
+    int announced = 0;
+    auto watch = foundation::NotificationCenter::defaultCenter().addObserver(
+        ui::kDeviceProximityStateDidChangeNotification, {},
+        [&](const foundation::Notification&) { ++announced; });
+    // No sensor here: monitoring stays off and the state far.
+    device.setProximityMonitoringEnabled(true);
+    EXPECT_FALSE(device.isProximityMonitoringEnabled());
+    EXPECT_FALSE(device.proximityState());
+
+    auto hand = std::make_shared<Hand>();
+    device.setProximitySensor(hand);
+    hand->near = true;
+    device.proximitySensorMoved();
+    EXPECT_FALSE(device.proximityState());  // not monitored
+    device.setProximityMonitoringEnabled(true);
+    EXPECT_TRUE(device.isProximityMonitoringEnabled());
+    EXPECT_TRUE(device.proximityState());
+    hand->near = false;
+    device.proximitySensorMoved();
+    EXPECT_FALSE(device.proximityState());
+    EXPECT_EQ(announced, 2);
+    // Turning it off while near drops the state without a word.
+    hand->near = true;
+    device.proximitySensorMoved();
+    device.setProximityMonitoringEnabled(false);
+    EXPECT_FALSE(device.proximityState());
+    EXPECT_EQ(announced, 3);
+    device.setProximitySensor(nullptr);
+}
+
+}  // namespace

@@ -295,6 +295,20 @@ TEST_F(LayerAnimationTest, GroupMembersRunOnTheGroupClock) {
     layer->addAnimation(group, "g");
     EXPECT_NEAR(std::get<double>(layer->presentationValueAt("position.x", t0 + 0.5)), 50, 1e-4);
     EXPECT_NEAR(opacityAt(*layer, 1), 0.5, 1e-5);
+
+    // A repeating group repeats its members; one without a duration takes the group's.
+    auto looped = Layer::layer();
+    auto again = ui::AnimationGroup::animation();
+    auto grow = ui::BasicAnimation::animationWithKeyPath("position.x");
+    grow->setFromValue(0.0);
+    grow->setToValue(100.0);
+    again->setAnimations({grow});
+    again->setDuration(2);
+    again->setRepeatCount(3);
+    looped->addAnimation(again, "g");
+    for (auto [at, x] : {std::pair{0.5, 25.0}, {1.5, 75.0}, {2.5, 25.0}, {5.0, 50.0}})
+        EXPECT_NEAR(std::get<double>(looped->presentationValueAt("position.x", t0 + at)), x, 1e-4)
+            << at;
 }
 
 TEST_F(LayerAnimationTest, TimingFunctionsKeepTheirEnds) {

@@ -5,6 +5,7 @@
 #include "calls/ZVCallViewController.h"
 #include "calls/ZVPreCallView.h"
 #include "messaging/ZVMessage.h"
+#include "messaging/ZVMessageKinds.h"
 #include "messaging/ZVMessageModel.h"
 #include "platform/kits/analytics/Analytics.h"
 #include "platform/kits/crash/CrashReporter.h"
@@ -13,8 +14,12 @@
 #include "platform/kits/share/ShareKit.h"
 #include "platform/kits/store/SandboxStore.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Toast.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/testing/TestWindow.h"
 #include "tests/app/shell/ShellTestSupport.h"
+#include "tests/support/MediaFixtures.h"
 #include "wallet/ZVIAPHelper.h"
 
 namespace {
@@ -199,29 +204,57 @@ TEST_F(AppDelegateTest, LinksGoToTheRouterThenToTheShareKit) {
 
 TEST_F(AppDelegateTest, OpenCallShowsTheOverlayOrTheCallScreen) {
     launch();
+    kits::Analytics::shared().reset();
     auto root = app->tabBarController();
-    auto message = std::make_shared<ZVMessage>(ZVMessageModel{});
-    auto& center = foundation::NotificationCenter::defaultCenter();
-    center.post("OpenCall", {}, {{"needPreCall", true}, {"message", message}, {"isCallIn", true}});
+    const auto dir = home.path() / "Documents";
+    std::filesystem::create_directories(dir);
+    auto voice = std::make_shared<ZVEventVoiceMessage>();
+    voice->resourcePath = zvtest::makeToneWav(dir / "voice.wav").string();
+    voice->isStrangerMessage = true;
+    auto video = std::make_shared<ZVEventVideoMessage>();
+    video->resourcePath = (dir / "missing.mp4").string();  // plays from its URL instead
+
+    // The overlay first: no call event until it opens the call.
+    ZVCallViewController::showVoiceCall(voice, true, nullptr, true);
     auto overlay =
         std::dynamic_pointer_cast<ZVPreCallView>(root->view()->viewWithTag(ZVPreCallView::kTag));
     ASSERT_TRUE(overlay);
     EXPECT_FALSE(overlay->isHidden());
-    EXPECT_EQ(overlay->message(), message);
+    EXPECT_EQ(overlay->message(), voice);
     EXPECT_FALSE(root->presentedViewController());
+    EXPECT_EQ(kits::Analytics::shared().count("Call_stranger"), 0u);
 
-    center.post("OpenCall", {},
-                {{"needPreCall", false}, {"message", message}, {"isCallIn", false}});
+    // Nothing for no message; a voice without its file shows an error and opens nothing.
+    auto missing = std::make_shared<ZVEventVoiceMessage>();
+    missing->resourcePath = (dir / "gone.wav").string();
+    for (const auto& m : {std::shared_ptr<ZVMessage>(), std::shared_ptr<ZVMessage>(missing)})
+        ZVCallViewController::showVoiceCall(m, true, nullptr, false);
+    EXPECT_FALSE(root->presentedViewController());
+    auto toast = ui::Toast::currentToastView();
+    ASSERT_TRUE(toast);
+    EXPECT_TRUE(ui::testing::findView(*toast, [](ui::View& v) {
+        auto* label = dynamic_cast<ui::Label*>(&v);
+        return label && label->text() == "出错：电话文件不存在!";
+    }));
+    EXPECT_EQ(missing->resourceCallStatus(), 0);
+
+    // A video without its file opens; an incoming call counts its caller.
+    ZVCallViewController::showVoiceCall(video, true, nullptr, false);
     auto call = std::dynamic_pointer_cast<ZVCallViewController>(root->presentedViewController());
     ASSERT_TRUE(call);
-    EXPECT_FALSE(call->isCallIn());
-    EXPECT_EQ(message->resourceCallStatus(), 0);
+    EXPECT_TRUE(call->isCallIn());
+    EXPECT_TRUE(call->isVideo());
+    EXPECT_EQ(call->callState(), ZVCallViewController::kCallStateRinging);
+    EXPECT_EQ(video->resourceCallStatus(), 1);
+    EXPECT_EQ(kits::Analytics::shared().count("Call_idol"), 1u);
 
     // While something is presented the call is not queued: it ends as not shown.
-    auto second = std::make_shared<ZVMessage>(ZVMessageModel{});
-    center.post("OpenCall", {}, {{"message", second}, {"isCallIn", true}});
+    ZVCallViewController::showVoiceCall(voice, false, nullptr, false);
     EXPECT_EQ(root->presentedViewController(), call);
-    EXPECT_EQ(second->resourceCallStatus(), 3);
+    EXPECT_EQ(voice->resourceCallStatus(), 3);
+    EXPECT_EQ(kits::Analytics::shared().count("Call_stranger"), 0u);  // outgoing
+    call->closeAction();
+    time.advance(1);
 }
 
 }  // namespace
