@@ -110,6 +110,10 @@ void AccountManager::updateMyInfo(const std::function<void(UserInfo&)>& change) 
     if (myInfo_) change(*myInfo_);
 }
 
+void AccountManager::setMyAuthenticationAuditStatus(long long status) {
+    updateMyInfo([status](UserInfo& info) { info.authenticationAuditStatus = status; });
+}
+
 void AccountManager::load() {
     const std::string path = ZVDirectoryManager::sharedDirectoryManager().getDefaultUserInfoPath();
     if (!foundation::FileManager::fileExists(path)) return;

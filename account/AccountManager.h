@@ -84,6 +84,9 @@ class AccountManager {
 
     bool isLogined() const;
     std::shared_ptr<UserInfo> myInfo() const;
+    // Changes the in-memory record only (an identity check the server took
+    // is waiting: 1); nothing when there is no record.
+    void setMyAuthenticationAuditStatus(long long status);
     // The uid while signed in (none if the record has none), 0 otherwise.
     ZVNumberField currentUserid() const;
     // The uid and token of myInfo as one consistent pair, for any thread.

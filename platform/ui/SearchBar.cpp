@@ -127,6 +127,33 @@ void SearchBar::setSearchBarStyle(SearchBarStyle style) {
     setNeedsDisplay();
 }
 
+void SearchBar::setBackgroundImage(gfx::ImagePtr image) {
+    backgroundImage_ = std::move(image);
+    setNeedsDisplay();
+}
+
+void SearchBar::setBarTintColor(std::optional<gfx::Color> color) {
+    barTint_ = color;
+    setNeedsDisplay();
+}
+
+void SearchBar::setTranslucent(bool translucent) {
+    translucent_ = translucent;
+    setNeedsDisplay();
+}
+
+TextAutocapitalizationType SearchBar::autocapitalizationType() const {
+    return field_->autocapitalizationType();
+}
+
+void SearchBar::setAutocapitalizationType(TextAutocapitalizationType type) {
+    field_->setAutocapitalizationType(type);
+}
+
+void SearchBar::tintColorDidChange() {
+    cancel_->setTitleColor(tintColor());
+}
+
 void SearchBar::setShowsCancelButton(bool shows, bool) {
     showsCancel_ = shows;
     cancel_->setHidden(!shows);
@@ -161,8 +188,16 @@ void SearchBar::layoutSubviews() {
 
 void SearchBar::drawRect(gfx::Context& c, const gfx::Rect& rect) {
     if (style_ == SearchBarStyle::Minimal) return;
-    c.setFillColor(gfx::Color::rgba(0.79, 0.79, 0.81));
-    c.fillRect(rect);
+    const double alpha = translucent_ ? 0.85 : 1;
+    c.save();
+    c.setAlpha(c.alpha() * alpha);
+    if (backgroundImage_) {
+        c.drawImage(*backgroundImage_, bounds());
+    } else {
+        c.setFillColor(barTint_.value_or(gfx::Color::rgba(0.79, 0.79, 0.81)));
+        c.fillRect(rect);
+    }
+    c.restore();
 }
 
 void SearchBar::textChanged() {

@@ -2,8 +2,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/graphics/Image.h"
+#include "platform/ui/TextInputTraits.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -11,6 +14,7 @@ namespace ui {
 class Button;
 class SearchBar;
 class SearchController;
+class SearchDisplayController;
 class TextField;
 
 // Optional answers and news of a search bar; defaults allow everything.
@@ -50,6 +54,20 @@ class SearchBar : public View {
     // Minimal: no bar background, only the rounded field.
     SearchBarStyle searchBarStyle() const { return style_; }
     void setSearchBarStyle(SearchBarStyle style);
+    // Default style: drawn under the field instead of the bar colour, stretched.
+    const gfx::ImagePtr& backgroundImage() const { return backgroundImage_; }
+    void setBackgroundImage(gfx::ImagePtr image);
+    // Default style: the bar colour behind the field; none for the standard grey.
+    const std::optional<gfx::Color>& barTintColor() const { return barTint_; }
+    void setBarTintColor(std::optional<gfx::Color> color);
+    // A translucent bar draws its colour (or image) at 0.85 opacity.
+    bool isTranslucent() const { return translucent_; }
+    void setTranslucent(bool translucent);
+    // The field's capitalisation; the tint (View::setTintColor) colours the
+    // cancel button and the field's caret.
+    TextAutocapitalizationType autocapitalizationType() const;
+    void setAutocapitalizationType(TextAutocapitalizationType type);
+    void tintColorDidChange() override;
     bool showsCancelButton() const { return showsCancel_; }
     void setShowsCancelButton(bool shows, bool animated = false);
 
@@ -69,6 +87,7 @@ class SearchBar : public View {
 
   private:
     friend class SearchController;
+    friend class SearchDisplayController;
     class FieldDelegate;
     // What an owning search controller hears first.
     struct Hooks {
@@ -83,6 +102,9 @@ class SearchBar : public View {
 
     SearchBarStyle style_ = SearchBarStyle::Default;
     bool showsCancel_ = false;
+    bool translucent_ = true;
+    std::optional<gfx::Color> barTint_;
+    gfx::ImagePtr backgroundImage_;
     std::weak_ptr<SearchBarDelegate> delegate_;
     std::shared_ptr<TextField> field_;
     std::shared_ptr<Button> cancel_;

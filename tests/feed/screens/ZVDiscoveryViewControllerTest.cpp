@@ -87,7 +87,7 @@ class DiscoveryTest : public feedtest::FeedTest {
         for (long row = 0; row < table.numberOfRowsInSection(0); ++row) {
             auto cell = std::dynamic_pointer_cast<ZVContactCell>(
                 page->tableViewCellForRowAtIndexPath(table, {0, row}));
-            names.push_back(cell->labelNickName()->text());
+            names.push_back(cell->labelNickname()->text());
         }
         return names;
     }
