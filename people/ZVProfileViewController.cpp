@@ -1,5 +1,8 @@
 #include "people/ZVProfileViewController.h"
 
+#include "people/ZVFellowListViewController.h"
+#include "settings/SettingViewController.h"
+
 #include <filesystem>
 
 #include "account/UserInfo.h"
@@ -301,9 +304,15 @@ void ZVProfileViewController::eidtUserInfoAction() {
         AccountManager::sharedAccountManager().currentUserid()));
 }
 
-void ZVProfileViewController::fellowListAction() {}
+void ZVProfileViewController::fellowListAction() {
+    push(std::make_shared<ZVFellowListViewController>(
+        AccountManager::sharedAccountManager().currentUserid(), 1));
+}
 
-void ZVProfileViewController::fellowerAction() {}
+void ZVProfileViewController::fellowerAction() {
+    push(std::make_shared<ZVFellowListViewController>(
+        AccountManager::sharedAccountManager().currentUserid(), 2));
+}
 
 // ---- Table
 
@@ -385,8 +394,10 @@ void ZVProfileViewController::open(CellType type) {
         case kSquare:
             push(std::make_shared<ZVSquareViewController>());
             break;
-        case kTicket:
         case kSetting:
+            push(std::make_shared<SettingViewController>());
+            break;
+        case kTicket:
         case kIncome:
         case kBindAccount:
             break;

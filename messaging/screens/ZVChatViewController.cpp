@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "account/AccountManager.h"
 #include "account/UserInfo.h"
 #include "app/ZVBaseNavigationController.h"
 #include "app/ZVConfig.h"
@@ -12,6 +13,8 @@
 #include "messaging/screens/ZVPublishDetailViewController.h"
 #include "messaging/screens/ZVPublishedContainerEventListViewController.h"
 #include "messaging/screens/ZVSystemNotifyViewController.h"
+#include "people/NewGuideViewController.h"
+#include "people/ZVContactSearchViewController.h"
 #include "people/ZVUserHomeViewController.h"
 #include "platform/kits/analytics/Analytics.h"
 #include "platform/ui/Application.h"
@@ -283,8 +286,9 @@ void ZVChatViewController::showNotification() {
     if (auto nav = navigationController()) nav->pushViewController(notify, true);
 }
 
-// The people search opens here once its screen is part of the app.
-void ZVChatViewController::searchPeopleAction() {}
+void ZVChatViewController::searchPeopleAction() {
+    push(std::make_shared<ZVContactSearchViewController>(), true);
+}
 
 // ---- Messaging core
 
@@ -308,8 +312,14 @@ void ZVChatViewController::onCallMessageShow(const MessagePtr& message, bool isC
 }
 
 void ZVChatViewController::onMessageCallFinish(const MessagePtr& message) {
-    // The new-user guide for users following few people is offered here once
-    // its screen is part of the app.
+    // Someone following fewer than two people is offered the guide, until it
+    // has been seen through.
+    const auto me = AccountManager::sharedAccountManager().myInfo();
+    const auto follows = me ? me->followsCount : std::nullopt;
+    if ((!follows || *follows < 2) && !ZVConfig::sharedConfig().isOldPerson())
+        presenter()->presentViewController(std::make_shared<ZVBaseNavigationController>(
+                                               std::make_shared<NewGuideViewController>()),
+                                           true);
     if (message && message->isStrangerMessage &&
         (message->resourceCallStatus() == 3 || message->resourceCallStatus() == 4))
         setStrangerNewFlag();

@@ -1,4 +1,6 @@
+#include "people/ZVFellowListViewController.h"
 #include "people/ZVProfileViewController.h"
+#include "settings/SettingViewController.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +144,7 @@ TEST_F(ProfileTest, EachRowOpensItsScreen) {
         {"充值",
          [](auto top) { return !!std::dynamic_pointer_cast<ZVPurchaseViewController>(top); }},
         {"广场", [](auto top) { return !!std::dynamic_pointer_cast<ZVSquareViewController>(top); }},
+        {"设置", [](auto top) { return !!std::dynamic_pointer_cast<SettingViewController>(top); }},
         {"视频编辑",
          [](auto top) {
              auto editor = std::dynamic_pointer_cast<ZVVideoEditViewController>(top);
@@ -154,6 +157,18 @@ TEST_F(ProfileTest, EachRowOpensItsScreen) {
         window->advance(1);
         ASSERT_EQ(nav->viewControllers().size(), 2u);
         EXPECT_TRUE(c.opened(nav->topViewController()));
+        nav->popToRootViewController(false);
+        window->runUntilIdle();
+    }
+    // The follows and fans counts open the own lists.
+    for (const std::int64_t type : {1, 2}) {
+        SCOPED_TRACE(type);
+        type == 1 ? page->fellowListAction() : page->fellowerAction();
+        window->advance(1);
+        auto list = std::dynamic_pointer_cast<ZVFellowListViewController>(nav->topViewController());
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->uid(), 42);
+        EXPECT_EQ(list->userListType(), type);
         nav->popToRootViewController(false);
         window->runUntilIdle();
     }

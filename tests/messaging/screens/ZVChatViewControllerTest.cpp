@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "account/AccountManager.h"
+#include "app/ZVBaseNavigationController.h"
+#include "app/ZVConfig.h"
 #include "app/ZVExtensionCenter.h"
 #include "messaging/ZVMessageKinds.h"
 #include "messaging/ZVMessageModel.h"
@@ -10,6 +12,8 @@
 #include "messaging/screens/ZVPublishDetailViewController.h"
 #include "messaging/screens/ZVPublishedContainerEventListViewController.h"
 #include "messaging/screens/ZVSystemNotifyViewController.h"
+#include "people/NewGuideViewController.h"
+#include "people/ZVContactSearchViewController.h"
 #include "people/ZVUserHomeViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kits/analytics/Analytics.h"
@@ -96,6 +100,40 @@ TEST_F(ZVChatViewControllerTest, TheListsFollowTheCoreAndTheBadgeCountsUnread) {
         EXPECT_EQ(chat->notifySuperscriptView()->isHidden(), hidden) << count;
     }
     EXPECT_EQ(chat->notifySuperscriptView()->labelNumber()->text(), "0");
+}
+
+TEST_F(ZVChatViewControllerTest, AFinishedCallOffersTheGuideToWhoFollowsFewUntilSeen) {
+    showChat();
+    struct Case {
+        std::optional<long long> follows;
+        bool seen, guide;
+    } cases[] = {
+        {std::nullopt, false, true}, {1, false, true}, {2, false, false}, {0, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.follows.value_or(-1));
+        auto me = AccountManager::sharedAccountManager().myInfo();
+        ASSERT_TRUE(me);
+        me->followsCount = c.follows;
+        ZVConfig::sharedConfig().setIsOldPerson(c.seen);
+        finishCall(strangerCall("g"));
+        window->runUntilIdle();
+        auto shown =
+            std::dynamic_pointer_cast<ZVBaseNavigationController>(chat->presentedViewController());
+        EXPECT_EQ(
+            shown && std::dynamic_pointer_cast<NewGuideViewController>(shown->topViewController()),
+            c.guide);
+        if (shown) shown->dismissViewController(false);
+        window->runUntilIdle();
+    }
+    ZVConfig::sharedConfig().setIsOldPerson(true);
+}
+
+TEST_F(ZVChatViewControllerTest, TheSearchButtonOpensThePeopleSearch) {
+    showChat();
+    chat->searchPeopleAction();
+    window->advance(0.5);
+    EXPECT_TRUE(top<ZVContactSearchViewController>());
+    back();
 }
 
 TEST_F(ZVChatViewControllerTest, TheStrangerDotAndTheTitleSwitch) {
