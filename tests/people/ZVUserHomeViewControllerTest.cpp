@@ -236,7 +236,7 @@ TEST_F(ZVUserHomeViewControllerTest, MembershipButtonOffersABuyOrShowsTheCardByS
         answerProfile(7, userJson(7, "七号"), {{"membershipInfo", {{"status", c.status}}}});
         auto page = open(Page::initWithUid(7));
         page->onMembershipAction();
-        window.runUntilIdle();
+        window.advance(1);
         auto nav2 =
             std::dynamic_pointer_cast<ZVBaseNavigationController>(page->presentedViewController());
         auto buy = nav2 ? std::dynamic_pointer_cast<ZVBuyMembershipViewController>(
@@ -247,7 +247,8 @@ TEST_F(ZVUserHomeViewControllerTest, MembershipButtonOffersABuyOrShowsTheCardByS
             EXPECT_EQ(buy->uid(), std::optional<long long>(7));
             EXPECT_EQ(buy->nickName(), std::optional<std::string>("七号"));
             EXPECT_EQ(buy->membershipStatus(), c.status);
-            nav2->dismissViewController(false);
+            page->dismissViewController(false);
+            window.advance(1);
         }
         EXPECT_EQ(std::dynamic_pointer_cast<ZVBuyMembershipResultViewController>(top()) != nullptr,
                   c.card);

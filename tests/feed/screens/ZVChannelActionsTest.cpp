@@ -246,7 +246,8 @@ TEST_F(ChannelActionsTest, UnlockFailuresAnswerWithAlerts) {
     window.advance(1);
     EXPECT_FALSE(page->presentedViewController());
     EXPECT_NE(page->postList()[0]->unlocked, 1);
-    EXPECT_TRUE(events().empty());
+    // No unlock is counted (the recharge screen's own requests may count theirs).
+    for (const auto& id : events()) EXPECT_NE(id.rfind("unlock_", 0), 0u) << id;
 }
 
 TEST_F(ChannelActionsTest, ShareSheetOffersOperationsByChannelAndKind) {
@@ -481,9 +482,14 @@ TEST_F(ChannelActionsTest, MembersOnlyOverlay) {
     EXPECT_DOUBLE_EQ(title->frame().midX(), 140);
     shoot("channel_members_only.png");
 
+    ASSERT_TRUE(window.tap(page->btnMembershipClose()));
+    EXPECT_TRUE(overlay->isHidden());
+
+    page->showMembershipViewSpace();
+    window.runUntilIdle();
     // "成为会员" offers a membership of the channel's owner.
     ASSERT_TRUE(window.tap(page->btnBecomeMembership()));
-    window.runUntilIdle();
+    window.advance(1);
     auto nav =
         std::dynamic_pointer_cast<ZVBaseNavigationController>(page->presentedViewController());
     ASSERT_TRUE(nav);
@@ -491,11 +497,8 @@ TEST_F(ChannelActionsTest, MembersOnlyOverlay) {
     ASSERT_TRUE(buy);
     EXPECT_EQ(buy->uid(), page->channelModel()->channelOwnerId);
     EXPECT_EQ(buy->nickName(), std::optional<std::string>("阿七"));
-    nav->dismissViewController(false);
-    window.runUntilIdle();
-
-    ASSERT_TRUE(window.tap(page->btnMembershipClose()));
-    EXPECT_TRUE(overlay->isHidden());
+    page->dismissViewController(false);
+    window.advance(1);
 }
 
 TEST_F(ChannelActionsTest, ABoughtMembershipOfTheOwnerMakesTheNextDialogAMembers) {

@@ -116,14 +116,14 @@ TEST_F(ZVChatViewControllerTest, AFinishedCallOffersTheGuideToWhoFollowsFewUntil
         me->followsCount = c.follows;
         ZVConfig::sharedConfig().setIsOldPerson(c.seen);
         finishCall(strangerCall("g"));
-        window->runUntilIdle();
+        window->advance(1);
         auto shown =
             std::dynamic_pointer_cast<ZVBaseNavigationController>(chat->presentedViewController());
         EXPECT_EQ(
             shown && std::dynamic_pointer_cast<NewGuideViewController>(shown->topViewController()),
             c.guide);
-        if (shown) shown->dismissViewController(false);
-        window->runUntilIdle();
+        if (shown) chat->dismissViewController(false);
+        window->advance(1);
     }
     ZVConfig::sharedConfig().setIsOldPerson(true);
 }
