@@ -288,7 +288,9 @@ TEST_F(ZVUserHomeViewControllerTest, BusMessagesReachOnlyThePagesTheyConcern) {
     server.clearRequests();
     zvbus::broadcast<ZVMembershipManagerDelegate>(
         [](ZVMembershipManagerDelegate& d) { d.becomeMembershipForUid(7); });
-    ASSERT_TRUE(waitFor([&] { return sent("/user/7").size() == 1; }));
+    // The reload asks for the user and the tags again: both in before going on.
+    ASSERT_TRUE(
+        waitFor([&] { return sent("/user/7").size() == 1 && sent("/user/7/tags").size() == 1; }));
     window.runUntilIdle();
     EXPECT_TRUE(sent("/user/42").empty());
 
@@ -299,8 +301,10 @@ TEST_F(ZVUserHomeViewControllerTest, BusMessagesReachOnlyThePagesTheyConcern) {
     EXPECT_TRUE(std::dynamic_pointer_cast<ZVEditUserTagViewController>(top()));
     EXPECT_EQ(nav->viewControllers().size(), 3u);
     foundation::NotificationCenter::defaultCenter().post("updateUserTagSuccess");
-    ASSERT_TRUE(waitFor(
-        [&] { return sent("/user/7/tags").size() == 1 && sent("/user/42/tags").size() == 1; }));
+    ASSERT_TRUE(waitFor([&] {
+        return sent("/user/7/tags").size() == 1 && sent("/user/42/tags").size() == 1;
+    })) << sent("/user/7/tags").size()
+        << " " << sent("/user/42/tags").size();
 }
 
 TEST_F(ZVUserHomeViewControllerTest, SigningInAsAnotherAccountReloadsTheCentreForItOnly) {
