@@ -18,6 +18,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "settings/AvatarPicking.h"
 #include "story/Story.h"
+#include "story/StoryEditOutcome.h"
 #include "story/StoryManager.h"
 #include "ui/UIColor+Hex.h"
 #include "ui/ZVPermissionTool.h"
@@ -243,20 +244,11 @@ void ZVContactViewController::imagePickerControllerDidCancel(ui::ImagePickerCont
 // ---- Story editor callbacks
 
 void ZVContactViewController::storyEditFinished(const StoryPtr& story) {
-    if (story && story->storySceneCount() > 0)
-        StoryManager::sharedStoryManager().finishStoryChange(story);
-    else
-        storyEditDelete(story);
+    ::storyEditFinished(story);
 }
 
 void ZVContactViewController::storyEditDelete(const StoryPtr& story) {
-    if (!story) return;
-    auto& stories = StoryManager::sharedStoryManager();
-    if (story->isServerStory())
-        stories.deleteDelieveredStory(
-            story, [] {}, [](const foundation::Error&) {});
-    else
-        stories.deleteStoryFromUndelieveredCache(story);
+    storyEditDeleted(story);
 }
 
 void ZVContactViewController::storyUpload(const StoryPtr& story) {

@@ -7,6 +7,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "story/Story.h"
+#include "story/StoryEditOutcome.h"
 #include "story/StoryManager.h"
 #include "ui/ZVTopMessage.h"
 
@@ -89,21 +90,11 @@ void ZVChatViewController::onPublichPicture(ZVPublishPictureViewController&,
 }
 
 void ZVChatViewController::storyEditFinished(const StoryPtr& story) {
-    if (!story) return;
-    if (story->storySceneCount() >= 1)
-        StoryManager::sharedStoryManager().finishStoryChange(story);
-    else
-        storyEditDelete(story);
+    ::storyEditFinished(story);
 }
 
 void ZVChatViewController::storyEditDelete(const StoryPtr& story) {
-    if (!story) return;
-    auto& stories = StoryManager::sharedStoryManager();
-    if (story->isServerStory())
-        stories.deleteDelieveredStory(
-            story, [] {}, [](const foundation::Error&) {});
-    else
-        stories.deleteStoryFromUndelieveredCache(story);
+    storyEditDeleted(story);
 }
 
 void ZVChatViewController::storyUpload(const StoryPtr& story) {
