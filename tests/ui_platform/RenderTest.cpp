@@ -359,6 +359,17 @@ TEST_F(RenderTest, LaterWindowsAndTheStatusBarLieOnTop) {
     auto plain = renderer.render(*screen.window(), options);
     EXPECT_TRUE(near(at(plain, 50, 50), kWhite));
     for (int x = 0; x < 100; ++x) ASSERT_TRUE(near(plain.colorAt(x, 10), kWhite)) << x;
+
+    // A full-screen controller on top hides it too, while the application shows it.
+    class FullScreen : public ui::ViewController {
+        bool prefersStatusBarHidden() const override { return true; }
+    };
+    ui::Application::shared().setStatusBarHidden(false);
+    auto cover = std::make_shared<FullScreen>();
+    cover->view()->setBackgroundColor(kWhite);
+    screen.rootViewController()->presentViewController(cover, false);
+    auto covered = renderer.render(*screen.window(), options);
+    for (int x = 0; x < 100; ++x) ASSERT_TRUE(near(covered.colorAt(x, 10), kWhite)) << x;
 }
 
 }  // namespace

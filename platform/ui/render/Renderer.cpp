@@ -490,7 +490,8 @@ void Renderer::render(Window& window, gfx::BitmapSurface& surface, const Options
     c.save();
     Pass(*caches_, c, scene).drawWindows();
     auto& app = Application::shared();
-    if (options.drawsStatusBar && !app.isStatusBarHidden()) {
+    // Hidden by the application or by the controller on top, as a phone does.
+    if (options.drawsStatusBar && !app.isStatusBarHidden() && !window.prefersStatusBarHidden()) {
         const Rect bar = app.statusBarFrame();
         drawStatusBar(c, {0, bar.y(), window.bounds().width(), bar.height()}, app.statusBarStyle(),
                       foundation::RunLoop::main().now());
