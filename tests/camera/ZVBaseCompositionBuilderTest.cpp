@@ -193,6 +193,14 @@ TEST_F(CompositionBuilderTest, ThePreviewOverlayKeepsEverythingTheExportDrawsWha
     EXPECT_EQ(resourceView(*item), preview->resourceView());
     EXPECT_EQ(preview->resourceView()->syncLayer().playerItem(), item);
     EXPECT_EQ(item->audioMix(), preview->audioMix());
+    // The item keeps its overlay, which only follows the item: once nobody
+    // holds either, both go (with the item's rendered sound).
+    std::weak_ptr<av::PlayerItem> weakItem = item;
+    std::weak_ptr<ui::View> weakOverlay = preview->resourceView();
+    item.reset();
+    preview.reset();
+    EXPECT_TRUE(weakItem.expired());
+    EXPECT_TRUE(weakOverlay.expired());
 
     auto exported = ZVBaseCompositionBuilder(remix).buildComposition(true);
     std::vector<std::shared_ptr<ui::Layer>> expected;
