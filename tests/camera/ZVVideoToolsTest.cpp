@@ -78,6 +78,10 @@ TEST_F(VideoToolsTest, SegmentsAreJoinedIntoOneSquareVideo) {
     landscape.seconds = 0.5;
     landscape.framesPerSecond = 10;
     landscape.withAudio = false;
+    zvtest::VideoFixture turned = landscape;
+    turned.width = 640;
+    turned.height = 480;
+    turned.rotation = 90;
     zvtest::VideoFixture recorded = solid(480, 640, 0.5, red);
     recorded.bandRows = 50;  // rows 0 … 49 white, the rest red
 
@@ -118,6 +122,13 @@ TEST_F(VideoToolsTest, SegmentsAreJoinedIntoOneSquareVideo) {
          0.5,
          {480, 480},  // 720 × 720, at most 480 high at medium quality
          {{0.2, 400, 100, white}, {0.2, 450, 100, black}, {0.2, 100, 300, black}}},
+        {"a turned recording is joined upright",
+         {clip("turned.mp4", turned)},
+         0,
+         0.5,
+         {480, 480},
+         // Upright, the coded top-left quarter is the top-right one.
+         {{0.2, 400, 100, white}, {0.2, 100, 100, black}, {0.2, 400, 400, black}}},
         {"the record screen's segment moved up 40 rows",
          {clip("portrait.mp4", recorded)},
          -40,
