@@ -191,6 +191,7 @@ TEST_F(CompositionPlayAndExportTest, ThePreviewPlaysTheItemWithItsOverlayInStep)
     ui::testing::TestWindow window(screen);
     ASSERT_TRUE(time.waitFor(
         [&] { return screen->player->status() == av::Player::Status::ReadyToPlay; }, 60));
+    EXPECT_TRUE(hasValidDuration(*screen->item));
     auto title = std::dynamic_pointer_cast<ZVTitleItemView>(screen->overlay->subviews()[0]);
     ASSERT_TRUE(title);
     auto shown = [&] {
