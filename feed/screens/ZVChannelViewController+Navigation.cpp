@@ -5,9 +5,12 @@
 #include <filesystem>
 
 #include "app/ZVLinkTools.h"
+#include "calls/ZVChannelCallViewController.h"
 #include "feed/ZVPostModel.h"
 #include "feed/screens/ZVChannelCommentViewController.h"
 #include "feed/screens/ZVChannelViewController.h"
+#include "paid/ZVAlbumPhotoDetailViewController.h"
+#include "paid/ZVChoiceParentViewController.h"
 #include "paid/ZVRewardDetailViewController.h"
 #include "people/ZVUserHomeViewController.h"
 #include "platform/kits/analytics/Analytics.h"
@@ -93,7 +96,12 @@ void ZVChannelViewController::onClickCommentMembership() {
 
 // ---- Where the bar and the cells lead
 
-void ZVChannelViewController::onClickChoice() {}
+void ZVChannelViewController::onClickChoice() {
+    auto choice = std::make_shared<ZVChoiceParentViewController>(
+        channelModel_ ? channelModel_->channelOwnerId : std::nullopt,
+        channelModel_ ? channelModel_->ownerNickName.value_or("") : std::string(), false);
+    if (auto nav = navigationController()) nav->pushViewController(choice, true);
+}
 
 void ZVChannelViewController::onAvatarClick(std::optional<long long> uid) {
     if (!isVisable()) return;
@@ -161,6 +169,7 @@ void ZVChannelViewController::onClickVoice(const PostPtr& post) {
         showMembershipViewSpace();
         return;
     }
+    presentViewController(std::make_shared<ZVChannelCallViewController>(post), true);
 }
 
 void ZVChannelViewController::onClickReward(const PostPtr& post) {
@@ -173,4 +182,6 @@ void ZVChannelViewController::onRewardVoteClick(const PostPtr&) {}
 
 void ZVChannelViewController::onClickAlbumPhoto(const PostPtr& post) {
     if (!isVisable() || !post) return;
+    if (auto nav = navigationController())
+        nav->pushViewController(ZVAlbumPhotoDetailViewController::initWithPostModel(post), true);
 }
