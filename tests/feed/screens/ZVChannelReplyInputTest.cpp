@@ -113,6 +113,13 @@ TEST_F(ChannelReplyInputTest, TheCommentShowsAboveTheBarOverTheKeyboard) {
     EXPECT_TRUE(nav->enableSwipeGesture());
     EXPECT_FALSE(nav->interactivePopGestureRecognizer()->isEnabled());
     EXPECT_EQ(page->replyCommentModel(), comment);
+
+    // The board button closes an open input before it opens the board.
+    answer();
+    ASSERT_FALSE(page->viewInputSpace()->isHidden());
+    page->onClickComment();
+    EXPECT_TRUE(page->viewInputSpace()->isHidden());
+    EXPECT_FALSE(page->commentView());
 }
 
 TEST_F(ChannelReplyInputTest, ATextReplyShowsAtOnceAndIsPublished) {

@@ -293,6 +293,11 @@ TEST_F(PostCellRespondCommentTest, PausesForEveryOtherMedium) {
                         {{"postModel", ZVPostModel::initWithDictionary(c.post)}});
         EXPECT_EQ(second->isPlaying(), !c.pauses);
     }
+    // Paused by the page (its board opening, say), the next tap resumes.
+    auto paused = second->audioPlayer();
+    ASSERT_TRUE(tapVoice(*second));
+    EXPECT_TRUE(second->isPlaying());
+    EXPECT_EQ(second->audioPlayer(), paused);
     // The same post by localId.
     auto same = voiceReply(5, url);
     same->localId = "L5";
