@@ -470,10 +470,15 @@ void ZVChannelViewController::onClickVoiceRecordCancel() {
 }
 
 void ZVChannelViewController::stopRecorder() {
-    if (voiceRecorder_ && voiceRecorder_->isRecording()) voiceRecorder_->stop();
-    voiceRecorder_.reset();
-    isVoiceRecording_ = false;
     stopVoiceRecordTimer();
+    if (!voiceRecorder_ || !voiceRecorder_->isRecording()) return;
+    voiceRecorder_->stop();
+    voiceRecorder_.reset();
+    // The hold is over: its panel must not wait for a release that never comes.
+    isVoiceRecording_ = false;
+    if (voiceRecordProgressBackground_) voiceRecordProgressBackground_->setHidden(true);
+    btnRecordVoice_->setTitle("按住 说话");
+    btnRecordVoice_->setBackgroundColor(hex("f3f3f3"));
 }
 
 // ---- Playing the recording back

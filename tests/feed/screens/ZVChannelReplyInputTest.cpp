@@ -311,6 +311,8 @@ TEST_F(ChannelReplyInputTest, LeavingThePageStopsARunningRecorder) {
     EXPECT_FALSE(recorder->isRecording());
     EXPECT_FALSE(page->voiceRecorder());
     EXPECT_FALSE(page->isVoiceRecording());
+    EXPECT_FALSE(panelShown());
+    EXPECT_EQ(page->btnRecordVoice()->currentTitle(), "按住 说话");
 }
 
 }  // namespace
