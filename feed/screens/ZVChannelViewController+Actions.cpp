@@ -453,16 +453,6 @@ void ZVChannelViewController::onFollow() {
     });
 }
 
-// ---- Comment board. Its opening and the host's side of its callbacks
-// belong to the page's navigation and reply input.
-
-void ZVChannelViewController::onEnterFullScreen() {}
-void ZVChannelViewController::onExitFullScreen() {}
-void ZVChannelViewController::onReplyComment(const std::shared_ptr<ZVChannelCommentModel>&) {}
-void ZVChannelViewController::onCommentClickAvatar(std::optional<long long>) {}
-void ZVChannelViewController::onClearCommentNew() {}
-void ZVChannelViewController::onClickCommentMembership() {}
-
 void ZVChannelViewController::presentBuyMembership(std::optional<long long> uid,
                                                    std::optional<std::string> nickName,
                                                    long long status) {

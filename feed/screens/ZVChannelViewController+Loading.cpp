@@ -79,13 +79,7 @@ void ZVChannelViewController::queryUnreadCommentCount() {
         [weak](long long count) {
             if (count <= 0) return;
             foundation::DispatchQueue::main().async([weak] {
-                auto page = weak.lock();
-                if (!page || !page->rightButton_) return;
-                auto marked = gfx::Image::named("channel_board_2");
-                page->rightButton_->setImage(marked);
-                auto frame = page->rightButton_->frame();
-                frame.size = marked ? marked->size() : frame.size;
-                page->rightButton_->setFrame(frame);
+                if (auto page = weak.lock()) page->setBoardImage("channel_board_2");
             });
         },
         [](const foundation::Error&) {});

@@ -10,6 +10,7 @@
 #include "feed/screens/ZVEmptyStateBlock.h"
 #include "feed/screens/ZVPostCellAlbumPhoto.h"
 #include "feed/screens/ZVPostCellPicture.h"
+#include "feed/screens/ZVPostCellRespondComment.h"
 #include "feed/screens/ZVPostCellText.h"
 #include "feed/screens/ZVPostCellUnknown.h"
 #include "feed/screens/ZVPostCellVideo.h"
@@ -21,16 +22,13 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "ui/UIColor+Hex.h"
 #include "ui/ZVLikeUnit.h"
 #include "ui/ZVRefreshFooter.h"
 #include "ui/ZVRefreshHeader.h"
 
 namespace {
-
-// The reuse identifier of the reply cell, which another piece adds; until
-// it does, those rows use the fallback cell.
-constexpr const char* kRespondCommentIdentifier = "PostCellRespondComment";
 
 const char* reuseIdentifierFor(const ZVPostModel& post) {
     switch (post.type.value_or(0)) {
@@ -44,6 +42,8 @@ const char* reuseIdentifierFor(const ZVPostModel& post) {
             return ZVPostCellText::kReuseIdentifier;
         case ZVPostModel::Album:
             return ZVPostCellAlbumPhoto::kReuseIdentifier;
+        case ZVPostModel::Reply:
+            return ZVPostCellRespondComment::kReuseIdentifier;
         default:
             return ZVPostCellUnknown::kReuseIdentifier;
     }
@@ -99,6 +99,7 @@ ZVChannelViewController::~ZVChannelViewController() {
         zvbus::unregisterObserver<ZVMembershipManagerDelegate>(this);
     }
     if (auto nav = baseNavigation_.lock()) nav->disableSlideMenu();
+    uninitMessageInputView();
     stopPlayingVideoCell();
 }
 
@@ -168,8 +169,16 @@ void ZVChannelViewController::initViews() {
     tableView_->registerClass(frameCell<ZVPostCellText>(), ZVPostCellText::kReuseIdentifier);
     tableView_->registerClass(frameCell<ZVPostCellAlbumPhoto>(),
                               ZVPostCellAlbumPhoto::kReuseIdentifier);
-    for (const char* id : {ZVPostCellUnknown::kReuseIdentifier, kRespondCommentIdentifier})
-        tableView_->registerClass(unknownCell(), id);
+    tableView_->registerClass(frameCell<ZVPostCellRespondComment>(),
+                              ZVPostCellRespondComment::kReuseIdentifier);
+    tableView_->registerClass(unknownCell(), ZVPostCellUnknown::kReuseIdentifier);
+    // Any tap on the list closes the reply input, and still reaches the cells.
+    hideInputRecognizer_ =
+        std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
+            if (auto page = weak.lock()) page->messageInputViewHideForClick();
+        });
+    hideInputRecognizer_->setCancelsTouchesInView(false);
+    tableView_->addGestureRecognizer(hideInputRecognizer_);
     auto self = std::static_pointer_cast<ZVChannelViewController>(shared_from_this());
     tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
@@ -224,7 +233,10 @@ void ZVChannelViewController::viewDidAppear(bool animated) {
 void ZVChannelViewController::viewWillDisappear(bool animated) {
     ZVBaseViewController::viewWillDisappear(animated);
     setTitle("");
+    if (commentViewController_ && commentViewController_->isViewLoaded())
+        commentViewController_->view()->setHidden(true);
     if (!isVideoFullScreenPlay()) stopPlayingVideoCell();
+    stopRecorder();
     ZVPostChannelManager::sharedInstance().clearChannelNew(channelId_);
 }
 
@@ -242,6 +254,8 @@ double ZVChannelViewController::calculateCellHeightWithPostModel(const ZVPostMod
             return ZVPostCellText::getCellHeight(post);
         case ZVPostModel::Album:
             return ZVPostCellAlbumPhoto::getCellHeight(post);
+        case ZVPostModel::Reply:
+            return ZVPostCellRespondComment::getCellHeight(post);
         default:
             return ZVPostCellUnknown::getCellHeight();
     }
@@ -271,34 +285,3 @@ void ZVChannelViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& ta
                                                                const ui::IndexPath& indexPath) {
     tableView.deselectRowAtIndexPath(indexPath, true);
 }
-
-// ---- Cell reports. The reactions belong to the page's actions, navigation
-// and playback; each is gated on the page being on screen.
-
-void ZVChannelViewController::onAvatarClick(std::optional<long long>) {
-    if (!isVisable()) return;
-}
-void ZVChannelViewController::onLikeClick(gfx::Point, const CellPtr&) {
-    if (!isVisable()) return;
-}
-void ZVChannelViewController::onLinkClick(const PostPtr&) {
-    if (!isVisable()) return;
-}
-void ZVChannelViewController::onClickPicture(const PostPtr&,
-                                             const std::shared_ptr<ui::ImageView>&) {
-    if (!isVisable()) return;
-}
-void ZVChannelViewController::onClickVoice(const PostPtr&) {
-    if (!isVisable()) return;
-}
-void ZVChannelViewController::onClickReward(const PostPtr&) {
-    if (!isVisable()) return;
-}
-void ZVChannelViewController::onRewardVoteClick(const PostPtr&) {}
-void ZVChannelViewController::onClickAlbumPhoto(const PostPtr&) {
-    if (!isVisable()) return;
-}
-
-// The comment board and the featured list come with the page's navigation.
-void ZVChannelViewController::onClickComment() {}
-void ZVChannelViewController::onClickChoice() {}

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/ZVBaseNavigationController.h"
 #include "app/ZVBaseViewController.h"
 #include "feed/ZVChannelModel.h"
 #include "feed/ZVPostChannelManager.h"
@@ -11,22 +12,33 @@
 #include "feed/screens/ZVChannelFollowView.h"
 #include "feed/screens/ZVChannelViewDelegate.h"
 #include "feed/screens/ZVFullScreenPlayViewController.h"
+#include "messaging/screens/ZVMessageInputView.h"
 #include "paid/ZVMembershipManager.h"
+#include "platform/av/AudioPlayer.h"
+#include "platform/av/AudioRecorder.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/TableView.h"
 #include "ui/ZVShareActivity.h"
 
-class ZVBaseNavigationController;
+class ZVChannelCommentModel;
 class ZVChannelCommentViewController;
+class ZVCommentView;
+class ZVImageDetailAnimation;
 class ZVLikeUnit;
 class ZVPostModel;
 class ZVRefreshFooter;
 class ZVRefreshHeader;
 
+namespace foundation {
+class Timer;
+}
+
 namespace ui {
 class Button;
 class ImageView;
 class Label;
+class TapGestureRecognizer;
 }  // namespace ui
 
 // One user's channel page: the channel's posts oldest first, one cell per
@@ -46,6 +58,11 @@ class ZVChannelViewController : public ZVBaseViewController,
                                 public ZVShareActivityDelegate,
                                 public ZVChannelFollowViewDelegate,
                                 public ZVChannelCommentViewDelegate,
+                                public ZVSlideMenuScreen,
+                                public ui::TransitioningDelegate,
+                                public ZVMessageInputViewDelegate,
+                                public av::AudioRecorderDelegate,
+                                public av::AudioPlayerDelegate,
                                 public ui::AlertViewDelegate {
   public:
     using PostPtr = std::shared_ptr<ZVPostModel>;
@@ -182,9 +199,27 @@ class ZVChannelViewController : public ZVBaseViewController,
     // ---- ZVFullScreenPlayDelegate
     void onFullScreenPlayExit() override;
 
+    // ---- Navigation: the board as the right slide menu, and the screens
+    // the page's cells and bar lead to.
     // The navigation bar's buttons: the comment board and the featured list.
     void onClickComment();
     void onClickChoice();
+    bool slideNavigationControllerShouldDisplayRightMenu() override { return true; }
+    std::shared_ptr<ui::ViewController> getRightMenu() override;
+    void onMenuWillOpen() override;
+    void onMenuWillClose() override {}
+    void onMenuDidOpened(int menu) override;
+    void onMenuDidClosed() override;
+    std::shared_ptr<ui::AnimatedTransitioning> animationControllerForPresentedController(
+        ui::ViewController& presented, ui::ViewController& presenting,
+        ui::ViewController& source) override;
+    std::shared_ptr<ui::AnimatedTransitioning> animationControllerForDismissedController(
+        ui::ViewController& dismissed) override;
+    const std::shared_ptr<ZVImageDetailAnimation>& cubeAnimation() const { return cubeAnimation_; }
+    const std::shared_ptr<ui::ImageView>& transitionStartImageView() const {
+        return transitionStartImageView_;
+    }
+    ZVLikeUnit* likeUnit() const { return likeUnit_.get(); }
 
     // ---- Actions: unlocking with Mibble, the share sheet and its
     // operations, membership, following.
@@ -220,6 +255,67 @@ class ZVChannelViewController : public ZVBaseViewController,
     // 0 on one's own channel, else the viewer's status for the owner.
     std::optional<long long> getMembershipStatusForChannelOwner() override;
 
+    // ---- Reply input: the owner answers a board comment with text or a
+    // held-to-talk recording, shown above a bottom bar.
+    // Input modes, the switch button's tag.
+    enum InputMode { TextInput = 0, VoiceInput = 1 };
+    // Recordings of this length or less are not kept, in seconds.
+    static constexpr double kMinRecording = 1.0;
+    void initMessageInputView();
+    void uninitMessageInputView();
+    void showMessageInputView();
+    void hideMessageInputView(bool clear);
+    void messageInputViewHideForClick();
+    void keyboardShow(const foundation::Notification& notification);
+    void keyboardHide(const foundation::Notification& notification);
+    void onInputSwitchVoiceAndText();
+    void onVoiceRecordStart();
+    void onVoiceRecordEnd();
+    void showRecordUI();
+    void startVoiceRecordTimer();
+    void updateVoiceRecordTimer();
+    void stopVoiceRecordTimer();
+    void publishVoiceRespond();
+    void onClickVoiceRecordCancel();
+    void onClickPlayRecordVoice();
+    void didSendTextAction(ZVMessageInputView& inputView, ui::TextView& textView) override;
+    void audioPlayerDidFinishPlaying(av::AudioPlayer& player, bool successfully) override;
+    void audioPlayerDecodeErrorDidOccur(av::AudioPlayer& player,
+                                        const foundation::Error& error) override;
+
+    const std::shared_ptr<ZVChannelCommentModel>& replyCommentModel() const {
+        return replyCommentModel_;
+    }
+    const std::shared_ptr<ZVCommentView>& commentView() const { return commentView_; }
+    const std::shared_ptr<ui::View>& viewInputSpace() const { return viewInputSpace_; }
+    const std::shared_ptr<ui::Button>& btnSwitchVoiceAndText() const {
+        return btnSwitchVoiceAndText_;
+    }
+    const std::shared_ptr<ZVMessageInputView>& messageInputView() const {
+        return messageInputView_;
+    }
+    const std::shared_ptr<ui::Button>& btnRecordVoice() const { return btnRecordVoice_; }
+    const std::shared_ptr<av::AudioRecorder>& voiceRecorder() const { return voiceRecorder_; }
+    const std::shared_ptr<av::AudioPlayer>& voicePlayer() const { return voicePlayer_; }
+    bool isVoiceRecording() const { return isVoiceRecording_; }
+    const std::string& voiceRecordFilePath() const { return voiceRecordFilePath_; }
+    const std::shared_ptr<ui::View>& voiceRecordProgressBackground() const {
+        return voiceRecordProgressBackground_;
+    }
+    const std::shared_ptr<ui::View>& voiceRecordProgressSpace() const {
+        return voiceRecordProgressSpace_;
+    }
+    const std::shared_ptr<ui::Label>& labelVoiceRecordTime() const { return labelVoiceRecordTime_; }
+    const std::shared_ptr<ui::Button>& btnVoiceRecordPlay() const { return btnVoiceRecordPlay_; }
+    const std::shared_ptr<ui::Button>& btnVoiceRecordCancel() const {
+        return btnVoiceRecordCancel_;
+    }
+    const std::shared_ptr<ui::ImageView>& imageViewVoiceRecordWave() const {
+        return imageViewVoiceRecordWave_;
+    }
+    const std::shared_ptr<ui::Button>& btnPublishVoice() const { return btnPublishVoice_; }
+    const std::shared_ptr<ui::Label>& labelPublishVoice() const { return labelPublishVoice_; }
+
   private:
     using Page = ZVPostChannelManager::PostPage;
     using Failure = ZVPostChannelManager::Failure;
@@ -238,6 +334,11 @@ class ZVChannelViewController : public ZVBaseViewController,
     void initData();
     void loadData();
     void queryUnreadCommentCount();
+    // The board button's picture ("channel_board" or the marked
+    // "channel_board_2"), the button sized to it; the featured button stays.
+    void setBoardImage(const char* name);
+    // Closes an open menu at once, before leaving for another screen.
+    void closeMenuAtOnce();
 
     // The manager's answers, moved to the main queue for a page still alive.
     Page onMain(std::function<void(ZVChannelViewController&, ChannelPtr, PostList, bool,
@@ -294,6 +395,39 @@ class ZVChannelViewController : public ZVBaseViewController,
     std::shared_ptr<ui::View> placeholderView_;
     std::shared_ptr<ui::Label> placeholderLabel_;
     std::unique_ptr<ZVLikeUnit> likeUnit_;
+    std::shared_ptr<ZVImageDetailAnimation> cubeAnimation_;
+    std::shared_ptr<ui::TapGestureRecognizer> hideInputRecognizer_;
+    // Reply input
+    void makeRecordPanel();
+    // The panel's status label, sized and centred under the time.
+    void setRecordStatus(const std::string& text, const char* colour);
+    void layoutRecordTime();
+    // Stops a running recording and drops the recorder (the page goes).
+    void stopRecorder();
+    std::shared_ptr<ZVChannelCommentModel> replyCommentModel_;
+    std::shared_ptr<ZVCommentView> commentView_;
+    std::shared_ptr<ui::View> viewInputSpace_;
+    std::shared_ptr<ui::Button> btnSwitchVoiceAndText_;
+    std::shared_ptr<ZVMessageInputView> messageInputView_;
+    std::shared_ptr<ui::Button> btnRecordVoice_;
+    std::shared_ptr<av::AudioRecorder> voiceRecorder_;
+    std::shared_ptr<av::AudioPlayer> voicePlayer_;
+    bool isVoiceRecording_ = false;
+    std::shared_ptr<foundation::Timer> voiceRecordTimer_;
+    double voiceRecordStartTime_ = 0;
+    double voiceRecordStopTime_ = 0;
+    std::string voiceRecordFilePath_;
+    std::shared_ptr<ui::View> voiceRecordProgressBackground_;
+    std::shared_ptr<ui::View> voiceRecordProgressSpace_;
+    std::shared_ptr<ui::Label> labelVoiceRecordTime_;
+    std::shared_ptr<ui::Button> btnVoiceRecordPlay_;
+    std::shared_ptr<ui::Button> btnVoiceRecordCancel_;
+    std::shared_ptr<ui::ImageView> imageViewVoiceRecordWave_;
+    std::shared_ptr<ui::Button> btnPublishVoice_;
+    std::shared_ptr<ui::Label> labelPublishVoice_;
+    foundation::NotificationCenter::Token keyboardShowToken_;
+    foundation::NotificationCenter::Token keyboardHideToken_;
+    std::shared_ptr<ui::ImageView> transitionStartImageView_;
     std::shared_ptr<ui::View> membershipViewSpace_;
     std::shared_ptr<ui::ImageView> membershipImage_;
     std::shared_ptr<ui::Label> labelMembershipTitle_;

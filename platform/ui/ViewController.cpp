@@ -373,6 +373,13 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
             top->endAppearanceTransition();
             return;
         }
+        // A custom animator may have moved the presenter's view into the
+        // container; it stays in the window when the container goes.
+        if (auto container = top->presentationContainer_;
+            container && host->view_ && host->view_->superview() == container) {
+            if (auto window = container->window())
+                window->insertSubviewBelow(host->view_, container.get());
+        }
         for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
             auto& c = *it;
             if (auto v = shownView(*c, c->presentationContainer_)) v->removeFromSuperview();

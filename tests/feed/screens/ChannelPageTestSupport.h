@@ -116,6 +116,10 @@ class ChannelScreenTest : public feedtest::FeedTest {
     std::shared_ptr<CellEvents> events = std::make_shared<CellEvents>();
 
     ChannelScreenTest() {
+        // Every channel page loads its board, its right slide menu, at once.
+        server.on("POST", "/channelComment/list",
+                  zvtest::FixtureReply::json(feedtest::okReply(
+                      {{"list", json::array()}, {"context", ""}, {"hasMore", false}})));
         zvbus::registerObserver<ZVChannelViewDelegate>(events);
         ui::testing::clearShownAlerts();
         window.runUntilIdle();

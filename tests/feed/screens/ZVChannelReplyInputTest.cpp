@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "feed/ZVChannelCommentModel.h"
+#include "feed/screens/ZVChannelCommentViewController.h"
+#include "feed/screens/ZVCommentView.h"
+#include "platform/av/Asset.h"
+#include "platform/av/AudioSession.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextView.h"
+#include "tests/feed/screens/ChannelPageTestSupport.h"
+#include "tests/support/MediaFixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using chantest::kChannel;
+using chantest::pageReply;
+using chantest::postJson;
+using json = nlohmann::json;
+using zvtest::FixtureReply;
+
+class ChannelReplyInputTest : public chantest::ChannelScreenTest {
+  protected:
+    std::shared_ptr<ZVChannelViewController> page;
+    std::shared_ptr<ZVChannelCommentModel> comment = ZVChannelCommentModel::initWithDictionary(
+        {{"id", 3}, {"content", "什么时候更新？"}, {"uid", 21}, {"nickName", "小白"}});
+
+    ChannelReplyInputTest() {
+        makeChannelMine();
+        acceptPosts();
+        const auto tone = zvtest::makeToneWav(home.path() / "voice.wav", 90, 16000, 1);
+        setenv("ZORVEL_AUDIO_INPUT", tone.c_str(), 1);
+    }
+    ~ChannelReplyInputTest() override {
+        unsetenv("ZORVEL_AUDIO_INPUT");
+        unsetenv("ZORVEL_RECORD_PERMISSION");
+        av::AudioSession::shared().reset();
+    }
+
+    void open(std::optional<long long> atPost = std::nullopt) {
+        server.on(
+            "POST", "/post/listV2",
+            FixtureReply::json(pageReply(json::array(
+                {postJson(1, 5, {{"content", "一"}}), postJson(2, 5, {{"content", "二"}})}))));
+        page = ZVChannelViewController::initWithChannelId(kChannel);
+        if (atPost) page->setPlaceholderPostId(atPost);
+        push(page);
+        ASSERT_TRUE(until([&] { return page->postList().size() == 2; }));
+    }
+    // The owner answers from the open board; the keyboard comes up.
+    void answer() {
+        page->onClickComment();
+        window.advance(0.3);
+        page->onReplyComment(comment);
+        window.advance(1);
+    }
+    void toVoice() {
+        page->onInputSwitchVoiceAndText();
+        window.advance(1);
+    }
+    // Holds the talk button for the seconds, then lets go.
+    void hold(double seconds) {
+        page->btnRecordVoice()->sendActionsForControlEvents(ui::ControlEvents::TouchDown);
+        window.advance(seconds);
+        page->btnRecordVoice()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+        window.runUntilIdle();
+    }
+    bool panelShown() const {
+        const auto& layer = page->voiceRecordProgressBackground();
+        return layer && !layer->isHidden() && layer->superview();
+    }
+    std::vector<zvtest::FixtureRequest> publishes() { return server.requests("/post"); }
+    double keyboardTop() const {
+        return page->view()
+            ->convertRectFromView(ui::Application::shared().keyboardFrame(), nullptr)
+            .y();
+    }
+};
+
+TEST_F(ChannelReplyInputTest, TheCommentShowsAboveTheBarOverTheKeyboard) {
+    open();
+    answer();
+    EXPECT_EQ(nav->view()->frame().x(), 0);  // the board closed
+    ASSERT_TRUE(page->commentView());
+    EXPECT_EQ(page->commentView()->commentModel(), comment);
+    EXPECT_FALSE(page->viewInputSpace()->isHidden());
+    EXPECT_EQ(window.firstResponder(), page->messageInputView()->textView());
+    EXPECT_DOUBLE_EQ(page->viewInputSpace()->frame().maxY(), keyboardTop());
+    EXPECT_DOUBLE_EQ(page->commentView()->frame().maxY(), page->viewInputSpace()->frame().y());
+    EXPECT_TRUE(page->btnRecordVoice()->isHidden());
+    // No menu drag and no back-swipe while answering.
+    EXPECT_FALSE(nav->enableSwipeGesture());
+    EXPECT_FALSE(nav->interactivePopGestureRecognizer()->isEnabled());
+    shoot("reply_input.png");
+
+    // The keyboard goes: bar and comment rest at the bottom together.
+    page->messageInputView()->textView()->resignFirstResponder();
+    window.advance(1);
+    EXPECT_DOUBLE_EQ(page->viewInputSpace()->frame().maxY(), page->view()->bounds().height());
+    EXPECT_DOUBLE_EQ(page->commentView()->frame().maxY(), page->viewInputSpace()->frame().y());
+
+    // A tap on the list closes the input; the menu can be dragged again.
+    ASSERT_TRUE(window.tap(page->tableView()));
+    EXPECT_TRUE(page->viewInputSpace()->isHidden());
+    EXPECT_FALSE(page->commentView());
+    EXPECT_TRUE(nav->enableSwipeGesture());
+    EXPECT_FALSE(nav->interactivePopGestureRecognizer()->isEnabled());
+    EXPECT_EQ(page->replyCommentModel(), comment);
+
+    // The board button closes an open input before it opens the board.
+    answer();
+    ASSERT_FALSE(page->viewInputSpace()->isHidden());
+    page->onClickComment();
+    EXPECT_TRUE(page->viewInputSpace()->isHidden());
+    EXPECT_FALSE(page->commentView());
+}
+
+TEST_F(ChannelReplyInputTest, ATextReplyShowsAtOnceAndIsPublished) {
+    open();
+    answer();
+    // An empty text sends nothing and keeps the bar.
+    ASSERT_TRUE(window.pressReturn());
+    window.advance(1);
+    EXPECT_TRUE(publishes().empty());
+    EXPECT_FALSE(page->viewInputSpace()->isHidden());
+
+    page->messageInputView()->textView()->becomeFirstResponder();
+    ASSERT_TRUE(window.typeText("谢谢，周末更新"));
+    ASSERT_TRUE(window.pressReturn());
+    window.runUntilIdle();
+    ASSERT_EQ(page->postList().size(), 3u);
+    const auto reply = page->postList().back();
+    EXPECT_EQ(reply->type, ZVPostModel::Reply);
+    EXPECT_EQ(reply->content, "谢谢，周末更新");
+    ASSERT_TRUE(until([&] { return !publishes().empty(); }));
+    const auto form = publishes().back().form;
+    EXPECT_EQ(form.at("type"), "4");
+    EXPECT_EQ(form.at("referenceCmtId"), "3");
+    EXPECT_EQ(form.at("content"), "谢谢，周末更新");
+    EXPECT_TRUE(page->viewInputSpace()->isHidden());
+}
+
+// Such a page does not show added posts: it reloads its newest page, which
+// replaces the list.
+TEST_F(ChannelReplyInputTest, APageOpenedAtAPostReloadsItsFirstPageAfterATextReply) {
+    open(2);
+    server.clearRequests();
+    answer();
+    ASSERT_TRUE(window.typeText("好的"));
+    ASSERT_TRUE(window.pressReturn());
+    ASSERT_TRUE(until([&] {
+        for (const auto& r : server.requests("/post/listV2"))
+            if (r.form.at("mode") == "0") return true;
+        return false;
+    }));
+    window.advance(1);
+    std::vector<long long> ids;
+    for (const auto& p : page->postList()) ids.push_back(p->postId.value_or(-1));
+    EXPECT_EQ(ids, (std::vector<long long>{1, 2}));
+}
+
+TEST_F(ChannelReplyInputTest, ARefusedMicrophoneRecordsNothing) {
+    open();
+    answer();
+    toVoice();
+    setenv("ZORVEL_RECORD_PERMISSION", "denied", 1);
+    av::AudioSession::shared().setRecordPermissionAnswer(false);
+    av::AudioSession::shared().requestRecordPermission([](bool) {});
+    window.runUntilIdle();
+    hold(2);
+    auto alert = window.visibleAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, "应用需要访问您的麦克风。\n请启用麦克风-设置/隐私/麦克风");
+    EXPECT_EQ(alert->buttonTitles, std::vector<std::string>{"好"});
+    EXPECT_FALSE(page->voiceRecorder());
+    EXPECT_FALSE(panelShown());
+}
+
+TEST_F(ChannelReplyInputTest, HoldToTalkRecordsReviewsAndSends) {
+    open();
+    answer();
+    toVoice();
+    EXPECT_TRUE(page->messageInputView()->isHidden());
+    EXPECT_FALSE(page->btnRecordVoice()->isHidden());
+    EXPECT_NE(window.firstResponder(), page->messageInputView()->textView());
+
+    // A second or less: nothing kept, the panel goes without a word.
+    hold(1.0);
+    EXPECT_FALSE(panelShown());
+    EXPECT_EQ(page->btnRecordVoice()->currentTitle(), "按住 说话");
+
+    // While held: "录制中" and the running time.
+    auto& button = *page->btnRecordVoice();
+    button.sendActionsForControlEvents(ui::ControlEvents::TouchDown);
+    window.advance(1.2);
+    ASSERT_TRUE(panelShown());
+    EXPECT_TRUE(page->isVoiceRecording());
+    EXPECT_EQ(button.currentTitle(), "松开 结束");
+    EXPECT_EQ(page->labelVoiceRecordTime()->text(), "00:01");
+    EXPECT_EQ(page->labelPublishVoice()->text(), "录制中");
+    EXPECT_FALSE(page->btnPublishVoice()->isEnabled());
+    EXPECT_FALSE(page->btnVoiceRecordPlay()->isEnabled());
+    EXPECT_TRUE(page->btnVoiceRecordCancel()->isHidden());
+    EXPECT_TRUE(page->imageViewVoiceRecordWave()->isAnimating());
+    // The clock shows whole seconds at its ticks, every 0.3 s: 65.1 is the
+    // first tick past 65 s.
+    window.advance(65.1 - 1.2);
+    EXPECT_EQ(page->labelVoiceRecordTime()->text(), "01:05");
+    shoot("reply_recording.png");
+    window.advance(0.4);
+    button.sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+    window.runUntilIdle();
+    const std::string first = page->voiceRecordFilePath();
+
+    // Recorded: play, cancel and "发送".
+    ASSERT_TRUE(panelShown());
+    EXPECT_EQ(page->labelPublishVoice()->text(), "发送");
+    EXPECT_TRUE(page->btnPublishVoice()->isEnabled());
+    EXPECT_TRUE(page->btnVoiceRecordPlay()->isEnabled());
+    EXPECT_FALSE(page->btnVoiceRecordCancel()->isHidden());
+    EXPECT_FALSE(page->imageViewVoiceRecordWave()->isAnimating());
+    shoot("reply_recorded.png");
+
+    // Playback toggles; after a pause it starts again from the beginning.
+    const auto play = page->btnVoiceRecordPlay();
+    ASSERT_TRUE(window.tap(play));
+    EXPECT_EQ(play->currentImage(), gfx::Image::named("voicereply_stop"));
+    window.advance(2);
+    const auto player = page->voicePlayer();
+    ASSERT_TRUE(player);
+    EXPECT_GT(player->currentTime(), 1);
+    ASSERT_TRUE(window.tap(play));
+    EXPECT_EQ(play->currentImage(), gfx::Image::named("voicereply_play"));
+    ASSERT_TRUE(window.tap(play));
+    ASSERT_NE(page->voicePlayer(), player);
+    EXPECT_LT(page->voicePlayer()->currentTime(), 0.5);
+
+    // Cancel deletes the file; the next hold records into the same path.
+    ASSERT_TRUE(window.tap(page->btnVoiceRecordCancel()));
+    EXPECT_FALSE(panelShown());
+    EXPECT_FALSE(fs::exists(first));
+    hold(2.5);
+    EXPECT_EQ(page->voiceRecordFilePath(), first);
+    ASSERT_TRUE(fs::exists(first));
+
+    // Send: the file goes to the bucket and the reply is published with the
+    // whole milliseconds.
+    ASSERT_TRUE(window.tap(page->btnPublishVoice()));
+    EXPECT_TRUE(page->viewInputSpace()->isHidden());
+    EXPECT_FALSE(page->voiceRecorder());
+    ASSERT_TRUE(until([&] { return !publishes().empty(); }));
+    const auto form = publishes().back().form;
+    EXPECT_EQ(form.at("type"), "4");
+    EXPECT_EQ(form.at("resourceType"), "2");
+    EXPECT_EQ(form.at("referenceCmtId"), "3");
+    EXPECT_EQ(form.at("resourceDuration"), "2500");
+    const std::string url = form.at("resourceUrl");
+    const auto object = videoBucket.object(fs::path(url).filename().string());
+    ASSERT_TRUE(object);
+    const auto uploaded = home.path() / "uploaded.m4a";
+    std::ofstream(uploaded, std::ios::binary) << object->data;
+    auto asset = av::Asset::open(uploaded.string());
+    ASSERT_TRUE(asset);
+    EXPECT_NE(asset->formatName().find("mp4"), std::string::npos);
+    const auto* track = asset->firstTrack(av::MediaType::Audio);
+    ASSERT_TRUE(track);
+    EXPECT_EQ(track->codecName, "aac");
+    EXPECT_EQ(track->sampleRate, 16000);
+    EXPECT_EQ(track->channelCount, 2);
+    EXPECT_NEAR(asset->duration().seconds(), 2.5, 0.1);
+
+    // The next recording gets a new file.
+    answer();
+    toVoice();
+    hold(1.5);
+    EXPECT_NE(page->voiceRecordFilePath(), first);
+}
+
+TEST_F(ChannelReplyInputTest, SwitchingToTextDiscardsAReadyRecording) {
+    open();
+    answer();
+    toVoice();
+    hold(2);
+    const std::string path = page->voiceRecordFilePath();
+    ASSERT_TRUE(fs::exists(path));
+    toVoice();  // back to text
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_FALSE(panelShown());
+    EXPECT_EQ(window.firstResponder(), page->messageInputView()->textView());
+    EXPECT_FALSE(page->messageInputView()->isHidden());
+    EXPECT_TRUE(page->btnRecordVoice()->isHidden());
+}
+
+TEST_F(ChannelReplyInputTest, LeavingThePageStopsARunningRecorder) {
+    open();
+    answer();
+    toVoice();
+    page->btnRecordVoice()->sendActionsForControlEvents(ui::ControlEvents::TouchDown);
+    window.advance(2);
+    auto recorder = page->voiceRecorder();
+    ASSERT_TRUE(recorder && recorder->isRecording());
+    nav->popViewController(false);
+    window.runUntilIdle();
+    EXPECT_FALSE(recorder->isRecording());
+    EXPECT_FALSE(page->voiceRecorder());
+    EXPECT_FALSE(page->isVoiceRecording());
+    EXPECT_FALSE(panelShown());
+    EXPECT_EQ(page->btnRecordVoice()->currentTitle(), "按住 说话");
+}
+
+}  // namespace
