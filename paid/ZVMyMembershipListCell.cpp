@@ -1,5 +1,7 @@
 #include "paid/ZVMyMembershipListCell.h"
 
+#include <algorithm>
+
 #include "app/ZVHelp.h"
 #include "media/UIImageView+ZorCache.h"
 #include "paid/ZVMembershipModel.h"
@@ -50,7 +52,11 @@ void ZVMyMembershipListCell::layoutSubviews() {
     imageViewHead_->setFrame({kLeft, (content.height() - kAvatar) / 2, kAvatar, kAvatar});
     const double x = imageViewHead_->frame().maxX() + kGap;
     const double width = std::max(0.0, content.width() - x - kGap);
-    labelNickname_->setFrame({x, 15, width, 16});
+    // The nickname's box is 16 points high from 15 down; its line, taller
+    // than that, is centred on the box rather than cut.
+    const gfx::Rect nickBox{x, 15, width, 16};
+    const double nickHeight = std::max(16.0, labelNickname_->sizeThatFits({width, 100}).height);
+    labelNickname_->setFrame({x, nickBox.midY() - nickHeight / 2, width, nickHeight});
     const double numHeight = labelMembershipNum_->sizeThatFits({width, 100}).height;
-    labelMembershipNum_->setFrame({x, labelNickname_->frame().maxY() + 12, width, numHeight});
+    labelMembershipNum_->setFrame({x, nickBox.maxY() + 12, width, numHeight});
 }
