@@ -121,9 +121,14 @@ TEST_F(ZVMyMembershipCardsViewControllerTest, AFirstPageWithMoreReopensTheFooter
 
 TEST_F(ZVMyMembershipCardsViewControllerTest, APullUpAppendsOneTurnLaterWithTheKeptContext) {
     openWith(page({card(1, "一", 1, kHour), card(2, "二", 2, kHour)}, "c1", true));
-    answer(page({card(3, "三", 1, kHour), card(4, "四", 1, kHour)}, "c2", false));
+    auto next = FixtureReply::json(
+        okReply(page({card(3, "三", 1, kHour), card(4, "四", 1, kHour)}, "c2", false)));
+    next.stall = true;
+    server.once("POST", kCards, next);
     pullUp(list->tableView());
     ASSERT_EQ(list->refreshFooter()->state(), RefreshState::Refreshing);
+    ASSERT_TRUE(waitFor([&] { return sentCount() == 2; }));
+    server.releaseStalled();
 
     // The turn that applies the reply stops the footer; the rows come a turn later.
     ASSERT_TRUE(
