@@ -58,7 +58,7 @@ ZVMyMembershipCardCell::ZVMyMembershipCardCell(ui::TableViewCellStyle, std::stri
     buttonRenew_ = std::make_shared<ui::Button>(
         gfx::Rect{(card.width() - size.width) / 2, midY + 6, size.width, size.height});
     buttonRenew_->setImage(renew);
-    // The button lives inside the cell, so the cell outlives its target.
+    // The button is the cell's own and goes with it.
     buttonRenew_->addTarget([this](ui::Control&) { onRenew(); }, ui::ControlEvents::TouchUpInside,
                             this);
     expireView_->addSubview(buttonRenew_);
