@@ -1,7 +1,9 @@
 #include "camera/ZVImageItem.h"
 
 #include "camera/ZVRemixConfig.h"
+#include "camera/ZVRemixItemView.h"
 #include "camera/ZVSoundItem.h"
+#include "platform/ui/Animation.h"
 #include "ui/UIImage+Extensions.h"
 
 std::shared_ptr<ZVImageItem> ZVImageItem::initWithResourceId(const std::string& resourceId,
@@ -24,4 +26,28 @@ std::shared_ptr<ZVImageItem> ZVImageItem::initWithResourceId(const std::string& 
     if (config->wholeNumber("isHasSound") > 0)
         item->sound_ = ZVSoundItem::initWithURL(folder + "/sound.mp3");
     return item;
+}
+
+std::shared_ptr<ui::View> ZVImageItem::buildViewWithRate(double rate) {
+    rate = usableRate(rate);
+    auto view = std::make_shared<ZVImageItemView>(shared_from_this());
+    setView(view);
+    view->setFrame({0, 0, width_, height_});
+    view->layer()->setOpacity(0);
+
+    auto frames = ui::KeyframeAnimation::animationWithKeyPath("contents");
+    std::vector<ui::AnimationValue> values;
+    if (images_)
+        for (const auto& image : *images_) values.emplace_back(image);
+    frames->setValues(std::move(values));
+    frames->setBeginTime(ZVSeconds(startTimeInTimeline()) / rate);
+    frames->setDuration(ZVSeconds(timeRange().duration) / rate);
+    frames->setCalculationMode(ui::CalculationMode::Linear);
+    frames->setRemovedOnCompletion(false);
+
+    view->layer()->setPosition(
+        {kCanvasSide * centerX_.value_or(0), kCanvasSide * centerY_.value_or(0)});
+    view->layer()->addAnimation(frames);
+    view->layer()->addAnimation(makeFadeInFadeOutAnimationWithRate(rate));
+    return view;
 }

@@ -22,6 +22,11 @@ class ZVImageItem : public ZVResourceItem {
                                                            const av::MediaTime& atTime,
                                                            foundation::Error* error = nullptr);
 
+    // A new overlay (kept as view()): the frames playing over the item's
+    // span and fading in and out, centred at (480 centerX, 480 centerY),
+    // times divided by the playback rate.
+    std::shared_ptr<ui::View> buildViewWithRate(double rate);
+
     const gfx::ImagePtr& imageThumb() const { return imageThumb_; }
     void setImageThumb(gfx::ImagePtr image) { imageThumb_ = std::move(image); }
     // Animation frames; none when the sheet is missing.

@@ -5,7 +5,8 @@
 #include "platform/ui/PlayerLayer.h"
 #include "platform/ui/View.h"
 
-// A view whose layer is a player layer: it shows the given player's picture.
+// A view whose layer is a player layer: it shows the given player's picture,
+// fitted whole (letterboxed) on black.
 class ZVPlayerView : public ui::View {
   public:
     ZVPlayerView();

@@ -48,9 +48,13 @@ std::vector<double> ZVRemixItem::fadeKeyTimes(double seconds) {
     return {0.0, f, 1.0 - f, 1.0};
 }
 
+double ZVRemixItem::usableRate(double rate) {
+    return rate > 0 && std::isfinite(rate) ? rate : 1;
+}
+
 std::shared_ptr<ui::KeyframeAnimation> ZVRemixItem::makeFadeInFadeOutAnimationWithRate(
     double rate) const {
-    if (!(rate > 0) || !std::isfinite(rate)) rate = 1;
+    rate = usableRate(rate);
     const double begin = ZVSeconds(startTimeInTimeline_) / rate;
     const double length = std::max(0.0, ZVSeconds(timeRange_.duration) / rate);
     auto fade = ui::KeyframeAnimation::animationWithKeyPath("opacity");

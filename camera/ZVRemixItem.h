@@ -88,6 +88,10 @@ class ZVRemixItem : public std::enable_shared_from_this<ZVRemixItem> {
     // with f = 0.1 / seconds, kept in order (f at most 0.5) for short, empty
     // or unset lengths.
     static std::vector<double> fadeKeyTimes(double seconds);
+    // The side of the square canvas overlays are laid out on.
+    static constexpr double kCanvasSide = 480;
+    // A playback rate fit to divide by: 1 for one that is not positive.
+    static double usableRate(double rate);
 
   protected:
     // Sets type, subtype and resourceId, then reads the folder's

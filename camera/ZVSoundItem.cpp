@@ -1,6 +1,8 @@
 #include "camera/ZVSoundItem.h"
 
 #include "camera/ZVRemixConfig.h"
+#include "camera/ZVSoundItemView.h"
+#include "platform/ui/Animation.h"
 
 std::shared_ptr<ZVSoundItem> ZVSoundItem::initWithResourceId(const std::string& resourceId,
                                                              const av::MediaTime& atTime,
@@ -21,4 +23,15 @@ std::shared_ptr<ZVSoundItem> ZVSoundItem::initWithURL(const std::string& path) {
     auto item = std::make_shared<ZVSoundItem>();
     item->loadURL(path);
     return item;
+}
+
+std::shared_ptr<ui::View> ZVSoundItem::buildViewWithRate(double rate) {
+    auto view = std::make_shared<ZVSoundItemView>(shared_from_this());
+    const gfx::Size size = view->frame().size;
+    // The rounded right end reaches 20 units past the canvas's edge.
+    view->setFrame({kCanvasSide - size.width + 20, 58, size.width, size.height});
+    view->layer()->setOpacity(0);
+    setView(view);
+    view->layer()->addAnimation(makeFadeInFadeOutAnimationWithRate(rate));
+    return view;
 }

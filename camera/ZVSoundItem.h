@@ -19,6 +19,11 @@ class ZVSoundItem : public ZVMediaItem {
     // A sound made from a file alone (a sticker's); type 0.
     static std::shared_ptr<ZVSoundItem> initWithURL(const std::string& path);
 
+    // A new overlay (kept as view()): the effect's name on a pill near the
+    // canvas's top right, fading in and out over the item's span divided by
+    // the playback rate.
+    std::shared_ptr<ui::View> buildViewWithRate(double rate);
+
     // Volume of the effect, and that of the remix's voice while it plays.
     const std::optional<double>& volume() const { return volume_; }
     void setVolume(std::optional<double> v) { volume_ = v; }

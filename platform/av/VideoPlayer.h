@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,6 +62,16 @@ class PlayerItem : public std::enable_shared_from_this<PlayerItem> {
     // None for a file or URL.
     const std::shared_ptr<const MutableComposition>& composition() const { return composition_; }
 
+    // Values that other code keeps with the item, by key (the platform's
+    // associated objects); none when unset. Main thread.
+    std::shared_ptr<void> associatedObject(const std::string& key) const {
+        const auto found = associated_.find(key);
+        return found == associated_.end() ? nullptr : found->second;
+    }
+    void setAssociatedObject(const std::string& key, std::shared_ptr<void> value) {
+        associated_[key] = std::move(value);
+    }
+
     // The time of the player playing it; zero before one takes it.
     MediaTime currentTime() const;
     // A player plays it at a rate above 0.
@@ -114,6 +125,7 @@ class PlayerItem : public std::enable_shared_from_this<PlayerItem> {
     // Completions of seeks still to run, by seek number.
     std::vector<std::pair<std::uint64_t, std::function<void(bool)>>> pendingSeeks_;
     std::uint64_t seekNumber_ = 0;
+    std::map<std::string, std::shared_ptr<void>> associated_;
 };
 
 // Plays one item: its time runs with the sound (through the audio device)

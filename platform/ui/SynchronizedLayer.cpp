@@ -3,13 +3,15 @@
 namespace ui {
 
 double SynchronizedLayer::mediaTime() const {
-    if (!item_) return 0;
-    const av::MediaTime t = item_->currentTime();
+    const auto item = playerItem();
+    if (!item) return 0;
+    const av::MediaTime t = item->currentTime();
     return t.isValid() ? t.seconds() : 0;
 }
 
 bool SynchronizedLayer::contentChangesWithTime() const {
-    return !isHidden() && item_ && item_->isPlaying();
+    const auto item = playerItem();
+    return !isHidden() && item && item->isPlaying();
 }
 
 }  // namespace ui

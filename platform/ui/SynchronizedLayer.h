@@ -21,8 +21,17 @@ class SynchronizedLayer : public Layer {
     }
     SynchronizedLayer() = default;
 
-    const std::shared_ptr<av::PlayerItem>& playerItem() const { return item_; }
-    void setPlayerItem(std::shared_ptr<av::PlayerItem> item) { item_ = std::move(item); }
+    std::shared_ptr<av::PlayerItem> playerItem() const { return item_ ? item_ : weakItem_.lock(); }
+    void setPlayerItem(std::shared_ptr<av::PlayerItem> item) {
+        item_ = std::move(item);
+        weakItem_.reset();
+    }
+    // Follows the item without keeping it: for a layer that the item itself
+    // keeps (an overlay attached to it). Once the item is gone the time is 0.
+    void setPlayerItemWeakly(const std::shared_ptr<av::PlayerItem>& item) {
+        item_.reset();
+        weakItem_ = item;
+    }
     // The item's time in seconds; 0 without an item.
     double mediaTime() const;
 
@@ -37,6 +46,7 @@ class SynchronizedLayer : public Layer {
 
   private:
     std::shared_ptr<av::PlayerItem> item_;
+    std::weak_ptr<av::PlayerItem> weakItem_;
 };
 
 }  // namespace ui

@@ -350,4 +350,18 @@ fs::path makeJpeg(const fs::path& path, int width, int height) {
     });
 }
 
+double pictureDifference(const gfx::Image& a, const gfx::Image& b, const gfx::Rect& region,
+                         bool mirrorB) {
+    double sum = 0;
+    int n = 0;
+    for (int y = int(region.y()); y < int(region.maxY()); ++y)
+        for (int x = int(region.x()); x < int(region.maxX()); ++x) {
+            const int by = mirrorB ? int(region.y() + region.maxY()) - 1 - y : y;
+            const gfx::Color p = a.colorAt(x, y), q = b.colorAt(x, by);
+            sum += (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b)) / 3;
+            ++n;
+        }
+    return n ? sum / n : 1;
+}
+
 }  // namespace zvtest

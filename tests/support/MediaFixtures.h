@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/graphics/Color.h"
+#include "platform/graphics/Geometry.h"
 
 namespace gfx {
 class Image;
@@ -70,6 +71,11 @@ struct LevelSpan {
 };
 // Checks every half-second window that lies inside a span.
 void expectLevels(const std::filesystem::path& path, const std::vector<LevelSpan>& spans);
+
+// Per pixel, how far two pictures differ over a region (0 same … 1
+// opposite); with mirrorB the second is turned upside down within the region.
+double pictureDifference(const gfx::Image& a, const gfx::Image& b, const gfx::Rect& region,
+                         bool mirrorB = false);
 
 // A small JPEG of a solid orange, encoded by the graphics layer.
 std::filesystem::path makeJpeg(const std::filesystem::path& path, int width = 64, int height = 48);

@@ -95,20 +95,6 @@ TEST_F(VideoCompositionLayerToolTest, AnAnimatedLayerShowsAtItsPlaceAndMediaTime
     }
 }
 
-// Per pixel, how far two pictures differ over a region (0 same … 1 opposite).
-double difference(const gfx::Image& a, const gfx::Image& b, const gfx::Rect& region, bool mirrorB) {
-    double sum = 0;
-    int n = 0;
-    for (int y = int(region.y()); y < int(region.maxY()); ++y)
-        for (int x = int(region.x()); x < int(region.maxX()); ++x) {
-            const int by = mirrorB ? int(region.y() + region.maxY()) - 1 - y : y;
-            const gfx::Color p = a.colorAt(x, y), q = b.colorAt(x, by);
-            sum += (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b)) / 3;
-            ++n;
-        }
-    return n ? sum / n : 1;
-}
-
 // A label scaled by (1, -1) under the flipped parent reads as in the
 // preview, where it is drawn unscaled: its text region matches the
 // preview's better than the preview turned upside down does.
@@ -133,8 +119,8 @@ TEST_F(VideoCompositionLayerToolTest, ALabelScaledUpsideDownUnderTheFlippedParen
     auto image = frame(result, 0.5);
     ASSERT_TRUE(image);
     const gfx::Rect region{8, 24, 80, 48};
-    const double upright = difference(*image, *shown, region, false);
-    const double mirrored = difference(*image, *shown, region, true);
+    const double upright = zvtest::pictureDifference(*image, *shown, region, false);
+    const double mirrored = zvtest::pictureDifference(*image, *shown, region, true);
     EXPECT_LT(upright, 0.05);
     EXPECT_LT(upright * 3, mirrored) << "the text would read upside down";
 }
