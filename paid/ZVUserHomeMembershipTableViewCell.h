@@ -1,5 +1,7 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,8 +16,10 @@ class ImageView;
 class Label;
 }  // namespace ui
 
-// PLACEHOLDER: the memberships row of the user home page: recent members' avatars, the member
-// count and the join/card button by status only; no row title art or member-list styling.
+// The first row of every user home page: "会员" with the member count, the
+// avatars of up to five recent members and, on another user's page, the
+// button that offers to join, shows the card or renews. The page attaches
+// the button's action and opens the member list on a tap of the row.
 class ZVUserHomeMembershipTableViewCell : public ui::TableViewCell {
   public:
     static constexpr const char* kIdentifier = "membership";
@@ -26,17 +30,29 @@ class ZVUserHomeMembershipTableViewCell : public ui::TableViewCell {
         ui::TableViewCellStyle style = ui::TableViewCellStyle::Default,
         std::string reuseIdentifier = kIdentifier);
 
-    // isMy hides the button; otherwise its image follows the membership status
-    // (0 join, 1 card, 2 renew; other values leave it).
+    // isMy hides the button; otherwise its image follows the viewer's
+    // membership status (none: 0): 0 join, 1 card, 2 renew; any other value
+    // leaves the image as it was.
     void updateCellWithUserInfoExt(const std::shared_ptr<UserInfoExt>& ext, bool isMy);
 
-    const std::shared_ptr<ui::Button>& buttonBeMembership() const { return buttonBeMembership_; }
+    const std::shared_ptr<ui::Label>& labelTitle() const { return labelTitle_; }
     const std::shared_ptr<ui::Label>& labelCount() const { return labelCount_; }
-    const std::vector<std::shared_ptr<ui::ImageView>>& avatars() const { return avatars_; }
+    const std::shared_ptr<ui::Button>& buttonBeMembership() const { return buttonBeMembership_; }
+    // In slot order.
+    const std::vector<std::shared_ptr<ui::ImageView>>& imageViewMemberships() const {
+        return imageViewMemberships_;
+    }
+    const std::shared_ptr<ui::ImageView>& imageViewArrow() const { return arrow_; }
+
+    void layoutSubviews() override;
 
   private:
+    std::shared_ptr<const nlohmann::json> memberships_;
     std::shared_ptr<ui::Label> labelTitle_;
     std::shared_ptr<ui::Label> labelCount_;
+    std::vector<std::shared_ptr<ui::ImageView>> imageViewMemberships_;
     std::shared_ptr<ui::Button> buttonBeMembership_;
-    std::vector<std::shared_ptr<ui::ImageView>> avatars_;
+    std::shared_ptr<ui::ImageView> arrow_;
+    std::shared_ptr<ui::View> topLine_;
+    std::shared_ptr<ui::View> bottomLine_;
 };
