@@ -7,19 +7,12 @@
 #include "feed/ZVPostModel.h"
 #include "paid/ZVAlbumPhotoDetailViewController.h"
 #include "paid/ZVBuyMembershipViewController.h"
+#include "paid/ZVMemberFreeRule.h"
 #include "platform/kits/analytics/Analytics.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "wallet/ZVPurchaseViewController.h"
-
-namespace {
-
-// Where the struck-through amount of the member's price line starts, in
-// UTF-16 units: just after "解锁价格: ".
-constexpr std::size_t kStrikeFrom = 6;
-
-}  // namespace
 
 void ZVAlbumPhotoDetailViewController::backAction() {
     if (auto nav = navigationController()) nav->popViewController(true);
@@ -27,37 +20,16 @@ void ZVAlbumPhotoDetailViewController::backAction() {
 
 void ZVAlbumPhotoDetailViewController::unlockAction() {
     if (isMy_ || !postModel_ || postModel_->unlocked.value_or(0) != 0) return;
-    const bool member = isMember();
-    const long long price = postModel_->price.value_or(0);
-    const std::string line = "解锁价格: " + std::to_string(price) + "Mibble";
-
-    auto alert = ui::AlertController::alertControllerWithTitle("要解锁这套图吗？", "",
-                                                               ui::AlertController::Style::Alert);
-    if (member && price == kMemberFreePrice) {
-        gfx::AttributedString struck(line);
-        gfx::TextAttributes strike;
-        strike.strikethroughStyle = gfx::UnderlineStyle::Single;
-        struck.addAttributes(strike, {kStrikeFrom, struck.length() - kStrikeFrom});
-        alert->setAttributedMessage(std::move(struck));
-    } else {
-        alert->setMessage(line);
-    }
-
-    using Style = ui::AlertAction::Style;
     std::weak_ptr<ZVAlbumPhotoDetailViewController> weak = self();
-    alert->addAction(ui::AlertAction::actionWithTitle("取消", Style::Default));
-    alert->addAction(
-        ui::AlertAction::actionWithTitle(member && price <= kMemberFreePrice ? "免费解锁" : "解锁",
-                                         Style::Default, [weak](ui::AlertAction&) {
-                                             if (auto s = weak.lock()) s->buyAlbumPhoto();
-                                         }));
-    if (!member && price == kMemberFreePrice)
-        alert->addAction(ui::AlertAction::actionWithTitle("加入会员，免费解锁", Style::Default,
-                                                          [weak](ui::AlertAction&) {
-                                                              if (auto s = weak.lock())
-                                                                  s->onMembershipClick();
-                                                          }));
-    presentViewController(alert, true);
+    presentViewController(ZVMemberFreeRule::unlockAlert(
+                              "要解锁这套图吗？", postModel_->price.value_or(0), isMember(),
+                              [weak] {
+                                  if (auto s = weak.lock()) s->buyAlbumPhoto();
+                              },
+                              [weak] {
+                                  if (auto s = weak.lock()) s->onMembershipClick();
+                              }),
+                          true);
 }
 
 void ZVAlbumPhotoDetailViewController::buyAlbumPhoto() {

@@ -9,6 +9,7 @@
 #include "account/ZVUserInfoSimpleModel.h"
 #include "feed/ZVPostChannelManager.h"
 #include "feed/ZVPostModel.h"
+#include "paid/ZVMemberFreeRule.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/graphics/Font.h"
@@ -58,6 +59,10 @@ ZVAlbumPhotoDetailViewController::ZVAlbumPhotoDetailViewController(
 std::shared_ptr<ZVAlbumPhotoDetailViewController>
 ZVAlbumPhotoDetailViewController::initWithPostModel(std::shared_ptr<ZVPostModel> postModel) {
     return std::make_shared<ZVAlbumPhotoDetailViewController>(std::move(postModel));
+}
+
+bool ZVAlbumPhotoDetailViewController::isMember() const {
+    return ZVMemberFreeRule::isMember(mStatus_);
 }
 
 std::shared_ptr<ZVAlbumPhotoDetailViewController> ZVAlbumPhotoDetailViewController::self() {

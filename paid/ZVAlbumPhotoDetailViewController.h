@@ -23,12 +23,8 @@ class Label;
 // The full screen of one paid photo-set post: the blurred cover, title, count
 // and price-and-lock button over the grid of the set's photos. Pushed onto the
 // current navigation stack; the navigation bar is hidden while it is on top.
-//
-// The member-free rule of paid photo sets lives here: a viewer is a member of
-// the author only with status exactly 1; a member unlocks sets priced at most
-// 100 Mibble free and may open the first three photos of a locked set; a
-// non-member of a set priced exactly 100 is offered the membership. The
-// server decides what an unlock charges; the dialog only words the offer.
+// Under the member-free rule (ZVMemberFreeRule) a member of the author may
+// also open the first three photos of a locked set.
 class ZVAlbumPhotoDetailViewController : public ZVBaseViewController,
                                          public ui::CollectionViewDataSource,
                                          public ui::CollectionViewDelegateFlowLayout,
@@ -43,8 +39,6 @@ class ZVAlbumPhotoDetailViewController : public ZVBaseViewController,
     static constexpr int kRechargeAlertTag = 2;
     // The server's answer when the Mibble balance is too low.
     static constexpr long long kBalanceTooLow = -5000;
-    // The highest price a member unlocks free.
-    static constexpr long long kMemberFreePrice = 100;
 
     // Holds the post strongly; the viewer is the author when the post's author
     // uid equals the signed-in user's, decided once here.
@@ -60,7 +54,7 @@ class ZVAlbumPhotoDetailViewController : public ZVBaseViewController,
     // The viewer's membership status towards the author, from the detail
     // reply; only exactly 1 counts as a member.
     const std::optional<long long>& mStatus() const { return mStatus_; }
-    bool isMember() const { return mStatus_ && *mStatus_ == 1; }
+    bool isMember() const;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

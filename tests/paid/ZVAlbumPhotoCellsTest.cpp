@@ -109,7 +109,7 @@ TEST_F(AlbumPhotoCellsTest, PhotoComesFromItsFileWhileItExistsElseFromItsUrl) {
     EXPECT_EQ(server.requests("/photos/1.png").size(), 1u);
 
     const std::string second = servePng("/photos/2.png", 0xcc3366);
-    auto column = place<ZVAlbumDoublePhotoCollectionViewCell>({0, 0, 124, 249});
+    auto column = place<ZVAlbumDoublePhotoCollectionViewCell>({100, 0, 124, 249});
     column->setFirstPhotoModel(photo(local, second), photo(gone, second));
     ASSERT_TRUE(loaded(*column->imageFirstPhoto(), {20, 20}));
     ASSERT_TRUE(loaded(*column->imageSecondPhoto(), {30, 30}));

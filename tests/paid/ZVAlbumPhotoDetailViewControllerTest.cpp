@@ -58,17 +58,6 @@ json postJson(const Set& s, const std::string& base) {
             {"photos", photos}};
 }
 
-// The struck-through part of a text starts at `from` (UTF-16) and runs to its end.
-bool struckFrom(const gfx::AttributedString& text, std::size_t from) {
-    for (const auto& run : text.runs()) {
-        const bool struck = run.attributes.strikethroughStyle &&
-                            *run.attributes.strikethroughStyle != gfx::UnderlineStyle::None;
-        const std::size_t begin = foundation::utf16Length(text.string().substr(0, run.begin));
-        if (struck != (begin >= from)) return false;
-    }
-    return true;
-}
-
 class AlbumDetailTest : public PaidScreenTest {
   protected:
     std::shared_ptr<ZVBaseNavigationController> nav;
@@ -246,6 +235,11 @@ TEST_F(AlbumDetailTest, GridIsEmptyUntilTheReplyThenLaysOutTheSet) {
         ASSERT_TRUE(settle([&] { return photosShown(); }));
         window.advance(1);
         if (c.photos == 6) shoot("album-detail-locked.png");
+        // Back pops the screen and gives the bar back.
+        ASSERT_TRUE(window.tap(detail->btnBack()));
+        window.advance(1);
+        EXPECT_EQ(nav->viewControllers().size(), 1u);
+        EXPECT_FALSE(nav->isNavigationBarHidden());
         close();
     }
 
@@ -336,8 +330,8 @@ TEST_F(AlbumDetailTest, UnlockDialogWordsTheMemberFreeRule) {
         EXPECT_EQ(dialog()->title(), "要解锁这套图吗？");
         const std::string line = "解锁价格: " + std::to_string(c.price) + "Mibble";
         EXPECT_EQ(dialog()->attributedMessage().string(), line);
-        EXPECT_TRUE(struckFrom(dialog()->attributedMessage(),
-                               c.struck ? 6 : foundation::utf16Length(line)));
+        EXPECT_TRUE(zvtest::struckFrom(dialog()->attributedMessage(),
+                                       c.struck ? 6 : foundation::utf16Length(line)));
         EXPECT_EQ(actionTitles(), c.buttons);
         if (c.shot) shoot(c.shot);
         dialog()->pressActionAtIndex(0);
