@@ -50,10 +50,9 @@ ZVAlbumPhotoDetailViewController::ZVAlbumPhotoDetailViewController(
     : postModel_(std::move(postModel)) {
     setHidesBottomBarWhenPushed(true);
     setEdgesForExtendedLayout(ui::RectEdge::None);
-    const auto author =
-        postModel_ && postModel_->userInfoSimple ? postModel_->userInfoSimple->uid : std::nullopt;
     const auto viewer = AccountManager::sharedAccountManager().currentUserid();
-    isMy_ = author && viewer && *author == *viewer;
+    if (postModel_ && postModel_->userInfoSimple && postModel_->userInfoSimple->uid && viewer)
+        isMy_ = *postModel_->userInfoSimple->uid == *viewer;
 }
 
 std::shared_ptr<ZVAlbumPhotoDetailViewController>

@@ -295,9 +295,10 @@ TEST_F(AlbumDetailTest, PriceAndLockButtonShowsLockedUnlockedAndOwnStates) {
             EXPECT_EQ(detail->labelLock()->textColor(), colorWithHexColorString("747474", 1));
             EXPECT_DOUBLE_EQ(detail->labelLock()->frame().center().x, 70);
         }
-        if (c.icon)  // the price, then the icon, then the separator, 5 pt apart
+        if (c.icon) {  // the price, then the icon, then the separator, 5 pt apart
             EXPECT_DOUBLE_EQ(detail->labelPrice()->frame().maxX() + 5,
                              detail->beanIcon()->frame().minX());
+        }
         if (c.shot) shoot(c.shot);
         close();
     }
