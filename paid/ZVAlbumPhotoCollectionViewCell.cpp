@@ -1,93 +1,145 @@
 #include "paid/ZVAlbumPhotoCollectionViewCell.h"
 
-#include "platform/ui/Button.h"
+#include "feed/ZVPostModel.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/TapGestureRecognizer.h"
 
 namespace {
 
 constexpr const char* kMembershipFreeImage = "album_mbfree";
+constexpr const char* kPlaceholderImage = "headpic_defult";
+constexpr double kMarkInset = 5;
 
-std::shared_ptr<ui::Button> makePhotoButton() {
-    auto button = std::make_shared<ui::Button>(gfx::Rect{});
-    button->imageView()->setContentMode(ui::ContentMode::ScaleAspectFill);
-    button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Fill);
-    button->setContentVerticalAlignment(ui::ContentVerticalAlignment::Fill);
-    button->setAdjustsImageWhenHighlighted(false);
-    button->setClipsToBounds(true);
-    return button;
+std::shared_ptr<ui::ImageView> makePhotoView() {
+    auto photo = std::make_shared<ui::ImageView>(gfx::Rect{});
+    photo->setContentMode(ui::ContentMode::ScaleAspectFill);
+    photo->setClipsToBounds(true);
+    photo->setUserInteractionEnabled(true);
+    return photo;
 }
 
-std::shared_ptr<ui::ImageView> makeMembershipFreeMark() {
+std::shared_ptr<ui::ImageView> makeMembershipIcon() {
     return std::make_shared<ui::ImageView>(gfx::Image::named(kMembershipFreeImage));
 }
 
-// The mark sits in the photo's top-left corner.
+// The load target outlives no cell, but the view may leave first.
+kits::ImageLoadTarget::SetImage setterFor(const std::shared_ptr<ui::ImageView>& view) {
+    return [weak = std::weak_ptr<ui::ImageView>(view)](gfx::ImagePtr image) {
+        if (auto v = weak.lock()) v->setImage(std::move(image));
+    };
+}
+
+void loadPhoto(kits::ImageLoadTarget& load, const std::shared_ptr<ZVPostPhotoModel>& photo) {
+    std::string url;
+    if (photo) {
+        const std::string path = photo->photoPath.value_or("");
+        if (!path.empty() && foundation::FileManager::fileExists(path))
+            url = "file://" + path;
+        else
+            url = photo->photoUrl.value_or("");
+    }
+    load.setImage(url, gfx::Image::named(kPlaceholderImage), kits::kImageRetryFailed, {}, {});
+}
+
+void addTap(ui::View& view, std::function<void()> action) {
+    view.addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        [action = std::move(action)](ui::GestureRecognizer&) { action(); }));
+}
+
+// The mark at its own size in the photo's lower left corner.
 void placeMark(ui::ImageView& mark, const gfx::Rect& photo) {
     const gfx::Size size = mark.sizeThatFits({});
-    mark.setFrame({photo.minX(), photo.minY(), size.width, size.height});
+    mark.setFrame({photo.minX() + kMarkInset, photo.maxY() - kMarkInset - size.height, size.width,
+                   size.height});
 }
 
 }  // namespace
 
 ZVAlbumPhotoCollectionViewCell::ZVAlbumPhotoCollectionViewCell(const gfx::Rect& frame)
-    : ui::CollectionViewCell(frame), photo_(makePhotoButton()), mark_(makeMembershipFreeMark()) {
-    contentView()->addSubview(photo_);
-    contentView()->addSubview(mark_);
-    // The button lives inside this cell, so it never outlives it.
-    photo_->addTarget(
-        [this](ui::Control&) {
-            if (auto d = delegate_.lock()) d->onClickPhotoForImage(image_, tag());
-        },
-        ui::ControlEvents::TouchUpInside);
+    : ui::CollectionViewCell(frame),
+      imagePhoto_(makePhotoView()),
+      membershipIcon_(makeMembershipIcon()),
+      photoLoad_(setterFor(imagePhoto_)) {
+    setBackgroundColor(gfx::Color::blue());
+    contentView()->addSubview(imagePhoto_);
+    contentView()->addSubview(membershipIcon_);
+    membershipIcon_->setHidden(true);
+    // The photo view lives inside this cell, so it never outlives it.
+    addTap(*imagePhoto_, [this] { clickPhoto(); });
 }
 
 void ZVAlbumPhotoCollectionViewCell::setImage(const gfx::ImagePtr& image, bool showMembershipFree) {
-    image_ = image;
-    photo_->setImage(image);
-    mark_->setHidden(!showMembershipFree);
+    photoLoad_.cancelCurrentLoad();
+    imagePhoto_->setImage(image);
+    showMembershipFree_ = showMembershipFree;
+    membershipIcon_->setHidden(!showMembershipFree);
+}
+
+void ZVAlbumPhotoCollectionViewCell::setPhotoModel(const std::shared_ptr<ZVPostPhotoModel>& photo,
+                                                   bool showMembershipFree) {
+    loadPhoto(photoLoad_, photo);
+    showMembershipFree_ = showMembershipFree;
+    membershipIcon_->setHidden(!showMembershipFree);
+}
+
+void ZVAlbumPhotoCollectionViewCell::clickPhoto() {
+    if (auto d = delegate()) d->onClickPhotoForImage(imagePhoto_->image(), tag());
 }
 
 void ZVAlbumPhotoCollectionViewCell::layoutSubviews() {
     ui::CollectionViewCell::layoutSubviews();
-    photo_->setFrame(contentView()->bounds());
-    placeMark(*mark_, photo_->frame());
+    imagePhoto_->setFrame(contentView()->bounds());
+    placeMark(*membershipIcon_, imagePhoto_->frame());
 }
 
 ZVAlbumDoublePhotoCollectionViewCell::ZVAlbumDoublePhotoCollectionViewCell(const gfx::Rect& frame)
     : ui::CollectionViewCell(frame),
-      upper_(makePhotoButton()),
-      lower_(makePhotoButton()),
-      upperMark_(makeMembershipFreeMark()),
-      lowerMark_(makeMembershipFreeMark()) {
-    for (const auto& v : {upper_, lower_}) contentView()->addSubview(v);
-    for (const auto& v : {upperMark_, lowerMark_}) contentView()->addSubview(v);
-    upper_->addTarget(
-        [this](ui::Control&) {
-            if (auto d = delegate_.lock()) d->onClickPhotoForImage(upperImage_, tag());
-        },
-        ui::ControlEvents::TouchUpInside);
-    lower_->addTarget(
-        [this](ui::Control&) {
-            if (auto d = delegate_.lock()) d->onClickPhotoForImage(lowerImage_, tag() + 1);
-        },
-        ui::ControlEvents::TouchUpInside);
+      imageFirstPhoto_(makePhotoView()),
+      imageSecondPhoto_(makePhotoView()),
+      firstMembershipIcon_(makeMembershipIcon()),
+      secondMembershipIcon_(makeMembershipIcon()),
+      firstLoad_(setterFor(imageFirstPhoto_)),
+      secondLoad_(setterFor(imageSecondPhoto_)) {
+    for (const auto& v :
+         {imageFirstPhoto_, imageSecondPhoto_, firstMembershipIcon_, secondMembershipIcon_})
+        contentView()->addSubview(v);
+    addTap(*imageFirstPhoto_, [this] { clickFirstPhoto(); });
+    addTap(*imageSecondPhoto_, [this] { clickSecondPhoto(); });
 }
 
-void ZVAlbumDoublePhotoCollectionViewCell::setFirstImage(const gfx::ImagePtr& upper,
-                                                         const gfx::ImagePtr& lower) {
-    upperImage_ = upper;
-    lowerImage_ = lower;
-    upper_->setImage(upper);
-    lower_->setImage(lower);
+void ZVAlbumDoublePhotoCollectionViewCell::setFirstImage(const gfx::ImagePtr& first,
+                                                         const gfx::ImagePtr& second) {
+    firstLoad_.cancelCurrentLoad();
+    secondLoad_.cancelCurrentLoad();
+    imageFirstPhoto_->setImage(first);
+    imageSecondPhoto_->setImage(second);
+}
+
+void ZVAlbumDoublePhotoCollectionViewCell::setFirstPhotoModel(
+    const std::shared_ptr<ZVPostPhotoModel>& first,
+    const std::shared_ptr<ZVPostPhotoModel>& second) {
+    loadPhoto(firstLoad_, first);
+    loadPhoto(secondLoad_, second);
+}
+
+void ZVAlbumDoublePhotoCollectionViewCell::report(const ui::ImageView& photo, long index) {
+    if (auto d = delegate()) d->onClickPhotoForImage(photo.image(), index);
+}
+
+void ZVAlbumDoublePhotoCollectionViewCell::clickFirstPhoto() {
+    report(*imageFirstPhoto_, tag());
+}
+
+void ZVAlbumDoublePhotoCollectionViewCell::clickSecondPhoto() {
+    report(*imageSecondPhoto_, tag() + 1);
 }
 
 void ZVAlbumDoublePhotoCollectionViewCell::layoutSubviews() {
     ui::CollectionViewCell::layoutSubviews();
-    const gfx::Rect b = contentView()->bounds();
-    // Two squares with one point between them.
-    const double side = (b.height() - 1) / 2;
-    upper_->setFrame({0, 0, b.width(), side});
-    lower_->setFrame({0, side + 1, b.width(), side});
-    placeMark(*upperMark_, upper_->frame());
-    placeMark(*lowerMark_, lower_->frame());
+    const double w = contentView()->bounds().width();
+    imageFirstPhoto_->setFrame({0, 0, w, w});
+    imageSecondPhoto_->setFrame({0, w + 1, w, w});
+    placeMark(*firstMembershipIcon_, imageFirstPhoto_->frame());
+    placeMark(*secondMembershipIcon_, imageSecondPhoto_->frame());
 }

@@ -11,14 +11,14 @@ ZVPhotoAlbumCollectionViewCell::ZVPhotoAlbumCollectionViewCell(const gfx::Rect& 
     imageView_ = std::make_shared<ui::ImageView>(contentView()->bounds());
     imageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     imageView_->setClipsToBounds(true);
-    imageView_->setBackgroundColor(gfx::Color::rgba(0.93, 0.93, 0.93));
+    imageView_->layer()->setCornerRadius(0);
     contentView()->addSubview(imageView_);
 }
 
 void ZVPhotoAlbumCollectionViewCell::updateCellWithPostModel(
     const std::shared_ptr<ZVPostModel>& post) {
     if (!post) return;
-    const bool picture = post->type.value_or(0) == 2;
+    const bool picture = post->type.value_or(0) == ZVPostModel::Picture;
     const auto url = ZVHelp::imageUrl300_300(picture ? post->resourceUrl : post->coverUrl);
     zor_setImageWithURL(imageView_, url.value_or(""), nullptr, 0, {});
 }

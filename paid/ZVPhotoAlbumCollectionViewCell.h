@@ -9,8 +9,8 @@ namespace ui {
 class ImageView;
 }
 
-// PLACEHOLDER: the square grid tile of a post: its 300 × 300 thumbnail only; no pay-state or
-// photo-set marks.
+// The square tile of a post in the discovery page's photo-set grid: the
+// post's 300 × 300 thumbnail, aspect fill, clipped.
 class ZVPhotoAlbumCollectionViewCell : public ui::CollectionViewCell {
   public:
     explicit ZVPhotoAlbumCollectionViewCell(const gfx::Rect& frame = {});

@@ -15,6 +15,7 @@
 #include "media/ZorResourceManager.h"
 #include "net/ZVServerSettings.h"
 #include "paid/ZVBuyMembershipViewController.h"
+#include "paid/ZVMemberFreeRule.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/kits/analytics/Analytics.h"
 #include "platform/ui/AlertController.h"
@@ -29,11 +30,6 @@
 #include "wallet/ZVPurchaseViewController.h"
 
 namespace {
-
-constexpr long long kMemberPrice = 100;
-// Where the struck-through part of the member's price message starts: after
-// "解锁价格: ".
-constexpr std::size_t kStrikeFrom = 6;
 
 std::string numberText(const std::optional<long long>& n) {
     return n ? std::to_string(*n) : "";
@@ -60,34 +56,16 @@ void ZVChannelViewController::showUnlockForPost(const PostPtr& post, const CellP
     const std::string title = type == ZVPostModel::Album   ? "要解锁这套图吗？"
                               : type == ZVPostModel::Video ? "要解锁这个视频吗？"
                                                            : "";
-    const long long price = post->price.value_or(0);
-    const std::string message = "解锁价格: " + std::to_string(price) + "Mibble";
-    auto alert =
-        ui::AlertController::alertControllerWithTitle(title, "", ui::AlertController::Style::Alert);
-    if (price == kMemberPrice && isMembership_) {
-        gfx::AttributedString struck(message);
-        gfx::TextAttributes strike;
-        strike.strikethroughStyle = gfx::UnderlineStyle::Single;
-        struck.addAttributes(strike, {kStrikeFrom, struck.length() - kStrikeFrom});
-        alert->setAttributedMessage(std::move(struck));
-    } else {
-        alert->setMessage(message);
-    }
     std::weak_ptr<ZVChannelViewController> weak =
         std::static_pointer_cast<ZVChannelViewController>(shared_from_this());
-    using Style = ui::AlertAction::Style;
-    alert->addAction(ui::AlertAction::actionWithTitle("取消", Style::Default));
-    alert->addAction(ui::AlertAction::actionWithTitle(
-        isMembership_ && price <= kMemberPrice ? "免费解锁" : "解锁", Style::Default,
-        [weak](ui::AlertAction&) {
+    auto alert = ZVMemberFreeRule::unlockAlert(
+        title, post->price.value_or(0), isMembership_,
+        [weak] {
             if (auto page = weak.lock()) page->unlockPost();
-        }));
-    if (!isMembership_ && price == kMemberPrice)
-        alert->addAction(ui::AlertAction::actionWithTitle("加入会员，免费解锁", Style::Default,
-                                                          [weak](ui::AlertAction&) {
-                                                              if (auto page = weak.lock())
-                                                                  page->onMembershipClick();
-                                                          }));
+        },
+        [weak] {
+            if (auto page = weak.lock()) page->onMembershipClick();
+        });
     presentViewController(alert, true);
 }
 

@@ -138,7 +138,7 @@ TEST_F(PhotoSetTest, TheLowerPhotoOfTheColumnOpensTheViewerAtIndexTwo) {
     auto column = std::dynamic_pointer_cast<ZVAlbumDoublePhotoCollectionViewCell>(
         screen->collectionViewPhotos()->cellForItemAtIndexPath(ui::IndexPath::forItem(1, 0)));
     ASSERT_TRUE(column);
-    ASSERT_TRUE(window.tap(column->lowerButton()));
+    ASSERT_TRUE(window.tap(column->imageSecondPhoto()));
     window.advance(1);
     auto viewer =
         std::dynamic_pointer_cast<ZVImageDetailViewController>(screen->presentedViewController());

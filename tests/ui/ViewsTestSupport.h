@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/foundation/Text.h"
+#include "platform/graphics/AttributedString.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
@@ -17,6 +19,18 @@ struct NamedImages {
     NamedImages() { ui::installNamedImageProvider(); }
     ~NamedImages() { gfx::Image::setNamedImageProvider({}); }
 };
+
+// Whether exactly the part of the text from UTF-16 index `from` to its end is
+// struck through (the whole text unstruck when from is its length).
+inline bool struckFrom(const gfx::AttributedString& text, std::size_t from) {
+    for (const auto& run : text.runs()) {
+        const bool struck = run.attributes.strikethroughStyle &&
+                            *run.attributes.strikethroughStyle != gfx::UnderlineStyle::None;
+        const std::size_t begin = foundation::utf16Length(text.string().substr(0, run.begin));
+        if (struck != (begin >= from)) return false;
+    }
+    return true;
+}
 
 // An empty white screen to host the views under test.
 class PlainScreen : public ui::ViewController {

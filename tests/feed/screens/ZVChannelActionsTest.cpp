@@ -127,16 +127,6 @@ class ChannelActionsTest : public chantest::ChannelScreenTest {
     }
 };
 
-bool struckFrom(const gfx::AttributedString& text, std::size_t from) {
-    for (const auto& run : text.runs()) {
-        const bool struck = run.attributes.strikethroughStyle &&
-                            *run.attributes.strikethroughStyle != gfx::UnderlineStyle::None;
-        const std::size_t begin = foundation::utf16Length(text.string().substr(0, run.begin));
-        if (struck != (begin >= from)) return false;
-    }
-    return true;
-}
-
 TEST_F(ChannelActionsTest, UnlockDialogFollowsMembershipAndPrice) {
     struct Case {
         bool member;
@@ -160,7 +150,7 @@ TEST_F(ChannelActionsTest, UnlockDialogFollowsMembershipAndPrice) {
         EXPECT_EQ(dialog()->title(), "要解锁这个视频吗？");
         const std::string m = "解锁价格: " + std::to_string(c.price) + "Mibble";
         EXPECT_EQ(dialog()->attributedMessage().string(), m);
-        EXPECT_EQ(struckFrom(dialog()->attributedMessage(), c.struck ? 6 : m.size()), true);
+        EXPECT_EQ(zvtest::struckFrom(dialog()->attributedMessage(), c.struck ? 6 : m.size()), true);
         EXPECT_EQ(actionTitles(), c.buttons);
         press(0);
         EXPECT_FALSE(dialog());
