@@ -16,6 +16,8 @@ std::shared_ptr<ui::Label> timeLabel(const gfx::Rect& frame, gfx::TextAlignment 
         gfx::Font::withName("HelveticaNeue-Light", 10).value_or(gfx::Font::systemFont(10)));
     label->setTextColor(colorWithHexColorString("6a6a6a", 1));
     label->setTextAlignment(alignment);
+    // The fallback face is wider than the one the 40-point box was made for.
+    label->setAdjustsFontSizeToFitWidth(true);
     return label;
 }
 
