@@ -18,6 +18,7 @@ std::shared_ptr<ui::Label> timeLabel(const gfx::Rect& frame, gfx::TextAlignment 
     label->setTextAlignment(alignment);
     // The fallback face is wider than the one the 40-point box was made for.
     label->setAdjustsFontSizeToFitWidth(true);
+    label->setMinimumScaleFactor(0.6);
     return label;
 }
 

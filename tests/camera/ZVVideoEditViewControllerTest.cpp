@@ -6,6 +6,7 @@
 #include "camera/ZVRemixResourceCell.h"
 #include "camera/ZVSoundConfigItem.h"
 #include "camera/ZVSoundItem.h"
+#include "camera/ZVTitleItem.h"
 #include "camera/ZVTitleConfigItem.h"
 #include "platform/av/VideoPlayer.h"
 #include "platform/ui/NavigationController.h"
@@ -74,6 +75,7 @@ TEST_F(VideoEditTest, OpensWithTheSquarePreviewSliderTabsAndRows) {
     EXPECT_EQ(editor->collectionViewSound()->numberOfItemsInSection(0), 13);
     EXPECT_EQ(editor->collectionViewSoundConfig()->numberOfItemsInSection(0), 5);
     EXPECT_EQ(editor->collectionViewTitleConfig()->numberOfItemsInSection(0), 4);
+    shot("editor_sound_row.png");
 }
 
 // The chosen voice preset's and subtitle style's tiles are yellow; sound
@@ -133,6 +135,7 @@ TEST_F(VideoEditTest, TheFirstSoundEffectPausesOnceForItsTipAndTheEndRewinds) {
     auto remix = remixOf({.seconds = {3}, .voices = true});
     remix->addRemixItem(soundEffect(1, 0.5, 1.0, 0.25));
     remix->addRemixItem(soundEffect(2, 0.5, 1.0, 0.25));
+    remix->addRemixItem(subtitle("你好", 1, 1));
     auto editor = open(remix);
     ASSERT_TRUE(editor->imageViewDeleteEffectTip());
     editor->playAction();
