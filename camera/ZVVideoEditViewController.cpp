@@ -324,6 +324,17 @@ void ZVVideoEditViewController::reloadComposition() {
     viewResource_->setCenter({bounds.minX() + bounds.width() / 2,
                               bounds.minY() + side / 2 + (bounds.height() - side) / 2});
     viewResource_->setTransform(gfx::AffineTransform::makeScale(scale, scale));
+    addTapRecognizer(*viewResource_);
+    for (const auto& subview : viewResource_->subviews()) {
+        subview->setUserInteractionEnabled(true);
+        addTapRecognizer(*subview);
+        std::shared_ptr<ui::Button> remove;
+        if (auto pill = std::dynamic_pointer_cast<ZVSoundItemView>(subview))
+            remove = pill->buttonDelete();
+        else if (auto sticker = std::dynamic_pointer_cast<ZVImageItemView>(subview))
+            remove = sticker->buttonDelete();
+        if (remove) addTapRecognizer(*remove);
+    }
     playerView_->addSubview(viewResource_);
     buttonPlay_->setSelected(true);
 }

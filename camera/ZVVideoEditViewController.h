@@ -24,10 +24,10 @@ class ZVPlayerView;
 class ZVRemix;
 class ZVTabMenuView;
 
-// PLACEHOLDER: the video editor shows the remix (square preview with its overlays, time slider,
-// the three catalogue rows) and plays it; it lacks placing and deleting effects, subtitle
-// styles and texts, voice presets and speech recognition, export and the hand-off to
-// publishing, and guide mode ("下一步" does nothing yet; back pops).
+// PLACEHOLDER: the video editor shows and plays the remix, places and deletes sound effects and
+// chooses subtitle styles; it lacks editing subtitle texts, voice presets and speech
+// recognition, export and the hand-off to publishing, and guide mode ("下一步" does nothing
+// yet; back pops).
 //
 // The remix editor. Two time scales: `pauseTime` and the starts of new effects are remix
 // time; the player, the slider and the playback tick use composition time = remix time /
@@ -100,6 +100,11 @@ class ZVVideoEditViewController : public ZVBaseViewController,
                                               long section) override;
     std::shared_ptr<ui::CollectionViewCell> collectionViewCellForItemAtIndexPath(
         ui::CollectionView& collectionView, const ui::IndexPath& indexPath) override;
+    // A tile: a sound effect placed at the pause point, or a subtitle style.
+    void collectionViewDidSelectItemAtIndexPath(ui::CollectionView& collectionView,
+                                                const ui::IndexPath& indexPath) override;
+    // Every tap in the preview, told apart by the recogniser's view.
+    void clickViewResource(ui::GestureRecognizer& recognizer);
 
   private:
     void setupView();
@@ -109,6 +114,7 @@ class ZVVideoEditViewController : public ZVBaseViewController,
     const nlohmann::json& entriesOf(const ui::CollectionView& row) const;
     void selectCurrent(ui::CollectionView& row, const std::string& resourceId);
     void tick(const av::MediaTime& time);
+    void addTapRecognizer(ui::View& view);
     double speed() const;
 
     std::shared_ptr<ZVRemix> remix_;

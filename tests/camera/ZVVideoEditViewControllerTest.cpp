@@ -2,17 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include "app/ZVLocalStorage.h"
 #include "camera/ZVPlayerView.h"
 #include "camera/ZVRemixResourceCell.h"
 #include "camera/ZVSoundConfigItem.h"
 #include "camera/ZVSoundItem.h"
-#include "camera/ZVTitleItem.h"
+#include "camera/ZVSoundItemView.h"
 #include "camera/ZVTitleConfigItem.h"
+#include "camera/ZVTitleItem.h"
 #include "platform/av/VideoPlayer.h"
+#include "platform/kits/analytics/Analytics.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/render/Screenshot.h"
 #include "platform/ui/testing/TestWindow.h"
 #include "tests/camera/CompositionTestSupport.h"
+#include "tests/support/MediaFixtures.h"
 #include "ui/UIColor+Hex.h"
 #include "ui/ZVTabMenuView.h"
 
@@ -177,6 +181,84 @@ TEST_F(VideoEditTest, DraggingTheSliderSeeksAndResumesPlayback) {
     ASSERT_TRUE(window.tap(editor->viewTop()->subviews().front()));
     window.advance(1);
     EXPECT_EQ(window.navigationStack().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+class VideoEditEffectsTest : public VideoEditTest {
+  protected:
+    VideoEditEffectsTest() {
+        const auto folder =
+            bundle.add(1, "laugh", R"({"duration": 1000, "volume": 1, "bgvolume": 0.5})");
+        zvtest::makeToneWav(folder / "sound.mp3", 1, 16000, 1, 900, 0.3);
+        bundle.add(2, "shaonv", R"({"fontColor": "ff6fa8", "fontSize": 40})");
+        kits::Analytics::shared().reset();
+    }
+
+    // Pauses at the remix time and taps the tile.
+    void tapTileAt(const std::shared_ptr<ZVVideoEditViewController>& editor, const std::string& tab,
+                   long index, double at) {
+        editor->player()->seek(av::MediaTime::fromSeconds(at, 600));
+        window.advance(0.01);
+        ASSERT_TRUE(window.tapText(tab));
+        window.advance(0.3);
+        const auto row =
+            tab == "音效" ? editor->collectionViewSound() : editor->collectionViewTitleConfig();
+        ASSERT_TRUE(window.tap(row->cellForItemAtIndexPath({0, index})));
+        window.advance(0.01);
+    }
+
+    std::string tipText(ZVVideoEditViewController& editor) {
+        auto label = ui::testing::findView(
+            *editor.viewTip(), [](ui::View& v) { return dynamic_cast<ui::Label*>(&v); }, false);
+        return label ? std::static_pointer_cast<ui::Label>(label)->text() : "";
+    }
+};
+
+// A tile adds its effect at the pause point; an overlapping one is refused,
+// a touching one accepted; the event goes either way.
+TEST_F(VideoEditEffectsTest, SoundEffectsArePlacedRefusedAndDeleted) {
+    auto editor = open(remixOf({.seconds = {4}, .voices = false}));
+    struct Case {
+        double at;
+        std::size_t sounds;
+        bool refused;
+    };
+    for (const Case& c : {Case{1, 1, false}, Case{1.5, 1, true}, Case{2, 2, false}}) {
+        SCOPED_TRACE(c.at);
+        tapTileAt(editor, "音效", 0, c.at);
+        EXPECT_EQ(editor->remix()->sounds().size(), c.sounds);
+        EXPECT_EQ(editor->viewTip() != nullptr, c.refused || c.at > 1.5);
+        EXPECT_NE(editor->player()->rate(), 0);  // plays on
+    }
+    EXPECT_EQ(tipText(*editor), "特效不能重叠");
+    EXPECT_EQ(kits::Analytics::shared().count("sound_laugh"), 3u);
+    EXPECT_EQ(editor->remix()->sounds().back()->startTimeInTimeline(), seconds(2));
+
+    // The pill's delete button removes the item and retires the tip.
+    editor->pausePlay();
+    editor->player()->seek(av::MediaTime::fromSeconds(1.2, 600));
+    window.advance(0.01);
+    auto pill = window.findView<ZVSoundItemView>();
+    ASSERT_TRUE(pill);
+    ASSERT_TRUE(window.tap(pill->buttonDelete()));
+    window.advance(0.01);
+    EXPECT_EQ(editor->remix()->sounds().size(), 1u);
+    EXPECT_EQ(kits::Analytics::shared().count("image_del"), 1u);
+    EXPECT_TRUE(ZVLocalStorage::isHiddenRemixEditResourceTip());
+    EXPECT_FALSE(editor->imageViewDeleteEffectTip()->superview());
+    EXPECT_EQ(editor->player()->rate(), 0);
+}
+
+TEST_F(VideoEditEffectsTest, AStyleTapRestylesAndSendsItsEventEachTime) {
+    auto editor = open(remixOf({.seconds = {3}, .voices = false}));
+    for (int i = 1; i <= 2; ++i) {
+        tapTileAt(editor, "字幕", 1, 0.5);
+        EXPECT_EQ(editor->remix()->titleConfig()->resourceId(), "shaonv");
+        EXPECT_EQ(kits::Analytics::shared().count("titlecf_shaonv"), std::size_t(i));
+    }
 }
 
 }  // namespace
