@@ -6,11 +6,14 @@
 #include "camera/ZVSoundItem.h"
 #include "camera/ZVSoundItemView.h"
 #include "camera/ZVTitleConfigItem.h"
+#include "camera/ZVTitleItem.h"
 #include "camera/ZVTitleItemView.h"
 #include "camera/ZVVideoEditViewController.h"
+#include "messaging/ZVMessageTextView.h"
 #include "platform/av/MediaTime.h"
 #include "platform/graphics/Image.h"
 #include "platform/kits/analytics/Analytics.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
 namespace {
@@ -70,9 +73,14 @@ void ZVVideoEditViewController::clickViewResource(ui::GestureRecognizer& recogni
         playAction();
         return;
     }
-    if (dynamic_cast<ZVTitleItemView*>(v.get())) {
-        // Editing the text is not built yet: the tap only pauses.
+    if (auto title = std::dynamic_pointer_cast<ZVTitleItemView>(v)) {
         pausePlay();
+        openSubtitleEditor(std::dynamic_pointer_cast<ZVTitleItem>(title->remixItem()));
+        kits::Analytics::shared().event("remix_edit");
+        if (tipEditSubtitle_) {
+            tipEditSubtitle_->removeFromSuperview();
+            ZVLocalStorage::hiddenRemixEditTitleTip();
+        }
         return;
     }
     if (dynamic_cast<ZVImageItemView*>(v.get())) {
@@ -92,4 +100,35 @@ void ZVVideoEditViewController::clickViewResource(ui::GestureRecognizer& recogni
         tipDeleteEffect_->removeFromSuperview();
         ZVLocalStorage::hiddenRemixEditResourceTip();
     }
+}
+
+void ZVVideoEditViewController::openSubtitleEditor(const std::shared_ptr<ZVTitleItem>& item) {
+    if (!item) return;
+    auto input = ZVTextInputView::create();
+    input->setDelegate(std::static_pointer_cast<ZVTextInputViewDelegate>(
+        std::static_pointer_cast<ZVVideoEditViewController>(shared_from_this())));
+    input->setMinLenght(0);
+    const auto& text = input->textViewDesc();
+    text->setPlaceHolder("请输入字幕");
+    currentEditTitleItem_ = item;
+    const std::string title = item->title().value_or("");
+    text->setText(title);
+    text->setAttributedText(gfx::AttributedString(title, input->attributes().textAttributes()));
+    // The style is sized for the 480-point canvas of the video.
+    const auto& style = remix_->titleConfig();
+    const double size = static_cast<float>(style ? style->fontSize().value_or(0) : 0) *
+                        ui::Screen::main().bounds().width() / 480;
+    const std::string name = style ? style->fontName().value_or("") : "";
+    text->setFont(name.empty()
+                      ? gfx::Font::systemFont(size)
+                      : gfx::Font::withName(name, size).value_or(gfx::Font::systemFont(size)));
+    text->setTextAlignment(gfx::TextAlignment::Center);
+    input->show();
+}
+
+void ZVVideoEditViewController::didEndTagInput(ZVTextInputView&, const std::string& text) {
+    if (!currentEditTitleItem_) return;
+    currentEditTitleItem_->setTitle(text);
+    reloadComposition();
+    playAction();
 }

@@ -8,6 +8,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
+#include "ui/ZVTextInputView.h"
 
 namespace av {
 class Player;
@@ -23,9 +24,10 @@ class ProgressHUD;
 class ZVPlayerView;
 class ZVRemix;
 class ZVTabMenuView;
+class ZVTitleItem;
 
-// PLACEHOLDER: the video editor shows and plays the remix, places and deletes sound effects and
-// chooses subtitle styles; it lacks editing subtitle texts, voice presets and speech
+// PLACEHOLDER: the video editor shows and plays the remix, places and deletes sound effects,
+// chooses subtitle styles and edits subtitle texts; it lacks voice presets and speech
 // recognition, export and the hand-off to publishing, and guide mode ("下一步" does nothing
 // yet; back pops).
 //
@@ -35,7 +37,8 @@ class ZVTabMenuView;
 class ZVVideoEditViewController : public ZVBaseViewController,
                                   public ZVSliderDelegate,
                                   public ui::CollectionViewDataSource,
-                                  public ui::CollectionViewDelegate {
+                                  public ui::CollectionViewDelegate,
+                                  public ZVTextInputViewDelegate {
   public:
     explicit ZVVideoEditViewController(std::shared_ptr<ZVRemix> remix);
     ~ZVVideoEditViewController() override;
@@ -105,6 +108,12 @@ class ZVVideoEditViewController : public ZVBaseViewController,
                                                 const ui::IndexPath& indexPath) override;
     // Every tap in the preview, told apart by the recogniser's view.
     void clickViewResource(ui::GestureRecognizer& recognizer);
+    // The subtitle's new text lives in the remix in memory only: the draft
+    // keeps the recognised text.
+    void didEndTagInput(ZVTextInputView& inputView, const std::string& text) override;
+    const std::shared_ptr<ZVTitleItem>& currentEditTitleItem() const {
+        return currentEditTitleItem_;
+    }
 
   private:
     void setupView();
@@ -115,6 +124,7 @@ class ZVVideoEditViewController : public ZVBaseViewController,
     void selectCurrent(ui::CollectionView& row, const std::string& resourceId);
     void tick(const av::MediaTime& time);
     void addTapRecognizer(ui::View& view);
+    void openSubtitleEditor(const std::shared_ptr<ZVTitleItem>& item);
     double speed() const;
 
     std::shared_ptr<ZVRemix> remix_;
@@ -143,5 +153,6 @@ class ZVVideoEditViewController : public ZVBaseViewController,
     long tipIndexDeleteEffect_ = 0;
     long tipIndexEditSubtitle_ = 0;
     std::shared_ptr<ui::ProgressHUD> videoProcessHud_;
+    std::shared_ptr<ZVTitleItem> currentEditTitleItem_;
     foundation::NotificationCenter::Token endObservation_;
 };

@@ -10,6 +10,8 @@
 #include "camera/ZVSoundItemView.h"
 #include "camera/ZVTitleConfigItem.h"
 #include "camera/ZVTitleItem.h"
+#include "camera/ZVTitleItemView.h"
+#include "messaging/ZVMessageTextView.h"
 #include "platform/av/VideoPlayer.h"
 #include "platform/kits/analytics/Analytics.h"
 #include "platform/ui/NavigationController.h"
@@ -259,6 +261,33 @@ TEST_F(VideoEditEffectsTest, AStyleTapRestylesAndSendsItsEventEachTime) {
         EXPECT_EQ(editor->remix()->titleConfig()->resourceId(), "shaonv");
         EXPECT_EQ(kits::Analytics::shared().count("titlecf_shaonv"), std::size_t(i));
     }
+}
+
+// A subtitle tap opens the input at the style's size scaled to the screen;
+// an empty text is accepted.
+TEST_F(VideoEditEffectsTest, ASubtitleTapOpensTheInputAndAnEmptyTextIsAccepted) {
+    auto remix = remixOf({.seconds = {3}, .voices = false});
+    remix->setTitleConfig(ZVTitleConfigItem::initWithResourceId("shaonv"));
+    remix->addRemixItem(subtitle("你好", 0.5, 2));
+    auto editor = open(remix);
+    editor->player()->seek(av::MediaTime::fromSeconds(1, 600));
+    window.advance(0.01);
+    auto title = window.findView<ZVTitleItemView>();
+    ASSERT_TRUE(title);
+    ASSERT_TRUE(window.tap(title));
+    window.advance(0.5);
+    auto input = window.findView<ZVTextInputView>();
+    ASSERT_TRUE(input);
+    EXPECT_DOUBLE_EQ(input->textViewDesc()->font().pointSize(), 31.25);
+    EXPECT_EQ(input->textViewDesc()->text(), "你好");
+    EXPECT_EQ(kits::Analytics::shared().count("remix_edit"), 1u);
+    EXPECT_TRUE(ZVLocalStorage::isHiddenRemixEditTitleTip());
+
+    input->textViewDesc()->setText("");
+    input->finishAction();
+    window.advance(0.5);
+    EXPECT_EQ(editor->currentEditTitleItem()->title(), "");
+    EXPECT_NE(editor->player()->rate(), 0);
 }
 
 }  // namespace
