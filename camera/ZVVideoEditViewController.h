@@ -1,20 +1,158 @@
 #pragma once
 
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "app/ZVBaseViewController.h"
+#include "camera/ZVSlider.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/ImageView.h"
+#include "ui/ZVTextInputView.h"
 
+namespace av {
+class Player;
+class PlayerItem;
+struct MediaTime;
+}  // namespace av
+namespace ui {
+class Button;
+class GestureRecognizer;
+class Label;
+class ProgressHUD;
+}  // namespace ui
+class ZVPlayerView;
 class ZVRemix;
+class ZVTabMenuView;
+class ZVTitleItem;
 
-// PLACEHOLDER: the video editor: its title and the draft it edits only; no timeline, sound,
-// titles or export.
-class ZVVideoEditViewController : public ZVBaseViewController {
+// PLACEHOLDER: the video editor shows and plays the remix, places and deletes sound effects,
+// chooses subtitle styles and edits subtitle texts; it lacks voice presets and speech
+// recognition, export and the hand-off to publishing, and guide mode ("下一步" does nothing
+// yet; back pops).
+//
+// The remix editor. Two time scales: `pauseTime` and the starts of new effects are remix
+// time; the player, the slider and the playback tick use composition time = remix time /
+// the voice preset's speed. Main thread only.
+class ZVVideoEditViewController : public ZVBaseViewController,
+                                  public ZVSliderDelegate,
+                                  public ui::CollectionViewDataSource,
+                                  public ui::CollectionViewDelegate,
+                                  public ZVTextInputViewDelegate {
   public:
-    explicit ZVVideoEditViewController(std::shared_ptr<ZVRemix> remix) : remix_(std::move(remix)) {
-        setTitle("编辑视频");
-    }
+    explicit ZVVideoEditViewController(std::shared_ptr<ZVRemix> remix);
+    ~ZVVideoEditViewController() override;
+
     const std::shared_ptr<ZVRemix>& remix() const { return remix_; }
+    // The parsed catalogue: "sound", "titleConfig", "image", "soundConfig".
+    const nlohmann::json& data() const { return data_; }
+    bool isNewUserGuide() const { return isNewUserGuide_; }
+    void setIsNewUserGuide(bool on) { isNewUserGuide_ = on; }
+
+    const std::shared_ptr<av::Player>& player() const { return player_; }
+    const std::shared_ptr<av::PlayerItem>& playerItem() const { return playerItem_; }
+    const std::shared_ptr<ZVPlayerView>& playerView() const { return playerView_; }
+    const std::shared_ptr<ui::View>& viewResource() const { return viewResource_; }
+    const std::shared_ptr<ui::Button>& buttonPlay() const { return buttonPlay_; }
+    const std::shared_ptr<ZVSlider>& slider() const { return slider_; }
+    const std::shared_ptr<ZVTabMenuView>& menuView() const { return menuView_; }
+    const std::shared_ptr<ui::CollectionView>& collectionViewSound() const { return rowSound_; }
+    const std::shared_ptr<ui::CollectionView>& collectionViewSoundConfig() const {
+        return rowSoundConfig_;
+    }
+    const std::shared_ptr<ui::CollectionView>& collectionViewTitleConfig() const {
+        return rowTitleConfig_;
+    }
+    const std::shared_ptr<ui::View>& viewTop() const { return viewTop_; }
+    const std::shared_ptr<ui::View>& viewContent() const { return viewContent_; }
+    const std::shared_ptr<ui::View>& viewTip() const { return viewTip_; }
+    const std::shared_ptr<ui::ImageView>& imageViewDeleteEffectTip() const {
+        return tipDeleteEffect_;
+    }
+    const std::shared_ptr<ui::ImageView>& imageViewEditSubtitleTip() const {
+        return tipEditSubtitle_;
+    }
+    long tipIndexDeleteEffect() const { return tipIndexDeleteEffect_; }
+    long tipIndexEditSubtitle() const { return tipIndexEditSubtitle_; }
+    const std::shared_ptr<ui::ProgressHUD>& videoProcessHud() const { return videoProcessHud_; }
+    double pauseTime() const { return pauseTime_; }
+    void setPauseTime(double seconds) { pauseTime_ = seconds; }
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    // Shared steps of the editor.
+    void reloadComposition();
+    void playAction();
+    void pausePlay();
+    void showTip(const std::string& text);
+    void showVideoProcessHud(const std::string& text, long delaySeconds);
+    void hideVideoProcessHud(double seconds);
+    void backAction();
+    void nextAction();
+    void playerItemDidReachEnd(const foundation::Notification& notification);
+
+    // ZVSliderDelegate
+    void slideBegin(ZVSlider& slider) override;
+    void slideEnd(ZVSlider& slider) override;
+    void sliding(ZVSlider& slider, double value) override;
+
+    // Rows of the catalogue
+    long collectionViewNumberOfItemsInSection(ui::CollectionView& collectionView,
+                                              long section) override;
+    std::shared_ptr<ui::CollectionViewCell> collectionViewCellForItemAtIndexPath(
+        ui::CollectionView& collectionView, const ui::IndexPath& indexPath) override;
+    // A tile: a sound effect placed at the pause point, or a subtitle style.
+    void collectionViewDidSelectItemAtIndexPath(ui::CollectionView& collectionView,
+                                                const ui::IndexPath& indexPath) override;
+    // Every tap in the preview, told apart by the recogniser's view.
+    void clickViewResource(ui::GestureRecognizer& recognizer);
+    // The subtitle's new text lives in the remix in memory only: the draft
+    // keeps the recognised text.
+    void didEndTagInput(ZVTextInputView& inputView, const std::string& text) override;
+    const std::shared_ptr<ZVTitleItem>& currentEditTitleItem() const {
+        return currentEditTitleItem_;
+    }
 
   private:
+    void setupView();
+    void addTopView();
+    std::shared_ptr<ui::CollectionView> makeRow();
+    // The catalogue list a row shows, and whether its tiles show the chosen one.
+    const nlohmann::json& entriesOf(const ui::CollectionView& row) const;
+    void selectCurrent(ui::CollectionView& row, const std::string& resourceId);
+    void tick(const av::MediaTime& time);
+    void addTapRecognizer(ui::View& view);
+    void openSubtitleEditor(const std::shared_ptr<ZVTitleItem>& item);
+    double speed() const;
+
     std::shared_ptr<ZVRemix> remix_;
+    nlohmann::json data_;
+    bool isNewUserGuide_ = false;
+    long playCount_ = 0;
+
+    std::shared_ptr<av::Player> player_;
+    std::shared_ptr<av::PlayerItem> playerItem_;
+    std::shared_ptr<ZVPlayerView> playerView_;
+    std::shared_ptr<ui::View> viewResource_;
+    std::shared_ptr<ui::Button> buttonPlay_;
+    std::shared_ptr<ZVSlider> slider_;
+    double lastPlaybackRate_ = 0;
+    double pauseTime_ = 0;
+    std::shared_ptr<ZVTabMenuView> menuView_;
+    std::shared_ptr<ui::CollectionView> rowSound_;
+    std::shared_ptr<ui::CollectionView> rowSoundConfig_;
+    std::shared_ptr<ui::CollectionView> rowTitleConfig_;
+    std::shared_ptr<ui::View> viewTop_;
+    std::shared_ptr<ui::View> viewContent_;
+    std::shared_ptr<ui::View> viewTip_;
+    std::shared_ptr<ui::Label> labelTip_;
+    std::shared_ptr<ui::ImageView> tipDeleteEffect_;
+    std::shared_ptr<ui::ImageView> tipEditSubtitle_;
+    long tipIndexDeleteEffect_ = 0;
+    long tipIndexEditSubtitle_ = 0;
+    std::shared_ptr<ui::ProgressHUD> videoProcessHud_;
+    std::shared_ptr<ZVTitleItem> currentEditTitleItem_;
+    foundation::NotificationCenter::Token endObservation_;
 };
