@@ -103,6 +103,9 @@ TEST_F(SettingViewControllerTest, EachRowPushesItsScreen) {
          [](auto& s) { return !!std::dynamic_pointer_cast<FeedbackViewController>(s); }},
         {"关于我们", [](auto& s) { return !!std::dynamic_pointer_cast<AboutViewController>(s); }},
     };
+    // The binding screen asks for the bound account: an answer, not an alert over the next tap.
+    server.on("POST", "/wealth/boundAlipayAccountInfo",
+              zvtest::FixtureReply::json(accounttest::okReply(accounttest::json::object())));
     auto menu = open(true);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
