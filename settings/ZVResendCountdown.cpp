@@ -29,7 +29,9 @@ void ZVResendCountdown::start() {
     // The timer goes before this object does (stop in the destructor), so
     // its block may hold the plain pointer.
     timer_ = foundation::Timer::scheduled(1, true, [this](foundation::Timer&) { tick(); });
-    timer_->fire();
+    // Kept alive here: a last second going at once drops timer_ inside fire.
+    auto timer = timer_;
+    timer->fire();
 }
 
 void ZVResendCountdown::tick() {

@@ -152,28 +152,37 @@ TEST_F(ZVBindAlipayAccountTest, TheCodeStepSendsAtOnceAndCarriesTheCountdownBack
     EXPECT_EQ(window.firstResponder(), confirm->textFieldCode());
     settleScreen();  // the overlay's fade; five seconds of the count
     shoot("bind_alipay_code.png");
-
-    window.advance(14);
-    EXPECT_EQ(resendTitle(), "40秒");
-    back();
-    EXPECT_EQ(first->resendInterval(), 40);
-    EXPECT_EQ(forbids(), 0);
-    window.advance(30);  // the count stands still while the first step shows
-    fillAndNext();
-    EXPECT_EQ(codeRequests(), 1u) << "no new code while the count runs";
-    EXPECT_EQ(resendTitle(), "39秒") << "counting on from 40";
-    window.advance(38);
+    window.advance(53);
     EXPECT_EQ(resendTitle(), "1秒");
     window.advance(1);
-    EXPECT_EQ(resendTitle(), " 重发 ");
+    EXPECT_EQ(resendTitle(), " 重发 ") << "59 seconds after arriving";
     EXPECT_TRUE(confirm->btnSendVerifyMessage()->isEnabled());
-    EXPECT_EQ(codeRequests(), 1u);
 
-    back();
-    EXPECT_EQ(first->resendInterval(), 0);
-    fillAndNext();
-    EXPECT_EQ(codeRequests(), 2u) << "the count ran out: a new code";
-    EXPECT_EQ(resendTitle(), "59秒");
+    struct Step {
+        double wait;          // before going back
+        const char* leaving;  // the title then
+        long handedBack;
+        std::size_t requests;  // after going on again
+        const char* arriving;
+    } steps[] = {
+        {0, " 重发 ", 0, 2, "59秒"},  // the count ran out: a new code
+        {19, "40秒", 40, 2, "39秒"},  // counting on from 40, nothing sent
+        {38, "1秒", 1, 2, " 重发 "},  // the last second goes at once
+        {0, " 重发 ", 0, 3, "59秒"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.leaving);
+        window.advance(s.wait);
+        EXPECT_EQ(resendTitle(), s.leaving);
+        back();
+        EXPECT_EQ(first->resendInterval(), s.handedBack);
+        EXPECT_EQ(forbids(), 0);
+        window.advance(30);  // the count stands still while the first step shows
+        fillAndNext();
+        EXPECT_EQ(codeRequests(), s.requests);
+        EXPECT_EQ(resendTitle(), s.arriving);
+        EXPECT_EQ(forbids(), 1);
+    }
 }
 
 TEST_F(ZVBindAlipayAccountTest, AFailedCodeRequestLetsResendResumeTheCountWithoutAsking) {
