@@ -71,7 +71,8 @@ class ZVIncomeViewControllerTest : public signintest::SignInScreenTest {
     }
     std::size_t priceAsks() const { return sent("/api/sqExchangeToRMB").size(); }
     void typeAmount(const std::string& amount) {
-        field()->becomeFirstResponder();
+        ASSERT_TRUE(window.tap(field()));
+        ASSERT_EQ(window.firstResponder(), field());
         field()->setText("");
         ASSERT_TRUE(window.typeText(amount));
     }
@@ -124,7 +125,8 @@ TEST_F(ZVIncomeViewControllerTest, ShowsTheBalancesUnderAYellowBarAndOpensTheHis
     typeAmount("100000");
     window.advance(1.1);
     ASSERT_TRUE(waitFor([&] { return preview() == "兑换成RMB: 50.00元"; }));
-    screen->withdrawCell()->clearFirstResponder();
+    ASSERT_TRUE(window.tap(screen->topCell()));  // a tap on the list ends editing
+    EXPECT_NE(window.firstResponder(), field());
     settleScreen();
     shoot("income.png");
     auto alert = submitted();
