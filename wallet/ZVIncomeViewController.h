@@ -14,9 +14,6 @@
 #include "platform/ui/TableView.h"
 #include "wallet/ZVIncomeAlipayCommitTableViewCell.h"
 
-namespace foundation {
-struct Error;
-}
 namespace ui {
 class ImageView;
 }
