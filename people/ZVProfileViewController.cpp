@@ -31,6 +31,9 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "ui/UIColor+Hex.h"
 #include "ui/ZVErrorTipView.h"
+#include "wallet/ZVBindAlipayAccountViewController.h"
+#include "wallet/ZVIncomeViewController.h"
+#include "wallet/ZVPublishTicketViewController.h"
 #include "wallet/ZVPurchaseViewController.h"
 
 namespace {
@@ -398,8 +401,13 @@ void ZVProfileViewController::open(CellType type) {
             push(std::make_shared<SettingViewController>());
             break;
         case kTicket:
+            push(std::make_shared<ZVPublishTicketViewController>());
+            break;
         case kIncome:
+            push(std::make_shared<ZVIncomeViewController>());
+            break;
         case kBindAccount:
+            push(std::make_shared<ZVBindAlipayAccountViewController>());
             break;
     }
 }

@@ -20,19 +20,17 @@
 
 namespace {
 constexpr double kRowWidth = 250, kRowHeight = 45, kHalfGap = 12;
-constexpr const char* kResend = " 重发 ";
-
-std::string countdownTitle(long seconds) {
-    return std::to_string(seconds) + "秒";
-}
 }  // namespace
 
-RegisterVerifyViewController::RegisterVerifyViewController() {
+RegisterVerifyViewController::RegisterVerifyViewController()
+    : countdown_({.countingTitle = colorWithHexColorString("7e7e7e", 1),
+                  .idleTitle = colorWithHexColorString("191919", 1),
+                  .countingBackground = colorWithHexColorString("d8dbdd", 1),
+                  .idleBackground = colorWithHexColorString("fff000", 1)}) {
     setHidesBottomBarWhenPushed(true);
 }
 
 RegisterVerifyViewController::~RegisterVerifyViewController() {
-    stopTimer();
     if (holdsCallForbid_) ZVMessageManager::sharedInstance().setVoiceDisforbitWhileViewDisappear();
 }
 
@@ -86,7 +84,7 @@ void RegisterVerifyViewController::viewDidLoad() {
         std::make_shared<ui::Button>(gfx::Rect{midX + kHalfGap, rowTop, half, kRowHeight});
     btnSendVerifyMessage_->titleLabel()->setFont(gfx::Font::boldSystemFont(17));
     btnSendVerifyMessage_->layer()->setCornerRadius(22.5);
-    setResendTitle(kResend);
+    countdown_.setButton(btnSendVerifyMessage_);
     btnSendVerifyMessage_->addTarget(self, &RegisterVerifyViewController::sendVerifyMessage,
                                      ui::ControlEvents::TouchUpInside);
     root->addSubview(btnSendVerifyMessage_);
@@ -121,7 +119,7 @@ void RegisterVerifyViewController::viewDidAppear(bool animated) {
 
 void RegisterVerifyViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
-    stopTimer();
+    countdown_.stop();
     if (holdsCallForbid_) {
         ZVMessageManager::sharedInstance().setVoiceDisforbitWhileViewDisappear();
         holdsCallForbid_ = false;
@@ -129,8 +127,8 @@ void RegisterVerifyViewController::viewWillDisappear(bool animated) {
 }
 
 void RegisterVerifyViewController::sendVerifyMessage() {
-    if (secondBtnSendEnable_ <= 0) doSendVerifyMessage();
-    disableSendVerify();
+    if (countdown_.seconds() <= 0) doSendVerifyMessage();
+    countdown_.start();
 }
 
 void RegisterVerifyViewController::doSendVerifyMessage() {
@@ -151,55 +149,10 @@ void RegisterVerifyViewController::doSendVerifyMessage() {
             ZVTopMessage::showTopMessage("验证码发送失败(" + std::to_string(error.code) + ")", 1);
             // No code went out: the next tap asks at once, and going back
             // hands no countdown on.
-            self->secondBtnSendEnable_ = 0;
-            self->enableSendVerify();
+            self->countdown_.setSeconds(0);
+            self->countdown_.showIdle();
             self->textFieldCode_->textField()->resignFirstResponder();
         });
-}
-
-void RegisterVerifyViewController::setResendTitle(const std::string& title) {
-    btnSendVerifyMessage_->titleLabel()->setText(title);
-    btnSendVerifyMessage_->setTitle(title);
-}
-
-void RegisterVerifyViewController::disableSendVerify() {
-    if (secondBtnSendEnable_ < 1) secondBtnSendEnable_ = kCountdownSeconds;
-    btnSendVerifyMessage_->setEnabled(false);
-    btnSendVerifyMessage_->setBackgroundColor(colorWithHexColorString("d8dbdd", 1));
-    setResendTitle(countdownTitle(secondBtnSendEnable_));
-    const gfx::Color grey = colorWithHexColorString("7e7e7e", 1);
-    btnSendVerifyMessage_->setTitleColor(grey, ui::ControlState::Normal);
-    btnSendVerifyMessage_->setTitleColor(grey, ui::ControlState::Disabled);
-    stopTimer();
-    std::weak_ptr<RegisterVerifyViewController> weak =
-        std::static_pointer_cast<RegisterVerifyViewController>(shared_from_this());
-    timerBtnSendEnable_ = foundation::Timer::scheduled(1, true, [weak](foundation::Timer&) {
-        if (auto self = weak.lock()) self->updateTimer();
-    });
-    timerBtnSendEnable_->fire();
-}
-
-void RegisterVerifyViewController::updateTimer() {
-    --secondBtnSendEnable_;
-    if (secondBtnSendEnable_ <= 0) {
-        secondBtnSendEnable_ = 0;
-        enableSendVerify();
-    } else {
-        setResendTitle(countdownTitle(secondBtnSendEnable_));
-    }
-}
-
-void RegisterVerifyViewController::enableSendVerify() {
-    stopTimer();
-    btnSendVerifyMessage_->setEnabled(true);
-    btnSendVerifyMessage_->setBackgroundColor(colorWithHexColorString("fff000", 1));
-    setResendTitle(kResend);
-    btnSendVerifyMessage_->setTitleColor(colorWithHexColorString("191919", 1));
-}
-
-void RegisterVerifyViewController::stopTimer() {
-    if (timerBtnSendEnable_) timerBtnSendEnable_->invalidate();
-    timerBtnSendEnable_.reset();
 }
 
 void RegisterVerifyViewController::next() {
@@ -262,7 +215,7 @@ void RegisterVerifyViewController::back() {
         if (stack[i].get() != this) continue;
         if (auto below = std::dynamic_pointer_cast<RegisterViewController>(stack[i - 1])) {
             below->setPrePhone(phoneNum_);
-            below->setResendInterval(secondBtnSendEnable_);
+            below->setResendInterval(countdown_.seconds());
         }
     }
     nav->popViewController(true);

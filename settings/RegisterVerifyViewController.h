@@ -4,12 +4,12 @@
 #include <optional>
 #include <string>
 
-#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 #include "settings/ZVRegisterTextField.h"
+#include "settings/ZVResendCountdown.h"
 
 // Last step of signing up and of a password reset: has an SMS code sent to
 // the number (unless one went out less than a countdown ago), counts the
@@ -18,8 +18,6 @@
 // root. Incoming calls are held while it shows.
 class RegisterVerifyViewController : public ui::ViewController {
   public:
-    static constexpr long kCountdownSeconds = 60;
-
     RegisterVerifyViewController();
     ~RegisterVerifyViewController() override;
 
@@ -32,8 +30,8 @@ class RegisterVerifyViewController : public ui::ViewController {
     void setIsResetPassword(bool on) { isResetPassword_ = on; }
     const std::optional<std::string>& inviteCode() const { return inviteCode_; }
     void setInviteCode(std::optional<std::string> code) { inviteCode_ = std::move(code); }
-    long secondBtnSendEnable() const { return secondBtnSendEnable_; }
-    void setSecondBtnSendEnable(long seconds) { secondBtnSendEnable_ = seconds; }
+    long secondBtnSendEnable() const { return countdown_.seconds(); }
+    void setSecondBtnSendEnable(long seconds) { countdown_.setSeconds(seconds); }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -44,7 +42,6 @@ class RegisterVerifyViewController : public ui::ViewController {
     void next();
     void back();
     void keyboardHide(ui::GestureRecognizer& tap);
-    void updateTimer();
 
     const std::shared_ptr<ZVRegisterTextField>& textFieldCode() const { return textFieldCode_; }
     const std::shared_ptr<ui::Button>& btnSendVerifyMessage() const {
@@ -55,21 +52,16 @@ class RegisterVerifyViewController : public ui::ViewController {
 
   private:
     void doSendVerifyMessage();
-    void disableSendVerify();
-    void enableSendVerify();
-    void stopTimer();
     void initNavigationItem();
-    void setResendTitle(const std::string& title);
 
     std::string phoneNum_;
     std::string password_;
     bool isResetPassword_ = false;
     std::optional<std::string> inviteCode_;
-    long secondBtnSendEnable_ = 0;
     bool holdsCallForbid_ = false;
-    std::shared_ptr<foundation::Timer> timerBtnSendEnable_;
     std::shared_ptr<ui::Label> labelMessage_;
     std::shared_ptr<ZVRegisterTextField> textFieldCode_;
     std::shared_ptr<ui::Button> btnSendVerifyMessage_;
     std::shared_ptr<ui::Button> buttonRegister_;
+    ZVResendCountdown countdown_;
 };

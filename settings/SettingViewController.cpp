@@ -13,6 +13,8 @@
 #include "ui/AboutViewController.h"
 #include "ui/SettingTableViewCell.h"
 #include "ui/UIColor+Hex.h"
+#include "wallet/ZVBindAlipayAccountViewController.h"
+#include "wallet/ZVIncomeViewController.h"
 #include "wallet/ZVPurchaseViewController.h"
 
 SettingViewController::SettingViewController() {
@@ -156,8 +158,14 @@ void SettingViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tabl
         case kRowMembershipCards:
             showMembershipCardsAction();
             break;
+        case kRowIncome:
+            push(std::make_shared<ZVIncomeViewController>());
+            break;
         case kRowRecharge:
             push(std::make_shared<ZVPurchaseViewController>());
+            break;
+        case kRowBindAlipay:
+            push(std::make_shared<ZVBindAlipayAccountViewController>());
             break;
         case kRowFeedback:
             onFeedback();

@@ -18,6 +18,8 @@
 #include "settings/ZVAuthenticationViewController.h"
 #include "tests/people/PeopleTestSupport.h"
 #include "ui/ZVErrorTipView.h"
+#include "wallet/ZVIncomeViewController.h"
+#include "wallet/ZVPublishTicketViewController.h"
 #include "wallet/ZVPurchaseViewController.h"
 
 namespace {
@@ -143,6 +145,9 @@ TEST_F(ProfileTest, EachRowOpensItsScreen) {
          }},
         {"充值",
          [](auto top) { return !!std::dynamic_pointer_cast<ZVPurchaseViewController>(top); }},
+        {"发放聊天券",
+         [](auto top) { return !!std::dynamic_pointer_cast<ZVPublishTicketViewController>(top); }},
+        {"收益", [](auto top) { return !!std::dynamic_pointer_cast<ZVIncomeViewController>(top); }},
         {"广场", [](auto top) { return !!std::dynamic_pointer_cast<ZVSquareViewController>(top); }},
         {"设置", [](auto top) { return !!std::dynamic_pointer_cast<SettingViewController>(top); }},
         {"视频编辑",

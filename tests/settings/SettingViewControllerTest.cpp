@@ -12,6 +12,8 @@
 #include "settings/FeedbackViewController.h"
 #include "tests/settings/SignInTestSupport.h"
 #include "ui/AboutViewController.h"
+#include "wallet/ZVBindAlipayAccountViewController.h"
+#include "wallet/ZVIncomeViewController.h"
 #include "wallet/ZVPurchaseViewController.h"
 
 namespace {
@@ -92,12 +94,19 @@ TEST_F(SettingViewControllerTest, EachRowPushesItsScreen) {
     } cases[] = {
         {"会员卡",
          [](auto& s) { return !!std::dynamic_pointer_cast<ZVMyMembershipCardsViewController>(s); }},
+        {"我的收益",
+         [](auto& s) { return !!std::dynamic_pointer_cast<ZVIncomeViewController>(s); }},
         {"充值", [](auto& s) { return !!std::dynamic_pointer_cast<ZVPurchaseViewController>(s); }},
+        {"绑定支付宝",
+         [](auto& s) { return !!std::dynamic_pointer_cast<ZVBindAlipayAccountViewController>(s); }},
         {"意见反馈",
          [](auto& s) { return !!std::dynamic_pointer_cast<FeedbackViewController>(s); }},
         {"关于我们", [](auto& s) { return !!std::dynamic_pointer_cast<AboutViewController>(s); }},
     };
-    auto menu = open(false);
+    // The binding screen asks for the bound account: an answer, not an alert over the next tap.
+    server.on("POST", "/wealth/boundAlipayAccountInfo",
+              zvtest::FixtureReply::json(accounttest::okReply(accounttest::json::object())));
+    auto menu = open(true);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         const auto all = titles(menu);
