@@ -14,6 +14,7 @@
 #include "feed/screens/ZVTitlePager.h"
 #include "messaging/screens/ZVSystemNotifyViewController.h"
 #include "paid/ZVRewardDetailViewController.h"
+#include "paid/ZVRewardViewController.h"
 #include "people/ZVUserHomeViewController.h"
 #include "platform/ui/BarItems.h"
 #include "platform/ui/Button.h"
@@ -231,6 +232,11 @@ void ZVSquareParentViewController::onNotifyShowCount(std::int64_t count) {
 void ZVSquareParentViewController::searchPeopleAction() {
     if (auto nav = navigationController())
         nav->pushViewController(std::make_shared<ZVSystemNotifyViewController>(), true);
+}
+
+void ZVSquareParentViewController::rewardListAction() {
+    if (auto nav = navigationController())
+        nav->pushViewController(std::make_shared<ZVRewardViewController>(), true);
 }
 
 bool ZVSquareParentViewController::isVisible() const {

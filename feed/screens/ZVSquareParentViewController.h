@@ -47,6 +47,8 @@ class ZVSquareParentViewController : public ZVBaseViewController,
     void onLogout() override;
     void onNotifyShowCount(std::int64_t count) override;
     void searchPeopleAction();
+    // Pushes a new reward list; no control of the square is bound to it.
+    void rewardListAction();
     bool isVisible() const;
 
     // None before the view loads.
