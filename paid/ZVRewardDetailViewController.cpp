@@ -1,7 +1,6 @@
 #include "paid/ZVRewardDetailViewController.h"
 
 #include "feed/ZVPostModel.h"
-#include "feed/screens/ZVChannelViewController.h"
 #include "feed/screens/ZVGridPaging.h"
 #include "feed/screens/ZVSquareCell.h"
 #include "feed/screens/ZVSquareLayout.h"
@@ -271,10 +270,6 @@ bool ZVRewardDetailViewController::isVisible() const {
 void ZVRewardDetailViewController::openChannelNotification(
     const foundation::Notification& notification) {
     if (!isVisible()) return;
-    auto post = notification.object.as<ZVPostModel>();
-    auto nav = navigationController();
-    if (!post || !post->channelId || !nav) return;
-    auto page = ZVChannelViewController::initWithChannelId(*post->channelId);
-    page->setPlaceholderPost(post);
-    nav->pushViewController(page, true);
+    if (auto nav = navigationController())
+        pushChannelPageForPost(*nav, notification.object.as<ZVPostModel>());
 }

@@ -8,7 +8,6 @@
 #include "camera/ZVCameraViewController.h"
 #include "feed/ZVPostModel.h"
 #include "feed/ZVScrollToTop.h"
-#include "feed/screens/ZVChannelViewController.h"
 #include "feed/screens/ZVSquareCell.h"
 #include "feed/screens/ZVSquareViewController.h"
 #include "feed/screens/ZVTitlePager.h"
@@ -247,12 +246,8 @@ bool ZVSquareParentViewController::isVisible() const {
 void ZVSquareParentViewController::openChannelNotification(
     const foundation::Notification& notification) {
     if (!isVisible()) return;
-    auto post = notification.object.as<ZVPostModel>();
-    auto nav = navigationController();
-    if (!post || !post->channelId || !nav) return;
-    auto page = ZVChannelViewController::initWithChannelId(*post->channelId);
-    page->setPlaceholderPost(post);
-    nav->pushViewController(page, true);
+    if (auto nav = navigationController())
+        pushChannelPageForPost(*nav, notification.object.as<ZVPostModel>());
 }
 
 void ZVSquareParentViewController::openUserHomeNotification(
