@@ -5,10 +5,12 @@
 
 #include "account/ZVUserInfoSimpleModel.h"
 #include "feed/ZVPostModel.h"
+#include "feed/screens/ZVChannelViewController.h"
 #include "media/UIImageView+ZorCache.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "ui/UIColor+Hex.h"
 #include "ui/ZVAvatarView.h"
@@ -223,4 +225,12 @@ void ZVSquareCell::openRewardDetailAction() {
     if (!post || !viewUnload_->isHidden() || !post->rewardId) return;
     foundation::NotificationCenter::defaultCenter().post(kOpenRewardDetailViewController, {},
                                                          {{"rewardId", *post->rewardId}});
+}
+
+void pushChannelPageForPost(ui::NavigationController& nav,
+                            const std::shared_ptr<ZVPostModel>& post) {
+    if (!post || !post->channelId) return;
+    auto page = ZVChannelViewController::initWithChannelId(*post->channelId);
+    page->setPlaceholderPost(post);
+    nav.pushViewController(page, true);
 }

@@ -10,6 +10,7 @@ class ZVPostModel;
 namespace ui {
 class ImageView;
 class Label;
+class NavigationController;
 }  // namespace ui
 
 // Posted by a card: the cover or title (object: the post), the avatar,
@@ -17,6 +18,11 @@ class Label;
 inline constexpr const char* kOpenChannelViewController = "OpenChannelViewController";
 inline constexpr const char* kSquareOpenUserHomeV = "SquareOpenUserHomeV";
 inline constexpr const char* kOpenRewardDetailViewController = "OpenRewardDetailViewController";
+
+// How a screen answers kOpenChannelViewController: pushes the post's channel
+// page, which scrolls to and plays that post. Nothing without a channel id.
+void pushChannelPageForPost(ui::NavigationController& nav,
+                            const std::shared_ptr<ZVPostModel>& post);
 
 // A post's card in the square grid and a reward's entry grid: the square
 // cover with the author's avatar on its lower edge, the nickname, the like

@@ -8,11 +8,12 @@
 #include "camera/ZVCameraViewController.h"
 #include "feed/ZVPostModel.h"
 #include "feed/ZVScrollToTop.h"
-#include "feed/screens/ZVChannelViewController.h"
 #include "feed/screens/ZVSquareCell.h"
 #include "feed/screens/ZVSquareViewController.h"
+#include "feed/screens/ZVTitlePager.h"
 #include "messaging/screens/ZVSystemNotifyViewController.h"
 #include "paid/ZVRewardDetailViewController.h"
+#include "paid/ZVRewardViewController.h"
 #include "people/ZVUserHomeViewController.h"
 #include "platform/ui/BarItems.h"
 #include "platform/ui/Button.h"
@@ -34,13 +35,6 @@ struct Category {
 };
 // The page order is fixed: it gives the button and page index.
 constexpr Category kCategories[] = {{2, "发现"}, {1, "最新"}, {5, "Cosplay"}};
-constexpr double kIndicatorY = 31.5;
-constexpr double kIndicatorHeight = 3;
-constexpr double kGreyOnPage = 0.612;
-
-gfx::Size screenSize() {
-    return ui::Screen::main().size();
-}
 
 }  // namespace
 
@@ -58,16 +52,19 @@ ZVSquareParentViewController::~ZVSquareParentViewController() {
 void ZVSquareParentViewController::viewDidLoad() {
     ZVBaseViewController::viewDidLoad();
     setEdgesForExtendedLayout(ui::RectEdge::None);
-    view()->setBackgroundColor(colorWithHexColorString("efeff4", 1));
-    setupTitleScrollView();
-    setupContentScrollView();
+    const auto background = colorWithHexColorString("efeff4", 1);
+    view()->setBackgroundColor(background);
+    pager_ = std::make_unique<ZVTitlePager>(*view(), background);
     addChildViewControllers();
-    setupTitle();
-    contentScrollView_->setContentSize(
-        {screenSize().width * static_cast<double>(squares_.size()), 0});
-    contentScrollView_->setPagingEnabled(true);
-    contentScrollView_->setShowsHorizontalScrollIndicator(false);
-    contentScrollView_->setDelegate(
+    std::vector<std::string> titles;
+    for (const auto& square : squares_) titles.push_back(square->title());
+    std::weak_ptr<ZVSquareParentViewController> weak =
+        std::static_pointer_cast<ZVSquareParentViewController>(shared_from_this());
+    pager_->addTitles(titles, [weak](ui::Button& button) {
+        if (auto self = weak.lock()) self->chick(button);
+    });
+    chick(*pager_->buttons().front());
+    pager_->contentScrollView()->setDelegate(
         std::static_pointer_cast<ZVSquareParentViewController>(shared_from_this()));
     observeNotifications();
     auto self = std::dynamic_pointer_cast<ZVObserver>(shared_from_this());
@@ -76,34 +73,6 @@ void ZVSquareParentViewController::viewDidLoad() {
     checkForLogin();
     setupBell();
     setupLogo();
-}
-
-void ZVSquareParentViewController::setupTitleScrollView() {
-    const double W = screenSize().width;
-    auto line = std::make_shared<ui::Layer>();
-    line->setFrame({0, 0, W, 1});
-    line->setBackgroundColor(colorWithHexColorString("d9d9d9", 1));
-    view()->layer()->addSublayer(line);
-
-    titleScrollView_ = std::make_shared<ui::ScrollView>(gfx::Rect{0, kTitleTop, W, kTitleHeight});
-    titleScrollView_->setBackgroundColor(gfx::Color::whiteColor());
-    titleScrollView_->setScrollsToTop(false);
-    view()->addSubview(titleScrollView_);
-
-    viewSelected_ = std::make_shared<ui::View>(gfx::Rect{0, kIndicatorY, 100, kIndicatorHeight});
-    viewSelected_->layer()->setCornerRadius(1.5);
-    viewSelected_->setClipsToBounds(true);
-    viewSelected_->setBackgroundColor(colorWithHexColorString("fff000", 1));
-    titleScrollView_->addSubview(viewSelected_);
-}
-
-void ZVSquareParentViewController::setupContentScrollView() {
-    const auto screen = screenSize();
-    contentScrollView_ = std::make_shared<ui::ScrollView>(
-        gfx::Rect{0, kTitleTop + kTitleHeight, screen.width, screen.height});
-    contentScrollView_->setScrollsToTop(false);
-    contentScrollView_->setBackgroundColor(colorWithHexColorString("efeff4", 1));
-    view()->addSubview(contentScrollView_);
 }
 
 void ZVSquareParentViewController::addChildViewControllers() {
@@ -115,106 +84,50 @@ void ZVSquareParentViewController::addChildViewControllers() {
     }
 }
 
-void ZVSquareParentViewController::setupTitle() {
-    const double W = screenSize().width;
-    const double n = static_cast<double>(squares_.size());
-    std::weak_ptr<ZVSquareParentViewController> weak =
-        std::static_pointer_cast<ZVSquareParentViewController>(shared_from_this());
-    for (std::size_t i = 0; i < squares_.size(); ++i) {
-        auto button = std::make_shared<ui::Button>(
-            gfx::Rect{static_cast<double>(i) * W / n, 0, W / n, kTitleHeight});
-        button->setTag(static_cast<int>(i));
-        button->setTitle(squares_[i]->title());
-        button->setTitleColor(colorWithHexColorString("999999", 1));
-        button->titleLabel()->setFont(gfx::Font::systemFont(14));
-        button->addTarget(
-            [weak](ui::Control& control) {
-                if (auto self = weak.lock()) self->chick(static_cast<ui::Button&>(control));
-            },
-            ui::ControlEvents::TouchDown);
-        buttons_.push_back(button);
-        titleScrollView_->addSubview(button);
-        if (i == 0) chick(*button);
-    }
-    titleScrollView_->setContentSize({W, 0});
-    titleScrollView_->setShowsHorizontalScrollIndicator(false);
-}
-
-double ZVSquareParentViewController::titleWidth(ui::Button& button) const {
-    return button.titleLabel()->sizeThatFits({1000, 1000}).width;
-}
-
 void ZVSquareParentViewController::chick(ui::Button& button) {
     selTitleBtn(button);
     const auto index = static_cast<std::size_t>(button.tag());
     setUpOneChildViewController(index);
-    contentScrollView_->setContentOffset({static_cast<double>(index) * screenSize().width, 0});
+    pager_->jumpToPage(index);
 }
 
 void ZVSquareParentViewController::selTitleBtn(ui::Button& button) {
-    if (auto previous = selTitleButton_.lock()) {
-        previous->setTitleColor(colorWithHexColorString("999999", 1));
-        previous->setTransform(gfx::AffineTransform::identity());
-    }
-    button.setTitleColor(colorWithHexColorString("000000", 1));
-    button.setTransform(gfx::AffineTransform::makeScale(1, 1));
-    for (const auto& b : buttons_)
-        if (b.get() == &button) selTitleButton_ = b;
-    // Page 0 at start moves no offset, so nothing else would place the bar.
-    if (button.tag() == 0) {
-        const double t = titleWidth(button) + 12;
-        auto frame = viewSelected_->frame();
-        viewSelected_->setFrame(
-            {(button.frame().size.width - t) / 2, frame.origin.y, t, frame.size.height});
-    }
+    pager_->markTitle(button);
     // Exactly the visible grid answers a status-bar tap.
-    for (const auto& square : squares_)
-        if (square->collectionView()) square->collectionView()->setScrollsToTop(false);
-    const auto index = static_cast<std::size_t>(button.tag());
-    if (index < squares_.size() && squares_[index]->collectionView())
-        squares_[index]->collectionView()->setScrollsToTop(true);
+    for (std::size_t i = 0; i < squares_.size(); ++i)
+        if (const auto& grid = squares_[i]->collectionView())
+            grid->setScrollsToTop(static_cast<long>(i) == button.tag());
 }
 
 void ZVSquareParentViewController::setUpOneChildViewController(std::size_t index) {
-    if (index >= squares_.size()) return;
-    auto page = squares_[index]->view();
-    if (page->superview()) return;
-    const auto screen = screenSize();
-    const double top = contentScrollView_->frame().origin.y;
-    page->setFrame(
-        {static_cast<double>(index) * screen.width, 0, screen.width, screen.height - top});
-    contentScrollView_->addSubview(page);
+    if (index < squares_.size()) pager_->addPage(index, *squares_[index]->view());
 }
 
-void ZVSquareParentViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
-    if (buttons_.empty()) return;
-    const double W = screenSize().width;
-    const double o = scrollView.contentOffset().x;
-    const double position = std::max(0.0, o / W);
-    const auto i = std::min(static_cast<std::size_t>(position), buttons_.size() - 1);
-    const double f = position - static_cast<double>(i);
-    auto& left = *buttons_[i];
-    left.setTransform(gfx::AffineTransform::makeScale(1, 1));
-    left.setTitleColor(gfx::Color::white(kGreyOnPage * f));
-    if (i + 1 < buttons_.size()) {
-        auto& right = *buttons_[i + 1];
-        right.setTransform(gfx::AffineTransform::makeScale(1, 1));
-        right.setTitleColor(gfx::Color::white(kGreyOnPage * (1 - f)));
-    }
-    const double t = titleWidth(left) + 12;
-    const double content = scrollView.contentSize().width;
-    const double strip = titleScrollView_->contentSize().width;
-    auto frame = viewSelected_->frame();
-    const double x = (content > 0 ? o / content * strip : 0) + (left.frame().size.width - t) / 2;
-    viewSelected_->setFrame({x, frame.origin.y, t, frame.size.height});
+void ZVSquareParentViewController::scrollViewDidScroll(ui::ScrollView&) {
+    if (pager_) pager_->followOffset();
 }
 
-void ZVSquareParentViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {
-    if (buttons_.empty()) return;
-    const double position = std::max(0.0, scrollView.contentOffset().x / screenSize().width);
-    const auto i = std::min(static_cast<std::size_t>(position), buttons_.size() - 1);
-    selTitleBtn(*buttons_[i]);
-    setUpOneChildViewController(i);
+void ZVSquareParentViewController::scrollViewDidEndDecelerating(ui::ScrollView&) {
+    if (!pager_ || pager_->buttons().empty()) return;
+    const auto page = pager_->currentPage();
+    selTitleBtn(*pager_->buttons()[page]);
+    setUpOneChildViewController(page);
+}
+
+std::shared_ptr<ui::ScrollView> ZVSquareParentViewController::titleScrollView() const {
+    return pager_ ? pager_->titleScrollView() : nullptr;
+}
+std::shared_ptr<ui::ScrollView> ZVSquareParentViewController::contentScrollView() const {
+    return pager_ ? pager_->contentScrollView() : nullptr;
+}
+std::shared_ptr<ui::View> ZVSquareParentViewController::viewSelected() const {
+    return pager_ ? pager_->viewSelected() : nullptr;
+}
+std::vector<std::shared_ptr<ui::Button>> ZVSquareParentViewController::buttons() const {
+    return pager_ ? pager_->buttons() : std::vector<std::shared_ptr<ui::Button>>{};
+}
+std::shared_ptr<ui::Button> ZVSquareParentViewController::selTitleButton() const {
+    return pager_ ? pager_->selTitleButton() : nullptr;
 }
 
 void ZVSquareParentViewController::setupBell() {
@@ -320,6 +233,11 @@ void ZVSquareParentViewController::searchPeopleAction() {
         nav->pushViewController(std::make_shared<ZVSystemNotifyViewController>(), true);
 }
 
+void ZVSquareParentViewController::rewardListAction() {
+    if (auto nav = navigationController())
+        nav->pushViewController(std::make_shared<ZVRewardViewController>(), true);
+}
+
 bool ZVSquareParentViewController::isVisible() const {
     auto v = viewIfLoaded();
     return v && v->window() != nullptr;
@@ -328,12 +246,8 @@ bool ZVSquareParentViewController::isVisible() const {
 void ZVSquareParentViewController::openChannelNotification(
     const foundation::Notification& notification) {
     if (!isVisible()) return;
-    auto post = notification.object.as<ZVPostModel>();
-    auto nav = navigationController();
-    if (!post || !post->channelId || !nav) return;
-    auto page = ZVChannelViewController::initWithChannelId(*post->channelId);
-    page->setPlaceholderPost(post);
-    nav->pushViewController(page, true);
+    if (auto nav = navigationController())
+        pushChannelPageForPost(*nav, notification.object.as<ZVPostModel>());
 }
 
 void ZVSquareParentViewController::openUserHomeNotification(
@@ -355,7 +269,7 @@ void ZVSquareParentViewController::openRewardDetailNotification(
 }
 
 void ZVSquareParentViewController::scrollToTopNotification() {
-    auto selected = selTitleButton_.lock();
+    auto selected = selTitleButton();
     if (!selected) return;
     const auto index = static_cast<std::size_t>(selected->tag());
     if (index < squares_.size() && squares_[index]->collectionView())

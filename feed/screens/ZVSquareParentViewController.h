@@ -10,6 +10,7 @@
 #include "platform/ui/ScrollView.h"
 
 class ZVSquareViewController;
+class ZVTitlePager;
 
 namespace ui {
 class Button;
@@ -27,10 +28,6 @@ class ZVSquareParentViewController : public ZVBaseViewController,
                                      public AccountManagerDelegate,
                                      public ZVMessageManagerDelegate {
   public:
-    // Title strip and pager geometry.
-    static constexpr double kTitleTop = 2;
-    static constexpr double kTitleHeight = 37.5;
-
     ZVSquareParentViewController();
     ~ZVSquareParentViewController() override;
 
@@ -50,37 +47,32 @@ class ZVSquareParentViewController : public ZVBaseViewController,
     void onLogout() override;
     void onNotifyShowCount(std::int64_t count) override;
     void searchPeopleAction();
+    // Pushes a new reward list; no control of the square is bound to it.
+    void rewardListAction();
     bool isVisible() const;
 
-    const std::shared_ptr<ui::ScrollView>& titleScrollView() const { return titleScrollView_; }
-    const std::shared_ptr<ui::ScrollView>& contentScrollView() const { return contentScrollView_; }
-    const std::shared_ptr<ui::View>& viewSelected() const { return viewSelected_; }
-    const std::vector<std::shared_ptr<ui::Button>>& buttons() const { return buttons_; }
-    std::shared_ptr<ui::Button> selTitleButton() const { return selTitleButton_.lock(); }
+    // None before the view loads.
+    std::shared_ptr<ui::ScrollView> titleScrollView() const;
+    std::shared_ptr<ui::ScrollView> contentScrollView() const;
+    std::shared_ptr<ui::View> viewSelected() const;
+    std::vector<std::shared_ptr<ui::Button>> buttons() const;
+    std::shared_ptr<ui::Button> selTitleButton() const;
     const std::vector<std::shared_ptr<ZVSquareViewController>>& squares() const { return squares_; }
     const std::shared_ptr<ui::Button>& bellButton() const { return bell_; }
     const std::shared_ptr<ui::ImageView>& logoView() const { return logo_; }
     bool isDebug() const { return isDebug_; }
 
   private:
-    void setupTitleScrollView();
-    void setupContentScrollView();
     void addChildViewControllers();
-    void setupTitle();
     void setupBell();
     void setupLogo();
     void observeNotifications();
-    double titleWidth(ui::Button& button) const;
     void openChannelNotification(const foundation::Notification& notification);
     void openUserHomeNotification(const foundation::Notification& notification);
     void openRewardDetailNotification(const foundation::Notification& notification);
     void scrollToTopNotification();
 
-    std::shared_ptr<ui::ScrollView> titleScrollView_;
-    std::shared_ptr<ui::ScrollView> contentScrollView_;
-    std::shared_ptr<ui::View> viewSelected_;
-    std::weak_ptr<ui::Button> selTitleButton_;
-    std::vector<std::shared_ptr<ui::Button>> buttons_;
+    std::unique_ptr<ZVTitlePager> pager_;
     std::vector<std::shared_ptr<ZVSquareViewController>> squares_;
     std::shared_ptr<ui::Button> bell_;
     std::shared_ptr<ui::ImageView> logo_;
