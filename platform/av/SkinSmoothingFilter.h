@@ -1,0 +1,32 @@
+#pragma once
+
+#include <atomic>
+
+#include "platform/av/PipelineFilter.h"
+
+namespace av {
+
+// Smooths flat areas (skin) and keeps edges and features sharp: a bilateral
+// filter, run across then down, whose weights fall with distance and with the
+// difference in brightness from the pixel being smoothed. The amount (0…1)
+// blends the smoothed picture over the original; 0 leaves frames unchanged.
+class SkinSmoothingFilter : public PipelineFilter {
+  public:
+    // Pixels on each side a smoothing step reaches, and the spread of its
+    // distance and brightness weights (brightness in 0…255).
+    static constexpr int kRadius = 3;
+    static constexpr double kSpatialSigma = 2.0;
+    static constexpr double kRangeSigma = 20.0;
+
+    explicit SkinSmoothingFilter(float amount = 1.0f) : amount_(amount) {}
+    float amount() const { return amount_; }
+    void setAmount(float amount);
+
+    std::shared_ptr<const gfx::PixelBuffer> filtered(
+        const std::shared_ptr<const gfx::PixelBuffer>& frame) override;
+
+  private:
+    std::atomic<float> amount_;
+};
+
+}  // namespace av
