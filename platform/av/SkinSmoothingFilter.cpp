@@ -6,85 +6,86 @@
 #include <cstdint>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "platform/av/detail/RowBands.h"
 
 namespace av {
 
 namespace {
 
-constexpr int kTaps = 2 * SkinSmoothingFilter::kRadius + 1;
+constexpr int kR = SkinSmoothingFilter::kRadius;
+constexpr int kTaps = 2 * kR + 1;
 
-// Weight of a neighbour by its distance and its brightness difference, in
-// 1/4096: the product of the two Gaussians.
-struct Weights {
-    std::array<std::array<std::uint16_t, 256>, kTaps> table{};
-    Weights() {
+// Distance weights of the taps.
+const std::array<float, kTaps>& spatial() {
+    static const auto w = [] {
+        std::array<float, kTaps> out{};
         for (int k = 0; k < kTaps; ++k) {
-            const double d = k - SkinSmoothingFilter::kRadius;
-            const double spatial = std::exp(
+            const double d = k - kR;
+            out[size_t(k)] = float(std::exp(
                 -d * d /
-                (2 * SkinSmoothingFilter::kSpatialSigma * SkinSmoothingFilter::kSpatialSigma));
-            for (int diff = 0; diff < 256; ++diff) {
-                const double range = std::exp(
-                    -double(diff) * diff /
-                    (2 * SkinSmoothingFilter::kRangeSigma * SkinSmoothingFilter::kRangeSigma));
-                table[size_t(k)][size_t(diff)] = std::uint16_t(std::lround(4096 * spatial * range));
-            }
+                (2 * SkinSmoothingFilter::kSpatialSigma * SkinSmoothingFilter::kSpatialSigma)));
         }
-    }
-};
-
-const Weights& weights() {
-    static const Weights w;
+        return out;
+    }();
     return w;
 }
 
-inline int luma(std::uint32_t p) {
-    return int(((p >> 16 & 0xFF) * 77 + (p >> 8 & 0xFF) * 150 + (p & 0xFF) * 29) >> 8);
+// The brightness weight is (1 - d²/(3σ²))² cut at zero: the Gaussian's shape
+// near the middle, exactly zero across an edge, and cheap on whole vectors.
+constexpr float kRangeScale =
+    float(1.0 / (3 * SkinSmoothingFilter::kRangeSigma * SkinSmoothingFilter::kRangeSigma));
+
+// Float planes of a picture (or of one padded row).
+struct Planes {
+    std::vector<float> r, g, b, y;
+    void resize(size_t n) { r.resize(n), g.resize(n), b.resize(n), y.resize(n); }
+};
+
+struct Sums {
+    std::vector<float> w, r, g, b;
+    explicit Sums(size_t n) : w(n), r(n), g(n), b(n) {}
+    void clear() {
+        std::fill(w.begin(), w.end(), 0.0f), std::fill(r.begin(), r.end(), 0.0f);
+        std::fill(g.begin(), g.end(), 0.0f), std::fill(b.begin(), b.end(), 0.0f);
+    }
+};
+
+// Adds one tap: neighbours (yn, rn, gn, bn) weighed against the centres yc.
+void addTap(const float* yc, const float* yn, const float* rn, const float* gn, const float* bn,
+            float s, int n, Sums& sums) {
+    float* w = sums.w.data();
+    float* r = sums.r.data();
+    float* g = sums.g.data();
+    float* b = sums.b.data();
+    int x = 0;
+#ifdef __SSE2__
+    const __m128 one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps();
+    const __m128 scale = _mm_set1_ps(kRangeScale), weight = _mm_set1_ps(s);
+    for (; x + 4 <= n; x += 4) {
+        const __m128 d = _mm_sub_ps(_mm_loadu_ps(yn + x), _mm_loadu_ps(yc + x));
+        const __m128 t = _mm_max_ps(zero, _mm_sub_ps(one, _mm_mul_ps(_mm_mul_ps(d, d), scale)));
+        const __m128 k = _mm_mul_ps(weight, _mm_mul_ps(t, t));
+        _mm_storeu_ps(w + x, _mm_add_ps(_mm_loadu_ps(w + x), k));
+        _mm_storeu_ps(r + x, _mm_add_ps(_mm_loadu_ps(r + x), _mm_mul_ps(k, _mm_loadu_ps(rn + x))));
+        _mm_storeu_ps(g + x, _mm_add_ps(_mm_loadu_ps(g + x), _mm_mul_ps(k, _mm_loadu_ps(gn + x))));
+        _mm_storeu_ps(b + x, _mm_add_ps(_mm_loadu_ps(b + x), _mm_mul_ps(k, _mm_loadu_ps(bn + x))));
+    }
+#endif
+    for (; x < n; ++x) {
+        const float d = yn[x] - yc[x];
+        const float t = std::max(0.0f, 1.0f - d * d * kRangeScale);
+        const float k = s * t * t;
+        w[x] += k, r[x] += k * rn[x], g[x] += k * gn[x], b[x] += k * bn[x];
+    }
 }
 
-// Sums the weighted neighbours of one pixel; `at(j)` gives the index of
-// neighbour j (-r…r, already cut to the picture) in `in` and `y`.
-template <typename At>
-inline std::uint32_t smoothPixel(const std::uint32_t* in, const std::uint8_t* y, int centre, int lo,
-                                 int hi, At at) {
-    const auto& table = weights().table;
-    constexpr int r = SkinSmoothingFilter::kRadius;
-    std::uint32_t sr = 0, sg = 0, sb = 0, sw = 0;
-    for (int j = lo; j <= hi; ++j) {
-        const long i = at(j);
-        const std::uint32_t w = table[size_t(j + r)][size_t(std::abs(y[i] - centre))];
-        const std::uint32_t p = in[i];
-        sr += w * (p >> 16 & 0xFF);
-        sg += w * (p >> 8 & 0xFF);
-        sb += w * (p & 0xFF);
-        sw += w;
-    }
-    const std::uint32_t half = sw / 2;
-    return 0xFF000000u | ((sr + half) / sw) << 16 | ((sg + half) / sw) << 8 | ((sb + half) / sw);
-}
-
-// The brightness of the original guides both passes, so edges found once stay put.
-void smoothAcross(const std::uint32_t* in, const std::uint8_t* y, std::uint32_t* out, int w,
-                  int row) {
-    constexpr int r = SkinSmoothingFilter::kRadius;
-    const long base = long(row) * w;
-    for (int x = 0; x < w; ++x) {
-        out[base + x] = smoothPixel(in, y, y[base + x], std::max(-r, -x), std::min(r, w - 1 - x),
-                                    [&](int j) { return base + x + j; });
-    }
-}
-
-// Down the columns, a row at a time so the reads run along rows.
-void smoothDown(const std::uint32_t* in, const std::uint8_t* y, std::uint32_t* out, int w, int h,
-                int row) {
-    constexpr int r = SkinSmoothingFilter::kRadius;
-    const int lo = std::max(-r, -row), hi = std::min(r, h - 1 - row);
-    const long base = long(row) * w;
-    for (int x = 0; x < w; ++x) {
-        out[base + x] =
-            smoothPixel(in, y, y[base + x], lo, hi, [&](int j) { return base + long(j) * w + x; });
-    }
+float luma(std::uint32_t p) {
+    return 0.299f * float(p >> 16 & 0xFF) + 0.587f * float(p >> 8 & 0xFF) +
+           0.114f * float(p & 0xFF);
 }
 
 }  // namespace
@@ -99,31 +100,62 @@ std::shared_ptr<const gfx::PixelBuffer> SkinSmoothingFilter::filtered(
     if (amount <= 0 || !frame || frame->width < 2 || frame->height < 2) return frame;
     const int w = frame->width, h = frame->height;
     const std::uint32_t* in = frame->pixels.data();
-    std::vector<std::uint8_t> y(size_t(w) * h);
-    std::vector<std::uint32_t> across(size_t(w) * h);
+    const auto& s = spatial();
+    // The original's brightness guides both passes, so edges found once stay put.
+    Planes across;
+    across.resize(size_t(w) * h);
+    detail::forEachRowBand(h, [&](int begin, int end) {
+        Planes row;  // one row, its ends repeated kR times
+        row.resize(size_t(w) + 2 * kR);
+        Sums sums{size_t(w)};
+        for (int yy = begin; yy < end; ++yy) {
+            const std::uint32_t* src = in + long(yy) * w;
+            for (int x = -kR; x < w + kR; ++x) {
+                const std::uint32_t p = src[std::clamp(x, 0, w - 1)];
+                const size_t i = size_t(x + kR);
+                row.r[i] = float(p >> 16 & 0xFF), row.g[i] = float(p >> 8 & 0xFF);
+                row.b[i] = float(p & 0xFF), row.y[i] = luma(p);
+            }
+            sums.clear();
+            for (int k = 0; k < kTaps; ++k)
+                addTap(row.y.data() + kR, row.y.data() + k, row.r.data() + k, row.g.data() + k,
+                       row.b.data() + k, s[size_t(k)], w, sums);
+            const size_t base = size_t(yy) * w;
+            for (int x = 0; x < w; ++x) {
+                const float inv = 1.0f / sums.w[size_t(x)];
+                across.r[base + size_t(x)] = sums.r[size_t(x)] * inv;
+                across.g[base + size_t(x)] = sums.g[size_t(x)] * inv;
+                across.b[base + size_t(x)] = sums.b[size_t(x)] * inv;
+                across.y[base + size_t(x)] = row.y[size_t(x) + kR];
+            }
+        }
+    });
     auto out = std::make_shared<gfx::PixelBuffer>(w, h);
     detail::forEachRowBand(h, [&](int begin, int end) {
-        for (long i = long(begin) * w; i < long(end) * w; ++i)
-            y[size_t(i)] = std::uint8_t(luma(in[i]));
-        for (int row = begin; row < end; ++row) smoothAcross(in, y.data(), across.data(), w, row);
-    });
-    detail::forEachRowBand(h, [&](int begin, int end) {
-        for (int row = begin; row < end; ++row)
-            smoothDown(across.data(), y.data(), out->pixels.data(), w, h, row);
-    });
-    const int mix = int(std::lround(amount * 256));
-    if (mix < 256) {
-        detail::forEachRowBand(h, [&](int begin, int end) {
-            for (long i = long(begin) * w; i < long(end) * w; ++i) {
-                const std::uint32_t a = in[i], b = out->pixels[size_t(i)];
-                auto blend = [&](int shift) {
-                    const int ca = int(a >> shift & 0xFF), cb = int(b >> shift & 0xFF);
-                    return std::uint32_t(ca + (((cb - ca) * mix + 128) >> 8)) << shift;
-                };
-                out->pixels[size_t(i)] = 0xFF000000u | blend(16) | blend(8) | blend(0);
+        Sums sums{size_t(w)};
+        for (int yy = begin; yy < end; ++yy) {
+            sums.clear();
+            const float* yc = across.y.data() + size_t(yy) * w;
+            for (int k = 0; k < kTaps; ++k) {
+                const size_t at = size_t(std::clamp(yy + k - kR, 0, h - 1)) * w;
+                addTap(yc, across.y.data() + at, across.r.data() + at, across.g.data() + at,
+                       across.b.data() + at, s[size_t(k)], w, sums);
             }
-        });
-    }
+            const std::uint32_t* src = in + long(yy) * w;
+            std::uint32_t* dst = out->pixels.data() + long(yy) * w;
+            for (int x = 0; x < w; ++x) {
+                const float inv = 1.0f / sums.w[size_t(x)];
+                const std::uint32_t p = src[x];
+                auto mix = [&](float smoothed, int shift) {
+                    const float original = float(p >> shift & 0xFF);
+                    const float v = original + (smoothed * inv - original) * amount;
+                    return std::uint32_t(std::clamp(int(v + 0.5f), 0, 255)) << shift;
+                };
+                dst[x] = 0xFF000000u | mix(sums.r[size_t(x)], 16) | mix(sums.g[size_t(x)], 8) |
+                         mix(sums.b[size_t(x)], 0);
+            }
+        }
+    });
     return out;
 }
 

@@ -8,8 +8,9 @@ namespace av {
 
 // Smooths flat areas (skin) and keeps edges and features sharp: a bilateral
 // filter, run across then down, whose weights fall with distance and with the
-// difference in brightness from the pixel being smoothed. The amount (0…1)
-// blends the smoothed picture over the original; 0 leaves frames unchanged.
+// difference in brightness from the pixel being smoothed (none across a step
+// of more than √3 range sigmas). The amount (0…1) blends the smoothed picture
+// over the original; 0 leaves frames unchanged.
 class SkinSmoothingFilter : public PipelineFilter {
   public:
     // Pixels on each side a smoothing step reaches, and the spread of its

@@ -222,6 +222,12 @@ class FileCamera final : public PacedCamera {
         const double t = length > 0 ? std::fmod(seconds, length) : 0;
         auto image = frames_->frameAt(MediaTime::fromSeconds(t, 600));
         if (!image) return;
+        if (image->pixelWidth() == p.width && image->pixelHeight() == p.height &&
+            image->orientation() == gfx::ImageOrientation::Up) {
+            p.pixels = image->pixels().pixels;  // already the frame's size
+            for (auto& px : p.pixels) px |= 0xFF000000u;
+            return;
+        }
         // Fills the frame, the overflow cut off evenly.
         const gfx::Size s = image->size();
         const double scale = std::max(p.width / s.width, p.height / s.height);

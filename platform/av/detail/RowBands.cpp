@@ -1,5 +1,7 @@
 #include "platform/av/detail/RowBands.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -10,11 +12,20 @@
 namespace av::detail {
 
 namespace {
+
 constexpr int kMinRowsPerBand = 32;
+
+// The cores this process may run on (fewer than the machine's under taskset).
+int usableCores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return int(std::max(1u, std::thread::hardware_concurrency()));
 }
 
+}  // namespace
+
 void forEachRowBand(int rows, const std::function<void(int, int)>& work) {
-    static const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    static const int cores = usableCores();
     const int bands = std::clamp(rows / kMinRowsPerBand, 1, cores);
     if (bands == 1) {
         work(0, rows);
