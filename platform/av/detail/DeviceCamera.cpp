@@ -6,6 +6,7 @@ extern "C" {
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -73,10 +74,14 @@ class DeviceCamera final : public CameraSource {
     ~DeviceCamera() override { stop(); }
 
     gfx::Size frameSize(gfx::Size max) const override {
+        // Known sizes are kept: a running camera cannot be opened a second time.
+        std::lock_guard lock(sizesMutex_);
+        const auto key = std::pair{int(max.width), int(max.height)};
+        if (auto it = sizes_.find(key); it != sizes_.end()) return it->second;
         Opened o = openDevice(node_, max, nullptr);
         if (!o.input) return max;
         const auto* par = o.input->streams[o.stream]->codecpar;
-        return fitted(par->width, par->height, max);
+        return sizes_[key] = fitted(par->width, par->height, max);
     }
     bool canOpen(foundation::Error* error) const override {
         return openDevice(node_, {640, 480}, error).input != nullptr;
@@ -128,6 +133,8 @@ class DeviceCamera final : public CameraSource {
     }
 
     const std::string node_;
+    mutable std::mutex sizesMutex_;
+    mutable std::map<std::pair<int, int>, gfx::Size> sizes_;
     std::atomic<bool> stopping_{false};
     std::thread worker_;
 };
@@ -146,12 +153,20 @@ std::vector<std::string> workingDeviceNodes() {
         if (name.rfind("video", 0) == 0) nodes.push_back(entry.path().string());
     }
     std::sort(nodes.begin(), nodes.end());
+    // A node is tried once: a camera in use cannot be opened again to check it.
+    static std::mutex mutex;
+    static std::map<std::string, bool> works;
+    std::lock_guard lock(mutex);
     std::vector<std::string> working;
     for (const auto& node : nodes) {
-        Opened o = openDevice(node, {640, 480}, nullptr);
-        if (!o.input) continue;
-        PacketPtr packet = makePacket();
-        if (av_read_frame(o.input.get(), packet.get()) >= 0) working.push_back(node);
+        auto known = works.find(node);
+        if (known == works.end()) {
+            Opened o = openDevice(node, {640, 480}, nullptr);
+            PacketPtr packet = makePacket();
+            known = works.emplace(node, o.input && av_read_frame(o.input.get(), packet.get()) >= 0)
+                        .first;
+        }
+        if (known->second) working.push_back(node);
     }
     return working;
 }
