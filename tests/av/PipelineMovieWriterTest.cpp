@@ -77,7 +77,8 @@ TEST_F(PipelineMovieWriterTest, RecordsTheFilteredCameraAsTheRecordScreenAsks) {
     writer->startRecording();
     ASSERT_TRUE(camera->startCameraCapture());
     time.advance(3.0);
-    ASSERT_TRUE(time.waitFor([&] { return counter->frames == 90; }, 60));
+    // Generous: under a thread checker each frame costs many times more.
+    ASSERT_TRUE(time.waitFor([&] { return counter->frames == 90; }, 600));
     camera->stopCameraCapture();
     colour->removeTarget(writer);  // ends the movie
     ASSERT_TRUE(time.waitFor([&] { return outcome->ended(); }, 60));
