@@ -90,6 +90,15 @@ float luma(std::uint32_t p) {
 
 }  // namespace
 
+struct SkinSmoothingFilter::Scratch {
+    Planes across;
+};
+
+SkinSmoothingFilter::SkinSmoothingFilter(float amount)
+    : amount_(std::clamp(amount, 0.0f, 1.0f)), scratch_(std::make_unique<Scratch>()) {}
+
+SkinSmoothingFilter::~SkinSmoothingFilter() = default;
+
 void SkinSmoothingFilter::setAmount(float amount) {
     amount_ = std::clamp(amount, 0.0f, 1.0f);
 }
@@ -102,8 +111,9 @@ std::shared_ptr<const gfx::PixelBuffer> SkinSmoothingFilter::filtered(
     const std::uint32_t* in = frame->pixels.data();
     const auto& s = spatial();
     // The original's brightness guides both passes, so edges found once stay put.
-    Planes across;
-    across.resize(size_t(w) * h);
+    std::lock_guard scratchLock(scratchMutex_);
+    Planes& across = scratch_->across;
+    across.resize(size_t(w) * h);  // every value is written before it is read
     detail::forEachRowBand(h, [&](int begin, int end) {
         Planes row;  // one row, its ends repeated kR times
         row.resize(size_t(w) + 2 * kR);

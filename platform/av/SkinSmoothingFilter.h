@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
+#include <mutex>
 
 #include "platform/av/PipelineFilter.h"
 
@@ -19,7 +21,8 @@ class SkinSmoothingFilter : public PipelineFilter {
     static constexpr double kSpatialSigma = 2.0;
     static constexpr double kRangeSigma = 20.0;
 
-    explicit SkinSmoothingFilter(float amount = 1.0f) : amount_(amount) {}
+    explicit SkinSmoothingFilter(float amount = 1.0f);
+    ~SkinSmoothingFilter() override;
     float amount() const { return amount_; }
     void setAmount(float amount);
 
@@ -27,7 +30,12 @@ class SkinSmoothingFilter : public PipelineFilter {
         const std::shared_ptr<const gfx::PixelBuffer>& frame) override;
 
   private:
+    struct Scratch;
     std::atomic<float> amount_;
+    // The first pass's planes, kept from frame to frame: fresh memory costs
+    // more than the smoothing.
+    std::mutex scratchMutex_;
+    std::unique_ptr<Scratch> scratch_;
 };
 
 }  // namespace av
