@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev libpango1.0-dev librsvg2-dev fonts-noto-cjk fonts-dejavu-core
   libsdl2-dev libjpeg-dev libpng-dev
-  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
+  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev libavdevice-dev
   libsoundtouch-dev libmp3lame-dev libopencore-amrnb-dev
   libpocketsphinx-dev pocketsphinx-en-us
   espeak-ng

@@ -8,14 +8,12 @@
 #include <thread>
 
 #include "platform/av/AudioSession.h"
-#include "platform/av/detail/AudioDecoder.h"
 #include "platform/av/detail/AudioFileWriter.h"
 #include "platform/av/detail/Levels.h"
-#include "platform/av/detail/SdlAudio.h"
+#include "platform/av/detail/Microphone.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Settings.h"
 
 namespace av {
 
@@ -33,8 +31,7 @@ struct AudioRecorder::Core {
     std::unique_ptr<AudioFileWriter> writer;
     // Where the writer writes; the recorder's path once whole (empty: the path itself).
     std::filesystem::path writing;
-    std::unique_ptr<AudioDecoder> file;
-    std::unique_ptr<SdlDevice> device;
+    Microphone microphone;
     Input input = Input::None;
     int rate = 0;
     int channels = 0;
@@ -89,12 +86,8 @@ void AudioRecorder::Core::run() {
             }
         }
         if (input != Input::Device) {
-            chunk.assign(size_t(n) * channels, 0.0f);
-            if (file) {
-                long got = file->read(chunk.data(), long(n), &err);
-                // An input that ends, or breaks, goes on as silence.
-                if (got < n) file.reset();
-            }
+            chunk.resize(size_t(n) * channels);
+            microphone.readPaced(chunk.data(), long(n));
         }
         // Meters show the last 10 ms, as a level meter would.
         const long window = std::min<long>(long(n), std::max(1, rate / 100));
@@ -158,21 +151,13 @@ bool AudioRecorder::prepareToRecord() {
         AudioFileWriter::open(target, type_, settings_, core->rate, core->channels, &err);
     if (!core->writer) return false;
 
-    const std::string inputFile = foundation::Settings::shared().string("audio_input", "");
-    if (AudioSession::shared().recordPermission() == AudioSession::RecordPermission::Denied) {
-        core->input = Input::Silence;  // as the platform records when refused
-    } else if (!inputFile.empty()) {
-        core->file = AudioDecoder::open(inputFile, core->rate, core->channels, &err);
-        core->input = core->file ? Input::File : Input::Silence;
-    } else if (!clockDrivesAudio()) {
-        Core* c = core.get();
-        core->device =
-            SdlDevice::openCapture(core->rate, core->channels,
-                                   [c](const float* in, int frames) { c->capture(in, frames); });
-        core->input = core->device ? Input::Device : Input::Silence;
-    } else {
-        core->input = Input::Silence;
-    }
+    Core* c = core.get();
+    Microphone mic = Microphone::choose(
+        core->rate, core->channels, [c](const float* in, int frames) { c->capture(in, frames); });
+    core->input = mic.kind == Microphone::Kind::File     ? Input::File
+                  : mic.kind == Microphone::Kind::Device ? Input::Device
+                                                         : Input::Silence;
+    core->microphone = std::move(mic);
 
     std::weak_ptr<AudioRecorder> weak = weak_from_this();
     core->onError = [weak](const foundation::Error& e) {
@@ -180,7 +165,6 @@ bool AudioRecorder::prepareToRecord() {
             if (auto self = weak.lock()) self->onEncodeError(e);
         });
     };
-    Core* c = core.get();
     core->worker = std::thread([c] { c->run(); });
     core_ = std::move(core);
     return true;
@@ -197,8 +181,8 @@ bool AudioRecorder::record() {
     }
     recording_ = true;
     runStart_ = nowSeconds();
-    if (core_->device) {
-        core_->device->setPaused(false);
+    if (core_->microphone.device) {
+        core_->microphone.device->setPaused(false);
     } else {
         std::weak_ptr<AudioRecorder> weak = weak_from_this();
         pacer_ = foundation::Timer::scheduled(0.01, true, [weak](foundation::Timer&) {
@@ -225,8 +209,8 @@ void AudioRecorder::stopPacer() {
 
 void AudioRecorder::pause() {
     if (!recording_) return;
-    if (core_->device) {
-        core_->device->setPaused(true);
+    if (core_->microphone.device) {
+        core_->microphone.device->setPaused(true);
         std::lock_guard lock(core_->mutex);
         core_->capturing = false;
         recorded_ = double(core_->captured) / core_->rate;
@@ -250,7 +234,7 @@ void AudioRecorder::finishCore(bool report) {
         core_->stopping = true;
         core_->capturing = false;
     }
-    core_->device.reset();  // waits for a running capture callback
+    core_->microphone.device.reset();  // waits for a running capture callback
     core_->wake.notify_all();
     if (core_->worker.joinable()) core_->worker.join();
     bool ok = core_->ok;
@@ -290,7 +274,7 @@ bool AudioRecorder::deleteRecording() {
 
 double AudioRecorder::currentTime() const {
     if (!core_) return 0;
-    if (core_->device) {
+    if (core_->microphone.device) {
         std::lock_guard lock(core_->mutex);
         return double(core_->captured) / core_->rate;
     }

@@ -26,19 +26,22 @@ bool PlayerLayer::isReadyForDisplay() const {
     return frameSource() != nullptr;
 }
 
-gfx::Rect PlayerLayer::videoRect() const {
-    auto source = frameSource();
-    const gfx::Size size = source ? source->presentationSize() : gfx::Size{};
-    if (size.width <= 0 || size.height <= 0 || bounds().isEmpty()) return {};
-    switch (gravity_) {
+gfx::Rect videoGravityRect(VideoGravity gravity, gfx::Size size, const gfx::Rect& bounds) {
+    if (size.width <= 0 || size.height <= 0 || bounds.isEmpty()) return {};
+    switch (gravity) {
         case VideoGravity::ResizeAspect:
-            return contentRect(ContentMode::ScaleAspectFit, size, bounds());
+            return contentRect(ContentMode::ScaleAspectFit, size, bounds);
         case VideoGravity::ResizeAspectFill:
-            return contentRect(ContentMode::ScaleAspectFill, size, bounds());
+            return contentRect(ContentMode::ScaleAspectFill, size, bounds);
         case VideoGravity::Resize:
             break;
     }
-    return bounds();
+    return bounds;
+}
+
+gfx::Rect PlayerLayer::videoRect() const {
+    auto source = frameSource();
+    return videoGravityRect(gravity_, source ? source->presentationSize() : gfx::Size{}, bounds());
 }
 
 void PlayerLayer::drawContent(gfx::Context& c, const ContentDrawing& drawing) const {

@@ -14,6 +14,10 @@ enum class VideoGravity {
     Resize,            // stretched to the bounds
 };
 
+// Where a picture of a size lies in bounds under a gravity; empty for an
+// empty size or bounds.
+gfx::Rect videoGravityRect(VideoGravity gravity, gfx::Size picture, const gfx::Rect& bounds);
+
 // Shows the pictures of a player's current item: the frame at the player's
 // time, upright, placed by the gravity and cut to the bounds. Several layers
 // may show one player (inline and full screen); they share the item's frame

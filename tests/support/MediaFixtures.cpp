@@ -364,4 +364,55 @@ double pictureDifference(const gfx::Image& a, const gfx::Image& b, const gfx::Re
     return n ? sum / n : 1;
 }
 
+MovieProbe probeMovie(const fs::path& path) {
+    MovieProbe probe;
+    {
+        std::ifstream in(path, std::ios::binary);
+        char head[12] = {};
+        if (in.read(head, 12) && std::memcmp(head + 4, "ftyp", 4) == 0)
+            probe.brand.assign(head + 8, 4);
+    }
+    AVFormatContext* ctx = nullptr;
+    if (avformat_open_input(&ctx, path.c_str(), nullptr, nullptr) < 0) return probe;
+    if (avformat_find_stream_info(ctx, nullptr) < 0) {
+        avformat_close_input(&ctx);
+        return probe;
+    }
+    probe.opened = true;
+    probe.duration = ctx->duration > 0 ? double(ctx->duration) / AV_TIME_BASE : 0;
+    const int video = av_find_best_stream(ctx, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const int audio = av_find_best_stream(ctx, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (audio >= 0) probe.audioCodec = avcodec_get_name(ctx->streams[audio]->codecpar->codec_id);
+    if (video >= 0) {
+        const AVCodecParameters* p = ctx->streams[video]->codecpar;
+        probe.videoCodec = avcodec_get_name(p->codec_id);
+        probe.width = p->width;
+        probe.height = p->height;
+        probe.profile = p->profile;
+        probe.level = p->level;
+        AVPacket* packet = av_packet_alloc();
+        long long bytes = 0;
+        int sinceKey = 0;
+        bool seenKey = false;
+        while (av_read_frame(ctx, packet) >= 0) {
+            if (packet->stream_index == video) {
+                ++probe.frames;
+                bytes += packet->size;
+                if (packet->flags & AV_PKT_FLAG_KEY) {
+                    if (seenKey) probe.maxKeyFrameGap = std::max(probe.maxKeyFrameGap, sinceKey);
+                    seenKey = true;
+                    sinceKey = 0;
+                }
+                ++sinceKey;
+            }
+            av_packet_unref(packet);
+        }
+        probe.maxKeyFrameGap = std::max(probe.maxKeyFrameGap, sinceKey);
+        av_packet_free(&packet);
+        if (probe.duration > 0) probe.videoBitRate = double(bytes) * 8 / probe.duration;
+    }
+    avformat_close_input(&ctx);
+    return probe;
+}
+
 }  // namespace zvtest

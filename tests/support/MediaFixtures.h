@@ -80,4 +80,21 @@ double pictureDifference(const gfx::Image& a, const gfx::Image& b, const gfx::Re
 // A small JPEG of a solid orange, encoded by the graphics layer.
 std::filesystem::path makeJpeg(const std::filesystem::path& path, int width = 64, int height = 48);
 
+// What a movie file holds, read with FFmpeg's libraries.
+struct MovieProbe {
+    bool opened = false;
+    std::string brand;  // the file-type box's major brand: "qt  " for QuickTime
+    double duration = 0;
+    // The first video stream.
+    std::string videoCodec;
+    int width = 0, height = 0;
+    int profile = -1, level = -1;  // FFmpeg's numbers: H.264 Main is 77, level 3.1 is 31
+    int frames = 0;
+    int maxKeyFrameGap = 0;   // the most frames from one key frame to the next (or the end)
+    double videoBitRate = 0;  // bits per second of the video packets
+    // The first audio stream; empty when there is none.
+    std::string audioCodec;
+};
+MovieProbe probeMovie(const std::filesystem::path& path);
+
 }  // namespace zvtest

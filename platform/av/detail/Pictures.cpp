@@ -1,5 +1,6 @@
 #include "platform/av/detail/Pictures.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace av::detail {
@@ -60,27 +61,50 @@ Picture rotatePicture(const Picture& in, int degrees) {
     out.width = quarter ? in.height : in.width;
     out.height = quarter ? in.width : in.height;
     out.pixels.resize(in.pixels.size());
-    for (int y = 0; y < in.height; ++y) {
-        for (int x = 0; x < in.width; ++x) {
-            int nx, ny;
-            switch (degrees) {
-                case 90:
-                    nx = in.height - 1 - y;
-                    ny = x;
-                    break;
-                case 180:
-                    nx = in.width - 1 - x;
-                    ny = in.height - 1 - y;
-                    break;
-                default:
-                    nx = y;
-                    ny = in.width - 1 - x;
-                    break;  // 270
+    turnPixels(in.pixels.data(), in.width, in.height, degrees, false, out.pixels.data());
+    return out;
+}
+
+void turnPixels(const std::uint32_t* in, int w, int h, int degrees, bool mirror,
+                std::uint32_t* out) {
+    degrees = ((degrees % 360) + 360) % 360;
+    const bool quarter = degrees == 90 || degrees == 270;
+    const int ow = quarter ? h : w, oh = quarter ? w : h;
+    // Where input (0, 0) lands and how a step in x and in y moves in the output.
+    long origin = 0, dx = 1, dy = ow;
+    switch (degrees) {
+        case 90:  // (x, y) -> (h - 1 - y, x)
+            origin = h - 1, dx = ow, dy = -1;
+            break;
+        case 180:  // (x, y) -> (w - 1 - x, h - 1 - y)
+            origin = long(oh - 1) * ow + (ow - 1), dx = -1, dy = -ow;
+            break;
+        case 270:  // (x, y) -> (y, w - 1 - x)
+            origin = long(oh - 1) * ow, dx = -ow, dy = 1;
+            break;
+        default:
+            break;
+    }
+    if (mirror) {
+        // Output column c becomes ow - 1 - c.
+        const long col0 = origin % ow;
+        origin = origin - col0 + (ow - 1 - col0);
+        if (dx == 1 || dx == -1) dx = -dx;
+        if (dy == 1 || dy == -1) dy = -dy;
+    }
+    // Square tiles keep both the reads and the writes in cache.
+    constexpr int kTile = 32;
+    for (int ty = 0; ty < h; ty += kTile) {
+        const int yEnd = std::min(h, ty + kTile);
+        for (int tx = 0; tx < w; tx += kTile) {
+            const int xEnd = std::min(w, tx + kTile);
+            for (int y = ty; y < yEnd; ++y) {
+                const std::uint32_t* row = in + size_t(y) * w;
+                long o = origin + long(y) * dy + long(tx) * dx;
+                for (int x = tx; x < xEnd; ++x, o += dx) out[o] = row[x];
             }
-            out.pixels[size_t(ny) * out.width + nx] = in.pixels[size_t(y) * in.width + x];
         }
     }
-    return out;
 }
 
 }  // namespace av::detail

@@ -29,4 +29,9 @@ bool pixelsToFrame(const std::uint8_t* pixels, int strideBytes, int width, int h
 // Turned clockwise by a quarter-turn multiple.
 Picture rotatePicture(const Picture& in, int clockwiseDegrees);
 
+// width × height pixels turned clockwise by a quarter-turn multiple, then
+// mirrored left-right when asked, into `out` (the turned size, packed rows).
+void turnPixels(const std::uint32_t* in, int width, int height, int clockwiseDegrees, bool mirror,
+                std::uint32_t* out);
+
 }  // namespace av::detail
