@@ -59,11 +59,17 @@ void ZVBlessListViewController::viewDidLoad() {
 
 void ZVBlessListViewController::loadMoreData() {
     std::weak_ptr<ZVBlessListViewController> weak = self();
+    const auto uid = AccountManager::sharedAccountManager().currentUserid();
     StoryRequestOperator::getPublishedBlessingsListForUid(
-        AccountManager::sharedAccountManager().currentUserid(), kPageSize, context_,
-        [weak](std::vector<std::shared_ptr<StoryCoverInfoServerModle>> list,
-               std::optional<std::string> context, bool hasMore) {
-            if (auto screen = weak.lock())
+        uid, kPageSize, context_,
+        [weak, uid](std::vector<std::shared_ptr<StoryCoverInfoServerModle>> list,
+                    std::optional<std::string> context, bool hasMore) {
+            auto screen = weak.lock();
+            if (!screen) return;
+            // Another user's events never join this list.
+            if (AccountManager::sharedAccountManager().currentUserid() != uid)
+                screen->pageFailed();
+            else
                 screen->pageLoaded(std::move(list), std::move(context), hasMore);
         },
         [weak](const foundation::Error&) {

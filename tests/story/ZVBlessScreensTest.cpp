@@ -149,6 +149,23 @@ TEST_F(ZVBlessScreensTest, PagesFollowTheReturnedContextAndAFailedPageKeepsTheLi
     EXPECT_FALSE(window->presentedViewController());
 }
 
+TEST_F(ZVBlessScreensTest, APageAnsweredAfterAnotherUserSignedInIsDropped) {
+    zvtest::FixtureReply stalled =
+        zvtest::FixtureReply::json(storytest::okReply(page({event(1, 6)}, "c2", true)));
+    stalled.stall = true;
+    server.on("POST", "/event/publishedBlessings", stalled);
+    auto& screen = present();
+    signIn(43, "tok-43");
+    server.releaseStalled();
+    // The overlay fades out on the manual clock once the answer is applied.
+    ASSERT_TRUE(waitFor([&] {
+        window->advance(0.1);
+        return !ui::ProgressHUD::HUDForView(screen.tableView());
+    }));
+    EXPECT_EQ(rows(), 0);
+    EXPECT_FALSE(screen.context());
+}
+
 TEST_F(ZVBlessScreensTest, RowsShowTheTypesIconTextAndTime) {
     struct Case {
         json event;
