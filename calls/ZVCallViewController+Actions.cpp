@@ -160,8 +160,10 @@ void ZVCallViewController::giftAction() {
     panel->setGiftSendView(giftSendView_);
 }
 
-void ZVCallViewController::closeGiftView() {
-    if (auto panel = giftView_.lock()) panel->closeAction();
+void ZVCallViewController::closeGiftView(ui::GestureRecognizer& tap) {
+    auto panel = giftView_.lock();
+    if (!panel || panel->frame().contains(tap.locationInView(view().get()))) return;
+    panel->closeAction();
 }
 
 void ZVCallViewController::showPurchaseViewController() {

@@ -30,6 +30,7 @@ class Player;
 }
 namespace ui {
 class Button;
+class GestureRecognizer;
 class ImageView;
 class Label;
 class PlayerLayer;
@@ -179,7 +180,8 @@ class ZVCallViewController : public ZVBaseViewController,
     void followAction();
     void homePageAction();
     void giftAction();
-    void closeGiftView();
+    // A tap on the screen closes the gift panel; one on the panel is the panel's.
+    void closeGiftView(ui::GestureRecognizer& tap);
     void showPurchaseViewController();
     void shareAction();
     void didClickOnShareButton(long shareType) override;

@@ -336,6 +336,10 @@ TEST_F(ZVCallViewControllerActionsTest, GiftPanelRisesClosesOnATapAndOffersRecha
     window.advance(0.3);
     EXPECT_EQ(panel->frame(), (gfx::Rect{0, bounds.height() - ZVGiftView::height(), bounds.width(),
                                          ZVGiftView::height()}));
+    // A tap on the panel is its own; one on the screen closes it.
+    ASSERT_TRUE(window.tapAt({5, panel->frame().y() + 5}));
+    window.advance(0.5);
+    EXPECT_TRUE(panel->superview());
     ASSERT_TRUE(window.tapAt({bounds.width() / 2, 100}));
     window.advance(0.5);
     EXPECT_FALSE(panel->superview());
