@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "calls/ZVCallFace.h"
 #include "calls/ZVCallViewController.h"
 #include "messaging/ZVMessage.h"
 #include "platform/av/AudioSession.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/PlayerLayer.h"
 #include "platform/ui/View.h"
+#include "ui/ZVLikeUnit.h"
 
 ZVCallViewController::~ZVCallViewController() {
     ui::Device::current().setProximityMonitoringEnabled(false);
@@ -179,15 +181,7 @@ void ZVCallViewController::setProximityMonitoring(bool on) {
 }
 
 void ZVCallViewController::sensorStateChange() {
-    auto& session = av::AudioSession::shared();
-    // A failed change leaves the route as it was.
-    if (ui::Device::current().proximityState()) {
-        std::clog << "Device is close to user\n";
-        session.setCategory(av::AudioSession::Category::PlayAndRecord);
-    } else {
-        std::clog << "Device is not close to user\n";
-        session.setCategory(av::AudioSession::Category::Playback);
-    }
+    routeCallSoundByProximity();
 }
 
 void ZVCallViewController::appWillResignActiveNotification() {

@@ -6,6 +6,7 @@
 #include "account/AccountManager.h"
 #include "app/ZVHelp.h"
 #include "app/ZVLocalStorage.h"
+#include "calls/ZVCallFace.h"
 #include "calls/ZVRadarView.h"
 #include "media/UIImageView+ZorCache.h"
 #include "messaging/ZVMessage.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/PlayerLayer.h"
 #include "platform/ui/VisualEffectView.h"
 #include "ui/UIColor+Hex.h"
+#include "ui/ZVLikeUnit.h"
 #include "ui/ZVTopMessage.h"
 #include "wallet/ZVGiftRequesOperator.h"
 #include "wallet/ZVGiftSendView.h"
@@ -51,8 +53,9 @@ constexpr double kPictureButtonWidth = 57, kPictureButtonHeight = 83;
 
 // A system button with its picture at the top left and the title centred
 // 9 points below it.
-std::shared_ptr<ui::Button> pictureButton(const char* image, const char* title) {
-    auto button = ui::Button::buttonWithType(ui::ButtonType::System);
+std::shared_ptr<ui::Button> pictureButton(const char* image, const char* title,
+                                          std::shared_ptr<ui::Button> button = {}) {
+    if (!button) button = ui::Button::buttonWithType(ui::ButtonType::System);
     button->setFrame({0, 0, kPictureButtonWidth, kPictureButtonHeight});
     button->setImage(gfx::Image::named(image));
     button->setTitle(title);
@@ -128,6 +131,7 @@ void ZVCallViewController::viewDidLoad() {
     }
     observeNotifications();
     sensorStateChange();
+    setupActions();
 }
 
 void ZVCallViewController::buildElements() {
@@ -135,14 +139,15 @@ void ZVCallViewController::buildElements() {
     const gfx::Rect bounds = root->bounds();
     const double w = bounds.width(), h = bounds.height();
 
-    imageViewBg_ = std::make_shared<ui::ImageView>(bounds);
-    imageViewBg_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    imageViewBg_->setClipsToBounds(true);
-    auto blur = std::make_shared<ui::VisualEffectView>(
-        ui::BlurEffect::effectWithStyle(ui::BlurEffect::Style::Dark));
-    blur->setFrame(bounds);
-    imageViewBg_->addSubview(blur);
-    root->addSubview(imageViewBg_);
+    ZVCallFace face = ZVCallFace::addTo(*root, hex("082f28"));
+    imageViewBg_ = face.background;
+    viewShade_ = face.shade;
+    labelNickname_ = face.nickname;
+    imageViewHead_ = face.head;
+    viewHeadRound_ = face.headRound;
+    viewRadar_ = face.radar;
+    labelCallTime_ = face.callTime;
+    labelTalkingEnd_ = face.talkingEnd;
     if (message_ && message_->senderAvatarUrl) {
         std::weak_ptr<ui::ImageView> weakBg = imageViewBg_;
         zor_setImageWithURL(imageViewBg_, *message_->senderAvatarUrl, nullptr, 0,
@@ -159,62 +164,11 @@ void ZVCallViewController::buildElements() {
                                 });
                             });
     }
-
-    viewShade_ = std::make_shared<ui::View>(bounds);
-    viewShade_->setBackgroundColor(hex("082f28"));
-    viewShade_->setAlpha(0.6);
-    root->addSubview(viewShade_);
-
-    labelNickname_ = label(gfx::Font::systemFont(22), gfx::Color::whiteColor());
-    labelNickname_->setFrame({0, h - 275 - 27, w, 27});
-    root->addSubview(labelNickname_);
-    const double nickTop = labelNickname_->frame().y(), nickBottom = h - 275;
-
-    imageViewHead_ = std::make_shared<ui::ImageView>(gfx::Rect{0, 0, 200, 200});
-    imageViewHead_->setCenter({w / 2, nickTop - 40 - 100});
-    imageViewHead_->layer()->setCornerRadius(100);
-    imageViewHead_->setClipsToBounds(true);
-    imageViewHead_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    root->addSubview(imageViewHead_);
-    const gfx::Point headCentre = imageViewHead_->center();
-
-    viewHeadRound_ = std::make_shared<ui::View>(gfx::Rect{0, 0, 210, 210});
-    viewHeadRound_->setCenter(headCentre);
-    viewHeadRound_->setBackgroundColor(gfx::Color::clear());
-    viewHeadRound_->layer()->setCornerRadius(105);
-    viewHeadRound_->layer()->setBorderColor(gfx::Color::whiteColor().withAlpha(0.1));
-    viewHeadRound_->layer()->setBorderWidth(5);
-    viewHeadRound_->setClipsToBounds(true);
     auto homeLabel = label(gfx::Font::systemFont(11), hex("CCCCCC"));
     homeLabel->setText("进入主页");
     homeLabel->setBackgroundColor(hex("191919", 0.2));
     homeLabel->setFrame({30, 5, 150, 30});
     viewHeadRound_->addSubview(homeLabel);
-    viewHeadRound_->setHidden(true);
-    root->addSubview(viewHeadRound_);
-
-    viewRadar_ = std::make_shared<ZVRadarView>();
-    viewRadar_->setBorderColor(gfx::Color::whiteColor().withAlpha(0.3));
-    viewRadar_->setBorderWidth(1);
-    viewRadar_->setFrame({0, 0, 202, 202});
-    viewRadar_->setCenter(headCentre);
-    viewRadar_->setHidden(true);
-    root->addSubview(viewRadar_);
-
-    labelCallTime_ = label(gfx::Font::withName("HelveticaNeue-Light", 27)
-                               .value_or(gfx::Font::systemFont(27, gfx::FontWeight::Light)),
-                           gfx::Color::whiteColor());
-    labelCallTime_->setFrame({0, nickBottom + 18, w, 32});
-    labelCallTime_->setText(ZVHelp::secondFormat(0));
-    labelCallTime_->setHidden(true);
-    root->addSubview(labelCallTime_);
-
-    labelTalkingEnd_ = label(gfx::Font::systemFont(18), gfx::Color::whiteColor());
-    // Taller than the font's 18 points so no line is cut.
-    labelTalkingEnd_->setFrame({0, nickBottom + 15, w, 22});
-    labelTalkingEnd_->setText("通话结束");
-    labelTalkingEnd_->setHidden(true);
-    root->addSubview(labelTalkingEnd_);
 
     const double rowY = h - 125 - kPictureButtonHeight;
     buttonFollow_ = pictureButton("call_follow", "关注");
@@ -224,7 +178,8 @@ void ZVCallViewController::buildElements() {
     buttonReply_ = pictureButton("call_comment", "评论");
     for (const auto& b : {buttonReplay_, buttonReply_})
         b->setFrame({84, rowY, kPictureButtonWidth, kPictureButtonHeight});
-    buttonLike_ = pictureButton("call_like", "点赞");
+    buttonLike_ = pictureButton("call_like", "点赞",
+                                std::make_shared<LikeButton>(gfx::Rect{}, ui::ButtonType::System));
     buttonLike_->setFrame(
         {w - 84 - kPictureButtonWidth, rowY, kPictureButtonWidth, kPictureButtonHeight});
     for (const auto& b : {buttonFollow_, buttonReplay_, buttonReply_, buttonLike_})
@@ -264,7 +219,8 @@ void ZVCallViewController::buildElements() {
     buttonGift_->setFrame(
         {(w - frame.width()) / 2, h - 30 - frame.height(), frame.width(), frame.height()});
     buttonShare_ = imageButton("call_share", true);
-    buttonMore_ = imageButton("nav_more", true);
+    // The light dots: the navigation bars' dark ones vanish on the dark shade.
+    buttonMore_ = imageButton("nav_more_light", true);
     for (const auto& b : {buttonShare_, buttonMore_}) {
         frame = b->frame();
         b->setFrame({w - 12 - frame.width(), 12, frame.width(), frame.height()});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,17 @@
 #include "platform/av/StreamingAudioPlayer.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/kits/share/ShareService.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/Button.h"
+#include "ui/QJShareActivity.h"
 #include "ui/ZVMessageRespondDelegate.h"
+#include "ui/ZVTextInputView.h"
 
 class ZVGiftSendModel;
 class ZVGiftSendView;
+class ZVGiftView;
+class ZVLikeUnit;
 class ZVMessage;
 class ZVRadarView;
 
@@ -22,6 +30,7 @@ class Player;
 }
 namespace ui {
 class Button;
+class GestureRecognizer;
 class ImageView;
 class Label;
 class PlayerLayer;
@@ -36,12 +45,29 @@ class View;
 // the repeating update timer keeps the screen alive until it leaves.
 //
 // One source per concern: states and leaving here, sound and picture in
-// ZVCallViewController+Media.cpp.
+// ZVCallViewController+Media.cpp, what the user does on the end page in
+// ZVCallViewController+Actions.cpp.
 class ZVCallViewController : public ZVBaseViewController,
                              public av::AudioPlayerDelegate,
                              public av::StreamingAudioPlayerDelegate,
-                             public av::MuteSwitchDetectorDelegate {
+                             public av::MuteSwitchDetectorDelegate,
+                             public QJShareActivityDelegate,
+                             public ZVTextInputViewDelegate,
+                             public ui::ActionSheetDelegate,
+                             public kits::ShareFinishedDelegate {
   public:
+    // The like button keeps where the finger left it: the burst starts there.
+    class LikeButton : public ui::Button {
+      public:
+        using ui::Button::Button;
+        // Bounds coordinates; the centre before any touch.
+        gfx::Point lastTouchPoint() const;
+        void endTrackingWithTouch(const ui::Touch* touch, const ui::Event* event) override;
+
+      private:
+        std::optional<gfx::Point> lastTouchPoint_;
+    };
+
     enum CallState : unsigned {
         kCallStateNone = 0,
         kCallStateRinging = 1,
@@ -56,6 +82,8 @@ class ZVCallViewController : public ZVBaseViewController,
     static constexpr double kRingTimeout = 15.0, kDialTime = 2.0, kTick = 0.1,
                             kVibrationInterval = 1.3;
     static constexpr int kRingLoops = 10;
+    // The replay tip fades in, stays, fades out; the gift panel rises.
+    static constexpr double kTipFade = 0.3, kTipHold = 3.0, kGiftRise = 0.3;
 
     ZVCallViewController(std::shared_ptr<ZVMessage> message, bool isCallIn,
                          std::weak_ptr<ZVMessageRespondDelegate> delegate);
@@ -141,6 +169,36 @@ class ZVCallViewController : public ZVBaseViewController,
                           av::StreamingStopReason reason, double progress,
                           double duration) override;
 
+    // End-page actions (ZVCallViewController+Actions.cpp).
+    // Talks again once a share allowed it; a voice event or video before that
+    // only shows the tip pointing at the share button.
+    void replayAction();
+    void replyAction();
+    void didEndTagInput(ZVTextInputView& inputView, const std::string& text) override;
+    void likeAction(LikeButton& sender);
+    // The caller's home page, where following happens.
+    void followAction();
+    void homePageAction();
+    void giftAction();
+    // A tap on the screen closes the gift panel; one on the panel is the panel's.
+    void closeGiftView(ui::GestureRecognizer& tap);
+    void showPurchaseViewController();
+    void shareAction();
+    void didClickOnShareButton(long shareType) override;
+    void didClickButtonAtIndex(long index) override;
+    void moreAction();
+    void actionSheetClickedButtonAtIndex(ui::ActionSheet& actionSheet, long buttonIndex) override;
+    void reportStrange();
+    void rejectAllCall();
+    void didFinishSharing(const kits::ShareResponse& response) override;
+
+    // The like emitter, made when the view loads.
+    ZVLikeUnit* likeUnit() const { return likeUnit_.get(); }
+    const std::shared_ptr<ZVTextInputView>& textInputView() const { return textInputView_; }
+    // The last share panel opened; it may have closed since.
+    const std::shared_ptr<QJShareActivity>& shareActivity() const { return shareActivity_; }
+    std::shared_ptr<ZVGiftView> giftView() const { return giftView_.lock(); }
+
   private:
     std::shared_ptr<ZVCallViewController> self();
     void buildElements();
@@ -165,6 +223,15 @@ class ZVCallViewController : public ZVBaseViewController,
     void setProximityMonitoring(bool on);
     void observeVideoEnd();
     void videoPlayEnd();
+
+    // Actions.
+    void setupActions();
+    // The more menu and the share panel's extra buttons: block and report for a
+    // stranger, report otherwise; the cancel index does nothing.
+    void blockOrReport(long index);
+    void showReplayTip();
+    void shareWithType(long shareType);
+    void shareSucceeded();
 
     std::shared_ptr<ZVMessage> message_;
     bool isCallIn_ = false;
@@ -211,4 +278,9 @@ class ZVCallViewController : public ZVBaseViewController,
     std::shared_ptr<ui::Button> buttonLike_;
     std::shared_ptr<ZVGiftSendView> giftSendView_;
     std::shared_ptr<ui::View> viewFirstCallTip_;
+
+    std::unique_ptr<ZVLikeUnit> likeUnit_;
+    std::shared_ptr<ZVTextInputView> textInputView_;
+    std::shared_ptr<QJShareActivity> shareActivity_;
+    std::weak_ptr<ZVGiftView> giftView_;
 };

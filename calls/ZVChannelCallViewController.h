@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,9 @@ class ZVChannelCallViewController : public ui::ViewController,
     void stopRing();
     void playCall();
     void disposeStreamingPlayer();
+    std::optional<std::string> avatarUrl() const;
+    // The local file when it is there, else the post's resource URL; may be empty.
+    std::string recordingUrl() const;
 
     std::shared_ptr<ZVPostModel> postModel_;
     unsigned callState_ = 0;

@@ -48,7 +48,8 @@ void ZVShareAction::perform(ZVShareCompletion completion) const {
             }
             break;
         case ZVShareTypeWeibo:
-            kit.presentInteractive("sina", content + "：" + shareUrl, image);
+            kit.presentInteractive("sina", content + "：" + shareUrl, image,
+                                   std::dynamic_pointer_cast<kits::ShareFinishedDelegate>(host));
             return;
         default:
             break;

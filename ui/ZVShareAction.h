@@ -35,6 +35,8 @@ using ZVShareCompletion = std::function<void(const kits::ShareResponse& response
 // Weibo compose flow, or a post to one platform of the share kit, with the
 // "share" and "Call_share" analytics events.
 struct ZVShareAction {
+    // The presenting screen; told how the Weibo flow ended when it is a
+    // kits::ShareFinishedDelegate.
     std::shared_ptr<ui::ViewController> host;
     // Source reported with "share"; already resolved by the caller.
     std::string from;

@@ -109,6 +109,13 @@ bool CallScreenTest::advanceUntilState(ZVCallViewController& call, unsigned stat
     return call.callState() == state;
 }
 
+std::string CallScreenTest::serveAvatar() {
+    auto avatar = *gfx::Image::withColor(gfx::Color::fromRGB(0xe0a040), {200, 200}, 1)->pngData();
+    server.on("GET", "/avatar.png",
+              FixtureReply::text(std::string(avatar.begin(), avatar.end()), "image/png"));
+    return server.url("/avatar.png");
+}
+
 void CallScreenTest::installSensor() {
     sensor = std::make_shared<HandSensor>();
     ui::Device::current().setProximitySensor(sensor);

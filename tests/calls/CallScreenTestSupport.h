@@ -34,10 +34,13 @@ struct HandSensor : ui::ProximitySensor {
     bool isNear() const override { return near; }
 };
 
-// The owner of the call: notes the likes it was told.
+// The owner of the call: notes the replies and likes it was told.
 struct CallOwner : ZVMessageRespondDelegate {
+    std::vector<std::string> texts;
     std::vector<std::int64_t> likes;
-    void onViewRespondText(const std::string&, const std::shared_ptr<ZVMessage>&) override {}
+    void onViewRespondText(const std::string& text, const std::shared_ptr<ZVMessage>&) override {
+        texts.push_back(text);
+    }
     void onViewClickLikeForMessage(const std::shared_ptr<ZVMessage>&, std::int64_t n) override {
         likes.push_back(n);
     }
@@ -81,6 +84,8 @@ class CallScreenTest : public ApiServerTest {
     // Advances in small steps until the call is in the state (at most `limit` s).
     bool advanceUntilState(ZVCallViewController& call, unsigned state, double limit = 5);
     void installSensor();
+    // An avatar picture on the fixture server; its URL.
+    std::string serveAvatar();
     void shoot(const std::string& name);
 
     // Names of the shown elements among those that states show and hide.

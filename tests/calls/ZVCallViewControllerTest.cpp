@@ -477,12 +477,10 @@ TEST_F(ZVCallViewControllerTest, HoldIdleTimerLikesAndTheFirstCallTip) {
 }
 
 TEST_F(ZVCallViewControllerTest, Screenshots) {
-    auto avatar = *gfx::Image::withColor(gfx::Color::fromRGB(0xe0a040), {200, 200}, 1)->pngData();
-    server.on("GET", "/avatar.png",
-              zvtest::FixtureReply::text(std::string(avatar.begin(), avatar.end()), "image/png"));
+    const std::string avatarUrl = serveAvatar();
     auto withAvatar = [&](MessageSpec spec) {
         auto m = makeMessage(spec);
-        m->senderAvatarUrl = server.url("/avatar.png");
+        m->senderAvatarUrl = avatarUrl;
         return m;
     };
     auto settle = [&] {

@@ -19,9 +19,17 @@ struct Recorder : ZVShareActivityDelegate {
     void didClickOnShareButton(long shareType) override { types.push_back(shareType); }
 };
 
+// The presenting screen hears how the Weibo flow ended.
+struct PresentingScreen : zvtest::HostScreen, kits::ShareFinishedDelegate {
+    std::vector<int> finished;
+    void didFinishSharing(const kits::ShareResponse& response) override {
+        finished.push_back(response.responseCode);
+    }
+};
+
 class ZVShareActivityTest : public zvtest::SharingTest {
   protected:
-    std::shared_ptr<zvtest::HostScreen> host = std::make_shared<zvtest::HostScreen>();
+    std::shared_ptr<PresentingScreen> host = std::make_shared<PresentingScreen>();
     ui::testing::TestWindow window{host};
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
 
@@ -171,15 +179,22 @@ TEST_F(ZVShareActivityTest, CopyLinkWeiboAndEmptySourceName) {
     EXPECT_FALSE(ui::ProgressHUD::HUDForView(host->view()));
     EXPECT_TRUE(eventIds().empty());
 
+    // Weibo answers the presenting screen, not the completion: the handler's
+    // code, or "not available" without a handler.
+    panel->share(host, "http://z.test/p/3", "t", "正文", nullptr, 5,
+                 [&](const kits::ShareResponse&) { called = true; });
+    window.runUntilIdle();
+    EXPECT_EQ(host->finished, (std::vector<int>{kits::ShareService::kNotAvailable}));
     kits::ShareService::shared().setShareHandler([](const auto&) { return 200; });
     panel->share(host, "http://z.test/p/3", "t", "正文", nullptr, 5,
                  [&](const kits::ShareResponse&) { called = true; });
     window.runUntilIdle();
     EXPECT_FALSE(called);
-    EXPECT_EQ(eventIds(), (std::vector<std::string>{"share"}));
-    ASSERT_EQ(kits::ShareService::shared().posts().size(), 1u);
-    EXPECT_TRUE(kits::ShareService::shared().posts()[0].interactive);
-    EXPECT_EQ(kits::ShareService::shared().posts()[0].content, "正文：http://z.test/p/3");
+    EXPECT_EQ(host->finished, (std::vector<int>{kits::ShareService::kNotAvailable, 200}));
+    EXPECT_EQ(eventIds(), (std::vector<std::string>{"share", "share"}));
+    ASSERT_EQ(kits::ShareService::shared().posts().size(), 2u);
+    EXPECT_TRUE(kits::ShareService::shared().posts()[1].interactive);
+    EXPECT_EQ(kits::ShareService::shared().posts()[1].content, "正文：http://z.test/p/3");
     EXPECT_EQ(kits::Analytics::shared().events()[0].attributes.at("from"), "unknown");
 }
 

@@ -30,6 +30,17 @@ int ShareService::answer(const Post& post) const {
     return handler ? handler(post) : kNotAvailable;
 }
 
+ShareResponse ShareService::respond(const Post& post) const {
+    ShareResponse response;
+    response.platform = post.platforms.empty() ? std::string() : post.platforms.front();
+    response.responseCode = post.platforms.empty() ? kNotAvailable : answer(post);
+    response.message = response.responseCode == kSuccess ? "shared"
+                       : response.responseCode == kNotAvailable
+                           ? "this service is not available on this machine"
+                           : "share failed";
+    return response;
+}
+
 void ShareService::post(std::vector<std::string> platforms, std::string content,
                         gfx::ImagePtr image, Completion completion) {
     Post post{std::move(platforms), std::move(content), std::move(image), std::nullopt, false};
@@ -39,25 +50,23 @@ void ShareService::post(std::vector<std::string> platforms, std::string content,
         posts_.push_back(post);
     }
     foundation::DispatchQueue::main().async([this, post, completion] {
-        ShareResponse response;
-        response.platform = post.platforms.empty() ? std::string() : post.platforms.front();
-        response.responseCode = post.platforms.empty() ? kNotAvailable : answer(post);
-        response.message = response.responseCode == kSuccess ? "shared"
-                           : response.responseCode == kNotAvailable
-                               ? "this service is not available on this machine"
-                               : "share failed";
+        const ShareResponse response = respond(post);
         if (completion) completion(response);
     });
 }
 
 void ShareService::presentInteractive(const std::string& platform, std::string text,
-                                      gfx::ImagePtr image) {
+                                      gfx::ImagePtr image,
+                                      std::weak_ptr<ShareFinishedDelegate> presenter) {
     Post post{{platform}, std::move(text), std::move(image), message(platform), true};
     {
         std::lock_guard lock(mutex_);
         posts_.push_back(post);
     }
-    foundation::DispatchQueue::main().async([this, post] { answer(post); });
+    foundation::DispatchQueue::main().async([this, post, presenter] {
+        const ShareResponse response = respond(post);
+        if (auto screen = presenter.lock()) screen->didFinishSharing(response);
+    });
 }
 
 void ShareService::setShareHandler(Handler handler) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -16,6 +17,14 @@ struct ShareResponse {
     int responseCode = 0;
     std::string platform;
     std::string message;
+};
+
+// The screen that opened the interactive (Weibo) flow: told once, on the
+// main queue, how the flow ended.
+class ShareFinishedDelegate {
+  public:
+    virtual ~ShareFinishedDelegate() = default;
+    virtual void didFinishSharing(const ShareResponse& response) = 0;
 };
 
 // The posting half of the share kit: per-platform messages ("wxtimeline",
@@ -55,9 +64,11 @@ class ShareService {
     // main queue, never inside this call.
     void post(std::vector<std::string> platforms, std::string content, gfx::ImagePtr image,
               Completion completion);
-    // The service's own compose flow (Weibo): the service answers the user,
-    // not the caller.
-    void presentInteractive(const std::string& platform, std::string text, gfx::ImagePtr image);
+    // The service's own compose flow (Weibo). Its end goes to the presenting
+    // screen, not to a completion: the handler's answer, or kNotAvailable
+    // without one. A screen gone by then hears nothing.
+    void presentInteractive(const std::string& platform, std::string text, gfx::ImagePtr image,
+                            std::weak_ptr<ShareFinishedDelegate> presenter = {});
 
     void setShareHandler(Handler handler);
     // Every post so far, in order (tests).
@@ -66,6 +77,7 @@ class ShareService {
 
   private:
     int answer(const Post& post) const;
+    ShareResponse respond(const Post& post) const;
 
     mutable std::mutex mutex_;
     std::map<std::string, Message> messages_;

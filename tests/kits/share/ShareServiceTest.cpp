@@ -44,16 +44,46 @@ TEST_F(ShareServiceTest, PostsAnswerNotAvailableUnlessAHandlerAnswers) {
     }
 }
 
-TEST_F(ShareServiceTest, InteractiveFlowGoesToTheHandlerWithoutAnswer) {
-    std::vector<std::string> seen;
-    kit.setShareHandler([&](const kits::ShareService::Post& p) {
-        seen.push_back(p.content);
-        return 200;
-    });
-    kit.presentInteractive("sina", "内容：http://z.test", nullptr);
-    time.runUntilIdle();
-    EXPECT_EQ(seen, (std::vector<std::string>{"内容：http://z.test"}));
-    EXPECT_TRUE(kit.posts().at(0).interactive);
+struct Presenter : kits::ShareFinishedDelegate {
+    std::vector<int> codes;
+    void didFinishSharing(const kits::ShareResponse& response) override {
+        codes.push_back(response.responseCode);
+    }
+};
+
+// The compose flow answers the presenting screen, once, later on the main
+// queue; a screen that is gone by then hears nothing.
+TEST_F(ShareServiceTest, InteractiveFlowReportsToThePresentingScreen) {
+    struct Case {
+        std::optional<int> handler;
+        bool presenterKept;
+        std::vector<int> heard;
+    } cases[] = {
+        {200, true, {200}},
+        {403, true, {403}},
+        {std::nullopt, true, {kits::ShareService::kNotAvailable}},
+        {200, false, {}},
+    };
+    for (const auto& c : cases) {
+        kit.reset();
+        std::vector<std::string> seen;
+        if (c.handler)
+            kit.setShareHandler([&seen, code = *c.handler](const kits::ShareService::Post& p) {
+                seen.push_back(p.content);
+                return code;
+            });
+        auto presenter = std::make_shared<Presenter>();
+        std::weak_ptr<Presenter> watch = presenter;
+        kit.presentInteractive("sina", "内容：http://z.test", nullptr, presenter);
+        EXPECT_TRUE(presenter->codes.empty()) << "answers later";
+        if (!c.presenterKept) presenter.reset();
+        time.runUntilIdle();
+        if (auto kept = watch.lock()) EXPECT_EQ(kept->codes, c.heard);
+        EXPECT_EQ(c.presenterKept, !watch.expired());
+        if (c.handler && c.presenterKept)
+            EXPECT_EQ(seen, (std::vector<std::string>{"内容：http://z.test"}));
+        EXPECT_TRUE(kit.posts().at(0).interactive);
+    }
 }
 
 }  // namespace
