@@ -6,6 +6,7 @@
 
 #include "calls/ZVCallFace.h"
 #include "calls/ZVCallViewController.h"
+#include "calls/ZVVoiceStreamingPlayer.h"
 #include "messaging/ZVMessage.h"
 #include "platform/av/AudioSession.h"
 #include "platform/av/SystemSound.h"
@@ -100,15 +101,8 @@ void ZVCallViewController::playCall() {
     if (std::filesystem::path(path).extension() == ".aac") {
         isUseStreamingPlayer_ = true;
         disposeStreamingPlayer();
-        av::StreamingAudioPlayerOptions options;
-        options.flushQueueOnSeek = true;
-        options.enableVolumeMixer = false;
-        options.equalizerBandFrequencies = {50, 100, 200, 400, 800, 1600, 2600, 16000};
-        audioPlayer_ = av::StreamingAudioPlayer::create(std::move(options));
-        audioPlayer_->setDelegate(
+        audioPlayer_ = makeVoiceStreamingPlayer(
             std::static_pointer_cast<av::StreamingAudioPlayerDelegate>(self()));
-        audioPlayer_->setMeteringEnabled(true);
-        audioPlayer_->setVolume(1.0f);
         audioPlayer_->play("file://" + path);
         return;
     }

@@ -6,6 +6,7 @@
 #include "app/ZVHelp.h"
 #include "calls/ZVCallFace.h"
 #include "calls/ZVRadarView.h"
+#include "calls/ZVVoiceStreamingPlayer.h"
 #include "feed/ZVPostModel.h"
 #include "media/UIImageView+ZorCache.h"
 #include "platform/foundation/Bundle.h"
@@ -248,14 +249,8 @@ std::string ZVChannelCallViewController::recordingUrl() const {
 
 void ZVChannelCallViewController::playCall() {
     disposeStreamingPlayer();
-    av::StreamingAudioPlayerOptions options;
-    options.flushQueueOnSeek = true;
-    options.enableVolumeMixer = false;
-    options.equalizerBandFrequencies = {50, 100, 200, 400, 800, 1600, 2600, 16000};
-    audioPlayer_ = av::StreamingAudioPlayer::create(std::move(options));
-    audioPlayer_->setDelegate(std::static_pointer_cast<av::StreamingAudioPlayerDelegate>(self()));
-    audioPlayer_->setMeteringEnabled(true);
-    audioPlayer_->setVolume(1.0f);
+    audioPlayer_ = makeVoiceStreamingPlayer(
+        std::static_pointer_cast<av::StreamingAudioPlayerDelegate>(self()));
     // Without any recording the player reports an end at once, which ends the call.
     audioPlayer_->play(recordingUrl());
 }

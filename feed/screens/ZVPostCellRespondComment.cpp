@@ -6,6 +6,7 @@
 #include "account/ZVUserInfoSimpleModel.h"
 #include "app/ZVExtensionCenter.h"
 #include "app/ZVHelp.h"
+#include "calls/ZVVoiceStreamingPlayer.h"
 #include "feed/ZVChannelCommentModel.h"
 #include "feed/ZVPostModel.h"
 #include "feed/screens/ZVChannelViewDelegate.h"
@@ -307,15 +308,8 @@ void ZVPostCellRespondComment::onClickVoiceRespond() {
         // file or another scheme for the player.
         const auto url = playableUrl();
         if (!url) return;
-        av::StreamingAudioPlayerOptions options;
-        options.flushQueueOnSeek = true;
-        options.enableVolumeMixer = false;
-        options.equalizerBandFrequencies = {50, 100, 200, 400, 800, 1600, 2600, 16000};
-        audioPlayer_ = av::StreamingAudioPlayer::create(std::move(options));
-        audioPlayer_->setDelegate(
+        audioPlayer_ = makeVoiceStreamingPlayer(
             std::static_pointer_cast<av::StreamingAudioPlayerDelegate>(selfCell()));
-        audioPlayer_->setMeteringEnabled(true);
-        audioPlayer_->setVolume(1.0f);
         audioPlayer_->play(*url);
     }
     announcePlaying();
