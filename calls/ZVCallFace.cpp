@@ -5,6 +5,7 @@
 #include "app/ZVHelp.h"
 #include "calls/ZVRadarView.h"
 #include "platform/av/AudioSession.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -102,4 +103,15 @@ void routeCallSoundByProximity() {
         std::clog << "Device is not close to user\n";
         session.setCategory(av::AudioSession::Category::Playback);
     }
+}
+
+std::shared_ptr<av::AudioPlayer> playCallRing(int loops) {
+    const auto path = foundation::Bundle::main().pathForResource("ding", "mp3");
+    auto player = path ? av::AudioPlayer::create(path->string()) : nullptr;
+    if (!player) return nullptr;
+    player->setNumberOfLoops(loops);
+    player->setVolume(1.0f);
+    player->prepareToPlay();
+    player->play();
+    return player;
 }

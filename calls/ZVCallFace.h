@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "platform/av/AudioPlayer.h"
+
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
 
@@ -37,3 +39,7 @@ struct ZVCallFace {
 // The sound through the earpiece while the device is held to the ear, else
 // through the speaker; a failed change leaves the route as it was.
 void routeCallSoundByProximity();
+
+// The ring ("ding.mp3") at full volume, looped `loops` times and playing;
+// none when the sound cannot be had.
+std::shared_ptr<av::AudioPlayer> playCallRing(int loops);

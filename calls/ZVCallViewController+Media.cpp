@@ -29,13 +29,7 @@ ZVCallViewController::~ZVCallViewController() {
 // ---- Ringing
 
 void ZVCallViewController::playRing() {
-    const auto path = foundation::Bundle::main().pathForResource("ding", "mp3");
-    player_ = path ? av::AudioPlayer::create(path->string()) : nullptr;
-    if (!player_) return;
-    player_->setNumberOfLoops(kRingLoops);
-    player_->setVolume(1.0f);
-    player_->prepareToPlay();
-    player_->play();
+    player_ = playCallRing(kRingLoops);
 }
 
 void ZVCallViewController::startCallInRing() {
