@@ -33,9 +33,9 @@ class ZVTabMenuView;
 class ZVTitleItem;
 
 // PLACEHOLDER: the video editor shows and plays the remix, places and deletes sound effects,
-// chooses subtitle styles and edits subtitle texts; it lacks voice presets and speech
-// recognition, export and the hand-off to publishing, and guide mode ("下一步" does nothing
-// yet; back pops).
+// chooses subtitle styles and edits subtitle texts, changes voices and recognises subtitles;
+// it lacks export and the hand-off to publishing, and guide mode ("下一步" does nothing yet;
+// back pops).
 //
 // The remix editor. Two time scales: `pauseTime` and the starts of new effects are remix
 // time; the player, the slider and the playback tick use composition time = remix time /

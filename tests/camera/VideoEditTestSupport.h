@@ -15,10 +15,16 @@ namespace camtest {
 // The editor in a window above a plain screen, on the manual clock.
 class VideoEditTest : public CompositionTest {
   protected:
-    // The editor pushed above a plain screen, its player ready.
-    std::shared_ptr<ZVVideoEditViewController> open(std::shared_ptr<ZVRemix> remix) {
+    // The editor pushed above a plain screen, loaded, before any run-loop turn.
+    std::shared_ptr<ZVVideoEditViewController> push(std::shared_ptr<ZVRemix> remix) {
         auto editor = std::make_shared<ZVVideoEditViewController>(std::move(remix));
         nav->pushViewController(editor, false);
+        editor->view();
+        return editor;
+    }
+    // The editor pushed above a plain screen, its player ready.
+    std::shared_ptr<ZVVideoEditViewController> open(std::shared_ptr<ZVRemix> remix) {
+        auto editor = push(std::move(remix));
         window.advance(0.1);
         EXPECT_TRUE(time.waitFor(
             [&] {
