@@ -325,4 +325,30 @@ TEST_F(VideoEditVoicesTest, EachPresetChangesTheVoicesUnderTheSpinnerAndRebuilds
     }
 }
 
+// A report reaches whichever editor lives then: one closed before its task
+// ended must not change another remix's subtitles.
+TEST_F(VideoEditVoicesTest, AnotherEditorsReportLeavesThisRemixAlone) {
+    auto first = std::make_shared<ZVRemix>();
+    first->updateRemixDraft();
+    ASSERT_TRUE(addClip(*first, Voice::Spoken)) << "espeak-ng is needed";
+    auto closed = push(first);
+    EXPECT_EQ(closed->totleVoiceTask(), 1);
+    nav->popViewController(false);
+    window.advance(0.1);
+    closed.reset();
+
+    auto remix = remixOf({.seconds = {4}});
+    remix->audios()[0]->setVoiceRecognitionStatus(3);
+    remix->addRemixItem(subtitle("原字幕", 1, 1));
+    auto editor = open(remix);
+    auto& manager = ZVVoiceRecognitionManager::sharedInstance();
+    ASSERT_TRUE(
+        time.waitFor([&] { return !manager.currentTask() && manager.taskArray().empty(); }, 60));
+    window.advance(0.1);
+    ASSERT_EQ(remix->titles().size(), 1u);
+    EXPECT_EQ(remix->titles()[0]->title(), "原字幕");
+    EXPECT_EQ(editor->finishVoiceCount(), 0);
+    EXPECT_NE(editor->player()->rate(), 0);
+}
+
 }  // namespace
