@@ -87,12 +87,16 @@ void KTMovieWriter::begin(std::string url, gfx::AffineTransform transform) {
 
 void KTMovieWriter::appendSampleBuffer(const av::SampleBuffer& buffer) {
     if (!writer_) return;
+    if (buffer.mediaType != av::MediaType::Video && buffer.mediaType != av::MediaType::Audio)
+        return;
+    // Sound and pictures reach the queue in bursts of either kind: the first
+    // buffer of any kind is the movie's zero, so neither is lost.
+    if (!sessionStarted_) {
+        writer_->startSessionAtSourceTime(buffer.presentationTime);
+        sessionStarted_ = true;
+    }
     bool taken = true;
     if (buffer.mediaType == av::MediaType::Video) {
-        if (!sessionStarted_) {
-            writer_->startSessionAtSourceTime(buffer.presentationTime);
-            sessionStarted_ = true;
-        }
         const auto filter = this->filter();
         if (!filter) {
             taken = video_->appendSampleBuffer(buffer);
@@ -102,7 +106,7 @@ void KTMovieWriter::appendSampleBuffer(const av::SampleBuffer& buffer) {
             taken = video_->appendSampleBuffer(filtered);
         }
         if (taken) ++framesWritten_;
-    } else if (buffer.mediaType == av::MediaType::Audio && sessionStarted_) {
+    } else {
         taken = audio_->appendSampleBuffer(buffer);
     }
     if (!taken && writer_->status() == av::AssetWriter::Status::Failed) {

@@ -26,7 +26,7 @@ class KTMovieWriterDelegate {
 // Writes the camera's sample buffers into an MPEG-4 movie: every video frame
 // through the active filter (none at first; the object of
 // "zorvel_filter_selection_changed" from then on), the sound as it comes.
-// The first video frame after the start is the movie's zero. Start and stop
+// The first buffer after the start is the movie's zero. Start and stop
 // come from the main thread; the buffers and all writing on the capture
 // queue given at creation.
 class KTMovieWriter : public std::enable_shared_from_this<KTMovieWriter> {
