@@ -393,6 +393,16 @@ TEST_F(VantacamTest, SwitchingCamerasRemakesWriterAndPreviewAndOnlyTheBackHasATo
     EXPECT_EQ(reports->devices.size(), 3u);
     EXPECT_EQ(camera->previewView()->transform().c, -1) << "not mirrored";
     EXPECT_TRUE(reports->errors.empty());
+
+    // A camera that cannot be opened leaves the one in use running.
+    setenv("ZORVEL_CAMERA_PERMISSION", "denied", 1);
+    camera->setCameraPosition(1);
+    EXPECT_EQ(reports->errors.size(), 1u);
+    EXPECT_EQ(camera->position(), 0u);
+    EXPECT_EQ(camera->videoCaptureDevice(), back);
+    EXPECT_EQ(camera->session()->camera(), back);
+    EXPECT_TRUE(camera->session()->isRunning());
+    EXPECT_EQ(reports->devices.size(), 3u);
 }
 
 TEST_F(VantacamTest, PointOfInterestFollowsTheGravityAndTheShape) {
