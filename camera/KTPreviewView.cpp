@@ -26,9 +26,9 @@ KTPreviewView::KTPreviewView(gfx::Rect frame, KTSharedContext& context,
                             : gfx::AffineTransform::identity();
     setTransform(mirror.rotated(std::numbers::pi / 2));
     setFrame(frame);
-    const double scale = ui::Screen::main().scale();
+    drawableScale_ = ui::Screen::main().scale();
     const gfx::Rect b = bounds();
-    drawableBounds_ = {b.x(), b.y(), b.width() * scale, b.height() * scale};
+    drawableBounds_ = {b.x(), b.y(), b.width() * drawableScale_, b.height() * drawableScale_};
 }
 
 std::shared_ptr<const av::ImageFilter> KTPreviewView::filter() const {
@@ -52,7 +52,7 @@ void KTPreviewView::setImage(const std::shared_ptr<const gfx::PixelBuffer>& imag
     if (!output) output = image;
     const gfx::Rect extent{0, 0, double(image->width), double(image->height)};
     const gfx::Rect crop = CenterCropRect(extent, drawableBounds_);
-    auto picture = context_->drawImage(output, crop, drawableBounds_.size);
+    auto picture = context_->drawImage(output, crop, drawableBounds_.size, drawableScale_);
     if (!picture) return;
     std::weak_ptr<View> weak = weak_from_this();
     foundation::DispatchQueue::main().async([weak, picture = std::move(picture)] {

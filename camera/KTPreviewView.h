@@ -57,5 +57,6 @@ class KTPreviewView : public ui::View, public KTImageTarget {
     std::shared_ptr<const av::ImageFilter> filter_;
     KTSharedContext* context_;
     gfx::Rect drawableBounds_;
+    double drawableScale_ = 1;
     gfx::ImagePtr shown_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
@@ -12,10 +13,10 @@ class KTSharedContext {
   public:
     static KTSharedContext& shared();
 
-    // The part `from` (pixels of the frame) scaled into a new picture of
-    // `pixels` size, scale 1; none for an empty frame or size.
+    // The part `from` (pixels of the opaque frame) scaled into a new opaque
+    // picture of `pixels` size at the scale; none for an empty frame or size.
     gfx::ImagePtr drawImage(const std::shared_ptr<const gfx::PixelBuffer>& frame,
-                            const gfx::Rect& from, gfx::Size pixels) const;
+                            const gfx::Rect& from, gfx::Size pixels, double scale = 1) const;
 
   private:
     KTSharedContext() = default;

@@ -284,6 +284,17 @@ TEST_F(VantacamTest, RecordingUnderTheNoirLookWritesAGreyTurnedMpeg4WithSound) {
     EXPECT_EQ(reports->movies[0].url, path.string());
     EXPECT_FALSE(reports->movies[0].error);
     EXPECT_FALSE(camera->isRecording());
+    // The preview shows the look too.
+    camera->dispatchQueue()->drain();
+    window->runUntilIdle();
+    const auto shown = camera->previewView()->shownPicture();
+    ASSERT_TRUE(shown);
+    for (double fy : {0.1, 0.5, 0.9}) {
+        const auto c = shown->colorAt(shown->pixelWidth() / 2, int(shown->pixelHeight() * fy));
+        EXPECT_NEAR(c.r, c.g, 0.03) << describe(c);
+        EXPECT_NEAR(c.g, c.b, 0.03) << describe(c);
+    }
+    shoot("vantacam_noir.png");
 
     const auto probe = zvtest::probeMovie(path);
     ASSERT_TRUE(probe.opened);
