@@ -194,10 +194,13 @@ void Vantacam::initPreviewView() {
 }
 
 void Vantacam::makeMovieWriter() {
+    std::shared_ptr<KTMovieWriter> old;
     {
         std::lock_guard lock(feedMutex_);
-        movieWriter_.reset();
+        old.swap(movieWriter_);
     }
+    // A movie being written ends with what it has, reported as any other.
+    if (old) old->stopWriting();
     auto writer = KTMovieWriter::create(
         videoDataOutput_->recommendedVideoSettingsForAssetWriter(av::ExportFileType::Mpeg4),
         audioDataOutput_->recommendedAudioSettingsForAssetWriter(av::ExportFileType::Mpeg4),

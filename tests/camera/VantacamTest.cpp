@@ -399,7 +399,19 @@ TEST_F(VantacamTest, SwitchingCamerasRemakesWriterAndPreviewAndOnlyTheBackHasATo
     EXPECT_EQ(front->torchMode(), av::CaptureTorchMode::Off);
     ASSERT_NO_FATAL_FAILURE(waitForPicture(*camera));
 
+    // A switch while recording ends the movie with what it has.
+    const fs::path path = home.path() / "front.mp4";
+    camera->startRecordingWithOutputUrl(path.string());
+    window->advance(0.5);
+    auto frontWriter = camera->movieWriter();
+    ASSERT_TRUE(time.waitFor([&] { return frontWriter->videoFramesWritten() >= 15; }, 600));
     EXPECT_EQ(camera->togglePosition(), 0u);
+    ASSERT_TRUE(time.waitFor([&] { return !reports->movies.empty(); }, 60));
+    EXPECT_EQ(reports->movies[0].url, path.string());
+    EXPECT_FALSE(reports->movies[0].error);
+    EXPECT_FALSE(camera->isRecording());
+    EXPECT_TRUE(fs::is_regular_file(path));
+
     EXPECT_EQ(camera->videoCaptureDevice(), back);
     EXPECT_EQ(reports->devices.size(), 3u);
     EXPECT_EQ(camera->previewView()->transform().c, -1) << "not mirrored";
