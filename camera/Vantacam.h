@@ -57,7 +57,9 @@ class VantacamDelegate {
 // A self-contained camera a screen embeds as a child: a filtered live preview,
 // stills, movies, tap-to-focus, torch and the front/back switch. The sample
 // buffers and the movie writer work on the serial queue
-// "com.zorvel.CaptureDispatchQueue"; everything else is main-thread.
+// "com.zorvel.CaptureDispatchQueue"; everything else is main-thread. Frames
+// reach the preview through the video data output, which only a camera with
+// video enabled has; without video the preview stays black.
 class Vantacam : public ui::ViewController,
                  public av::CaptureOutputSampleBufferDelegate,
                  public KTMovieWriterDelegate {
@@ -119,6 +121,7 @@ class Vantacam : public ui::ViewController,
     // ---- Stills and movies
     // With crop, only what the preview shows.
     void capture(bool crop = false);
+    // The URL is the movie's file path; nothing may be there yet.
     void startRecordingWithOutputUrl(const std::string& url);
     void stopRecording();
 
