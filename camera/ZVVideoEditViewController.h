@@ -4,6 +4,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/ZVBaseViewController.h"
@@ -16,10 +17,14 @@
 #include "ui/ZVTextInputView.h"
 
 namespace av {
+class ExportSession;
 class Player;
 class PlayerItem;
 struct MediaTime;
 }  // namespace av
+namespace foundation {
+class Timer;
+}
 namespace ui {
 class Button;
 class GestureRecognizer;
@@ -32,11 +37,6 @@ class ZVSoundConfigItem;
 class ZVTabMenuView;
 class ZVTitleItem;
 
-// PLACEHOLDER: the video editor shows and plays the remix, places and deletes sound effects,
-// chooses subtitle styles and edits subtitle texts, changes voices and recognises subtitles;
-// it lacks export and the hand-off to publishing, and guide mode ("下一步" does nothing yet;
-// back pops).
-//
 // The remix editor. Two time scales: `pauseTime` and the starts of new effects are remix
 // time; the player, the slider and the playback tick use composition time = remix time /
 // the voice preset's speed. Main thread only.
@@ -164,6 +164,8 @@ class ZVVideoEditViewController : public ZVBaseViewController,
 
   private:
     void setupView();
+    // The play button, slider, catalogue tabs and rows, and the tips.
+    void setupEditingControls();
     void addTopView();
     std::shared_ptr<ui::CollectionView> makeRow();
     // The catalogue list a row shows, and whether its tiles show the chosen one.
@@ -202,4 +204,49 @@ class ZVVideoEditViewController : public ZVBaseViewController,
     std::shared_ptr<ui::ProgressHUD> videoProcessHud_;
     std::shared_ptr<ZVTitleItem> currentEditTitleItem_;
     foundation::NotificationCenter::Token endObservation_;
+
+    // ---- Export, hand-off to publishing, leaving and guide mode
+  public:
+    // Leaves the editor (animated).
+    void exit();
+    // The export file: made on first use, one path for every export of this
+    // editor, and kept after the editor is gone (the publish screen reads it).
+    const std::string& exportPath();
+    // Exports the remix over exportPath() with the progress timer running;
+    // then exactly one of the callbacks (either may be empty) runs on the
+    // main thread: completion when the file is complete, otherwise failure.
+    void exportToFile(std::function<void()> completion, std::function<void()> failure);
+    // The overlay's text from the running export's progress.
+    void updateExportDisplay();
+    static std::string exportProgressText(double progress);
+    // The hidden "保存到相册": exports, then copies the file into the album.
+    void exportAction();
+    void writeExportedVideoToAssetsLibrary();
+    // Guide mode's closing overlay, hidden until the third playing ends.
+    void initNewUserGuideTip();
+    void closeTipAction();
+
+    // The running or last export.
+    const std::shared_ptr<av::ExportSession>& session() const { return session_; }
+    const std::shared_ptr<foundation::Timer>& exportProgressBarTimer() const {
+        return exportProgressBarTimer_;
+    }
+    bool isExporting() const { return isExporting_; }
+    std::shared_ptr<ui::View> viewNewUserGuideTip() const { return viewNewUserGuideTip_.lock(); }
+    long playCount() const { return playCount_; }
+
+  private:
+    // The guide's controls in place of the editing ones.
+    void setupNewUserGuideView();
+    void showGuideSkip(ui::Button& back);
+    // Plays again, or shows the closing overlay at the end of the third playing.
+    void guidePlaybackDidEnd();
+    // The overlay shows the text for a second, then goes.
+    void flashVideoProcessHud(const std::string& text);
+
+    std::shared_ptr<av::ExportSession> session_;
+    std::optional<std::string> outputPath_;
+    std::shared_ptr<foundation::Timer> exportProgressBarTimer_;
+    bool isExporting_ = false;
+    std::weak_ptr<ui::View> viewNewUserGuideTip_;
 };
