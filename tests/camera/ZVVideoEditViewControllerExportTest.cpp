@@ -4,6 +4,7 @@
 
 #include "app/ZVLocalStorage.h"
 #include "camera/ZVPlayerView.h"
+#include "camera/ZVTitleItem.h"
 #include "camera/ZVVideoEditViewController.h"
 #include "camera/ZVVideoPublishOpener.h"
 #include "platform/av/ExportSession.h"
@@ -166,7 +167,9 @@ TEST_F(VideoExportTest, ExportOutcomesShowTheirTextForASecond) {
         SCOPED_TRACE(c.name);
         // Full-size pictures: the export runs for a while, long after the
         // few milliseconds this takes to tap "下一步" and back.
-        auto editor = open(remixOf({.seconds = {6}, .side = 480}));
+        auto remix = remixOf({.seconds = {6}, .side = 480});
+        remix->addRemixItem(subtitle("你好", 0, 6));
+        auto editor = open(remix);
         if (c.fault == Fault::MissingClip)
             for (const auto& clip : clips()) fs::remove(clip);
         if (c.album)
@@ -190,6 +193,8 @@ TEST_F(VideoExportTest, ExportOutcomesShowTheirTextForASecond) {
         EXPECT_FALSE(editor->videoProcessHud());
         EXPECT_TRUE(handedOn.empty());
         EXPECT_EQ(window.navigationStack().back(), editor);
+        // The preview shows and follows the subtitle again.
+        EXPECT_TRUE(remix->titles()[0]->view()->isDescendantOfView(editor->viewResource().get()));
 
         const auto album = ui::SavedPhotosAlbum::directory();
         const auto saved = [&] { return fs::exists(album) && !fs::is_empty(album); };
