@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/ZVExtensionCenter.h"
 #include "app/ZVLocalStorage.h"
 #include "camera/ZVAVSynchronizedView.h"
 #include "camera/ZVBaseComposition.h"
@@ -101,6 +102,7 @@ ZVVideoEditViewController::ZVVideoEditViewController(std::shared_ptr<ZVRemix> re
 }
 
 ZVVideoEditViewController::~ZVVideoEditViewController() {
+    zvbus::unregisterObserver<ZVVoiceRecognitionManagerDelegate>(this);
     if (player_) player_->pause();
 }
 
@@ -113,6 +115,7 @@ double ZVVideoEditViewController::speed() const {
 void ZVVideoEditViewController::viewDidLoad() {
     ZVBaseViewController::viewDidLoad();
     setupView();
+    startVoiceStep();
     av::AudioSession::shared().setCategory(av::AudioSession::Category::Playback);
     if (auto nav = navigationController()) nav->setNavigationBarHidden(true);
 }

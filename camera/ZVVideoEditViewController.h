@@ -5,10 +5,13 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/ZVBaseViewController.h"
 #include "camera/ZVSlider.h"
+#include "media/ZVVoiceRecognitionManager.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
 #include "ui/ZVTextInputView.h"
@@ -30,13 +33,10 @@ class ProgressHUD;
 }  // namespace ui
 class ZVPlayerView;
 class ZVRemix;
+class ZVSoundConfigItem;
 class ZVTabMenuView;
 class ZVTitleItem;
 
-// PLACEHOLDER: the video editor shows and plays the remix, places and deletes sound effects,
-// chooses subtitle styles, edits subtitle texts, exports and hands on to publishing, and runs
-// the guide; it lacks voice presets and speech recognition.
-//
 // The remix editor. Two time scales: `pauseTime` and the starts of new effects are remix
 // time; the player, the slider and the playback tick use composition time = remix time /
 // the voice preset's speed. Main thread only.
@@ -44,7 +44,9 @@ class ZVVideoEditViewController : public ZVBaseViewController,
                                   public ZVSliderDelegate,
                                   public ui::CollectionViewDataSource,
                                   public ui::CollectionViewDelegate,
-                                  public ZVTextInputViewDelegate {
+                                  public ZVTextInputViewDelegate,
+                                  public ZVVoiceRecognitionManagerDelegate,
+                                  public ui::AlertViewDelegate {
   public:
     explicit ZVVideoEditViewController(std::shared_ptr<ZVRemix> remix);
     ~ZVVideoEditViewController() override;
@@ -120,6 +122,45 @@ class ZVVideoEditViewController : public ZVBaseViewController,
     const std::shared_ptr<ZVTitleItem>& currentEditTitleItem() const {
         return currentEditTitleItem_;
     }
+
+    // ---- Voice presets and recognised subtitles (slow audio work under an overlay).
+    // One recognition task per clip not yet recognised (status 3 means done or
+    // nothing to do); plays at once when none starts.
+    void startAudioToVoiceRecognize();
+    // A task's report, on the main queue; reports of tasks this editor did
+    // not start are ignored.
+    void voiceRecognitionFinish(const std::shared_ptr<ZVVoiceRecognitionTask>& task,
+                                const std::optional<foundation::Error>& error) override;
+    // Counts one report; the last of the batch stores the clips, rebuilds and plays.
+    void onVoiceRecognizeTaskFinish();
+    // Recognises the failed clips again.
+    void retryVoiceRecognizeTask();
+    // Tag 1, button 1: retryVoiceRecognizeTask.
+    void alertViewClickedButtonAtIndex(ui::AlertView& alertView, long buttonIndex) override;
+    // The failed tasks kept for a retry (none before the first batch).
+    const std::optional<std::vector<std::shared_ptr<ZVVoiceRecognitionTask>>>&
+    voiceRecognizeTaskArray() const {
+        return voiceRecognizeTaskArray_;
+    }
+    long finishVoiceCount() const { return finishVoiceCount_; }
+    long totleVoiceTask() const { return totleVoiceTask_; }
+
+  private:
+    // On opening: the voice change first unless the preset is "normal", then recognition.
+    void startVoiceStep();
+    // A tile of the voice-preset row.
+    void chooseVoicePreset(const std::string& resourceId);
+    // Runs the voice change under the plain spinner; `then` runs on the main
+    // thread after the spinner goes, while the change's queue waits for it.
+    void changeVoice(const std::shared_ptr<ZVSoundConfigItem>& preset,
+                     std::function<void(ZVVideoEditViewController&)> then);
+    void addRecognitionTask(const std::shared_ptr<ZVVoiceRecognitionTask>& task);
+
+    std::optional<std::vector<std::shared_ptr<ZVVoiceRecognitionTask>>> voiceRecognizeTaskArray_;
+    long finishVoiceCount_ = 0;
+    long totleVoiceTask_ = 0;
+    // Handed to the recogniser and not yet reported.
+    std::vector<std::shared_ptr<ZVVoiceRecognitionTask>> pendingVoiceTasks_;
 
   private:
     void setupView();

@@ -105,6 +105,7 @@ TEST_F(VideoExportTest, NextExportsAndHandsTheFileAndTheSameRemixToThePublishScr
     auto remix = remixOf({.seconds = {3, 3}, .side = 480});
     setSpeed(*remix, 2);
     auto editor = open(remix);
+    editor->pausePlay();  // the editor plays once nothing is left to recognise
     editor->player()->seek(av::MediaTime::make(600, 600));
     window.advance(0.01);
 
