@@ -69,7 +69,10 @@ void ZVVideoEditViewController::exportToFile(std::function<void()> completion,
         // Nothing to export (no picture): fail as an export does, after the
         // overlay that the caller has just asked for is up.
         foundation::DispatchQueue::main().async([weak, failure] {
-            if (weak.lock() && failure) failure();
+            auto self = weak.lock();
+            if (!self) return;
+            self->reloadComposition();
+            if (failure) failure();
         });
         return;
     }
@@ -89,6 +92,9 @@ void ZVVideoEditViewController::exportToFile(std::function<void()> completion,
             // An export that a newer one replaced reports nothing: its
             // outcome would end the newer one's display.
             if (!self || self->session_ != session) return;
+            // Building the export gave the remix's items new views; the
+            // preview needs its own again, whatever the outcome.
+            self->reloadComposition();
             const auto& done =
                 session->status() == av::ExportSession::Status::Completed ? completion : failure;
             if (done) done();
@@ -119,7 +125,6 @@ void ZVVideoEditViewController::nextAction() {
             auto self = weak.lock();
             if (!self) return;
             self->hideVideoProcessHud(0);
-            self->reloadComposition();
             auto publish = makeVideoPublishViewController(self->exportPath(), self->remix_);
             self->isExporting_ = false;
             auto nav = self->navigationController();

@@ -16,15 +16,18 @@ namespace camtest {
 class VideoEditTest : public CompositionTest {
   protected:
     // The editor pushed above a plain screen, loaded, before any run-loop turn.
-    std::shared_ptr<ZVVideoEditViewController> push(std::shared_ptr<ZVRemix> remix) {
+    std::shared_ptr<ZVVideoEditViewController> push(std::shared_ptr<ZVRemix> remix,
+                                                    bool newUserGuide = false) {
         auto editor = std::make_shared<ZVVideoEditViewController>(std::move(remix));
+        editor->setIsNewUserGuide(newUserGuide);
         nav->pushViewController(editor, false);
         editor->view();
         return editor;
     }
     // The editor pushed above a plain screen, its player ready.
-    std::shared_ptr<ZVVideoEditViewController> open(std::shared_ptr<ZVRemix> remix) {
-        auto editor = push(std::move(remix));
+    std::shared_ptr<ZVVideoEditViewController> open(std::shared_ptr<ZVRemix> remix,
+                                                    bool newUserGuide = false) {
+        auto editor = push(std::move(remix), newUserGuide);
         window.advance(0.1);
         EXPECT_TRUE(time.waitFor(
             [&] {

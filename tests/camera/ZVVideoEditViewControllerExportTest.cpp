@@ -4,20 +4,17 @@
 
 #include "app/ZVLocalStorage.h"
 #include "camera/ZVPlayerView.h"
+#include "camera/ZVTitleItem.h"
 #include "camera/ZVVideoEditViewController.h"
 #include "camera/ZVVideoPublishOpener.h"
 #include "platform/av/ExportSession.h"
-#include "platform/av/VideoPlayer.h"
 #include "platform/kits/analytics/Analytics.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SavedPhotosAlbum.h"
-#include "platform/ui/render/Screenshot.h"
-#include "platform/ui/testing/TestWindow.h"
 #include "settings/LoginViewController.h"
-#include "tests/camera/CompositionTestSupport.h"
+#include "tests/camera/VideoEditTestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -25,9 +22,8 @@ namespace {
 
 using namespace camtest;
 
-// The editor above a plain screen, with a publish screen that records what
-// it was handed.
-class VideoExportTest : public CompositionTest {
+// The editor with a publish screen that records what it was handed.
+class VideoExportTest : public VideoEditTest {
   protected:
     VideoExportTest() {
         kits::Analytics::shared().reset();
@@ -37,21 +33,6 @@ class VideoExportTest : public CompositionTest {
         });
     }
     ~VideoExportTest() override { setVideoPublishScreenMaker({}); }
-
-    std::shared_ptr<ZVVideoEditViewController> open(std::shared_ptr<ZVRemix> remix,
-                                                    bool guide = false) {
-        auto editor = std::make_shared<ZVVideoEditViewController>(std::move(remix));
-        editor->setIsNewUserGuide(guide);
-        nav->pushViewController(editor, false);
-        window.advance(0.1);
-        EXPECT_TRUE(time.waitFor(
-            [&] {
-                return editor->player() &&
-                       editor->player()->status() == av::Player::Status::ReadyToPlay;
-            },
-            60));
-        return editor;
-    }
 
     std::string hudText(const ZVVideoEditViewController& editor) {
         return editor.videoProcessHud() ? editor.videoProcessHud()->labelText() : "";
@@ -73,19 +54,12 @@ class VideoExportTest : public CompositionTest {
             if (entry.path().filename().string().starts_with("clip")) found.push_back(entry.path());
         return found;
     }
-    void shot(const std::string& name) {
-        EXPECT_TRUE(ui::testing::screenshot(window.window(),
-                                            zvtest::screenshotPath(home.path(), name).string()));
-    }
 
     struct HandedOn {
         std::string path;
         std::shared_ptr<ZVRemix> remix;
     };
     std::vector<HandedOn> handedOn;
-    std::shared_ptr<ui::NavigationController> nav =
-        std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
-    ui::testing::TestWindow window{nav};
 };
 
 TEST(VideoExportProgressText, IsAWholePercentage) {
@@ -167,7 +141,9 @@ TEST_F(VideoExportTest, ExportOutcomesShowTheirTextForASecond) {
         SCOPED_TRACE(c.name);
         // Full-size pictures: the export runs for a while, long after the
         // few milliseconds this takes to tap "下一步" and back.
-        auto editor = open(remixOf({.seconds = {6}, .side = 480}));
+        auto remix = remixOf({.seconds = {6}, .side = 480});
+        remix->addRemixItem(subtitle("你好", 0, 6));
+        auto editor = open(remix);
         if (c.fault == Fault::MissingClip)
             for (const auto& clip : clips()) fs::remove(clip);
         if (c.album)
@@ -191,6 +167,8 @@ TEST_F(VideoExportTest, ExportOutcomesShowTheirTextForASecond) {
         EXPECT_FALSE(editor->videoProcessHud());
         EXPECT_TRUE(handedOn.empty());
         EXPECT_EQ(window.navigationStack().back(), editor);
+        // The preview shows and follows the subtitle again.
+        EXPECT_TRUE(remix->titles()[0]->view()->isDescendantOfView(editor->viewResource().get()));
 
         const auto album = ui::SavedPhotosAlbum::directory();
         const auto saved = [&] { return fs::exists(album) && !fs::is_empty(album); };
@@ -227,8 +205,8 @@ TEST_F(VideoExportTest, GuideModePlaysThreeTimesThenShowsTheClosingOverlay) {
     ASSERT_TRUE(overlay);
     EXPECT_TRUE(overlay->isHidden());
 
-    // Opening starts playback once the voice step has run.
-    if (editor->player()->rate() == 0) editor->playAction();
+    // Nothing to recognise: it plays at once.
+    EXPECT_NE(editor->player()->rate(), 0);
     window.advance(0.5);
     shot("editor_guide.png");
     long ends = 0;
