@@ -171,7 +171,11 @@ TEST_F(CameraScreenTest, LayoutFollowsTheScreenHeight) {
         EXPECT_FALSE(camera->btnUpload()->isHidden());
         EXPECT_TRUE(camera->viewMinRecordTip()->isHidden());
         EXPECT_TRUE(ui::Application::shared().isStatusBarHidden());
-        if (c.height == 667) shot("record_idle.png");
+        if (c.height == 667) {
+            ASSERT_TRUE(
+                time.waitFor([&] { return camera->previewView()->shownFrame() != nullptr; }));
+            shot("record_idle.png");
+        }
         window.reset();
     }
 }
