@@ -503,26 +503,6 @@ TEST_F(CameraScreenTest, CameraSwitchTorchFocusBackgroundAndCallHold) {
     open();
     EXPECT_EQ(calls.voiceForbitCount(), held + 1);
 
-    // The front camera has no torch.
-    camera->toggleFlash();
-    EXPECT_FALSE(camera->isTorchOn());
-    press(camera->btnCameraPositionSwitch());
-    EXPECT_EQ(kits::Analytics::shared().count("remix_switch"), 1u);
-    EXPECT_TRUE(camera->btnCameraPositionSwitch()->isSelected());
-    EXPECT_EQ(camera->camera()->cameraPosition(), av::CaptureDevicePosition::Back);
-    EXPECT_FALSE(camera->btnToogleFlash()->isHidden());
-    press(camera->btnToogleFlash());
-    EXPECT_TRUE(camera->isTorchOn());
-    EXPECT_TRUE(sameImage(camera->btnToogleFlash()->currentImage(), "camera3_flash"));
-    auto back = camera->camera()->inputCamera();
-    ASSERT_TRUE(time.waitFor([&] { return back->torchMode() == av::CaptureTorchMode::On; }));
-    press(camera->btnToogleFlash());
-    ASSERT_TRUE(time.waitFor([&] { return back->torchMode() == av::CaptureTorchMode::Off; }));
-    EXPECT_TRUE(sameImage(camera->btnToogleFlash()->currentImage(), "camera3_no_flash"));
-    press(camera->btnCameraPositionSwitch());
-    EXPECT_EQ(camera->camera()->cameraPosition(), av::CaptureDevicePosition::Front);
-    EXPECT_TRUE(camera->btnToogleFlash()->isHidden());
-
     struct Tap {
         gfx::Point at;
         gfx::Point focus;
@@ -555,6 +535,26 @@ TEST_F(CameraScreenTest, CameraSwitchTorchFocusBackgroundAndCallHold) {
     EXPECT_TRUE(sameImage(camera->snapButton()->currentImage(), "camera3_record_start"));
     settle();
     EXPECT_EQ(remix->videos().size(), 1u);
+
+    // Only the back camera has a torch (changed on a global queue).
+    camera->toggleFlash();
+    EXPECT_FALSE(camera->isTorchOn());
+    press(camera->btnCameraPositionSwitch());
+    EXPECT_EQ(kits::Analytics::shared().count("remix_switch"), 1u);
+    EXPECT_TRUE(camera->btnCameraPositionSwitch()->isSelected());
+    EXPECT_EQ(camera->camera()->cameraPosition(), av::CaptureDevicePosition::Back);
+    EXPECT_FALSE(camera->btnToogleFlash()->isHidden());
+    press(camera->btnToogleFlash());
+    EXPECT_TRUE(camera->isTorchOn());
+    EXPECT_TRUE(sameImage(camera->btnToogleFlash()->currentImage(), "camera3_flash"));
+    auto back = camera->camera()->inputCamera();
+    ASSERT_TRUE(time.waitFor([&] { return back->torchMode() == av::CaptureTorchMode::On; }));
+    press(camera->btnToogleFlash());
+    ASSERT_TRUE(time.waitFor([&] { return back->torchMode() == av::CaptureTorchMode::Off; }));
+    EXPECT_TRUE(sameImage(camera->btnToogleFlash()->currentImage(), "camera3_no_flash"));
+    press(camera->btnCameraPositionSwitch());
+    EXPECT_EQ(camera->camera()->cameraPosition(), av::CaptureDevicePosition::Front);
+    EXPECT_TRUE(camera->btnToogleFlash()->isHidden());
 
     // The call hold is given back whenever the screen is left.
     nav->pushViewController(std::make_shared<ui::ViewController>(), false);
