@@ -67,13 +67,15 @@ class CameraScreenTest : public camtest::CompositionTest {
         av::AudioSession::shared().reset();
     }
 
-    std::shared_ptr<ZVCameraViewController> open(std::shared_ptr<ZVRemix> draft = nullptr) {
+    std::shared_ptr<ZVCameraViewController> open(std::shared_ptr<ZVRemix> draft = nullptr,
+                                                 bool guide = false) {
         if (!draft) {
             draft = std::make_shared<ZVRemix>();
             draft->updateRemixDraft();
         }
         remix = draft;
         camera = ZVCameraViewController::initWithRemix(remix);
+        camera->setIsNewUserGuide(guide);
         nav = std::make_shared<ui::NavigationController>(camera);
         window = std::make_unique<ui::testing::TestWindow>(nav, screen);
         window->advance(0.1);
@@ -379,6 +381,22 @@ TEST_F(CameraScreenTest, DeleteMarksThenRemovesTheLastSegment) {
     EXPECT_EQ(timeText(), "00:00.00");
     EXPECT_EQ(remix->soundConfig()->resourceId(), "normal");
     EXPECT_EQ(remix->titleConfig()->resourceId(), "normal");
+}
+
+// The guide's test video goes to the editor in guide mode with its own presets.
+TEST_F(CameraScreenTest, GuideModeGivesTheEditorItsPresets) {
+    bundle.add(2, "shaonv", R"({"fontColor": "ff6fa8", "fontSize": 40})");
+    bundle.add(3, "minions", R"({"rate": 0, "tempo": 0, "pitch": 5, "speed": 1})");
+    open(nullptr, true);
+    recordFor(6.1);
+    settle();
+    press(camera->finishButton());
+    window->advance(1);
+    auto editor = std::dynamic_pointer_cast<ZVVideoEditViewController>(nav->topViewController());
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->isNewUserGuide());
+    EXPECT_EQ(remix->titleConfig()->resourceId(), "shaonv");
+    EXPECT_EQ(remix->soundConfig()->resourceId(), "minions");
 }
 
 // Holds the voice recorder's reports until the test lets them through, in
