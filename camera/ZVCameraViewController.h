@@ -39,9 +39,8 @@ class View;
 class ZVMultipleProgressView;
 class ZVRemix;
 
-// PLACEHOLDER: the record screen: its title, what it was opened for (a new recording, a draft, a
-// reward or the new-user guide) and the guide's way on to the login only; no capture, filters,
-// segments, timeline or guide panel.
+// PLACEHOLDER: a new recording stores no draft of its own yet (record needs a remix), a
+// resumed draft's segments are not rebuilt, and closing, the guide panel and import do nothing.
 //
 // The record screen: a short video recorded in segments under the live smoothing filter, each
 // segment's picture cropped square and paired with its own voice in the remix. Main thread

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <set>
 
 #include "camera/ZVAudioItem.h"
 #include "camera/ZVMultipleProgressView.h"
@@ -65,13 +67,15 @@ class CameraScreenTest : public camtest::CompositionTest {
         av::AudioSession::shared().reset();
     }
 
-    std::shared_ptr<ZVCameraViewController> open(std::shared_ptr<ZVRemix> draft = nullptr) {
+    std::shared_ptr<ZVCameraViewController> open(std::shared_ptr<ZVRemix> draft = nullptr,
+                                                 bool guide = false) {
         if (!draft) {
             draft = std::make_shared<ZVRemix>();
             draft->updateRemixDraft();
         }
         remix = draft;
         camera = ZVCameraViewController::initWithRemix(remix);
+        camera->setIsNewUserGuide(guide);
         nav = std::make_shared<ui::NavigationController>(camera);
         window = std::make_unique<ui::testing::TestWindow>(nav, screen);
         window->advance(0.1);
@@ -169,7 +173,11 @@ TEST_F(CameraScreenTest, LayoutFollowsTheScreenHeight) {
         EXPECT_FALSE(camera->btnUpload()->isHidden());
         EXPECT_TRUE(camera->viewMinRecordTip()->isHidden());
         EXPECT_TRUE(ui::Application::shared().isStatusBarHidden());
-        if (c.height == 667) shot("record_idle.png");
+        if (c.height == 667) {
+            ASSERT_TRUE(
+                time.waitFor([&] { return camera->previewView()->shownFrame() != nullptr; }));
+            shot("record_idle.png");
+        }
         window.reset();
     }
 }
@@ -288,6 +296,293 @@ TEST_F(CameraScreenTest, FinishWaitsForSixSecondsThenOpensTheEditor) {
     press(camera->finishButton());
     window->advance(1);
     EXPECT_TRUE(std::dynamic_pointer_cast<ZVVideoEditViewController>(nav->topViewController()));
+}
+
+// What the draft's folder holds: nothing but the remix's clips, voices and cover.
+std::set<std::string> filesOf(const ZVRemix& remix) {
+    std::set<std::string> files;
+    for (const auto& v : remix.videos()) files.insert(v->fileURL());
+    for (const auto& a : remix.audios()) files.insert(a->audioPath());
+    if (remix.coverPath()) files.insert(*remix.coverPath());
+    return files;
+}
+std::set<std::string> folderOf(const ZVRemix& remix) {
+    std::set<std::string> files;
+    for (const auto& e : fs::directory_iterator(remix.mediaDirectory()))
+        files.insert(e.path().string());
+    return files;
+}
+
+TEST_F(CameraScreenTest, DeleteMarksThenRemovesTheLastSegment) {
+    bundle.add(3, "minions", R"({"rate": 0, "tempo": 0, "pitch": 5, "speed": 1})");
+    open();
+    recordFor(1);
+    settle();
+    recordFor(1);
+    settle();
+    auto isMarked = [&] {
+        const auto& colour = camera->progressView()->lastProgressColor();
+        return colour && *colour == colorWithHexColorString("aba42b", 1) &&
+               sameImage(camera->deleteButton()->currentImage(), "camera3_delete_confirm");
+    };
+    press(camera->deleteButton());
+    EXPECT_TRUE(isMarked());
+    EXPECT_EQ(ends().size(), 2u);
+    shot("record_marked_block.png");
+    // A new segment clears the mark: the next press marks again.
+    recordFor(1);
+    settle();
+    EXPECT_FALSE(camera->progressView()->isLastProgressSelected());
+    EXPECT_TRUE(sameImage(camera->deleteButton()->currentImage(), "camera3_delete"));
+    press(camera->deleteButton());
+    EXPECT_TRUE(isMarked());
+    ASSERT_EQ(remix->videos().size(), 3u);
+    const std::string clip = remix->videos()[2]->fileURL();
+    const std::string voice = remix->audios()[2]->audioPath();
+    press(camera->deleteButton());
+    EXPECT_EQ(kits::Analytics::shared().count("remix_del"), 1u);
+    EXPECT_EQ(ends().size(), 2u);
+    EXPECT_EQ(camera->cameraPieceInfoArray().size(), 2u);
+    EXPECT_NEAR(camera->timeArray().back(), 2.0, 1e-6);
+    EXPECT_EQ(timeText(), "00:02.00");
+    EXPECT_FALSE(fs::exists(clip));
+    EXPECT_FALSE(fs::exists(voice));
+    EXPECT_EQ(remix->videos().size(), 2u);
+    EXPECT_EQ(stored()->videos().size(), 2u);
+    EXPECT_EQ(stored()->audios().size(), 2u);
+
+    // A segment deleted while its halves are on their way never reaches the
+    // remix, and what it made is deleted as it arrives.
+    recordFor(1);
+    press(camera->deleteButton());
+    press(camera->deleteButton());
+    EXPECT_EQ(camera->cameraPieceInfoArray().size(), 2u);
+    const std::string videoCache =
+        ZVDirectoryManager::sharedDirectoryManager().videoCacheDirectory(false);
+    ASSERT_TRUE(time.waitFor(
+        [&] {
+            return camera->readyToStart() && fs::is_empty(videoCache) &&
+                   folderOf(*remix) == filesOf(*remix);
+        },
+        300));
+    EXPECT_EQ(remix->videos().size(), 2u);
+    EXPECT_EQ(stored()->videos().size(), 2u);
+
+    // Down to nothing: controls and presets as at the start, import still hidden.
+    remix->setSoundConfig(ZVSoundConfigItem::initWithResourceId("minions"));
+    for (int i = 0; i < 4; ++i) press(camera->deleteButton());
+    EXPECT_TRUE(camera->cameraPieceInfoArray().empty());
+    EXPECT_TRUE(remix->videos().empty());
+    EXPECT_TRUE(camera->deleteButton()->isHidden());
+    EXPECT_FALSE(camera->deleteButton()->isEnabled());
+    EXPECT_TRUE(camera->finishButton()->isHidden());
+    EXPECT_TRUE(sameImage(camera->finishButton()->currentImage(), "camera3_finish_disable"));
+    EXPECT_TRUE(camera->btnUpload()->isHidden());
+    EXPECT_EQ(timeText(), "00:00.00");
+    EXPECT_EQ(remix->soundConfig()->resourceId(), "normal");
+    EXPECT_EQ(remix->titleConfig()->resourceId(), "normal");
+}
+
+// The guide's test video goes to the editor in guide mode with its own presets.
+TEST_F(CameraScreenTest, GuideModeGivesTheEditorItsPresets) {
+    bundle.add(2, "shaonv", R"({"fontColor": "ff6fa8", "fontSize": 40})");
+    bundle.add(3, "minions", R"({"rate": 0, "tempo": 0, "pitch": 5, "speed": 1})");
+    open(nullptr, true);
+    recordFor(6.1);
+    settle();
+    press(camera->finishButton());
+    window->advance(1);
+    auto editor = std::dynamic_pointer_cast<ZVVideoEditViewController>(nav->topViewController());
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->isNewUserGuide());
+    EXPECT_EQ(remix->titleConfig()->resourceId(), "shaonv");
+    EXPECT_EQ(remix->soundConfig()->resourceId(), "minions");
+}
+
+// Holds the voice recorder's reports until the test lets them through, in
+// order, each as recorded or as a voice without a file.
+struct HeldVoices : ZVAudioRecoderDelegate {
+    struct Report {
+        std::string pcm, codec;
+        double whole;
+        std::vector<double> silent, speak;
+    };
+    std::weak_ptr<ZVCameraViewController> screen;
+    std::shared_ptr<ZVAudioRecoder> recoder;
+    std::vector<Report> held;
+    void onAudioRecoderFinish(ZVAudioRecoder&, const std::string& pcm, const std::string& codec,
+                              double whole, const std::vector<double>& silent,
+                              const std::vector<double>& speak) override {
+        held.push_back({pcm, codec, whole, silent, speak});
+    }
+    void onAudioRecoderError(ZVAudioRecoder& r, const foundation::Error& e) override {
+        if (auto s = screen.lock()) s->onAudioRecoderError(r, e);
+    }
+    // The oldest held report; a failed one names a file that is not there.
+    void release(bool failed) {
+        Report r = held.front();
+        held.erase(held.begin());
+        if (failed) {
+            fs::remove(r.codec);
+            r.codec = r.pcm = r.codec + ".missing";
+        }
+        if (auto s = screen.lock())
+            s->onAudioRecoderFinish(*recoder, r.pcm, r.codec, r.whole, r.silent, r.speak);
+    }
+};
+
+// Segments 2 (its voice fails) and 3 (no frames reach its writer) are
+// dropped after segment 4 was recorded: the later entries move down, and
+// segment 4's clip keeps segment 4's voice.
+TEST_F(CameraScreenTest, DroppedSegmentsLeaveEveryClipWithItsOwnVoice) {
+    open();
+    recordFor(2);
+    settle();
+    auto voices = std::make_shared<HeldVoices>();
+    voices->screen = camera;
+    voices->recoder = camera->audioRecoder();
+    camera->audioRecoder()->setDelegate(voices);
+    auto waitReady = [&] {
+        ASSERT_TRUE(time.waitFor([&] { return camera->readyToStart(); }, 300));
+    };
+
+    recordFor(1);
+    waitReady();
+    camera->camera()->stopCameraCapture();
+    press(camera->snapButton());
+    window->advance(1.5 - kTap);
+    press(camera->snapButton());
+    waitReady();
+    recordFor(3);
+    waitReady();
+    ASSERT_EQ(voices->held.size(), 3u);
+    EXPECT_EQ(timeText(), "00:07.50");
+
+    const std::string failedVoice = voices->held[0].codec;
+    voices->release(true);
+    voices->release(false);
+    voices->release(false);
+    settle();
+    EXPECT_FALSE(fs::exists(failedVoice));
+    ASSERT_EQ(camera->cameraPieceInfoArray().size(), 2u);
+    ASSERT_EQ(ends().size(), 2u);
+    EXPECT_NEAR(ends()[0], 2.0 / 180, 1e-4);
+    EXPECT_NEAR(ends()[1], 5.0 / 180, 1e-4);
+    ASSERT_EQ(camera->timeArray().size(), 2u);
+    EXPECT_NEAR(camera->timeArray()[0], 2.0, 1e-6);
+    EXPECT_NEAR(camera->timeArray()[1], 5.0, 1e-6);
+    EXPECT_EQ(timeText(), "00:05.00");
+    ASSERT_EQ(remix->videos().size(), 2u);
+    ASSERT_EQ(remix->audios().size(), 2u);
+    const double seconds[] = {2, 3};
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(lengthOf(remix->videos()[i]->fileURL()), seconds[i], 0.15);
+        EXPECT_NEAR(lengthOf(remix->audios()[i]->audioPath()), seconds[i], 0.15);
+        EXPECT_NEAR(remix->videos()[i]->timeRange().duration.seconds(), seconds[i], 0.15);
+    }
+    ASSERT_TRUE(time.waitFor([&] { return folderOf(*remix) == filesOf(*remix); }, 60));
+}
+
+// A voice that cannot start (here: the draft's folder is a file for a
+// moment) stops the segment at once, with a short notice.
+TEST_F(CameraScreenTest, AVoiceThatCannotStartEndsTheSegment) {
+    open();
+    recordFor(1);
+    settle();
+    const fs::path folder = fs::path(remix->mediaDirectory()).parent_path();
+    const fs::path aside = folder.string() + ".aside";
+    fs::rename(folder, aside);
+    std::ofstream(folder.string()) << "not a folder";
+    press(camera->snapButton());
+    fs::remove(folder);
+    fs::rename(aside, folder);
+    EXPECT_FALSE(camera->isRecording());
+    EXPECT_TRUE(sameImage(camera->snapButton()->currentImage(), "camera3_record_start"));
+    window->advance(0.01);
+    ASSERT_TRUE(camera->videoProcessHud());
+    EXPECT_EQ(camera->videoProcessHud()->labelText(), "语音录制出错");
+    settle();
+    window->advance(1.5);
+    EXPECT_FALSE(camera->videoProcessHud());
+    EXPECT_EQ(camera->cameraPieceInfoArray().size(), 1u);
+    EXPECT_EQ(ends().size(), 1u);
+    EXPECT_EQ(timeText(), "00:01.00");
+    EXPECT_EQ(remix->videos().size(), 1u);
+    // Recording goes on as before.
+    recordFor(1);
+    settle();
+    EXPECT_EQ(remix->videos().size(), 2u);
+}
+
+TEST_F(CameraScreenTest, CameraSwitchTorchFocusBackgroundAndCallHold) {
+    auto& calls = ZVMessageManager::sharedInstance();
+    const auto held = calls.voiceForbitCount();
+    open();
+    EXPECT_EQ(calls.voiceForbitCount(), held + 1);
+
+    struct Tap {
+        gfx::Point at;
+        gfx::Point focus;
+    };
+    const gfx::Rect preview = camera->previewView()->frame();
+    for (const Tap t : {Tap{{preview.width() / 4, preview.height() / 4 + 40}, {0.25, 0.33}},
+                        Tap{{preview.midX(), preview.midY()}, {0.5, 0.5}}}) {
+        ASSERT_TRUE(window->tapAt(t.at));
+        auto device = camera->camera()->inputCamera();
+        EXPECT_NEAR(device->focusPointOfInterest().x, t.focus.x, 0.01);
+        EXPECT_NEAR(device->focusPointOfInterest().y, t.focus.y, 0.01);
+        EXPECT_EQ(device->focusMode(), av::CaptureFocusMode::AutoFocus);
+        EXPECT_EQ(camera->focusBoxLayer()->position(), t.at);
+        auto fade = std::dynamic_pointer_cast<ui::BasicAnimation>(
+            camera->focusBoxLayer()->animationForKey("animateOpacity"));
+        ASSERT_TRUE(fade);
+        EXPECT_DOUBLE_EQ(fade->duration(), 0.75);
+        EXPECT_EQ(fade->fromValue(), ui::AnimationValue(1.0));
+        EXPECT_EQ(fade->toValue(), ui::AnimationValue(0.0));
+    }
+    window->advance(0.8);
+    EXPECT_FALSE(camera->focusBoxLayer()->animationForKey("animateOpacity"));
+
+    // Going to the background stops a running segment.
+    press(camera->snapButton());
+    run(1 - kTap);
+    foundation::NotificationCenter::defaultCenter().post(
+        ui::kApplicationDidEnterBackgroundNotification);
+    EXPECT_FALSE(camera->isRecording());
+    EXPECT_TRUE(sameImage(camera->snapButton()->currentImage(), "camera3_record_start"));
+    settle();
+    EXPECT_EQ(remix->videos().size(), 1u);
+
+    // Only the back camera has a torch (changed on a global queue).
+    camera->toggleFlash();
+    EXPECT_FALSE(camera->isTorchOn());
+    press(camera->btnCameraPositionSwitch());
+    EXPECT_EQ(kits::Analytics::shared().count("remix_switch"), 1u);
+    EXPECT_TRUE(camera->btnCameraPositionSwitch()->isSelected());
+    EXPECT_EQ(camera->camera()->cameraPosition(), av::CaptureDevicePosition::Back);
+    EXPECT_FALSE(camera->btnToogleFlash()->isHidden());
+    press(camera->btnToogleFlash());
+    EXPECT_TRUE(camera->isTorchOn());
+    EXPECT_TRUE(sameImage(camera->btnToogleFlash()->currentImage(), "camera3_flash"));
+    auto back = camera->camera()->inputCamera();
+    ASSERT_TRUE(time.waitFor([&] { return back->torchMode() == av::CaptureTorchMode::On; }));
+    press(camera->btnToogleFlash());
+    ASSERT_TRUE(time.waitFor([&] { return back->torchMode() == av::CaptureTorchMode::Off; }));
+    EXPECT_TRUE(sameImage(camera->btnToogleFlash()->currentImage(), "camera3_no_flash"));
+    press(camera->btnCameraPositionSwitch());
+    EXPECT_EQ(camera->camera()->cameraPosition(), av::CaptureDevicePosition::Front);
+    EXPECT_TRUE(camera->btnToogleFlash()->isHidden());
+
+    // The call hold is given back whenever the screen is left.
+    nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+    window->advance(0.5);
+    EXPECT_EQ(calls.voiceForbitCount(), held);
+    nav->popViewController(false);
+    window->advance(0.5);
+    EXPECT_EQ(calls.voiceForbitCount(), held + 1);
+    window.reset();
+    EXPECT_EQ(calls.voiceForbitCount(), held);
 }
 
 }  // namespace
