@@ -24,7 +24,9 @@ gfx::ImagePtr ImageGenerator::copyImage(MediaTime time, MediaTime* actualTime,
     AVStream* stream = input->streams[index];
     for (unsigned i = 0; i < input->nb_streams; ++i)
         if (int(i) != index) input->streams[i]->discard = AVDISCARD_ALL;
-    CodecPtr decoder = openDecoder(stream, 0);
+    // One thread decodes: a still needs a few frames from the key frame
+    // before it, and codec threads would only hand them across threads.
+    CodecPtr decoder = openDecoder(stream, 1);
     if (!decoder) return fail(kMediaErrorDecode, "No decoder for the video of " + asset_->url());
 
     const double origin =

@@ -10,8 +10,10 @@
 
 namespace av {
 
-// Still pictures of an asset's first video track. Synchronous and
-// thread-safe; it decodes, so callers run it off the main thread.
+// Still pictures of an asset's first video track. Synchronous; it decodes,
+// so callers run it off the main thread. copyImage may run on several
+// threads at once: each call reads the file with a decoder of its own, on
+// the calling thread alone. Set the options before sharing the generator.
 class ImageGenerator {
   public:
     explicit ImageGenerator(std::shared_ptr<Asset> asset) : asset_(std::move(asset)) {}

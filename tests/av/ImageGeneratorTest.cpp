@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "platform/av/MediaError.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TestEnvironment.h"
@@ -51,6 +54,32 @@ TEST_F(ImageGeneratorTest, StillAtATimeIsTheFrameOnScreen) {
     // Past the end: the last frame.
     ASSERT_TRUE(generator.copyImage(MediaTime::make(10, 1), &actual));
     EXPECT_NEAR(actual.seconds(), 1.96, 0.002);
+}
+
+TEST_F(ImageGeneratorTest, OneGeneratorServesSeveralThreadsAtOnce) {
+    // A thumbnail strip asks for its stills in parallel: each caller gets the
+    // frame of its own time.
+    ImageGenerator generator(video());
+    const double times[] = {0.1, 0.6, 1.1, 1.6};
+    struct Still {
+        gfx::ImagePtr image;
+        MediaTime actual;
+    };
+    std::vector<Still> stills(std::size(times));
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t i = 0; i < std::size(times); ++i)
+            threads.emplace_back([&, i] {
+                stills[i].image =
+                    generator.copyImage(MediaTime::fromSeconds(times[i], 600), &stills[i].actual);
+            });
+    }
+    for (std::size_t i = 0; i < std::size(times); ++i) {
+        ASSERT_TRUE(stills[i].image) << times[i];
+        EXPECT_LE(stills[i].actual.seconds(), times[i] + 1e-9);
+        EXPECT_GT(stills[i].actual.seconds(), times[i] - 0.04);
+        EXPECT_TRUE(bright(stills[i].image->colorAt(20, 20)));
+    }
 }
 
 TEST_F(ImageGeneratorTest, PreferredTransformTurnsThePictureUpright) {
