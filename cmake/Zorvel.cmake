@@ -11,6 +11,17 @@ find_package(nlohmann_json REQUIRED)
 # took most of the build at -O2 -g. Line tables keep sanitizer and debugger
 # backtraces readable at a fraction of the cost of full debug information.
 set(ZORVEL_TEST_OPTIONS -O0 -g1)
+
+# A ThreadSanitizer build gives every test, the app's own run included, the
+# repository's suppressions (races inside system libraries, not ours), both
+# stacks of a lock-order inversion and, at exit, which suppressions matched.
+# Crash tests fork and start a thread in the child, which holds no lock then.
+set(ZORVEL_TSAN_TEST_PROPERTIES)
+if(ZORVEL_TSAN_SUPPRESSIONS)
+  set(ZORVEL_TSAN_OPTIONS
+    "suppressions=${ZORVEL_TSAN_SUPPRESSIONS}:second_deadlock_stack=1:print_suppressions=1:die_after_fork=0")
+  set(ZORVEL_TSAN_TEST_PROPERTIES ENVIRONMENT_MODIFICATION "TSAN_OPTIONS=set:${ZORVEL_TSAN_OPTIONS}")
+endif()
 # The default preset builds the libraries at -O2 with line tables only (-g1):
 # full variable locations cost a quarter of their compile time. The asan
 # preset keeps full debug information for stepping through code.
@@ -54,5 +65,5 @@ function(zv_test name)
   target_compile_options(${name} PRIVATE ${ZORVEL_WARNINGS} ${ZORVEL_TEST_OPTIONS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} zv_test_support GTest::gtest GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "ZORVEL_SOURCE_DIR=${ZORVEL_SOURCE_ROOT}")
+    PROPERTIES ENVIRONMENT "ZORVEL_SOURCE_DIR=${ZORVEL_SOURCE_ROOT}" ${ZORVEL_TSAN_TEST_PROPERTIES})
 endfunction()

@@ -134,8 +134,12 @@ void ZVMessageManager::sendSyncMessage(const MessagePtr& message,
         delieverResource(
             message->resourcePath.value_or(""), type,
             [message, request](std::string url) {
-                message->resourceUrl = std::move(url);
-                request();
+                // The upload ends on the storage client's thread; the message is
+                // on screen, whose cells read it on the main thread.
+                foundation::DispatchQueue::main().async([message, request, url = std::move(url)] {
+                    message->resourceUrl = url;
+                    request();
+                });
             },
             fail);
     } else if (message->content) {

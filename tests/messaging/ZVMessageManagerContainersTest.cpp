@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "account/UserInfo.h"
 #include "app/ZVConfig.h"
 #include "messaging/ZVMessageContainerModel.h"
@@ -50,7 +52,7 @@ class ZVMessageManagerContainersTest : public ManagerTest {
     std::vector<std::string> page(long long conversationId, bool* fewer = nullptr,
                                   std::optional<long long>* oldest = nullptr) {
         std::vector<std::string> out;
-        bool done = false;
+        std::atomic<bool> done{false};  // the page comes on a background queue
         core().getMessageByConversationId(
             conversationId, std::nullopt, 10, [&](ZVMessageDisplayList list, bool f, auto o) {
                 for (const auto& item : list) {
@@ -63,7 +65,7 @@ class ZVMessageManagerContainersTest : public ManagerTest {
                 if (oldest) *oldest = o;
                 done = true;
             });
-        EXPECT_TRUE(waitFor([&] { return done; }));
+        EXPECT_TRUE(waitFor([&] { return done.load(); }));
         foundation::DispatchQueue::global().drain();
         settle();
         return out;

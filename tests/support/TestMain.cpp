@@ -7,9 +7,9 @@
 
 // A ThreadSanitizer build reads the repository's suppressions (races inside
 // system libraries, not ours) and shows both stacks of a lock-order inversion.
-#if defined(__SANITIZE_THREAD__) && defined(ZORVEL_TSAN_SUPPRESSIONS)
+#if defined(__SANITIZE_THREAD__) && defined(ZORVEL_TSAN_OPTIONS)
 extern "C" const char* __tsan_default_options() {
-    return "suppressions=" ZORVEL_TSAN_SUPPRESSIONS " second_deadlock_stack=1";
+    return ZORVEL_TSAN_OPTIONS;
 }
 #endif
 

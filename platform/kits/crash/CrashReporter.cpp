@@ -20,6 +20,10 @@ namespace kits {
 namespace {
 
 constexpr std::array<int, 5> kSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// The reasons as strsignal() words them; strsignal itself may allocate.
+constexpr std::array<const char*, kSignals.size()> kSignalNames = {
+    "Segmentation fault", "Aborted", "Bus error", "Floating point exception",
+    "Illegal instruction"};
 
 // Everything the handler needs is prepared beforehand: a signal handler may
 // not allocate.
@@ -68,9 +72,9 @@ std::size_t signalIndex(int signal) {
 }
 
 void onSignal(int signal, siginfo_t* info, void* context) {
-    writeReport(strsignal(signal));
-    auto& s = state();
     const std::size_t i = signalIndex(signal);
+    writeReport(i < kSignals.size() ? kSignalNames[i] : "signal");
+    auto& s = state();
     if (i >= kSignals.size()) return;
     const struct sigaction& before = s.previous[i];
     // The chain goes on: the earlier handler runs as it would have, and a
@@ -136,6 +140,9 @@ void CrashReporter::start() {
                   static_cast<int>(::getpid()));
     const std::string path = (dir / name).string();
     std::snprintf(s.path, sizeof s.path, "%s", path.c_str());
+    // The first backtrace loads the unwinder, which allocates: not in the handler.
+    void* warm[1];
+    ::backtrace(warm, 1);
     for (std::size_t i = 0; i < kSignals.size(); ++i) {
         struct sigaction action {};
         action.sa_sigaction = onSignal;

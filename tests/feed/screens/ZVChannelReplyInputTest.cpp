@@ -160,10 +160,14 @@ TEST_F(ChannelReplyInputTest, APageOpenedAtAPostReloadsItsFirstPageAfterATextRep
             if (r.form.at("mode") == "0") return true;
         return false;
     }));
-    window.advance(1);
-    std::vector<long long> ids;
-    for (const auto& p : page->postList()) ids.push_back(p->postId.value_or(-1));
-    EXPECT_EQ(ids, (std::vector<long long>{1, 2}));
+    // The reloaded page replaces the list once its answer is applied.
+    auto ids = [&] {
+        std::vector<long long> out;
+        for (const auto& p : page->postList()) out.push_back(p->postId.value_or(-1));
+        return out;
+    };
+    until([&] { return ids() == std::vector<long long>{1, 2}; });
+    EXPECT_EQ(ids(), (std::vector<long long>{1, 2}));
 }
 
 TEST_F(ChannelReplyInputTest, ARefusedMicrophoneRecordsNothing) {

@@ -52,11 +52,14 @@ struct UploadRecord {
 
     kits::StorageObject::Completion completion() {
         return [this](bool ok, const std::optional<foundation::Error>& e) {
-            std::lock_guard lock(mutex);
-            ++completions;
-            success = ok;
-            error = e;
-            onMainThread = onMainThread || foundation::RunLoop::main().isCurrentThread();
+            {
+                std::lock_guard lock(mutex);
+                ++completions;
+                success = ok;
+                error = e;
+                onMainThread = onMainThread || foundation::RunLoop::main().isCurrentThread();
+            }
+            // Last: a test that sees it may end the record's life.
             done = true;
         };
     }
