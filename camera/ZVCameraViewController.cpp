@@ -1,42 +1,42 @@
 #include "camera/ZVCameraViewController.h"
 
-#include "app/ZVLocalStorage.h"
-#include "platform/ui/BarItems.h"
-#include "platform/ui/NavigationController.h"
-#include "settings/LoginViewController.h"
+#include "camera/ZVRemix.h"
 
-ZVCameraViewController::ZVCameraViewController() {
-    setTitle("录视频");
-}
-
-std::shared_ptr<ZVCameraViewController> ZVCameraViewController::initWithRemix(
-    std::shared_ptr<ZVRemix> remix) {
-    auto camera = std::make_shared<ZVCameraViewController>();
-    camera->remix_ = std::move(remix);
-    return camera;
-}
-
-std::shared_ptr<ZVCameraViewController> ZVCameraViewController::initWithRewardId(
-    std::optional<long long> rewardId) {
-    auto camera = std::make_shared<ZVCameraViewController>();
-    camera->rewardId_ = rewardId;
-    return camera;
-}
+ZVCameraViewController::~ZVCameraViewController() = default;
 
 void ZVCameraViewController::viewDidLoad() {
     ZVBaseViewController::viewDidLoad();
-    if (!isNewUserGuide_) return;
-    std::weak_ptr<ZVCameraViewController> weak =
-        std::static_pointer_cast<ZVCameraViewController>(shared_from_this());
-    navigationItem().setRightBarButtonItem(
-        ui::BarButtonItem::withTitle("跳过", ui::BarButtonItem::Style::Plain, [weak] {
-            if (auto self = weak.lock()) self->skipNewUserGuide();
-        }));
+    readyToStart_ = true;
+    if (isNewUserGuide_) setUpNewUserGuide();
+    if (isInitWithRemix_) initDataWithRemix();
 }
 
-void ZVCameraViewController::skipNewUserGuide() {
-    ZVLocalStorage::hiddenNewUserGuide();
-    auto login = std::make_shared<LoginViewController>();
-    login->setHidesBottomBarWhenPushed(true);
-    if (auto nav = navigationController()) nav->pushViewController(login, false);
+void ZVCameraViewController::viewWillAppear(bool animated) {
+    ZVBaseViewController::viewWillAppear(animated);
+}
+
+void ZVCameraViewController::viewWillDisappear(bool animated) {
+    ZVBaseViewController::viewWillDisappear(animated);
+}
+
+void ZVCameraViewController::snapButtonPressed() {}
+void ZVCameraViewController::deleteLastVideo() {}
+void ZVCameraViewController::nextToEdit() {}
+void ZVCameraViewController::toggleFlash() {}
+void ZVCameraViewController::switchCameraBtnPressed() {}
+void ZVCameraViewController::previewTapped(gfx::Point) {}
+void ZVCameraViewController::movieRecordingCompleted() {}
+void ZVCameraViewController::movieRecordingFailedWithError(const foundation::Error&) {}
+void ZVCameraViewController::onAudioRecoderFinish(ZVAudioRecoder&, const std::string&,
+                                                  const std::string&, double,
+                                                  const std::vector<double>&,
+                                                  const std::vector<double>&) {}
+void ZVCameraViewController::onAudioRecoderError(ZVAudioRecoder&, const foundation::Error&) {}
+
+std::string ZVCameraViewController::timeLabelText(double) {
+    return "00:00.00";
+}
+
+float ZVCameraViewController::getLastPartTime() const {
+    return timeArray_.empty() ? 0.0f : static_cast<float>(timeArray_.back());
 }

@@ -4,6 +4,8 @@
 #include "camera/ZVRemix.h"
 #include "camera/ZVRemixManager.h"
 #include "camera/ZVVideoEditViewController.h"
+#include "camera/ZVVideoPublishOpener.h"
+#include "publish/ZVVideoPublishViewController.h"
 
 namespace {
 
@@ -14,6 +16,14 @@ constexpr double kEditorFromSeconds = 6;
 
 std::shared_ptr<ui::ViewController> ZVCustomTabBarController::makeCameraViewController() {
     return std::make_shared<ZVCameraViewController>();
+}
+
+void ZVCustomTabBarController::registerVideoPublishScreen() {
+    setVideoPublishScreenMaker(
+        [](const std::string& videoFilePath,
+           std::shared_ptr<ZVRemix> remix) -> std::shared_ptr<ui::ViewController> {
+            return std::make_shared<ZVVideoPublishViewController>(videoFilePath, std::move(remix));
+        });
 }
 
 void ZVCustomTabBarController::openCameraNotification(

@@ -41,7 +41,9 @@ gfx::Color hex(const char* text) {
 
 }  // namespace
 
-ZVCustomTabBarController::ZVCustomTabBarController() = default;
+ZVCustomTabBarController::ZVCustomTabBarController() {
+    registerVideoPublishScreen();
+}
 
 ZVCustomTabBarController::~ZVCustomTabBarController() {
     foundation::NotificationCenter::defaultCenter().removeObserver(this);

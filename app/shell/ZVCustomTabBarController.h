@@ -135,6 +135,8 @@ class ZVCustomTabBarController : public ui::TabBarController,
     void presentInNavigation(const std::shared_ptr<ui::ViewController>& screen, bool closesMenu);
     // A new recording screen for the video choice.
     static std::shared_ptr<ui::ViewController> makeCameraViewController();
+    // Lets the camera's screens open the publish screen, which sits above them.
+    static void registerVideoPublishScreen();
     std::shared_ptr<ZVCustomTabBarController> self();
     static std::optional<long long> defaultChannelId();
 
