@@ -5,22 +5,36 @@
 #include <vector>
 
 // The process-wide instance of a manager, made on first use. Tests may drop
-// it so that the next use makes a fresh one; a dropped instance stays alive
-// (callbacks still in flight may reach it), it is only no longer handed out.
+// it so that the next use makes a fresh one. A dropped instance stays alive
+// (callbacks still in flight may reach it), it is only no longer handed out;
+// made with keepDropped false, it goes once no caller uses it any more.
+// The instance is owned by a shared pointer (for shared_from_this).
 template <class T>
 class ZVSharedInstance {
   public:
+    explicit ZVSharedInstance(bool keepDropped = true) : keepDropped_(keepDropped) {}
+
     // Makes the instance with `make` (which returns a new T*) on first use,
-    // then runs `start` on it outside construction.
+    // then runs `start` on it outside construction. Callers on other threads
+    // wait until both are done. Neither runs under this object's lock: they
+    // call into other managers, whose locks may be held by a thread that is
+    // asking for this instance.
     template <class Make, class Start>
     T& get(Make make, Start start) {
-        std::lock_guard lock(mutex_);
-        if (!current_) {
-            instances_.emplace_back(make());
-            current_ = instances_.back().get();
-            start(*current_);
+        std::shared_ptr<Slot> slot;
+        {
+            std::lock_guard lock(mutex_);
+            if (!current_) {
+                current_ = std::make_shared<Slot>();
+                if (keepDropped_) kept_.push_back(current_);
+            }
+            slot = current_;
         }
-        return *current_;
+        std::call_once(slot->made, [&] {
+            slot->instance.reset(make());
+            start(*slot->instance);
+        });
+        return *slot->instance;
     }
     void reset() {
         std::lock_guard lock(mutex_);
@@ -28,7 +42,12 @@ class ZVSharedInstance {
     }
 
   private:
-    std::mutex mutex_;
-    std::vector<std::unique_ptr<T>> instances_;
-    T* current_ = nullptr;
+    struct Slot {
+        std::once_flag made;
+        std::shared_ptr<T> instance;
+    };
+    const bool keepDropped_;
+    std::mutex mutex_;  // guards which slot is current, nothing more
+    std::vector<std::shared_ptr<Slot>> kept_;
+    std::shared_ptr<Slot> current_;
 };

@@ -118,8 +118,8 @@ std::optional<std::string> ZVDirectoryManager::getMediaTaskListData(
 }
 
 std::string ZVDirectoryManager::getDataRemixDirectory() const {
-    // The provider runs unlocked: it takes the account manager's locks, and the
-    // account manager installs it while holding them.
+    // The provider runs unlocked: it reaches into the account manager, whose
+    // first use installs a provider here.
     CurrentUserIdProvider provider;
     {
         std::lock_guard guard(mutex_);

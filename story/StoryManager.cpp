@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <set>
 
+#include "account/ZVSharedInstance.h"
 #include "app/ZVDirectoryManager.h"
 #include "app/ZVExtensionCenter.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -16,8 +17,11 @@
 
 namespace {
 
-std::mutex gInstanceMutex;
-std::shared_ptr<StoryManager> gInstance;
+// A dropped manager goes at once: it would otherwise still hear sign-ins.
+ZVSharedInstance<StoryManager>& shared() {
+    static auto* instance = new ZVSharedInstance<StoryManager>(false);
+    return *instance;
+}
 
 void removeEqual(StoryManager::StoryList& list, const StoryManager::StoryPtr& story) {
     std::erase_if(list, [&](const StoryManager::StoryPtr& s) { return s->isEqual(*story); });
@@ -53,18 +57,15 @@ StoryManager::StoryList unarchiveStories(const std::string& path) {
 }  // namespace
 
 StoryManager& StoryManager::sharedStoryManager() {
-    std::lock_guard lock(gInstanceMutex);
-    if (!gInstance) {
-        gInstance = std::shared_ptr<StoryManager>(new StoryManager());
-        gInstance->recovery();
-        zvbus::registerObserver<AccountManagerDelegate>(gInstance);
-    }
-    return *gInstance;
+    return shared().get([] { return new StoryManager(); },
+                        [](StoryManager& m) {
+                            m.recovery();
+                            zvbus::registerObserver<AccountManagerDelegate>(m.shared_from_this());
+                        });
 }
 
 void StoryManager::resetSharedStoryManagerForTesting() {
-    std::lock_guard lock(gInstanceMutex);
-    gInstance.reset();
+    shared().reset();
 }
 
 StoryManager::StoryManager() = default;

@@ -91,7 +91,9 @@ class Exporter {
 
 bool Exporter::openVideo(foundation::Error* error) {
     AVStream* in = input_->streams[videoIndex_];
-    videoDecoder_ = openDecoder(in, 0);
+    // Decoded on this worker alone: the encoder's threads already use the
+    // machine, and codec threads would hand every frame across threads.
+    videoDecoder_ = openDecoder(in, 1);
     if (!videoDecoder_)
         return fail(error, kMediaErrorDecode,
                     "No decoder for the video of " + session_.asset()->url());

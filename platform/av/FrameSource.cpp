@@ -391,7 +391,7 @@ FrameSource::FrameSource(std::shared_ptr<Asset> asset,
     : asset_(std::move(asset)), state_(std::make_shared<State>()) {
     state_->composedEnd = composition->duration().seconds();
     state_->composed =
-        std::make_unique<CompositionPictures>(std::move(composition), std::move(video));
+        std::make_unique<CompositionPictures>(std::move(composition), std::move(video), 2);
 }
 
 FrameSource::~FrameSource() {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <latch>
+
 #include "account/AccountRequestOperator.h"
 #include "app/ZVConfig.h"
 #include "app/ZVDevice.h"
@@ -164,6 +167,39 @@ TEST_F(AccountManagerTest, ValidArchiveSignsInAtStartWithoutOnLogin) {
     EXPECT_EQ(form.at("uid"), "7");
     EXPECT_EQ(form.at("token"), "tok7");
     EXPECT_TRUE(recorder->log.empty());
+}
+
+// The first use on several threads at once, some of them through the remix
+// directory, which asks the account manager for its user: each caller gets
+// the one manager, only once it has read the archive.
+TEST_F(AccountManagerTest, FirstUseOnSeveralThreadsAtOnce) {
+    manager();  // installs the remix directory's user provider
+    writeArchive(archivedUser(7, "tok7", "lc7", static_cast<long long>(time.now()) + 60));
+    server.on("POST", kRefresh, FixtureReply::json("{}", 500));
+    AccountManager::resetSharedAccountManagerForTesting();
+
+    auto& dirs = ZVDirectoryManager::sharedDirectoryManager();
+    constexpr int kThreads = 4;
+    std::latch ready(2 * kThreads);
+    std::vector<std::future<AccountManager*>> managers;
+    std::vector<std::future<std::string>> remix;
+    for (int i = 0; i < kThreads; ++i) {
+        managers.push_back(std::async(std::launch::async, [&] {
+            ready.arrive_and_wait();
+            return &AccountManager::sharedAccountManager();
+        }));
+        remix.push_back(std::async(std::launch::async, [&] {
+            ready.arrive_and_wait();
+            return dirs.getDataRemixDirectory();
+        }));
+    }
+    AccountManager* first = managers.front().get();
+    for (std::size_t i = 1; i < managers.size(); ++i) EXPECT_EQ(managers[i].get(), first);
+    EXPECT_EQ(first, &manager());
+    EXPECT_TRUE(first->isLogined());
+    for (auto& path : remix) EXPECT_EQ(path.get(), dirs.getDataDirectory() + "Remix/7/");
+    waitForRequest(kRefresh);
+    EXPECT_EQ(sent(kRefresh).size(), 1u) << "the archive is read once";
 }
 
 TEST_F(AccountManagerTest, ExpiredArchiveIsRenewedByTheRefresh) {

@@ -76,9 +76,9 @@ TEST_F(DirectoryManagerTest, RemixDirectoryFollowsTheSignedInUser) {
     EXPECT_EQ(dirs.getDataRemixDirectory(), D + "/Data/Remix/");
 }
 
-// The account manager installs its provider while holding its own lock, and
-// its provider takes that lock: asking the provider under the directory
-// manager's lock would be a lock-order inversion.
+// The account manager's provider reaches into the account manager, whose
+// first use installs a provider: asking the provider under the directory
+// manager's lock would order the two managers' locks both ways.
 TEST_F(DirectoryManagerTest, ProviderIsAskedWithoutTheDirectoryLock) {
     dirs.setCurrentUserIdProvider([this]() -> std::optional<std::int64_t> {
         auto install = std::async(std::launch::async, [this] {

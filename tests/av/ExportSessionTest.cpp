@@ -137,6 +137,39 @@ TEST_F(ExportSessionTest, AnimationToolGetsUprightPicturesToDrawOn) {
     EXPECT_GT(topRight.g, 0.8);  // the white quarter, turned to the top right
 }
 
+// Each export decodes and encodes on its own worker: several of one source
+// at once, by both ways of writing (a file as it is, a composition drawn
+// frame by frame), and the sound alone, each finish whole.
+TEST_F(ExportSessionTest, ExportsOfOneSourceRunSideBySide) {
+    auto source = clip();
+    auto composed = ExportSession::create(source, av::kExportPresetMediumQuality);
+    ASSERT_TRUE(composed);
+    composed->setVideoComposition(av::VideoComposition::withPropertiesOfAsset(*source));
+    const std::shared_ptr<ExportSession> sessions[] = {
+        ExportSession::create(source, av::kExportPresetMediumQuality),
+        ExportSession::create(source, av::kExportPresetMediumQuality), composed,
+        ExportSession::create(av::compositionOfAsset(*source), av::kExportPresetAppleM4A)};
+    std::atomic<int> done{0};
+    for (std::size_t i = 0; i < std::size(sessions); ++i) {
+        ASSERT_TRUE(sessions[i]) << i;
+        const bool sound = i + 1 == std::size(sessions);
+        sessions[i]->setOutputPath(
+            (home.path() / ("out" + std::to_string(i) + (sound ? ".m4a" : ".mp4"))).string());
+        sessions[i]->exportAsynchronously([&] { ++done; });
+    }
+    ASSERT_TRUE(time.waitFor([&] { return done == int(std::size(sessions)); }, 120));
+    for (std::size_t i = 0; i < std::size(sessions); ++i) {
+        const auto& session = *sessions[i];
+        ASSERT_EQ(session.status(), Status::Completed)
+            << i << " " << (session.error() ? session.error()->text : "");
+        auto result = Asset::open(session.outputPath());
+        ASSERT_TRUE(result) << i;
+        EXPECT_NEAR(result->duration().seconds(), source->duration().seconds(), 0.05) << i;
+        EXPECT_EQ(result->firstTrack(av::MediaType::Video) != nullptr, i + 1 < std::size(sessions))
+            << i;
+    }
+}
+
 TEST_F(ExportSessionTest, TimeRangeCutsTheClip) {
     auto session = ExportSession::create(clip(), av::kExportPresetHighestQuality);
     ASSERT_TRUE(session);

@@ -77,7 +77,8 @@ bool CompositionExporter::openVideo(foundation::Error* error) {
     // The exporter reads the composition only while it runs.
     std::shared_ptr<const MutableComposition> composition(&composition_,
                                                           [](const MutableComposition*) {});
-    pictures_ = std::make_unique<CompositionPictures>(composition, options_.videoComposition);
+    // Decoded on this worker alone, as a file's export is.
+    pictures_ = std::make_unique<CompositionPictures>(composition, options_.videoComposition, 1);
     const int renderW = pictures_->width(), renderH = pictures_->height();
     if (renderW == 0)
         return fail(error, kMediaErrorUnsupported, "The video composition has no render size");

@@ -23,9 +23,11 @@ std::shared_ptr<const VideoComposition> firstTrackUpright(const MutableCompositi
 }  // namespace
 
 CompositionPictures::CompositionPictures(std::shared_ptr<const MutableComposition> composition,
-                                         std::shared_ptr<const VideoComposition> video)
+                                         std::shared_ptr<const VideoComposition> video,
+                                         int decoderThreads)
     : composition_(std::move(composition)),
-      video_(video ? std::move(video) : firstTrackUpright(*composition_)) {
+      video_(video ? std::move(video) : firstTrackUpright(*composition_)),
+      decoderThreads_(decoderThreads) {
     const gfx::Size render = video_->renderSize();
     if (render.width >= 1 && render.height >= 1) {
         width_ = evenSide(render.width);
@@ -50,7 +52,7 @@ CompositionPictures::Source* CompositionPictures::open(int trackId, const std::s
     Source source;
     source.end =
         video->timeRange.isValid() ? video->timeRange.end().seconds() : asset->duration().seconds();
-    source.frames = FrameSource::make(asset, 2);
+    source.frames = FrameSource::make(asset, decoderThreads_);
     return &sources_.emplace(key, std::move(source)).first->second;
 }
 

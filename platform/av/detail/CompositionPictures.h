@@ -15,13 +15,14 @@ namespace av::detail {
 // The composed pictures of a composition's video tracks: at a time, each
 // layer of the instruction in force drawn from the last (the first on top)
 // with its transform and opacity over the background, at the render size.
-// Each source of each track is read forward by a decoder of its own. One
-// thread at a time.
+// Each source of each track is read forward by a decoder of its own with
+// `decoderThreads` threads (1: on the calling thread alone). One thread at a
+// time.
 class CompositionPictures {
   public:
     // None for `video`: the first video track upright.
     CompositionPictures(std::shared_ptr<const MutableComposition> composition,
-                        std::shared_ptr<const VideoComposition> video);
+                        std::shared_ptr<const VideoComposition> video, int decoderThreads);
 
     const VideoComposition& videoComposition() const { return *video_; }
     // The render size in whole pixels (even sides); empty when it has none.
@@ -46,6 +47,7 @@ class CompositionPictures {
     std::shared_ptr<const VideoComposition> video_;
     int width_ = 0, height_ = 0;
     double frameSeconds_ = 1.0 / 30;
+    int decoderThreads_;
     std::map<std::pair<int, std::string>, Source> sources_;
 };
 
