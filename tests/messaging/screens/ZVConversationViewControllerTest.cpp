@@ -219,7 +219,7 @@ TEST_F(ZVConversationViewControllerTest, TicketsAreSpentSoonestFirstAndComeBackO
     serveTickets(json::array({ticket(1, 3000), ticket(2, 1000), ticket(3, 2000)}));
     store(1);
     auto& s = open();
-    ASSERT_EQ(s.myTickets().size(), 3u);
+    ASSERT_TRUE(waitFor([&] { return s.myTickets().size() == 3u; }));
     s.onClickTicketView();
     pump();
     EXPECT_TRUE(s.isInputSpaceSpread());
@@ -240,6 +240,7 @@ TEST_F(ZVConversationViewControllerTest, TicketsAreSpentSoonestFirstAndComeBackO
     EXPECT_NE(sent[0].body.find("ticketId=2"), std::string::npos) << sent[0].body;
     EXPECT_NE(sent[1].body.find("ticketId=3"), std::string::npos) << sent[1].body;
     // The failed send's ticket is back at the end; the used one is gone.
+    ASSERT_TRUE(waitFor([&] { return s.myUsingTickets().empty(); }));
     ASSERT_EQ(s.myTickets().size(), 2u);
     EXPECT_EQ(s.myTickets().back()->ticketId, 2);
     EXPECT_TRUE(s.myUsingTickets().empty());
