@@ -112,6 +112,28 @@ void NavigationTitleView::drawRect(gfx::Context& context, const Rect&) {
 
 // ---- NavigationBar
 
+namespace {
+
+// The bar's own background, drawn again in the space above the bar.
+class StatusBackdrop : public View {
+  public:
+    explicit StatusBackdrop(const NavigationBar& bar) : bar_(bar) {
+        setUserInteractionEnabled(false);
+    }
+    void drawRect(gfx::Context& context, const Rect&) override {
+        if (auto color = bar_.backgroundColor()) {
+            context.setFillColor(*color);
+            context.fillRect(bounds());
+        }
+        if (bar_.backgroundImage()) context.drawImage(*bar_.backgroundImage(), bounds());
+    }
+
+  private:
+    const NavigationBar& bar_;
+};
+
+}  // namespace
+
 NavigationBar::NavigationBar(const Rect& frame) : View(frame) {
     titleLabel_ = std::make_shared<NavigationTitleView>();
     setBackgroundColor(gfx::Color::white(0.97));
@@ -121,6 +143,9 @@ NavigationBar::NavigationBar(const Rect& frame) : View(frame) {
     hairline_->setBackgroundColor(gfx::Color::white(0, 0.3));
     hairline_->setUserInteractionEnabled(false);
     addSubview(hairline_);
+    statusBackdrop_ = std::make_shared<StatusBackdrop>(*this);
+    statusBackdrop_->setHidden(true);
+    addSubview(statusBackdrop_);
 }
 
 void NavigationBar::setShadowImage(gfx::ImagePtr image) {
@@ -226,6 +251,10 @@ void NavigationBar::rebuild() {
 
 void NavigationBar::layoutSubviews() {
     const Rect b = bounds();
+    const double above = frame().y();
+    statusBackdrop_->setHidden(!(above > 0));
+    if (above > 0) statusBackdrop_->setFrame({0, -above, b.width(), above});
+    statusBackdrop_->setNeedsDisplay();
     auto place = [&](const std::shared_ptr<View>& v, double x, bool fromRight) {
         Size s = v->frame().size;
         if (dynamic_cast<BarButtonItemView*>(v.get())) s = v->sizeThatFits(b.size);

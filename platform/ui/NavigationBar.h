@@ -88,6 +88,9 @@ class NavigationBar : public View {
     // The line under the bar: a view half a point high just below the bar's
     // bounds, showing the shadow image when one is set.
     const std::shared_ptr<View>& hairlineView() const { return hairline_; }
+    // A bar placed below the status bar carries its background up under it,
+    // as a phone's bar does; this view shows it there.
+    const std::shared_ptr<View>& statusBackdropView() const { return statusBackdrop_; }
 
     // Run when the back button is tapped.
     void setBackAction(std::function<void()> action) { backAction_ = std::move(action); }
@@ -116,6 +119,7 @@ class NavigationBar : public View {
     std::function<void()> backAction_;
     std::shared_ptr<NavigationTitleView> titleLabel_;
     std::shared_ptr<View> hairline_;
+    std::shared_ptr<View> statusBackdrop_;
     std::shared_ptr<View> titleView_;
     std::shared_ptr<BarButtonItemView> backView_;
     std::vector<std::shared_ptr<View>> leftViews_, rightViews_;

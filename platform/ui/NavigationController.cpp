@@ -132,6 +132,7 @@ void NavigationController::viewWillLayoutSubviews() {
     if (!view_) return;
     if (bar_) {
         bar_->setFrame({0, topInset(), view_->bounds().width(), NavigationBar::kHeight});
+        bar_->setNeedsLayout();  // its backdrop follows the bar's place
         bar_->setHidden(barHidden_);
     }
     if (isInTransition()) return;
