@@ -96,6 +96,10 @@ void ZVVoiceRecognitionManager::stopAllTasks() {
     taskArray_.clear();
 }
 
+void ZVVoiceRecognitionManager::reconfigureRecognizerForTesting() {
+    processQueue_.sync([this] { speechRecognizer_.reset(); });
+}
+
 std::vector<std::shared_ptr<ZVVoiceRecognitionTask>> ZVVoiceRecognitionManager::taskArray() const {
     std::lock_guard lock(lock_);
     return taskArray_;

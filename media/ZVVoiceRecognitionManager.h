@@ -46,6 +46,10 @@ class ZVVoiceRecognitionManager {
     // The words of one result text: every "w" of every "cw" of every "ws".
     static std::optional<std::string> stringFromJson(const std::optional<std::string>& json);
 
+    // Tests: the recogniser is configured once per process, at its first
+    // part; after this the next part configures it again from the settings.
+    void reconfigureRecognizerForTesting();
+
     std::vector<std::shared_ptr<ZVVoiceRecognitionTask>> taskArray() const;
     std::shared_ptr<ZVVoiceRecognitionTask> currentTask() const;
     foundation::DispatchQueue& processQueue() { return processQueue_; }

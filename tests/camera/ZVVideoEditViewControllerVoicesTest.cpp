@@ -27,10 +27,12 @@ class VideoEditVoicesTest : public VideoEditTest {
     VideoEditVoicesTest() {
         // Recognition here knows English only.
         ZVVoiceRecognitionSetting::sharedInstance().language = ZVVoiceRecognitionSetting::english();
+        ZVVoiceRecognitionManager::sharedInstance().reconfigureRecognizerForTesting();
         kits::Analytics::shared().reset();
     }
     ~VideoEditVoicesTest() override {
         ZVVoiceRecognitionSetting::sharedInstance().defaultSetting();
+        ZVVoiceRecognitionManager::sharedInstance().reconfigureRecognizerForTesting();
     }
 
     // A recording as the voice recorder leaves it (16 kHz mono PCM in a Core
