@@ -96,9 +96,7 @@ TEST_F(DraftBoxTest, ListsDraftsNewestFirstAndDeletesThemWithTheirFiles) {
     deleteRow(*box, 1);
     EXPECT_EQ(shownTitles(*box), (std::vector<std::string>{"周末", "海边"}));
     EXPECT_FALSE(fs::exists(folder));
-    long long stored = -1;
-    store().queryRemixDraftTotalCount([&](long long count) { stored = count; });
-    EXPECT_EQ(stored, 2);
+    EXPECT_EQ(storedDraftCount(), 2);
 
     // The last one going shows the empty state at once, without a reload.
     deleteRow(*box, 0);
