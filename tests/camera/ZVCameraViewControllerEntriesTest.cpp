@@ -9,6 +9,9 @@
 #include "camera/ZVCameraViewController.h"
 #include "camera/ZVMultipleProgressView.h"
 #include "camera/ZVRemix.h"
+#include "camera/ZVSoundConfigItem.h"
+#include "camera/ZVTitleConfigItem.h"
+#include "camera/ZVVideoEditViewController.h"
 #include "camera/ZVVideoItem.h"
 #include "camera/ZVVideoPublishOpener.h"
 #include "platform/foundation/FileManager.h"
@@ -300,6 +303,23 @@ TEST_F(CameraEntriesTest, GuideModeShowsThePanelAndSkipsToTheLogin) {
     EXPECT_FALSE(camera->remix());
     EXPECT_EQ(storedDraftCount(), 0);
     EXPECT_FALSE(fs::exists(folder));
+}
+
+// The guide's recording reaches the editor with its fixed subtitle style and voice.
+TEST_F(CameraEntriesTest, GuideFinishGivesTheEditorItsPresets) {
+    bundle.add(2, "shaonv", R"({"fontColor": "ff6fa8", "fontSize": 24})");
+    auto camera = ZVCameraViewController::initWithRemix(remixOf({.seconds = {4, 3}}));
+    camera->setIsNewUserGuide(true);
+    auto nav = present(camera);
+    ASSERT_TRUE(camera->finishBtnEnable());
+    ASSERT_TRUE(window->tap(camera->finishButton()));
+    window->advance(1);
+    auto editor = std::dynamic_pointer_cast<ZVVideoEditViewController>(nav->topViewController());
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->isNewUserGuide());
+    EXPECT_EQ(editor->remix(), camera->remix());
+    EXPECT_EQ(editor->remix()->titleConfig()->resourceId(), "shaonv");
+    EXPECT_EQ(editor->remix()->soundConfig()->resourceId(), "minions");
 }
 
 class CameraImportTest : public CameraEntriesTest {
