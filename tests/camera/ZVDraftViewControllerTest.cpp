@@ -32,6 +32,10 @@ class DraftBoxTest : public CompositionTest {
                                        std::vector<double> clips = {3}) {
         time.advance(60);
         auto draft = remixOf({.seconds = clips});
+        // The first clip's cover is saved in the background, stamping the draft's time; it
+        // lands before this draft is given its own time and the next one is made.
+        EXPECT_TRUE(time.waitFor(
+            [&] { return storedDraft(*draft->draftId())->coverPath().has_value(); }, 30));
         draft->setTitle(std::move(title));
         draft->setCoverPath(
             zvtest::makeJpeg(fs::path(draft->mediaDirectory()) / "cover.jpg", 80, 80).string());
