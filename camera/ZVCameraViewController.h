@@ -39,12 +39,11 @@ class View;
 class ZVMultipleProgressView;
 class ZVRemix;
 
-// PLACEHOLDER: a new recording stores no draft of its own yet (record needs a remix), a
-// resumed draft's segments are not rebuilt, and closing, the guide panel and import do nothing.
-//
 // The record screen: a short video recorded in segments under the live smoothing filter, each
-// segment's picture cropped square and paired with its own voice in the remix. Main thread
-// only, except the pipeline and writer callbacks, which hop to the main queue first.
+// segment's picture cropped square and paired with its own voice in the remix; every screen
+// holds a stored draft from its creation, closes keeping or discarding it, and can import a
+// library video straight to publishing. Main thread only, except the pipeline and writer
+// callbacks, which hop to the main queue first.
 class ZVCameraViewController : public ZVBaseViewController,
                                public ui::AlertViewDelegate,
                                public av::PipelineMovieWriterDelegate,
@@ -57,9 +56,22 @@ class ZVCameraViewController : public ZVBaseViewController,
     // ===== Opening, drafts, closing, guide and import
     // (ZVCameraViewController+Entries.cpp) =====
 
-    // A new recording.
+    // A new recording: a new remix, stored at once as a draft row.
     ZVCameraViewController();
     ~ZVCameraViewController() override;
+
+  private:
+    struct FromDraft {
+        explicit FromDraft() = default;
+    };
+
+  public:
+    // Reached through initWithRemix / initWithRewardId: a stored remix taken as it is, or a
+    // new one for the reward.
+    ZVCameraViewController(FromDraft, std::shared_ptr<ZVRemix> remix, bool isInitWithRemix);
+    // The largest file the import takes.
+    static constexpr std::uint64_t kMaxImportBytes = 100ull * 1024 * 1024;
+    static constexpr long long kGuideSentenceCount = 7;
     // Continues the draft (none: a new recording).
     static std::shared_ptr<ZVCameraViewController> initWithRemix(std::shared_ptr<ZVRemix> remix);
     // Records for the reward.
@@ -188,6 +200,11 @@ class ZVCameraViewController : public ZVBaseViewController,
     std::shared_ptr<foundation::Timer> exportProgressBarTimer_;
     // The guide's panel and texts set up when the view loads.
     void setUpNewUserGuide();
+    // The panel's height follows the sentence shown.
+    void layoutGuidePanel();
+    static std::shared_ptr<ZVRemix> newDraft(std::optional<long long> rewardId);
+    std::weak_ptr<ui::View> guidePanel_;
+    std::weak_ptr<ui::Button> changeTipButton_;
 
     // ---- Segmented recording (ZVCameraViewController.cpp, +Record.cpp).
     std::shared_ptr<ZVCameraPieceInfo> createNewCameraPiece();

@@ -11,11 +11,15 @@ namespace {
 
 // A draft longer than this opens in the editor, over the camera.
 constexpr double kEditorFromSeconds = 6;
+// What the openers mark the record screen with.
+constexpr long long kCameraTag = 4;
 
 }  // namespace
 
 std::shared_ptr<ui::ViewController> ZVCustomTabBarController::makeCameraViewController() {
-    return std::make_shared<ZVCameraViewController>();
+    auto camera = std::make_shared<ZVCameraViewController>();
+    camera->setTag(kCameraTag);
+    return camera;
 }
 
 void ZVCustomTabBarController::registerVideoPublishScreen() {
@@ -29,8 +33,9 @@ void ZVCustomTabBarController::registerVideoPublishScreen() {
 void ZVCustomTabBarController::openCameraNotification(
     const foundation::Notification& notification) {
     auto remix = notification.object.as<ZVRemix>();
-    auto nav =
-        std::make_shared<ZVBaseNavigationController>(ZVCameraViewController::initWithRemix(remix));
+    auto camera = ZVCameraViewController::initWithRemix(remix);
+    camera->setTag(kCameraTag);
+    auto nav = std::make_shared<ZVBaseNavigationController>(camera);
     if (remix && remix->getTotalTime().seconds() > kEditorFromSeconds)
         nav->pushViewController(std::make_shared<ZVVideoEditViewController>(remix), false);
     presentViewController(nav, true);
@@ -40,9 +45,9 @@ void ZVCustomTabBarController::openCameraForRewardNotification(
     const foundation::Notification& notification) {
     std::optional<long long> rewardId;
     if (const auto* id = notification.object.valueAs<long long>()) rewardId = *id;
-    presentViewController(std::make_shared<ZVBaseNavigationController>(
-                              ZVCameraViewController::initWithRewardId(rewardId)),
-                          true);
+    auto camera = ZVCameraViewController::initWithRewardId(rewardId);
+    camera->setTag(kCameraTag);
+    presentViewController(std::make_shared<ZVBaseNavigationController>(camera), true);
 }
 
 void ZVCustomTabBarController::showRemixDraftTip() {

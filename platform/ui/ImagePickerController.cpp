@@ -112,6 +112,9 @@ void ImagePickerController::viewDidLoad() {
         const int row = index / kColumns, column = index % kColumns;
         auto cell = std::make_shared<Button>(
             gfx::Rect{kGap + column * (side + kGap), kGap + row * (side + kGap), side, side});
+        // The picture or still covers the whole tile.
+        cell->setContentHorizontalAlignment(ContentHorizontalAlignment::Fill);
+        cell->setContentVerticalAlignment(ContentVerticalAlignment::Fill);
         cell->imageView()->setContentMode(ContentMode::ScaleAspectFill);
         cell->setClipsToBounds(true);
         cell->setAccessibilityLabel(path.filename().string());

@@ -53,6 +53,18 @@ std::string RemixTest::remixDirectory() const {
     return ZVDirectoryManager::sharedDirectoryManager().getDataRemixDirectory();
 }
 
+long long RemixTest::storedDraftCount() {
+    long long count = -1;
+    store().queryRemixDraftTotalCount([&](long long n) { count = n; });
+    return count;
+}
+
+std::shared_ptr<ZVRemix> RemixTest::storedDraft(long long draftId) {
+    std::shared_ptr<ZVRemix> found;
+    store().queryRemixDraftById(draftId, [&](std::shared_ptr<ZVRemix> r) { found = std::move(r); });
+    return found;
+}
+
 std::shared_ptr<ZVRemix> RemixTest::remixWithClips(std::initializer_list<double> clipSeconds) {
     auto remix = std::make_shared<ZVRemix>();
     remix->updateRemixDraft();

@@ -57,6 +57,9 @@ class RemixTest : public zvtest::PlatformTest {
     void signIn(std::optional<std::int64_t> uid) { uid_ = uid; }
     std::string remixDirectory() const;  // Data/Remix/<uid>/
     ZVRemixManager& store() { return ZVRemixManager::sharedInstance(); }
+    // What the store holds now.
+    long long storedDraftCount();
+    std::shared_ptr<ZVRemix> storedDraft(long long draftId);
     // A saved remix with clips of the given seconds (no files), one voice each.
     std::shared_ptr<ZVRemix> remixWithClips(std::initializer_list<double> clipSeconds);
 

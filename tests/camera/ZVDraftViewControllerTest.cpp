@@ -32,6 +32,10 @@ class DraftBoxTest : public CompositionTest {
                                        std::vector<double> clips = {3}) {
         time.advance(60);
         auto draft = remixOf({.seconds = clips});
+        // The first clip's cover is saved in the background, stamping the draft's time; it
+        // lands before this draft is given its own time and the next one is made.
+        EXPECT_TRUE(time.waitFor(
+            [&] { return storedDraft(*draft->draftId())->coverPath().has_value(); }, 30));
         draft->setTitle(std::move(title));
         draft->setCoverPath(
             zvtest::makeJpeg(fs::path(draft->mediaDirectory()) / "cover.jpg", 80, 80).string());
@@ -96,9 +100,7 @@ TEST_F(DraftBoxTest, ListsDraftsNewestFirstAndDeletesThemWithTheirFiles) {
     deleteRow(*box, 1);
     EXPECT_EQ(shownTitles(*box), (std::vector<std::string>{"周末", "海边"}));
     EXPECT_FALSE(fs::exists(folder));
-    long long stored = -1;
-    store().queryRemixDraftTotalCount([&](long long count) { stored = count; });
-    EXPECT_EQ(stored, 2);
+    EXPECT_EQ(storedDraftCount(), 2);
 
     // The last one going shows the empty state at once, without a reload.
     deleteRow(*box, 0);

@@ -35,16 +35,6 @@ class RemixStoreTest : public RemixTest {
         store().queryRemixDraftwithCount(count, [&](Remixes r) { out = std::move(r); });
         return out;
     }
-    long long total() {
-        long long n = -1;
-        store().queryRemixDraftTotalCount([&](long long c) { n = c; });
-        return n;
-    }
-    std::shared_ptr<ZVRemix> byId(long long id) {
-        std::shared_ptr<ZVRemix> out;
-        store().queryRemixDraftById(id, [&](std::shared_ptr<ZVRemix> r) { out = std::move(r); });
-        return out;
-    }
     std::shared_ptr<ZVRemix> saved(const std::string& title) {
         auto remix = std::make_shared<ZVRemix>();
         remix->setTitle(title);
@@ -73,7 +63,7 @@ TEST_F(RemixStoreTest, DraftsListNewestFirstAndKeepOneRowEach) {
 
     time.advance(1);
     a->updateRemixDraft();  // saved again: one row, now the newest
-    EXPECT_EQ(total(), 3);
+    EXPECT_EQ(storedDraftCount(), 3);
     std::shared_ptr<ZVRemix> latest;
     store().queryLatestRemixDraft([&](std::shared_ptr<ZVRemix> r) { latest = r; });
     ASSERT_TRUE(latest);
@@ -82,9 +72,9 @@ TEST_F(RemixStoreTest, DraftsListNewestFirstAndKeepOneRowEach) {
 
     // An id is never given twice, even after the highest was deleted.
     store().deleteRemixDraft(c);
-    EXPECT_EQ(total(), 2);
+    EXPECT_EQ(storedDraftCount(), 2);
     EXPECT_EQ(saved("d")->draftId(), 4);
-    EXPECT_FALSE(byId(3));
+    EXPECT_FALSE(storedDraft(3));
 }
 
 TEST_F(RemixStoreTest, DraftFieldsReadBackAsSaved) {
@@ -114,7 +104,7 @@ TEST_F(RemixStoreTest, DraftFieldsReadBackAsSaved) {
     EXPECT_EQ(raw.rows("SELECT typeof(rewardId) || rewardId FROM t_remix_draft"),
               std::vector<std::string>{"text12345678901"});
 
-    const auto back = byId(*remix->draftId());
+    const auto back = storedDraft(*remix->draftId());
     ASSERT_TRUE(back);
     EXPECT_EQ(back->title(), "我的视频");
     EXPECT_EQ(back->coverPath(), cover);
@@ -131,7 +121,7 @@ TEST_F(RemixStoreTest, DraftFieldsReadBackAsSaved) {
 
 TEST_F(RemixStoreTest, AnUnsavedRemixReadsBackWithoutPriceRewardOrCover) {
     auto remix = saved("x");
-    const auto back = byId(*remix->draftId());
+    const auto back = storedDraft(*remix->draftId());
     ASSERT_TRUE(back);
     EXPECT_EQ(back->price(), -1);
     EXPECT_FALSE(back->rewardId());
@@ -150,7 +140,7 @@ TEST_F(RemixStoreTest, TheOldestSchemaIsUpgradedAtOpening) {
             "INSERT INTO t_remix_draft (title, coverPath, titleConfig, soundConfig, status, "
             "updateTime) VALUES ('old', '', 'normal', 'normal', 0, 1700000000.5)");
     }
-    EXPECT_EQ(total(), 1);
+    EXPECT_EQ(storedDraftCount(), 1);
     RawFile raw(databaseFile());
     EXPECT_EQ(raw.rows("SELECT name FROM pragma_table_info('t_remix_draft')"),
               (std::vector<std::string>{"draftId", "title", "coverPath", "titleConfig",
@@ -160,7 +150,7 @@ TEST_F(RemixStoreTest, TheOldestSchemaIsUpgradedAtOpening) {
                        "'t_remix%' ORDER BY name"),
               (std::vector<std::string>{"t_remix_draft", "t_remix_draft_item", "t_remix_item"}));
 
-    const auto old = byId(1);
+    const auto old = storedDraft(1);
     ASSERT_TRUE(old);
     EXPECT_EQ(old->title(), "old");
     EXPECT_FALSE(old->coverPath());
@@ -172,7 +162,7 @@ TEST_F(RemixStoreTest, TheOldestSchemaIsUpgradedAtOpening) {
 
     // Opening again changes nothing more.
     ZVRemixManager::resetSharedInstanceForTesting();
-    EXPECT_EQ(total(), 1);
+    EXPECT_EQ(storedDraftCount(), 1);
     EXPECT_EQ(raw.rows("SELECT count(*) FROM pragma_table_info('t_remix_draft')"),
               std::vector<std::string>{"11"});
 }
@@ -196,7 +186,7 @@ TEST_F(RemixStoreTest, ItemsReloadIntoTheirListsOnceEach) {
     ASSERT_TRUE(sound);
     ASSERT_TRUE(remix->addRemixItem(sound));
 
-    auto back = byId(*remix->draftId());
+    auto back = storedDraft(*remix->draftId());
     ASSERT_TRUE(back);
     bool called = false;
     store().queryRemixDraftItemforRemix(back, [&] { called = true; });
@@ -233,7 +223,7 @@ TEST_F(RemixStoreTest, ItemsReloadIntoTheirListsOnceEach) {
 
     // A clip whose file is gone is left out; the rest still loads.
     fs::remove(clip);
-    auto again = byId(*remix->draftId());
+    auto again = storedDraft(*remix->draftId());
     store().queryRemixDraftItemforRemix(again, nullptr);
     EXPECT_TRUE(again->videos().empty());
     EXPECT_EQ(again->audios().size(), 1u);
@@ -243,14 +233,14 @@ TEST_F(RemixStoreTest, ItemsReloadIntoTheirListsOnceEach) {
 TEST_F(RemixStoreTest, EachUserHasAStoreOfTheirOwn) {
     saved("seven's");
     signIn(8);
-    EXPECT_EQ(total(), 0);
+    EXPECT_EQ(storedDraftCount(), 0);
     EXPECT_TRUE(fs::exists(home.path() / "Documents/Data/Remix/8/remix.data"));
     EXPECT_EQ(store().remixDao()->databasePath(), databaseFile());
     saved("eight's");
     signIn(7);
     EXPECT_EQ(titlesOf(newest(5)), std::vector<std::string>{"seven's"});
     signIn(0);  // signed out
-    EXPECT_EQ(total(), 0);
+    EXPECT_EQ(storedDraftCount(), 0);
     EXPECT_TRUE(fs::exists(home.path() / "Documents/Data/Remix/0/remix.data"));
 }
 
@@ -270,9 +260,9 @@ TEST_F(RemixStoreTest, DeletingAPublishedDraftReachesItsOwnerAfterASignOut) {
     remix->deleteAll();
     EXPECT_FALSE(fs::exists(media)) << "seven's media are gone";
     EXPECT_TRUE(fs::exists(otherMedia + "cover.jpg")) << "eight's stay";
-    EXPECT_TRUE(byId(id)) << "eight's draft stays";
+    EXPECT_TRUE(storedDraft(id)) << "eight's draft stays";
     signIn(7);
-    EXPECT_EQ(total(), 0);
+    EXPECT_EQ(storedDraftCount(), 0);
     RawFile raw(databaseFile());
     EXPECT_EQ(raw.rows("SELECT count(*) FROM t_remix_draft_item"), std::vector<std::string>{"0"});
 }
@@ -309,7 +299,7 @@ TEST_F(RemixStoreTest, ACallbackMayUseTheStoreAgain) {
         store().queryRemixDraftTotalCount([&](long long n) { inner = n; });
     });
     EXPECT_EQ(inner, 1);
-    EXPECT_EQ(byId(1)->status(), 1);
+    EXPECT_EQ(storedDraft(1)->status(), 1);
 }
 
 TEST_F(RemixStoreTest, AStoreThatCannotBeOpenedDoesNothing) {
@@ -338,7 +328,7 @@ TEST_F(RemixStoreTest, TheFirstClipGivesTheCover) {
     EXPECT_EQ(fs::path(cover).parent_path().string() + "/", remix->mediaDirectory());
     EXPECT_EQ(fs::path(cover).extension(), ".jpg");
     EXPECT_TRUE(gfx::Image::fromFile(cover));
-    EXPECT_EQ(byId(*remix->draftId())->coverPath(), cover) << "saved with the draft";
+    EXPECT_EQ(storedDraft(*remix->draftId())->coverPath(), cover) << "saved with the draft";
 
     remix->addVideoItem(ZVVideoItem::initWithURL(second.string()),
                         ZVAudioItem::initWithAudioPath(tone.string(), tone.string(), {}, {}));

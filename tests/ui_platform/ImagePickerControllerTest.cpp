@@ -5,9 +5,11 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImagePickerController.h"
+#include "platform/ui/render/Screenshot.h"
 #include "platform/ui/testing/TestWindow.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/ui/ViewsTestSupport.h"
 
 namespace {
 
@@ -88,6 +90,8 @@ TEST_F(ImagePickerControllerTest, MoviesAreListedByAStillAndPickedByPath) {
     ASSERT_TRUE(
         time.waitFor([&] { return tile->imageForState(ui::ControlState::Normal) != nullptr; }));
     EXPECT_EQ(tile->imageForState(ui::ControlState::Normal)->size(), (gfx::Size{64, 48}));
+    EXPECT_TRUE(ui::testing::screenshot(
+        window.window(), zvtest::screenshotPath(home.path(), "picker-movies.png").string()));
 
     ASSERT_TRUE(window.tap(tile));
     EXPECT_EQ(receiver->picked.mediaType, "public.movie");

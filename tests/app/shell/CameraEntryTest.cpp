@@ -85,7 +85,11 @@ TEST_F(CameraEntryTest, VideoChoiceOpensANewRecording) {
     ASSERT_TRUE(nav);
     auto camera = std::dynamic_pointer_cast<ZVCameraViewController>(nav->topViewController());
     ASSERT_TRUE(camera);
-    EXPECT_FALSE(camera->remix());
+    EXPECT_EQ(camera->tag(), 4);
+    // A new recording is a stored draft from the start.
+    ASSERT_TRUE(camera->remix());
+    EXPECT_TRUE(camera->remix()->draftId());
+    EXPECT_FALSE(camera->isInitWithRemix());
     EXPECT_TRUE(shell->operationView()->isHidden());
 }
 
@@ -137,6 +141,8 @@ TEST_F(CameraEntryTest, ResumingOpensTheCameraOrTheEditorByTheDraftsLength) {
         auto camera = std::dynamic_pointer_cast<ZVCameraViewController>(nav->viewControllers()[0]);
         ASSERT_TRUE(camera);
         EXPECT_EQ(camera->remix(), shell->remix());
+        EXPECT_TRUE(camera->isInitWithRemix());
+        EXPECT_EQ(camera->tag(), 4);
         if (c.screens == 2) {
             EXPECT_TRUE(
                 std::dynamic_pointer_cast<ZVVideoEditViewController>(nav->topViewController()));
@@ -155,6 +161,7 @@ TEST_F(CameraEntryTest, RewardNotificationOpensTheCameraForTheReward) {
     auto camera = std::dynamic_pointer_cast<ZVCameraViewController>(nav->topViewController());
     ASSERT_TRUE(camera);
     EXPECT_EQ(camera->rewardId(), 55);
+    EXPECT_EQ(camera->tag(), 4);
 }
 
 // The camera's screens reach the publish screen through the hook the shell fills.
