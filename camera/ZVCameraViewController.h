@@ -203,10 +203,12 @@ class ZVCameraViewController : public ZVBaseViewController,
     void changeViewStatusForRecording(bool recording);
     void showVideoProcessHud(const std::string& text);
     void showVideoProcessHud(const std::string& text, long delaySeconds);
+    void showVideoProcessHudNow(const std::string& text, bool lightFont);
     void hideVideoProcessHud(double delay);
     void startRecord();
     void updateProgress();
-    void stopRecord();
+    // Without the voice when its recorder never started.
+    void stopRecord(bool stopVoice = true);
     void commitVideoAndAudio();
     bool checkShowMinRecordTip();
     void doNextEdit();
@@ -219,6 +221,18 @@ class ZVCameraViewController : public ZVBaseViewController,
     void focusAtPoint(gfx::Point pointOfInterest);
     void showFocusBox(gfx::Point location);
     void applicationDidEnterBackground();
+    std::shared_ptr<ZVCameraViewController> self();
+    void buildCaptureChain();
+    void buildControls();
+    void buildMinRecordTip(double markX);
+    // The writer's reports, on the main queue.
+    void writerCompleted();
+    void writerFailed();
+    // A half of the piece became known (ready, failed or being produced).
+    void halfArrived(const std::shared_ptr<ZVCameraPieceInfo>& piece);
+    bool isDiscarded(const std::shared_ptr<ZVCameraPieceInfo>& piece) const;
+    void resetWhenEmpty();
+    void showLastPartTime();
 
     double timeStart_ = 0;
     float fProgress_ = 0;
@@ -249,4 +263,11 @@ class ZVCameraViewController : public ZVBaseViewController,
     std::shared_ptr<ui::View> topContainerView_, bottomContainerView_, progressBackgroundView_;
     std::shared_ptr<ui::Label> labelCurrentTime_;
     foundation::NotificationCenter::Token backgroundObserver_;
+    // Pieces with a half not yet started, in recording order, including
+    // deleted ones whose halves are still to come (their files go then).
+    std::vector<std::shared_ptr<ZVCameraPieceInfo>> awaitingPieces_;
+    std::vector<std::shared_ptr<ZVCameraPieceInfo>> discardedPieces_;
+    bool captureWanted_ = false;
+    bool startingVoice_ = false;
+    bool voiceStartFailed_ = false;
 };

@@ -48,6 +48,8 @@ void ZVVideoEditViewController::collectionViewDidSelectItemAtIndexPath(
             showTip("特效不能重叠");
         }
         kits::Analytics::shared().event("sound_" + resourceId);
+    } else if (&collectionView == rowSoundConfig_.get()) {
+        chooseVoicePreset(resourceId);
     } else if (&collectionView == rowTitleConfig_.get()) {
         remix_->setTitleConfig(ZVTitleConfigItem::initWithResourceId(resourceId));
         reloadComposition();

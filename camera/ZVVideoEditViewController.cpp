@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/ZVExtensionCenter.h"
 #include "app/ZVLocalStorage.h"
 #include "camera/ZVAVSynchronizedView.h"
 #include "camera/ZVBaseComposition.h"
@@ -101,6 +102,7 @@ ZVVideoEditViewController::ZVVideoEditViewController(std::shared_ptr<ZVRemix> re
 }
 
 ZVVideoEditViewController::~ZVVideoEditViewController() {
+    zvbus::unregisterObserver<ZVVoiceRecognitionManagerDelegate>(this);
     if (player_) player_->pause();
 }
 
@@ -113,6 +115,7 @@ double ZVVideoEditViewController::speed() const {
 void ZVVideoEditViewController::viewDidLoad() {
     ZVBaseViewController::viewDidLoad();
     setupView();
+    startVoiceStep();
     av::AudioSession::shared().setCategory(av::AudioSession::Category::Playback);
     if (auto nav = navigationController()) nav->setNavigationBarHidden(true);
 }
@@ -138,7 +141,10 @@ void ZVVideoEditViewController::addTopView() {
     const auto self = std::static_pointer_cast<ZVVideoEditViewController>(shared_from_this());
 
     auto back = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    back->setImage(gfx::Image::named("subtitle_back"), ui::ControlState::Normal);
+    if (isNewUserGuide_)
+        showGuideSkip(*back);
+    else
+        back->setImage(gfx::Image::named("subtitle_back"), ui::ControlState::Normal);
     back->sizeToFit();
     setEnlargeEdgeWithTop(*back, 15, 15, 15, 15);
     back->setFrame({15, (kTopBarHeight - back->frame().height()) / 2, back->frame().width(),
@@ -158,6 +164,8 @@ void ZVVideoEditViewController::addTopView() {
     setEnlargeEdgeWithTop(*save, 10, 10, 10, 10);
     save->setFrame({S - 75 - save->frame().width(), (kTopBarHeight - save->frame().height()) / 2,
                     save->frame().width(), save->frame().height()});
+    save->addTarget(self, &ZVVideoEditViewController::exportAction,
+                    ui::ControlEvents::TouchUpInside);
     save->setHidden(true);
     viewTop_->addSubview(save);
 }
@@ -178,7 +186,6 @@ std::shared_ptr<ui::CollectionView> ZVVideoEditViewController::makeRow() {
 
 void ZVVideoEditViewController::setupView() {
     const double W = view()->bounds().width();
-    const double S = ui::Screen::main().bounds().width();
     addTopView();
 
     viewContent_ = std::make_shared<ui::View>(gfx::Rect{0, kTopBarHeight, view()->bounds().width(),
@@ -193,6 +200,21 @@ void ZVVideoEditViewController::setupView() {
     }
     viewContent_->addSubview(playerView_);
 
+    if (isNewUserGuide_)
+        setupNewUserGuideView();
+    else
+        setupEditingControls();
+
+    const auto self = std::static_pointer_cast<ZVVideoEditViewController>(shared_from_this());
+    foundation::NotificationCenter::defaultCenter().addObserver(
+        self, av::kPlayerItemDidPlayToEndTimeNotification,
+        &ZVVideoEditViewController::playerItemDidReachEnd);
+    reloadComposition();
+}
+
+void ZVVideoEditViewController::setupEditingControls() {
+    const double W = view()->bounds().width();
+    const double S = ui::Screen::main().bounds().width();
     const auto self = std::static_pointer_cast<ZVVideoEditViewController>(shared_from_this());
     buttonPlay_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
     buttonPlay_->setImage(gfx::Image::named("subtitle_pause"), ui::ControlState::Normal);
@@ -242,11 +264,6 @@ void ZVVideoEditViewController::setupView() {
         tipEditSubtitle_->setHidden(true);
         view()->addSubview(tipEditSubtitle_);
     }
-
-    foundation::NotificationCenter::defaultCenter().addObserver(
-        self, av::kPlayerItemDidPlayToEndTimeNotification,
-        &ZVVideoEditViewController::playerItemDidReachEnd);
-    reloadComposition();
 }
 
 const nlohmann::json& ZVVideoEditViewController::entriesOf(const ui::CollectionView& row) const {
@@ -309,9 +326,11 @@ void ZVVideoEditViewController::reloadComposition() {
     const auto v = static_cast<std::int64_t>(std::max((pauseTime_ - 1) * 600 / s, 0.0));
     player_->seek(av::MediaTime::make(v, 600), av::MediaTime::zero(), av::MediaTime::zero());
 
-    slider_->setMaximumValue(remix_->getTotalTime().seconds() / s);
-    slider_->setValue(pauseTime_ / s);
-    slider_->setArrayMark(remix_->getResourcesTimeRange());
+    if (slider_) {
+        slider_->setMaximumValue(remix_->getTotalTime().seconds() / s);
+        slider_->setValue(pauseTime_ / s);
+        slider_->setArrayMark(remix_->getResourcesTimeRange());
+    }
     playerItem_ = item;
 
     if (viewResource_) viewResource_->removeFromSuperview();
@@ -336,11 +355,11 @@ void ZVVideoEditViewController::reloadComposition() {
         if (remove) addTapRecognizer(*remove);
     }
     playerView_->addSubview(viewResource_);
-    buttonPlay_->setSelected(true);
+    if (buttonPlay_) buttonPlay_->setSelected(true);
 }
 
 void ZVVideoEditViewController::tick(const av::MediaTime& time) {
-    slider_->setValue(time.seconds());
+    if (slider_) slider_->setValue(time.seconds());
     remix_->updateViewForCMTime(time, !isNewUserGuide_);
     const auto step = [&](const std::shared_ptr<ui::ImageView>& tip, long& count, bool over) {
         if (!tip) return;
@@ -361,11 +380,11 @@ void ZVVideoEditViewController::playAction() {
         return;
     }
     player_->play();
-    buttonPlay_->setSelected(false);
+    if (buttonPlay_) buttonPlay_->setSelected(false);
 }
 
 void ZVVideoEditViewController::pausePlay() {
-    buttonPlay_->setSelected(true);
+    if (buttonPlay_) buttonPlay_->setSelected(true);
     player_->pause();
     player_->setRate(0);
     const av::MediaTime now = player_->currentTime();
@@ -396,6 +415,7 @@ void ZVVideoEditViewController::playerItemDidReachEnd(const foundation::Notifica
     if (playerItem_) playerItem_->cancelPendingSeeks();
     player_->seek(av::MediaTime::zero(), av::MediaTime::zero(), av::MediaTime::zero());
     pausePlay();
+    if (isNewUserGuide_) guidePlaybackDidEnd();
 }
 
 void ZVVideoEditViewController::showTip(const std::string& text) {
@@ -462,10 +482,3 @@ void ZVVideoEditViewController::hideVideoProcessHud(double seconds) {
     else
         foundation::dispatchAfter(seconds, foundation::DispatchQueue::main(), step);
 }
-
-void ZVVideoEditViewController::backAction() {
-    if (player_) player_->pause();
-    if (auto nav = navigationController()) nav->popViewController(true);
-}
-
-void ZVVideoEditViewController::nextAction() {}

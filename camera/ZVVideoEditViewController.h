@@ -1,20 +1,30 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "app/ZVBaseViewController.h"
 #include "camera/ZVSlider.h"
+#include "media/ZVVoiceRecognitionManager.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
 #include "ui/ZVTextInputView.h"
 
 namespace av {
+class ExportSession;
 class Player;
 class PlayerItem;
 struct MediaTime;
 }  // namespace av
+namespace foundation {
+class Timer;
+}
 namespace ui {
 class Button;
 class GestureRecognizer;
@@ -23,14 +33,10 @@ class ProgressHUD;
 }  // namespace ui
 class ZVPlayerView;
 class ZVRemix;
+class ZVSoundConfigItem;
 class ZVTabMenuView;
 class ZVTitleItem;
 
-// PLACEHOLDER: the video editor shows and plays the remix, places and deletes sound effects,
-// chooses subtitle styles and edits subtitle texts; it lacks voice presets and speech
-// recognition, export and the hand-off to publishing, and guide mode ("下一步" does nothing
-// yet; back pops).
-//
 // The remix editor. Two time scales: `pauseTime` and the starts of new effects are remix
 // time; the player, the slider and the playback tick use composition time = remix time /
 // the voice preset's speed. Main thread only.
@@ -38,7 +44,9 @@ class ZVVideoEditViewController : public ZVBaseViewController,
                                   public ZVSliderDelegate,
                                   public ui::CollectionViewDataSource,
                                   public ui::CollectionViewDelegate,
-                                  public ZVTextInputViewDelegate {
+                                  public ZVTextInputViewDelegate,
+                                  public ZVVoiceRecognitionManagerDelegate,
+                                  public ui::AlertViewDelegate {
   public:
     explicit ZVVideoEditViewController(std::shared_ptr<ZVRemix> remix);
     ~ZVVideoEditViewController() override;
@@ -115,8 +123,49 @@ class ZVVideoEditViewController : public ZVBaseViewController,
         return currentEditTitleItem_;
     }
 
+    // ---- Voice presets and recognised subtitles (slow audio work under an overlay).
+    // One recognition task per clip not yet recognised (status 3 means done or
+    // nothing to do); plays at once when none starts.
+    void startAudioToVoiceRecognize();
+    // A task's report, on the main queue; reports of tasks this editor did
+    // not start are ignored.
+    void voiceRecognitionFinish(const std::shared_ptr<ZVVoiceRecognitionTask>& task,
+                                const std::optional<foundation::Error>& error) override;
+    // Counts one report; the last of the batch stores the clips, rebuilds and plays.
+    void onVoiceRecognizeTaskFinish();
+    // Recognises the failed clips again.
+    void retryVoiceRecognizeTask();
+    // Tag 1, button 1: retryVoiceRecognizeTask.
+    void alertViewClickedButtonAtIndex(ui::AlertView& alertView, long buttonIndex) override;
+    // The failed tasks kept for a retry (none before the first batch).
+    const std::optional<std::vector<std::shared_ptr<ZVVoiceRecognitionTask>>>&
+    voiceRecognizeTaskArray() const {
+        return voiceRecognizeTaskArray_;
+    }
+    long finishVoiceCount() const { return finishVoiceCount_; }
+    long totleVoiceTask() const { return totleVoiceTask_; }
+
+  private:
+    // On opening: the voice change first unless the preset is "normal", then recognition.
+    void startVoiceStep();
+    // A tile of the voice-preset row.
+    void chooseVoicePreset(const std::string& resourceId);
+    // Runs the voice change under the plain spinner; `then` runs on the main
+    // thread after the spinner goes, while the change's queue waits for it.
+    void changeVoice(const std::shared_ptr<ZVSoundConfigItem>& preset,
+                     std::function<void(ZVVideoEditViewController&)> then);
+    void addRecognitionTask(const std::shared_ptr<ZVVoiceRecognitionTask>& task);
+
+    std::optional<std::vector<std::shared_ptr<ZVVoiceRecognitionTask>>> voiceRecognizeTaskArray_;
+    long finishVoiceCount_ = 0;
+    long totleVoiceTask_ = 0;
+    // Handed to the recogniser and not yet reported.
+    std::vector<std::shared_ptr<ZVVoiceRecognitionTask>> pendingVoiceTasks_;
+
   private:
     void setupView();
+    // The play button, slider, catalogue tabs and rows, and the tips.
+    void setupEditingControls();
     void addTopView();
     std::shared_ptr<ui::CollectionView> makeRow();
     // The catalogue list a row shows, and whether its tiles show the chosen one.
@@ -155,4 +204,49 @@ class ZVVideoEditViewController : public ZVBaseViewController,
     std::shared_ptr<ui::ProgressHUD> videoProcessHud_;
     std::shared_ptr<ZVTitleItem> currentEditTitleItem_;
     foundation::NotificationCenter::Token endObservation_;
+
+    // ---- Export, hand-off to publishing, leaving and guide mode
+  public:
+    // Leaves the editor (animated).
+    void exit();
+    // The export file: made on first use, one path for every export of this
+    // editor, and kept after the editor is gone (the publish screen reads it).
+    const std::string& exportPath();
+    // Exports the remix over exportPath() with the progress timer running;
+    // then exactly one of the callbacks (either may be empty) runs on the
+    // main thread: completion when the file is complete, otherwise failure.
+    void exportToFile(std::function<void()> completion, std::function<void()> failure);
+    // The overlay's text from the running export's progress.
+    void updateExportDisplay();
+    static std::string exportProgressText(double progress);
+    // The hidden "保存到相册": exports, then copies the file into the album.
+    void exportAction();
+    void writeExportedVideoToAssetsLibrary();
+    // Guide mode's closing overlay, hidden until the third playing ends.
+    void initNewUserGuideTip();
+    void closeTipAction();
+
+    // The running or last export.
+    const std::shared_ptr<av::ExportSession>& session() const { return session_; }
+    const std::shared_ptr<foundation::Timer>& exportProgressBarTimer() const {
+        return exportProgressBarTimer_;
+    }
+    bool isExporting() const { return isExporting_; }
+    std::shared_ptr<ui::View> viewNewUserGuideTip() const { return viewNewUserGuideTip_.lock(); }
+    long playCount() const { return playCount_; }
+
+  private:
+    // The guide's controls in place of the editing ones.
+    void setupNewUserGuideView();
+    void showGuideSkip(ui::Button& back);
+    // Plays again, or shows the closing overlay at the end of the third playing.
+    void guidePlaybackDidEnd();
+    // The overlay shows the text for a second, then goes.
+    void flashVideoProcessHud(const std::string& text);
+
+    std::shared_ptr<av::ExportSession> session_;
+    std::optional<std::string> outputPath_;
+    std::shared_ptr<foundation::Timer> exportProgressBarTimer_;
+    bool isExporting_ = false;
+    std::weak_ptr<ui::View> viewNewUserGuideTip_;
 };

@@ -196,6 +196,22 @@ bool CaptureSession::canAddOutput(const std::shared_ptr<CaptureOutput>& output) 
 
 void CaptureSession::addOutput(const std::shared_ptr<CaptureOutput>& output) {
     if (!canAddOutput(output)) return;
+    // The writer settings a video output recommends follow the camera and
+    // preset it will get, before the first frame.
+    if (auto video = std::dynamic_pointer_cast<CaptureVideoDataOutput>(output)) {
+        std::shared_ptr<CaptureDeviceInput> input;
+        std::string preset;
+        {
+            std::lock_guard lock(mutex_);
+            input = inputOf(MediaType::Video);
+            preset = preset_;
+        }
+        if (input && input->device()->source()) {
+            const gfx::Size size = input->device()->source()->frameSize(presetSize(preset));
+            video->sensorWidth_ = int(size.width);
+            video->sensorHeight_ = int(size.height);
+        }
+    }
     if (auto still = std::dynamic_pointer_cast<CaptureStillImageOutput>(output)) {
         std::lock_guard lock(still->mutex_);
         still->running_ = isRunning();

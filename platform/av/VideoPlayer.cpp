@@ -302,12 +302,14 @@ void Player::itemLoadedMore() {
 }
 
 void Player::itemEnded() {
-    announce(kPlayerItemDidPlayToEndTimeNotification, item_);
-    // With ActionAtItemEnd::None the rate stays; nothing more plays.
+    // With ActionAtItemEnd::None the rate stays; nothing more plays. The
+    // pause comes before the end is announced, so an observer of the end
+    // may seek back and play again (a loop).
     if (actionAtItemEnd_ != ActionAtItemEnd::None && rate_ != 0) {
         rate_ = 0;
         announce(kPlayerRateDidChangeNotification, shared_from_this());
     }
+    announce(kPlayerItemDidPlayToEndTimeNotification, item_);
     timeChanged();
 }
 

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/av/Asset.h"
 #include "platform/av/AssetsLibrary.h"
+#include "platform/av/ImageGenerator.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/Button.h"
@@ -14,11 +17,40 @@ namespace ui {
 
 namespace {
 
-bool isPicture(const std::filesystem::path& path) {
+std::string lowerExtension(const std::filesystem::path& path) {
     std::string ext = path.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext;
+}
+
+bool isPicture(const std::filesystem::path& path) {
+    const auto ext = lowerExtension(path);
     return ext == ".png" || ext == ".jpg" || ext == ".jpeg";
+}
+
+bool isMovie(const std::filesystem::path& path) {
+    const auto ext = lowerExtension(path);
+    return ext == ".mp4" || ext == ".mov" || ext == ".m4v";
+}
+
+std::vector<std::filesystem::path> libraryFiles(bool (*kind)(const std::filesystem::path&)) {
+    std::vector<std::filesystem::path> out;
+    const auto dir = ImagePickerController::photoLibraryDirectory();
+    for (const auto& name : foundation::FileManager::contentsOfDirectory(dir))
+        if (kind(name)) out.push_back(dir / name);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A tile's still: the first frame, no larger than a tile needs at scale 2.
+gfx::ImagePtr movieStill(const std::filesystem::path& path) {
+    auto asset = av::Asset::open(path.string());
+    if (!asset) return nullptr;
+    av::ImageGenerator generator(std::move(asset));
+    generator.setAppliesPreferredTrackTransform(true);
+    generator.setMaximumSize({200, 200});
+    return generator.copyImage(av::MediaTime::zero());
 }
 
 constexpr double kBarHeight = 64;
@@ -36,12 +68,15 @@ std::filesystem::path ImagePickerController::photoLibraryDirectory() {
 }
 
 std::vector<std::filesystem::path> ImagePickerController::libraryPictures() {
-    std::vector<std::filesystem::path> out;
-    const auto dir = photoLibraryDirectory();
-    for (const auto& name : foundation::FileManager::contentsOfDirectory(dir))
-        if (isPicture(name)) out.push_back(dir / name);
-    std::sort(out.begin(), out.end());
-    return out;
+    return libraryFiles(isPicture);
+}
+
+std::vector<std::filesystem::path> ImagePickerController::libraryMovies() {
+    return libraryFiles(isMovie);
+}
+
+bool ImagePickerController::offers(const char* mediaType) const {
+    return std::find(mediaTypes_.begin(), mediaTypes_.end(), mediaType) != mediaTypes_.end();
 }
 
 void ImagePickerController::viewDidLoad() {
@@ -73,32 +108,73 @@ void ImagePickerController::viewDidLoad() {
     if (source_ == SourceType::Camera) return;
     const double side = (width - kGap * (kColumns + 1)) / kColumns;
     int index = 0;
-    for (const auto& path : libraryPictures()) {
-        auto image = gfx::Image::fromFile(path.string());
-        if (!image) continue;
+    auto place = [&](const std::filesystem::path& path) {
         const int row = index / kColumns, column = index % kColumns;
         auto cell = std::make_shared<Button>(
             gfx::Rect{kGap + column * (side + kGap), kGap + row * (side + kGap), side, side});
-        cell->setImage(image);
         cell->imageView()->setContentMode(ContentMode::ScaleAspectFill);
         cell->setClipsToBounds(true);
         cell->setAccessibilityLabel(path.filename().string());
-        cell->addTarget(
-            [weak, image](Control&) {
-                if (auto self = std::static_pointer_cast<ImagePickerController>(weak.lock()))
-                    self->pick(image);
-            },
-            ControlEvents::TouchUpInside);
         grid->addSubview(cell);
         ++index;
+        return cell;
+    };
+    if (offers(kMediaTypeImage)) {
+        for (const auto& path : libraryPictures()) {
+            auto image = gfx::Image::fromFile(path.string());
+            if (!image) continue;
+            auto cell = place(path);
+            cell->setImage(image);
+            cell->addTarget(
+                [weak, image](Control&) {
+                    if (auto self = std::static_pointer_cast<ImagePickerController>(weak.lock()))
+                        self->pick(image);
+                },
+                ControlEvents::TouchUpInside);
+        }
+    }
+    if (offers(kMediaTypeMovie)) {
+        std::vector<std::pair<std::filesystem::path, std::weak_ptr<Button>>> cells;
+        for (const auto& path : libraryMovies()) {
+            auto cell = place(path);
+            cell->setBackgroundColor(gfx::Color::black());
+            cell->addTarget(
+                [weak, path](Control&) {
+                    if (auto self = std::static_pointer_cast<ImagePickerController>(weak.lock()))
+                        self->pickMovie(path);
+                },
+                ControlEvents::TouchUpInside);
+            cells.emplace_back(path, cell);
+        }
+        showStills(std::move(cells));
     }
     const int rows = (index + kColumns - 1) / kColumns;
     grid->setContentSize({width, kGap + rows * (side + kGap)});
 }
 
+void ImagePickerController::showStills(
+    std::vector<std::pair<std::filesystem::path, std::weak_ptr<Button>>> cells) {
+    if (cells.empty()) return;
+    // Decoding blocks: the stills are made on the global queue and set on the main one.
+    foundation::DispatchQueue::global().async([cells = std::move(cells)] {
+        for (const auto& [path, cell] : cells) {
+            auto still = movieStill(path);
+            if (!still) continue;
+            foundation::DispatchQueue::main().async([cell, still] {
+                if (auto button = cell.lock()) button->setImage(still);
+            });
+        }
+    });
+}
+
 void ImagePickerController::pick(const gfx::ImagePtr& image) {
     if (!image) return;
-    PickedMediaInfo info{"public.image", image, nullptr};
+    PickedMediaInfo info{kMediaTypeImage, image, nullptr, {}};
+    if (auto d = delegate()) d->imagePickerControllerDidFinishPickingMediaWithInfo(*this, info);
+}
+
+void ImagePickerController::pickMovie(const std::filesystem::path& path) {
+    PickedMediaInfo info{kMediaTypeMovie, nullptr, nullptr, path.string()};
     if (auto d = delegate()) d->imagePickerControllerDidFinishPickingMediaWithInfo(*this, info);
 }
 

@@ -66,6 +66,26 @@ TEST_F(VideoPlayerTest, PlaysToTheEndAndStaysThere) {
     }
 }
 
+// The usual loop: an observer of the end seeks back and plays again.
+TEST_F(VideoPlayerTest, AnObserverOfTheEndCanPlayAgain) {
+    auto player = readyPlayer({});
+    ASSERT_EQ(player->status(), Player::Status::ReadyToPlay);
+    int ends = 0;
+    auto loop = foundation::NotificationCenter::defaultCenter().addObserver(
+        av::kPlayerItemDidPlayToEndTimeNotification, {}, [&](const foundation::Notification&) {
+            ++ends;
+            player->seek(av::MediaTime::zero());
+            player->play();
+        });
+    player->play();
+    time.advance(2.1);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(player->rate(), 1.0f);
+    time.advance(1.0);
+    EXPECT_NEAR(player->currentTime().seconds(), 1.1, 0.05);
+    foundation::NotificationCenter::defaultCenter().removeObserver(loop);
+}
+
 TEST_F(VideoPlayerTest, SeekAndEndActions) {
     auto path = zvtest::makeVideo(home.path() / "clip.mp4");
     auto player = Player::create(path.string());

@@ -1,5 +1,7 @@
 #include "tests/camera/CompositionTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include "camera/ZVAudioItem.h"
 #include "camera/ZVImageItem.h"
 #include "camera/ZVSoundConfigItem.h"
@@ -7,6 +9,7 @@
 #include "camera/ZVTitleConfigItem.h"
 #include "camera/ZVTitleItem.h"
 #include "camera/ZVVideoItem.h"
+#include "platform/av/ExportSession.h"
 #include "platform/graphics/Context.h"
 #include "tests/support/MediaFixtures.h"
 
@@ -92,6 +95,23 @@ void CompositionTest::setSpeed(ZVRemix& remix, double speed) {
     const std::string id = "speed" + std::to_string(++made_);
     bundle.add(3, id, "{\"speed\": " + std::to_string(speed) + "}");
     remix.setSoundConfig(ZVSoundConfigItem::initWithResourceId(id));
+}
+
+std::shared_ptr<av::Asset> openSquareExport(const std::string& path, double seconds,
+                                            double tolerance) {
+    auto asset = av::Asset::open(path);
+    EXPECT_TRUE(asset) << path;
+    if (!asset) return nullptr;
+    const av::AssetTrack* video = asset->firstTrack(av::MediaType::Video);
+    const av::AssetTrack* audio = asset->firstTrack(av::MediaType::Audio);
+    EXPECT_TRUE(video && audio);
+    if (!video || !audio) return asset;
+    EXPECT_EQ(video->codecName,
+              av::ExportSession::videoEncoderName() == "libx264" ? "h264" : "mpeg4");
+    EXPECT_EQ(audio->codecName, "aac");
+    EXPECT_EQ(video->displaySize(), (gfx::Size{480, 480}));
+    EXPECT_NEAR(video->timeRange.duration.seconds(), seconds, tolerance);
+    return asset;
 }
 
 }  // namespace camtest

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "camera/ZVRemix.h"
+#include "platform/av/Asset.h"
 #include "platform/graphics/Color.h"
 #include "tests/camera/CameraTestSupport.h"
 #include "tests/ui/ViewsTestSupport.h"
@@ -48,5 +49,11 @@ class CompositionTest : public RemixTest {
   private:
     int made_ = 0;
 };
+
+// Opens an export of a remix, checking it holds one square 480-point H.264
+// picture (MPEG-4 Visual where the build lacks libx264) of the given length
+// and AAC sound; none when the file does not open.
+std::shared_ptr<av::Asset> openSquareExport(const std::string& path, double seconds,
+                                            double tolerance);
 
 }  // namespace camtest

@@ -78,17 +78,10 @@ TEST_F(CompositionPlayAndExportTest, TheExportBurnsInEveryEffectAtThePresetsSpee
     ASSERT_EQ(session->status(), av::ExportSession::Status::Completed)
         << (session->error() ? session->error()->text : "");
 
-    auto asset = av::Asset::open(output);
+    auto asset = openSquareExport(output, 3.5 / 1.3, 1.0 / 30 + 1e-3);
     ASSERT_TRUE(asset);
     const av::AssetTrack* video = asset->firstTrack(av::MediaType::Video);
-    const av::AssetTrack* audio = asset->firstTrack(av::MediaType::Audio);
     ASSERT_TRUE(video);
-    ASSERT_TRUE(audio);
-    EXPECT_EQ(video->codecName,
-              av::ExportSession::videoEncoderName() == "libx264" ? "h264" : "mpeg4");
-    EXPECT_EQ(audio->codecName, "aac");
-    EXPECT_EQ(video->displaySize(), (gfx::Size{480, 480}));
-    EXPECT_NEAR(video->timeRange.duration.seconds(), 3.5 / 1.3, 1.0 / 30 + 1e-3);
 
     av::ImageGenerator frames(asset);
     auto frameAt = [&](double t) { return frames.copyImage(av::MediaTime::fromSeconds(t, 600)); };

@@ -17,7 +17,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/render/Screenshot.h"
 #include "platform/ui/testing/TestWindow.h"
-#include "tests/camera/CompositionTestSupport.h"
+#include "tests/camera/VideoEditTestSupport.h"
 #include "tests/support/MediaFixtures.h"
 #include "ui/UIColor+Hex.h"
 #include "ui/ZVTabMenuView.h"
@@ -25,32 +25,6 @@
 namespace {
 
 using namespace camtest;
-
-class VideoEditTest : public CompositionTest {
-  protected:
-    // The editor pushed above a plain screen, its player ready.
-    std::shared_ptr<ZVVideoEditViewController> open(std::shared_ptr<ZVRemix> remix) {
-        auto editor = std::make_shared<ZVVideoEditViewController>(std::move(remix));
-        nav->pushViewController(editor, false);
-        window.advance(0.1);
-        EXPECT_TRUE(time.waitFor(
-            [&] {
-                return editor->player() &&
-                       editor->player()->status() == av::Player::Status::ReadyToPlay;
-            },
-            60));
-        return editor;
-    }
-
-    void shot(const std::string& name) {
-        EXPECT_TRUE(ui::testing::screenshot(window.window(),
-                                            zvtest::screenshotPath(home.path(), name).string()));
-    }
-
-    std::shared_ptr<ui::NavigationController> nav =
-        std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
-    ui::testing::TestWindow window{nav};
-};
 
 TEST_F(VideoEditTest, OpensWithTheSquarePreviewSliderTabsAndRows) {
     auto remix = remixOf({.seconds = {6, 6}, .voices = false});
@@ -61,7 +35,8 @@ TEST_F(VideoEditTest, OpensWithTheSquarePreviewSliderTabsAndRows) {
     EXPECT_EQ(editor->playerView()->frame(), (gfx::Rect{0, 0, 375, 375}));
     EXPECT_EQ(editor->slider()->frame(), (gfx::Rect{60, 382.5, 303, 45}));
     EXPECT_DOUBLE_EQ(editor->buttonPlay()->frame().minY(), 387);
-    EXPECT_TRUE(editor->buttonPlay()->isSelected());
+    // Nothing to recognise: it plays at once.
+    EXPECT_FALSE(editor->buttonPlay()->isSelected());
     const gfx::Rect menu = editor->menuView()->frame();
     EXPECT_DOUBLE_EQ(menu.minY(), editor->buttonPlay()->frame().maxY() + 12);
     EXPECT_DOUBLE_EQ(menu.height(), 38);
@@ -144,6 +119,7 @@ TEST_F(VideoEditTest, TheFirstSoundEffectPausesOnceForItsTipAndTheEndRewinds) {
     remix->addRemixItem(subtitle("你好", 1, 1));
     auto editor = open(remix);
     ASSERT_TRUE(editor->imageViewDeleteEffectTip());
+    rewind(*editor);
     editor->playAction();
     EXPECT_FALSE(editor->buttonPlay()->isSelected());
     window.advance(0.9);
@@ -169,6 +145,7 @@ TEST_F(VideoEditTest, TheFirstSoundEffectPausesOnceForItsTipAndTheEndRewinds) {
 TEST_F(VideoEditTest, DraggingTheSliderSeeksAndResumesPlayback) {
     auto remix = remixOf({.seconds = {4}, .voices = false});
     auto editor = open(remix);
+    rewind(*editor);
     editor->playAction();
     window.advance(0.5);
     ASSERT_TRUE(window.pan(editor->slider()->buttonHandle(), {150, 0}));
@@ -223,6 +200,7 @@ class VideoEditEffectsTest : public VideoEditTest {
 // a touching one accepted; the event goes either way.
 TEST_F(VideoEditEffectsTest, SoundEffectsArePlacedRefusedAndDeleted) {
     auto editor = open(remixOf({.seconds = {4}, .voices = false}));
+    rewind(*editor);
     struct Case {
         double at;
         std::size_t sounds;

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "platform/foundation/FileManager.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/testing/TestWindow.h"
+#include "tests/support/MediaFixtures.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -60,6 +62,37 @@ TEST_F(ImagePickerControllerTest, CameraSourceOffersNothingToTake) {
     ui::testing::TestWindow window(picker);
     EXPECT_FALSE(window.viewWithText("a.png"));
     EXPECT_TRUE(window.viewWithText("拍照"));
+}
+
+TEST_F(ImagePickerControllerTest, MoviesAreListedByAStillAndPickedByPath) {
+    addPicture("a.png", {10, 10});
+    const auto dir = ui::ImagePickerController::photoLibraryDirectory();
+    zvtest::VideoFixture small;
+    small.width = 64;
+    small.height = 48;
+    small.seconds = 0.5;
+    const auto movie = zvtest::makeVideo(dir / "trip.mp4", small);
+    zvtest::makeVideo(dir / "old.MOV", small);
+    // A movie by its name but not by its content: listed, without a still.
+    ASSERT_TRUE(foundation::FileManager::writeAtomically(dir / "broken.m4v", "not a movie"));
+    EXPECT_EQ(ui::ImagePickerController::libraryMovies().size(), 3u);
+
+    auto picker = std::make_shared<ui::ImagePickerController>();
+    picker->setMediaTypes({ui::kMediaTypeMovie});
+    picker->setDelegate(receiver);
+    ui::testing::TestWindow window(picker);
+    EXPECT_FALSE(window.viewWithText("a.png"));
+    auto tile = std::dynamic_pointer_cast<ui::Button>(window.viewWithText("trip.mp4"));
+    ASSERT_TRUE(tile);
+    ASSERT_TRUE(window.viewWithText("old.MOV"));
+    ASSERT_TRUE(
+        time.waitFor([&] { return tile->imageForState(ui::ControlState::Normal) != nullptr; }));
+    EXPECT_EQ(tile->imageForState(ui::ControlState::Normal)->size(), (gfx::Size{64, 48}));
+
+    ASSERT_TRUE(window.tap(tile));
+    EXPECT_EQ(receiver->picked.mediaType, "public.movie");
+    EXPECT_EQ(receiver->picked.mediaURL, movie.string());
+    EXPECT_FALSE(receiver->picked.originalImage);
 }
 
 }  // namespace

@@ -10,7 +10,9 @@ std::string speechResultJson(const std::vector<RecognizedWord>& words, int sente
         return nlohmann::json{{"bg", beginMs}, {"cw", {{{"w", text}, {"sc", 0}}}}};
     };
     nlohmann::json ws = nlohmann::json::array();
-    for (const auto& w : words) ws.push_back(slot(w.text, w.beginMs));
+    // Readers join the slots as they stand, so the blank between two words
+    // travels with the second, as the service sends words of such languages.
+    for (const auto& w : words) ws.push_back(slot(ws.empty() ? w.text : " " + w.text, w.beginMs));
     if (punctuation && !words.empty()) ws.push_back(slot(".", words.back().beginMs));
     nlohmann::json result{{"sn", sentence}, {"ls", isLast}, {"ws", std::move(ws)}};
     return result.dump();

@@ -12,7 +12,8 @@ struct RecognizedWord {
 
 // The text of one result in the service's JSON shape:
 // {"sn":n,"ls":last,"ws":[{"bg":ms,"cw":[{"w":"word","sc":0}]},…]}.
-// With punctuation a "." slot follows the last word.
+// Every word after the first carries its separating blank ("w":" world"); with
+// punctuation a "." slot follows the last word.
 std::string speechResultJson(const std::vector<RecognizedWord>& words, int sentence, bool isLast,
                              bool punctuation);
 

@@ -7,6 +7,8 @@
 #include "camera/ZVRemixManager.h"
 #include "camera/ZVVideoEditViewController.h"
 #include "camera/ZVVideoItem.h"
+#include "camera/ZVVideoPublishOpener.h"
+#include "publish/ZVVideoPublishViewController.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/support/MediaFixtures.h"
 
@@ -153,6 +155,16 @@ TEST_F(CameraEntryTest, RewardNotificationOpensTheCameraForTheReward) {
     auto camera = std::dynamic_pointer_cast<ZVCameraViewController>(nav->topViewController());
     ASSERT_TRUE(camera);
     EXPECT_EQ(camera->rewardId(), 55);
+}
+
+// The camera's screens reach the publish screen through the hook the shell fills.
+TEST_F(CameraEntryTest, TheShellLetsTheCameraOpenThePublishScreen) {
+    setVideoPublishScreenMaker({});
+    launchShell();
+    auto remix = std::make_shared<ZVRemix>();
+    auto publish = std::dynamic_pointer_cast<ZVVideoPublishViewController>(
+        makeVideoPublishViewController((home.path() / "out.mp4").string(), remix));
+    EXPECT_TRUE(publish);
 }
 
 }  // namespace

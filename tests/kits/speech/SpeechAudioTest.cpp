@@ -85,8 +85,8 @@ TEST(SpeechResultTextTest, JsonShapeAndPunctuation) {
         bool punctuation;
         std::vector<std::string> expected;
     };
-    for (const auto& c : {Case{words, true, {"hello", "world", "."}},
-                          Case{words, false, {"hello", "world"}}, Case{{}, true, {}}}) {
+    for (const auto& c : {Case{words, true, {"hello", " world", "."}},
+                          Case{words, false, {"hello", " world"}}, Case{{}, true, {}}}) {
         auto doc = nlohmann::json::parse(kits::speechResultJson(c.words, 1, true, c.punctuation));
         EXPECT_EQ(doc.at("sn"), 1);
         EXPECT_EQ(doc.at("ls"), true);

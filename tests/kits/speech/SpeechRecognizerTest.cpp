@@ -38,7 +38,10 @@ std::vector<std::string> wordsOf(const std::string& json) {
     std::vector<std::string> words;
     auto doc = nlohmann::json::parse(json);
     for (const auto& slot : doc.at("ws"))
-        for (const auto& cw : slot.at("cw")) words.push_back(cw.at("w").get<std::string>());
+        for (const auto& cw : slot.at("cw")) {
+            std::string w = cw.at("w").get<std::string>();
+            words.push_back(w.erase(0, w.find_first_not_of(' ')));
+        }
     return words;
 }
 

@@ -1,0 +1,39 @@
+#include "camera/KTCaptureGeometry.h"
+
+#include <numbers>
+
+gfx::Rect CenterCropRect(const gfx::Rect& s, const gfx::Rect& t) {
+    const double aspect = t.width() / t.height();
+    if (s.width() / s.height() > aspect) {
+        const double w = s.height() * aspect;
+        return {s.x() + (s.width() - w) / 2, s.y(), w, s.height()};
+    }
+    const double h = s.width() / aspect;
+    return {s.x(), s.y() + (s.height() - h) / 2, s.width(), h};
+}
+
+gfx::AffineTransform CaptureVideoTransform(ui::DeviceOrientation orientation,
+                                           av::CaptureDevicePosition position) {
+    using O = ui::DeviceOrientation;
+    constexpr double pi = std::numbers::pi;
+    double angle;
+    switch (orientation) {
+        case O::Portrait:
+        case O::FaceUp:
+        case O::FaceDown:
+            angle = pi / 2;
+            break;
+        case O::PortraitUpsideDown:
+            angle = 3 * pi / 2;
+            break;
+        case O::LandscapeRight:
+            angle = pi;
+            break;
+        default:
+            return gfx::AffineTransform::identity();
+    }
+    const auto base = position == av::CaptureDevicePosition::Front
+                          ? gfx::AffineTransform::makeScale(-1, 1)
+                          : gfx::AffineTransform::identity();
+    return base.rotated(angle);
+}

@@ -1,0 +1,293 @@
+#include "camera/ZVCameraViewController.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+
+#include "camera/ZVAudioItem.h"
+#include "camera/ZVMultipleProgressView.h"
+#include "camera/ZVSoundConfigItem.h"
+#include "camera/ZVTitleConfigItem.h"
+#include "camera/ZVVideoEditViewController.h"
+#include "camera/ZVVideoItem.h"
+#include "messaging/ZVMessageManager.h"
+#include "platform/av/AudioSession.h"
+#include "platform/av/PipelineCamera.h"
+#include "platform/kits/analytics/Analytics.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PipelineView.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/render/Screenshot.h"
+#include "platform/ui/testing/TestWindow.h"
+#include "tests/camera/CompositionTestSupport.h"
+#include "tests/support/MediaFixtures.h"
+#include "ui/UIColor+Hex.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct FrameCounter : av::PipelineTarget {
+    std::atomic<int> frames{0};
+    void newFrame(const std::shared_ptr<const gfx::PixelBuffer>&, av::MediaTime) override {
+        ++frames;
+    }
+};
+
+bool sameImage(const gfx::ImagePtr& image, const char* name) {
+    return image && image == gfx::Image::named(name);
+}
+
+// The record screen over the pattern camera, a tone for a voice, on the
+// manual clock, recording into a fresh stored draft.
+class CameraScreenTest : public camtest::CompositionTest {
+  protected:
+    CameraScreenTest() {
+        ui::Screen::main().setSize({375, 667});
+        av::AudioSession::shared().reset();
+        kits::Analytics::shared().reset();
+        ::setenv("ZORVEL_CAMERA_INPUT", "pattern", 1);
+        const fs::path voice = zvtest::makeToneWav(home.path() / "voice.wav", 30, 16000, 1, 300);
+        ::setenv("ZORVEL_AUDIO_INPUT", voice.c_str(), 1);
+    }
+    ~CameraScreenTest() override {
+        window.reset();
+        ::unsetenv("ZORVEL_CAMERA_INPUT");
+        ::unsetenv("ZORVEL_AUDIO_INPUT");
+        ui::Screen::main().setSize({375, 667});
+        av::AudioSession::shared().reset();
+    }
+
+    std::shared_ptr<ZVCameraViewController> open(std::shared_ptr<ZVRemix> draft = nullptr) {
+        if (!draft) {
+            draft = std::make_shared<ZVRemix>();
+            draft->updateRemixDraft();
+        }
+        remix = draft;
+        camera = ZVCameraViewController::initWithRemix(remix);
+        nav = std::make_shared<ui::NavigationController>(camera);
+        window = std::make_unique<ui::testing::TestWindow>(nav, screen);
+        window->advance(0.1);
+        camera->targetFilter()->addTarget(counter);
+        return camera;
+    }
+
+    void press(const std::shared_ptr<ui::Button>& button) { ASSERT_TRUE(window->tap(button)); }
+    // Moves the clock and lets the filtered frames of that time through.
+    void run(double seconds) {
+        const int before = counter->frames;
+        window->advance(seconds);
+        ASSERT_TRUE(
+            time.waitFor([&] { return counter->frames >= before + int(seconds * 30) - 1; }, 300));
+    }
+    // A tap acts as the finger lifts, kTap after it came down.
+    static constexpr double kTap = 0.05;
+    void recordFor(double seconds) {
+        press(camera->snapButton());
+        run(seconds - kTap);
+        press(camera->snapButton());
+    }
+    // Every piece has been committed or dropped and a new segment may start.
+    void settle() {
+        ASSERT_TRUE(time.waitFor(
+            [&] {
+                for (const auto& p : camera->cameraPieceInfoArray())
+                    if (p->status != ZVCameraPieceInfo::kCommitted) return false;
+                return camera->readyToStart();
+            },
+            300));
+        window->advance(0.01);
+    }
+    std::vector<float> ends() const { return camera->progressView()->progressArray(); }
+    std::string timeText() const { return camera->labelCurrentTime()->text(); }
+    std::shared_ptr<ZVRemix> stored() {
+        std::shared_ptr<ZVRemix> found;
+        store().queryRemixDraftById(*remix->draftId(), [&](auto r) { found = r; });
+        if (found) store().queryRemixDraftItemforRemix(found, [] {});
+        return found;
+    }
+    static double lengthOf(const std::string& path) { return zvtest::probeMovie(path).duration; }
+    void shot(const std::string& name) {
+        EXPECT_TRUE(ui::testing::screenshot(window->window(),
+                                            zvtest::screenshotPath(home.path(), name).string()));
+    }
+
+    gfx::Size screen{375, 667};
+    std::shared_ptr<FrameCounter> counter = std::make_shared<FrameCounter>();
+    std::shared_ptr<ZVRemix> remix;
+    std::shared_ptr<ZVCameraViewController> camera;
+    std::shared_ptr<ui::NavigationController> nav;
+    std::unique_ptr<ui::testing::TestWindow> window;
+};
+
+TEST_F(CameraScreenTest, LayoutFollowsTheScreenHeight) {
+    struct Case {
+        double width, height;
+        double inset, labelTop;
+    };
+    for (const Case c : {Case{375, 667, 50, 66}, Case{375, 600, 35, 46}, Case{320, 480, 35, 36}}) {
+        SCOPED_TRACE(c.height);
+        screen = {c.width, c.height};
+        open();
+        const double W = c.width;
+        EXPECT_EQ(camera->previewView()->frame(), (gfx::Rect{0, 0, W, W * 640 / 480}));
+        EXPECT_EQ(camera->topContainerView()->frame(), (gfx::Rect{0, 0, W, 40}));
+        EXPECT_EQ(camera->bottomContainerView()->frame(),
+                  (gfx::Rect{0, W + 40, W, c.height - W - 40}));
+        EXPECT_EQ(camera->progressBackgroundView()->frame(), (gfx::Rect{13, 26, W - 26, 18}));
+        EXPECT_EQ(camera->progressView()->frame(), (gfx::Rect{5, 5, W - 36, 8}));
+        const gfx::Rect snap = camera->snapButton()->frame();
+        EXPECT_DOUBLE_EQ(snap.maxY(), c.height - W - 40 - 28);
+        EXPECT_DOUBLE_EQ(snap.midX(), W / 2);
+        EXPECT_DOUBLE_EQ(camera->deleteButton()->frame().minX(), c.inset);
+        EXPECT_DOUBLE_EQ(camera->deleteButton()->frame().midY(), snap.midY());
+        EXPECT_DOUBLE_EQ(camera->finishButton()->frame().maxX(), W - c.inset);
+        EXPECT_DOUBLE_EQ(camera->finishButton()->frame().midY(), snap.midY());
+        EXPECT_EQ(camera->btnUpload()->frame(), camera->deleteButton()->frame());
+        EXPECT_DOUBLE_EQ(camera->labelCurrentTime()->frame().minY(), c.labelTop);
+        EXPECT_DOUBLE_EQ(camera->labelCurrentTime()->frame().midX(), W / 2 + 3);
+        EXPECT_EQ(timeText(), "00:00.00");
+        EXPECT_DOUBLE_EQ(camera->btnCameraPositionSwitch()->frame().maxX(), W - 18);
+        EXPECT_DOUBLE_EQ(camera->btnToogleFlash()->frame().maxX(),
+                         camera->btnCameraPositionSwitch()->frame().minX() - 30);
+        // The bubble's point sits over the 6-second mark, above the track.
+        const gfx::Rect tip = camera->viewMinRecordTip()->frame();
+        EXPECT_DOUBLE_EQ(tip.minX() + 50, 13 + 5 + (W - 36) * 6 / 180 + 1);
+        EXPECT_DOUBLE_EQ(tip.maxY(), W + 40 + 26 - 5);
+        // At start: front camera, so no flash; nothing to delete or finish.
+        EXPECT_TRUE(camera->btnToogleFlash()->isHidden());
+        EXPECT_TRUE(camera->deleteButton()->isHidden());
+        EXPECT_FALSE(camera->deleteButton()->isEnabled());
+        EXPECT_TRUE(camera->finishButton()->isHidden());
+        EXPECT_FALSE(camera->btnUpload()->isHidden());
+        EXPECT_TRUE(camera->viewMinRecordTip()->isHidden());
+        EXPECT_TRUE(ui::Application::shared().isStatusBarHidden());
+        if (c.height == 667) shot("record_idle.png");
+        window.reset();
+    }
+}
+
+TEST_F(CameraScreenTest, TimeLabelReadsMinutesSecondsAndHundredths) {
+    struct Case {
+        double seconds;
+        const char* text;
+    };
+    for (const Case c : {Case{0, "00:00.00"}, Case{5.237, "00:05.24"}, Case{65.3, "01:05.30"},
+                         Case{180, "03:00.00"}, Case{9.999, "00:10.00"}, Case{59.999, "01:00.00"}})
+        EXPECT_EQ(ZVCameraViewController::timeLabelText(c.seconds), c.text) << c.seconds;
+}
+
+// One segment becomes a square clip and its voice in the draft, in the remix
+// and in its rows.
+TEST_F(CameraScreenTest, ASegmentBecomesASquareClipWithItsVoice) {
+    open();
+    const std::string videoCache =
+        ZVDirectoryManager::sharedDirectoryManager().videoCacheDirectory(false);
+    press(camera->snapButton());
+    EXPECT_TRUE(camera->isRecording());
+    EXPECT_TRUE(camera->btnUpload()->isHidden());
+    EXPECT_FALSE(camera->btnCameraPositionSwitch()->isEnabled());
+    EXPECT_TRUE(sameImage(camera->snapButton()->currentImage(), "camera3_record_pause"));
+    EXPECT_EQ(kits::Analytics::shared().count("remix_start"), 1u);
+    run(3 - kTap);
+    press(camera->snapButton());
+    EXPECT_EQ(timeText(), "00:03.00");
+    // Pressed again before the writer reported: nothing starts.
+    press(camera->snapButton());
+    EXPECT_FALSE(camera->isRecording());
+    EXPECT_EQ(camera->cameraPieceInfoArray().size(), 1u);
+    settle();
+
+    EXPECT_EQ(timeText(), "00:03.00");
+    ASSERT_EQ(ends().size(), 1u);
+    EXPECT_NEAR(ends()[0], 3.0 / 180, 1e-4);
+    EXPECT_NEAR(camera->timeArray()[0], 3.0, 1e-6);
+    EXPECT_FALSE(camera->deleteButton()->isHidden());
+    EXPECT_TRUE(camera->deleteButton()->isEnabled());
+    EXPECT_FALSE(camera->finishButton()->isHidden());
+    EXPECT_TRUE(sameImage(camera->finishButton()->currentImage(), "camera3_finish_disable"));
+
+    ASSERT_EQ(remix->videos().size(), 1u);
+    ASSERT_EQ(remix->audios().size(), 1u);
+    const std::string clip = remix->videos()[0]->fileURL();
+    const std::string voice = remix->audios()[0]->audioPath();
+    const fs::path folder = remix->mediaDirectory();
+    EXPECT_EQ(fs::path(clip).parent_path(), folder.parent_path());
+    EXPECT_EQ(fs::path(voice).parent_path(), folder.parent_path());
+    const auto probe = zvtest::probeMovie(clip);
+    EXPECT_EQ(probe.width, 480);
+    EXPECT_EQ(probe.height, 480);
+    EXPECT_NEAR(probe.duration, 3.0, 0.15);
+    EXPECT_NEAR(lengthOf(voice), 3.0, 0.15);
+    // The raw segment is gone.
+    EXPECT_TRUE(!fs::exists(videoCache) || fs::is_empty(videoCache));
+    ASSERT_TRUE(
+        time.waitFor([&] { return remix->coverPath() && fs::exists(*remix->coverPath()); }, 60));
+    auto rows = stored();
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->videos().size(), 1u);
+    EXPECT_EQ(rows->audios().size(), 1u);
+}
+
+// Finish: the bubble below 6 s (a running segment goes on), the notice and
+// the editor once the running segment is committed, at once when idle.
+TEST_F(CameraScreenTest, FinishWaitsForSixSecondsThenOpensTheEditor) {
+    open();
+    recordFor(3);
+    settle();
+    press(camera->finishButton());
+    EXPECT_FALSE(camera->viewMinRecordTip()->isHidden());
+    window->advance(2.9);
+    EXPECT_FALSE(camera->viewMinRecordTip()->isHidden());
+    window->advance(0.2);
+    EXPECT_TRUE(camera->viewMinRecordTip()->isHidden());
+
+    press(camera->snapButton());
+    run(2.9 - kTap);
+    press(camera->finishButton());
+    EXPECT_EQ(timeText(), "00:05.90");
+    EXPECT_FALSE(camera->viewMinRecordTip()->isHidden());
+    EXPECT_TRUE(camera->isRecording());
+    run(0.2);
+    // Six seconds: the finish image, the bubble gone.
+    EXPECT_TRUE(sameImage(camera->finishButton()->currentImage(), "camera3_finish"));
+    EXPECT_TRUE(camera->finishBtnEnable());
+    EXPECT_TRUE(camera->viewMinRecordTip()->isHidden());
+    shot("record_two_blocks.png");
+    run(0.9 - kTap);
+    press(camera->finishButton());
+    EXPECT_EQ(timeText(), "00:07.00");
+    EXPECT_FALSE(camera->isRecording());
+    EXPECT_TRUE(camera->endToEdit());
+    EXPECT_TRUE(camera->deleteButton()->isHidden());
+    window->advance(0.01);
+    ASSERT_TRUE(camera->videoProcessHud());
+    EXPECT_EQ(camera->videoProcessHud()->labelText(), "正在生成视频");
+    ASSERT_TRUE(time.waitFor(
+        [&] {
+            return std::dynamic_pointer_cast<ZVVideoEditViewController>(nav->topViewController()) !=
+                   nullptr;
+        },
+        300));
+    auto editor = std::dynamic_pointer_cast<ZVVideoEditViewController>(nav->topViewController());
+    EXPECT_EQ(editor->remix(), remix);
+    EXPECT_EQ(remix->videos().size(), 2u);
+    window->advance(1);
+    EXPECT_FALSE(camera->videoProcessHud());
+
+    nav->popViewController(false);
+    window->advance(1);
+    EXPECT_FALSE(camera->deleteButton()->isHidden());
+    press(camera->finishButton());
+    window->advance(1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZVVideoEditViewController>(nav->topViewController()));
+}
+
+}  // namespace
