@@ -166,7 +166,9 @@ TEST_F(HttpClientTest, TransportFailuresMapToThePlatformCodes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
         http::HttpClient client;
-        client.setTimeout(0.3);
+        // Only the stalled answers wait for the time-out: a slow machine must
+        // not turn the others into time-outs.
+        client.setTimeout(c.code == http::kErrorTimedOut ? 0.3 : 30);
         const auto out = run(client, makeRequest(c.url));
         ASSERT_TRUE(out.error);
         EXPECT_EQ(out.error->code, c.code) << out.error->text;

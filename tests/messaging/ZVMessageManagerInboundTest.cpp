@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "account/UserInfo.h"
 #include "app/ZVConfig.h"
 #include "messaging/ZVMessageKinds.h"
@@ -169,12 +171,12 @@ TEST_F(ZVMessageManagerInboundTest, AReplyToAnEventCountsOnItsContainerAndIsTold
     EXPECT_TRUE(manager->has("receiveForConversation 800 1"));
     // The reply is among the event's replies.
     std::vector<ZVMessageDisplayItem> replies;
-    bool done = false;
+    std::atomic<bool> done{false};  // the page comes on a background queue
     event->getMessage(std::nullopt, 10, [&](ZVMessageDisplayList list, bool, auto) {
         replies = std::move(list);
         done = true;
     });
-    ASSERT_TRUE(waitFor([&] { return done; }));
+    ASSERT_TRUE(waitFor([&] { return done.load(); }));
     ASSERT_EQ(replies.size(), 1u);
 }
 
