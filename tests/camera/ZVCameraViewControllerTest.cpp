@@ -313,6 +313,34 @@ std::set<std::string> folderOf(const ZVRemix& remix) {
     return files;
 }
 
+// A resumed draft near the limit: the segment stops by itself at 180 s and
+// the editor opens once it is committed, without a notice; record is then
+// ignored.
+TEST_F(CameraScreenTest, TheLimitStopsTheSegmentAndOpensTheEditor) {
+    open(remixOf({.seconds = {178}}));
+    EXPECT_EQ(timeText(), "02:58.00");
+    press(camera->snapButton());
+    run(1.9);  // the camera stops once the editor covers the screen
+    window->advance(0.6);
+    EXPECT_FALSE(camera->isRecording());
+    EXPECT_EQ(timeText(), "03:00.00");
+    EXPECT_TRUE(camera->endToEdit());
+    ASSERT_TRUE(time.waitFor(
+        [&] {
+            EXPECT_FALSE(camera->videoProcessHud());
+            return std::dynamic_pointer_cast<ZVVideoEditViewController>(
+                       nav->topViewController()) != nullptr;
+        },
+        300));
+    EXPECT_EQ(remix->videos().size(), 2u);
+    nav->popViewController(false);
+    window->advance(1);
+    press(camera->snapButton());
+    EXPECT_FALSE(camera->isRecording());
+    EXPECT_EQ(camera->cameraPieceInfoArray().size(), 2u);
+}
+
+
 TEST_F(CameraScreenTest, DeleteMarksThenRemovesTheLastSegment) {
     bundle.add(3, "minions", R"({"rate": 0, "tempo": 0, "pitch": 5, "speed": 1})");
     open();
