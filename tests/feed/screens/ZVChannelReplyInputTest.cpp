@@ -160,14 +160,18 @@ TEST_F(ChannelReplyInputTest, APageOpenedAtAPostReloadsItsFirstPageAfterATextRep
             if (r.form.at("mode") == "0") return true;
         return false;
     }));
-    // The reloaded page replaces the list once its answer is applied.
+    // The reloaded page replaces the list once its answer is applied. The reply
+    // itself may still be publishing when the page is read, and then shows after
+    // the page as a local post (9001 once its answer came).
     auto ids = [&] {
         std::vector<long long> out;
-        for (const auto& p : page->postList()) out.push_back(p->postId.value_or(-1));
+        for (const auto& p : page->postList())
+            if (p->postId.value_or(-1) != -1 && p->postId != 9001) out.push_back(*p->postId);
         return out;
     };
     until([&] { return ids() == std::vector<long long>{1, 2}; });
     EXPECT_EQ(ids(), (std::vector<long long>{1, 2}));
+    EXPECT_LE(page->postList().size(), 3u);
 }
 
 TEST_F(ChannelReplyInputTest, ARefusedMicrophoneRecordsNothing) {
