@@ -160,6 +160,7 @@ TEST_F(ChannelReplyInputTest, APageOpenedAtAPostReloadsItsFirstPageAfterATextRep
             if (r.form.at("mode") == "0") return true;
         return false;
     }));
+    window.advance(1);
     // The reloaded page replaces the list once its answer is applied.
     auto ids = [&] {
         std::vector<long long> out;
