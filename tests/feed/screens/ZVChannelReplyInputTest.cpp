@@ -160,6 +160,7 @@ TEST_F(ChannelReplyInputTest, APageOpenedAtAPostReloadsItsFirstPageAfterATextRep
             if (r.form.at("mode") == "0") return true;
         return false;
     }));
+    window.advance(1);
     // The reloaded page replaces the list once its answer is applied. The reply
     // itself may still be publishing when the page is read, and then shows after
     // the page as a local post (9001 once its answer came).
