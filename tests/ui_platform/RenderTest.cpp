@@ -7,6 +7,8 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/VisualEffectView.h"
@@ -370,6 +372,36 @@ TEST_F(RenderTest, LaterWindowsAndTheStatusBarLieOnTop) {
     screen.rootViewController()->presentViewController(cover, false);
     auto covered = renderer.render(*screen.window(), options);
     for (int x = 0; x < 100; ++x) ASSERT_TRUE(near(covered.colorAt(x, 10), kWhite)) << x;
+}
+
+}  // namespace
+
+namespace {
+
+// A bar placed under the status bar carries its colour (or its background
+// picture) up under it; a bar further down the screen does not.
+class NavigationBarBackdropTest : public zvtest::PlatformTest {};
+
+TEST_F(NavigationBarBackdropTest, TheBarsBackgroundReachesUnderTheStatusBar) {
+    for (const bool picture : {false, true}) {
+        auto nav =
+            std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+        ui::testing::TestWindow screen(nav, {100, 100});
+        if (picture)
+            nav->navigationBar()->setBackgroundImage(gfx::Image::withColor(kBlue, {10, 44}));
+        else
+            nav->navigationBar()->setBarTintColor(kRed);
+        screen.advance(0.1);
+        ui::Renderer renderer;
+        ui::RenderOptions options;
+        options.scale = 1;
+        options.drawsStatusBar = false;
+        auto s = renderer.render(*screen.window(), options);
+        const Color expected = picture ? kBlue : kRed;
+        EXPECT_TRUE(near(s.colorAt(50, 5), expected)) << picture;
+        EXPECT_TRUE(near(s.colorAt(50, 40), expected)) << picture;
+        EXPECT_FALSE(nav->navigationBar()->statusBackdropView()->isUserInteractionEnabled());
+    }
 }
 
 }  // namespace
