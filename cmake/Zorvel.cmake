@@ -15,12 +15,22 @@ set(ZORVEL_TEST_OPTIONS -O0 -g1)
 # A ThreadSanitizer build gives every test, the app's own run included, the
 # repository's suppressions (races inside system libraries, not ours), both
 # stacks of a lock-order inversion and, at exit, which suppressions matched.
-# Crash tests fork and start a thread in the child, which holds no lock then.
+# Test binaries compile the options in (tests/support); the app's run gets
+# them from ctest. Crash tests fork and start a thread in the child, which
+# holds no lock then.
+# GLib's slice allocator hands a block freed on one thread to the next
+# allocation on another through its own caches, which the sanitizer cannot
+# see, so it reports races between unrelated objects; plain malloc keeps the
+# reports real. GLib reads the variable before main runs, so ctest sets it.
+# (One entry only: gtest_discover_tests would split a list of them.)
 set(ZORVEL_TSAN_TEST_PROPERTIES)
+set(ZORVEL_TSAN_APP_ENVIRONMENT)
 if(ZORVEL_TSAN_SUPPRESSIONS)
   set(ZORVEL_TSAN_OPTIONS
     "suppressions=${ZORVEL_TSAN_SUPPRESSIONS}:second_deadlock_stack=1:print_suppressions=1:die_after_fork=0")
-  set(ZORVEL_TSAN_TEST_PROPERTIES ENVIRONMENT_MODIFICATION "TSAN_OPTIONS=set:${ZORVEL_TSAN_OPTIONS}")
+  set(ZORVEL_TSAN_TEST_PROPERTIES ENVIRONMENT_MODIFICATION "G_SLICE=set:always-malloc")
+  set(ZORVEL_TSAN_APP_ENVIRONMENT
+    "TSAN_OPTIONS=set:${ZORVEL_TSAN_OPTIONS};G_SLICE=set:always-malloc")
 endif()
 # The default preset builds the libraries at -O2 with line tables only (-g1):
 # full variable locations cost a quarter of their compile time. The asan

@@ -477,6 +477,8 @@ TEST_F(CameraScreenTest, DroppedSegmentsLeaveEveryClipWithItsOwnVoice) {
     recordFor(1);
     waitReady();
     camera->camera()->stopCameraCapture();
+    // Frames already handed on before the stop must not reach the next writer.
+    camera->camera()->processingQueue().sync([] {});
     press(camera->snapButton());
     window->advance(1.5 - kTap);
     press(camera->snapButton());
