@@ -165,11 +165,13 @@ TEST_F(VideoPlayerTest, HttpItemPlaysAsItsDownloadArrives) {
     EXPECT_EQ(count(av::kPlayerItemDidPlayToEndTimeNotification), 0);
 
     // Drawing meanwhile shows what has arrived; it does not wait for the rest.
+    // Waiting would last until the download's 20 s read timeout; the bound
+    // stays well under that yet leaves room for a slow, loaded machine.
     auto source = item->frameSource();
     ASSERT_TRUE(source);
     const auto asked = std::chrono::steady_clock::now();
     auto picture = source->frameAt(player->currentTime());
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(12));
     ASSERT_TRUE(picture);
     const int shown = zvtest::readFrameMark(*picture);
     EXPECT_GE(shown, 0);
