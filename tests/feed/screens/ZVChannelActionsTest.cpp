@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -344,7 +345,8 @@ TEST_F(ChannelActionsTest, ATargetSharesThePostsLinkTitleTextAndPicture) {
         ASSERT_TRUE(shared.image);
         const auto size = shared.image->size();
         EXPECT_EQ(size == (gfx::Size{40, 30}), c.picture);
-        EXPECT_EQ(events().front(), "remix_share");
+        // Other requests of the page may log their own events meanwhile.
+        EXPECT_THAT(events(), ::testing::Contains("remix_share"));
         leave();
     }
 }

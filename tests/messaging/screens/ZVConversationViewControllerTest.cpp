@@ -282,14 +282,26 @@ TEST_F(ZVConversationViewControllerTest, GrabbingATicketAnswersByCode) {
         {msgtest::errorReply(-5, "x"), "出错了!(-5)", false, 0},
     };
     store(1);
+    // The screen's own ticket list arrives in real time and replaces the
+    // tickets it holds; it must be in before the grab.
+    serveTickets(json::array({ticket(1, 3000)}));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
         auto& s = open();
+        ASSERT_TRUE(waitFor([&] { return s.myTickets().size() == 1u; }));
         server.once("POST", "/helloTicketActivity/rob", zvtest::FixtureReply::json(c.reply));
         auto message = std::make_shared<ZVTicketMessage>();
         message->relatiedId = 5;
         s.OnMessageObtainTicket(message);
-        ASSERT_TRUE(waitFor([&] { return !server.requests("/helloTicketActivity/rob").empty(); }));
+        // The answer arrives in real time: the ticket, or the warning's overlay.
+        ASSERT_TRUE(waitFor([&] {
+            if (c.warning.empty()) return s.myTickets().size() == 1 + c.tickets;
+            for (const auto& v : s.view()->subviews())
+                if (auto h = std::dynamic_pointer_cast<ui::ProgressHUD>(v);
+                    h && h->labelText() == c.warning)
+                    return true;
+            return false;
+        }));
         pump(0.2);
         auto hud = ui::ProgressHUD::HUDForView(s.view());
         if (!c.warning.empty()) {
@@ -298,8 +310,8 @@ TEST_F(ZVConversationViewControllerTest, GrabbingATicketAnswersByCode) {
         }
         EXPECT_EQ(message->getHasObtained(), c.obtained);
         pump(1.5);
-        EXPECT_EQ(s.myTickets().size(), c.tickets);
-        EXPECT_EQ(s.labelTicketCount()->text(), std::to_string(c.tickets));
+        EXPECT_EQ(s.myTickets().size(), 1 + c.tickets);
+        EXPECT_EQ(s.labelTicketCount()->text(), std::to_string(1 + c.tickets));
         server.clearRequests();
     }
 }
