@@ -112,7 +112,8 @@ void ZVVideoEditViewController::flashVideoProcessHud(const std::string& text) {
 }
 
 void ZVVideoEditViewController::nextAction() {
-    if (isExporting_) return;
+    // An export during a voice change would read audio files half rewritten.
+    if (isExporting_ || voiceChanges_ > 0) return;
     pausePlay();
     player_->seek(av::MediaTime::zero(), av::MediaTime::zero(), av::MediaTime::zero());
     remix_->updateViewForCMTime(av::MediaTime::zero(), false);
@@ -156,6 +157,7 @@ void ZVVideoEditViewController::backAction() {
 }
 
 void ZVVideoEditViewController::exportAction() {
+    if (voiceChanges_ > 0) return;
     pausePlay();
     player_->seek(av::MediaTime::zero(), av::MediaTime::zero(), av::MediaTime::zero());
     remix_->updateViewForCMTime(av::MediaTime::zero(), false);

@@ -50,11 +50,13 @@ void ZVVideoEditViewController::chooseVoicePreset(const std::string& resourceId)
 void ZVVideoEditViewController::changeVoice(const std::shared_ptr<ZVSoundConfigItem>& preset,
                                             std::function<void(ZVVideoEditViewController&)> then) {
     ui::ProgressHUD::showHUDAddedTo(viewContent_, true);
+    ++voiceChanges_;
     std::weak_ptr<ZVVideoEditViewController> weak =
         std::static_pointer_cast<ZVVideoEditViewController>(shared_from_this());
     auto step = [weak, then = std::move(then)] {
         auto self = weak.lock();
         if (!self) return;
+        --self->voiceChanges_;
         // The spinners only: the progress overlay belongs to its own steps.
         for (const auto& hud : ui::ProgressHUD::allHUDsForView(self->viewContent_))
             if (hud != self->videoProcessHud_) hud->hide(true);

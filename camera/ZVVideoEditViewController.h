@@ -248,5 +248,7 @@ class ZVVideoEditViewController : public ZVBaseViewController,
     std::optional<std::string> outputPath_;
     std::shared_ptr<foundation::Timer> exportProgressBarTimer_;
     bool isExporting_ = false;
+    // Voice changes still rewriting the clips' audio files on their own thread.
+    int voiceChanges_ = 0;
     std::weak_ptr<ui::View> viewNewUserGuideTip_;
 };

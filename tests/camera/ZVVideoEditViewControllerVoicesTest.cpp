@@ -314,6 +314,11 @@ TEST_F(VideoEditVoicesTest, EachPresetChangesTheVoicesUnderTheSpinnerAndRebuilds
         EXPECT_NE(editor->player()->rate(), 0);
         EXPECT_EQ(stored(*remix)->soundConfig()->resourceId(), c.id);
         EXPECT_EQ(kits::Analytics::shared().count(std::string("soundcf_") + c.id), 1u);
+        // The change rewrites the voices on its own thread: no export meanwhile.
+        editor->nextAction();
+        editor->exportAction();
+        EXPECT_FALSE(editor->isExporting());
+        EXPECT_FALSE(editor->videoProcessHud());
 
         ASSERT_TRUE(time.waitFor([&] { return editor->playerItem() != before; }, 60));
         EXPECT_NEAR(editor->player()->currentTime().seconds(),
