@@ -103,10 +103,12 @@ void ZVRemix::resetToDefault() {
 }
 
 void ZVRemix::updateRemixDraft() {
+    if (deleted_) return;
     ZVRemixManager::sharedInstance().replaceRemixDraft(shared_from_this());
 }
 
 void ZVRemix::deleteAll() {
+    deleted_ = true;
     for (const auto& video : videos_) video->clearFiles();
     for (const auto& audio : audios_) audio->clearFiles();
     // The draft may belong to a user who has signed out meanwhile (a publish
@@ -156,11 +158,18 @@ void ZVRemix::makeCover(const std::shared_ptr<ZVVideoItem>& video) {
                     std::string_view(reinterpret_cast<const char*>(jpeg->data()), jpeg->size())))
                 return;
             // The remix belongs to the main thread: the cover is set and saved there.
-            foundation::DispatchQueue::main().async([weakSelf, path] {
-                if (auto self = weakSelf.lock()) {
-                    self->setCoverPath(path);
-                    self->updateRemixDraft();
+            foundation::DispatchQueue::main().async([weakSelf, path, directory] {
+                auto self = weakSelf.lock();
+                if (!self || self->isDeleted()) {
+                    // Written after the delete: the cover and a folder that
+                    // holds nothing else go too.
+                    std::error_code ignored;
+                    std::filesystem::remove(path, ignored);
+                    std::filesystem::remove(directory, ignored);  // only when empty
+                    return;
                 }
+                self->setCoverPath(path);
+                self->updateRemixDraft();
             });
         });
 }

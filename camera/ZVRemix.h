@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -103,11 +104,12 @@ class ZVRemix : public std::enable_shared_from_this<ZVRemix> {
     // ---- Draft.
     // Fresh "normal" presets; items keep the style they have.
     void resetToDefault();
-    // Saves the draft row.
+    // Saves the draft row; nothing once the draft is deleted.
     void updateRemixDraft();
     // Removes the clip and voice files, the item rows, the draft row and the
     // media directory. May run on a global queue for a remix no screen holds.
     void deleteAll();
+    bool isDeleted() const { return deleted_; }
 
     // ---- Timeline.
     // One recorded segment: the clip starts at the current total time; the
@@ -178,4 +180,6 @@ class ZVRemix : public std::enable_shared_from_this<ZVRemix> {
     std::optional<long long> rewardId_;
     long long price_ = -1;
     std::optional<std::string> ownerDatabasePath_;
+    // A step that ends after the delete (the cover) must not save it again.
+    std::atomic<bool> deleted_{false};
 };

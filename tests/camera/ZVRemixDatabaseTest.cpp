@@ -15,6 +15,7 @@
 #include "camera/ZVTitleConfigItem.h"
 #include "camera/ZVTitleItem.h"
 #include "camera/ZVVideoItem.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
 #include "tests/camera/CameraTestSupport.h"
 #include "tests/support/MediaFixtures.h"
@@ -265,6 +266,28 @@ TEST_F(RemixStoreTest, DeletingAPublishedDraftReachesItsOwnerAfterASignOut) {
     EXPECT_EQ(storedDraftCount(), 0);
     RawFile raw(databaseFile());
     EXPECT_EQ(raw.rows("SELECT count(*) FROM t_remix_draft_item"), std::vector<std::string>{"0"});
+}
+
+// The first clip's cover is made in the background. A draft deleted before
+// it is ready stays deleted: no row again, no folder holding only the cover.
+TEST_F(RemixStoreTest, ACoverReadyAfterTheDeleteLeavesNothingBehind) {
+    const fs::path clip = zvtest::makeVideo(home.path() / "clip.mp4", zvtest::VideoFixture{});
+    auto remix = std::make_shared<ZVRemix>();
+    remix->updateRemixDraft();
+    const long long id = *remix->draftId();
+    const std::string media = remix->mediaDirectory();
+    auto video = ZVVideoItem::initWithURL(clip.string());
+    video->setTimeRange(av::TimeRange::make(av::MediaTime::zero(), seconds(1)));
+    auto audio = std::make_shared<ZVAudioItem>();
+    audio->setTimeRange(av::TimeRange::make(av::MediaTime::zero(), seconds(1, 16000)));
+    remix->addVideoItem(video, audio);
+    foundation::DispatchQueue::global().drain();  // the cover is written
+    remix->deleteAll();
+    time.runUntilIdle();
+    EXPECT_FALSE(fs::exists(media));
+    EXPECT_FALSE(storedDraft(id));
+    EXPECT_EQ(storedDraftCount(), 0);
+    EXPECT_FALSE(remix->coverPath());
 }
 
 TEST_F(RemixStoreTest, OnlyTheNewestDraftIsOfferedAndOnlyWhileItsStatusIsNotOne) {
