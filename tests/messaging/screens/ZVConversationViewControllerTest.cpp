@@ -3,6 +3,7 @@
 // reply records, the input bar and cell taps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "account/UserInfo.h"
@@ -296,11 +297,9 @@ TEST_F(ZVConversationViewControllerTest, GrabbingATicketAnswersByCode) {
         // The answer arrives in real time: the ticket, or the warning's overlay.
         ASSERT_TRUE(waitFor([&] {
             if (c.warning.empty()) return s.myTickets().size() == 1 + c.tickets;
-            for (const auto& v : s.view()->subviews())
-                if (auto h = std::dynamic_pointer_cast<ui::ProgressHUD>(v);
-                    h && h->labelText() == c.warning)
-                    return true;
-            return false;
+            const auto huds = ui::ProgressHUD::allHUDsForView(s.view());
+            return std::any_of(huds.begin(), huds.end(),
+                               [&](const auto& h) { return h->labelText() == c.warning; });
         }));
         pump(0.2);
         auto hud = ui::ProgressHUD::HUDForView(s.view());
