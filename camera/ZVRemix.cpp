@@ -160,7 +160,7 @@ void ZVRemix::makeCover(const std::shared_ptr<ZVVideoItem>& video) {
             // The remix belongs to the main thread: the cover is set and saved there.
             foundation::DispatchQueue::main().async([weakSelf, path, directory] {
                 auto self = weakSelf.lock();
-                if (!self || self->isDeleted()) {
+                if (!self || self->deleted_) {
                     // Written after the delete: the cover and a folder that
                     // holds nothing else go too.
                     std::error_code ignored;

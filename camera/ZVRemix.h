@@ -109,7 +109,6 @@ class ZVRemix : public std::enable_shared_from_this<ZVRemix> {
     // Removes the clip and voice files, the item rows, the draft row and the
     // media directory. May run on a global queue for a remix no screen holds.
     void deleteAll();
-    bool isDeleted() const { return deleted_; }
 
     // ---- Timeline.
     // One recorded segment: the clip starts at the current total time; the
