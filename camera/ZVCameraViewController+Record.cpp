@@ -2,7 +2,6 @@
 // committed into the remix in recording order, deletion and the finish.
 
 #include <algorithm>
-#include <filesystem>
 
 #include "app/ZVDirectoryManager.h"
 #include "app/ZVUUID.h"
@@ -17,6 +16,7 @@
 #include "camera/ZVVideoTools.h"
 #include "platform/av/PipelineCamera.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/kits/analytics/Analytics.h"
 #include "platform/ui/Animation.h"
@@ -27,26 +27,15 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 double now() {
     return foundation::RunLoop::main().now();
 }
 
-void removeFile(const std::string& path) {
-    std::error_code ignored;
-    if (!path.empty()) fs::remove(path, ignored);
-}
-
 // The files a piece made that no clip in the remix will own.
 void deletePieceFiles(const ZVCameraPieceInfo& piece) {
-    removeFile(piece.recordFileUrl);
+    foundation::FileManager::removeItem(piece.recordFileUrl);
     if (piece.videoItem) piece.videoItem->clearFiles();
-    if (piece.audioItem) {
-        removeFile(piece.audioItem->audioPath());
-        if (piece.audioItem->pcmFilePath() != piece.audioItem->audioPath())
-            removeFile(piece.audioItem->pcmFilePath());
-    }
+    if (piece.audioItem) piece.audioItem->clearFiles();
 }
 
 bool isFinal(int halfStatus) {
@@ -143,7 +132,7 @@ void ZVCameraViewController::startRecord() {
     auto piece = createNewCameraPiece();
     piece->recordFileUrl =
         ZVDirectoryManager::sharedDirectoryManager().videoCacheNewFile(false, "mp4");
-    removeFile(piece->recordFileUrl);
+    foundation::FileManager::removeItem(piece->recordFileUrl);
 
     av::VideoSettings settings;
     settings.width = 480;
@@ -259,7 +248,7 @@ void ZVCameraViewController::writerCompleted() {
     ZVVideoTools::exportVideosToSquare(
         {piece->recordFileUrl}, -40, output,
         [weak, piece](std::optional<std::string> path, std::optional<foundation::Error> error) {
-            removeFile(piece->recordFileUrl);
+            foundation::FileManager::removeItem(piece->recordFileUrl);
             auto self = weak.lock();
             if (error || !path) {
                 piece->videoItemStatus = ZVCameraPieceInfo::kFailed;
@@ -267,7 +256,7 @@ void ZVCameraViewController::writerCompleted() {
                 self->hideVideoProcessHud(0);
             } else {
                 piece->videoItem = ZVVideoItem::initWithURL(*path);
-                if (!piece->videoItem) removeFile(*path);
+                if (!piece->videoItem) foundation::FileManager::removeItem(*path);
                 piece->videoItemStatus =
                     piece->videoItem ? ZVCameraPieceInfo::kReady : ZVCameraPieceInfo::kFailed;
                 if (!self) return;
@@ -284,7 +273,7 @@ void ZVCameraViewController::writerFailed() {
     auto piece = getFirstUncommitVideoPiece();
     if (!piece) return;
     piece->videoItemStatus = ZVCameraPieceInfo::kFailed;
-    removeFile(piece->recordFileUrl);
+    foundation::FileManager::removeItem(piece->recordFileUrl);
     halfArrived(piece);
     commitVideoAndAudio();
 }
@@ -306,8 +295,8 @@ void ZVCameraViewController::onAudioRecoderFinish(ZVAudioRecoder&, const std::st
         piece->audioItem = item;
         piece->audioItemStatus = ZVCameraPieceInfo::kReady;
     } else {
-        removeFile(codecFilePath);
-        removeFile(pcmFilePath);
+        foundation::FileManager::removeItem(codecFilePath);
+        foundation::FileManager::removeItem(pcmFilePath);
         piece->audioItemStatus = ZVCameraPieceInfo::kFailed;
     }
     halfArrived(piece);
