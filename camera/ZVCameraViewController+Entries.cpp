@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "app/ZVDirectoryManager.h"
 #include "app/ZVLocalStorage.h"
@@ -32,7 +31,6 @@ namespace {
 
 constexpr int kSaveAlertTag = 1;
 constexpr long long kStatusKept = 1;
-constexpr double kExportTick = 0.1;
 
 const char* const kGuideSentences[ZVCameraViewController::kGuideSentenceCount] = {
     "世界上没有什么事是发卖萌视频不能解决的，如果有，那就发两次。",
@@ -54,10 +52,6 @@ constexpr double kTopBarHeight = 40;
 constexpr double kTipSideInset = 40;
 constexpr double kTipBottomGap = 28;
 constexpr gfx::Size kStartTipSize{214, 117};
-
-std::weak_ptr<ZVCameraViewController> weakOf(ZVCameraViewController& screen) {
-    return std::static_pointer_cast<ZVCameraViewController>(screen.shared_from_this());
-}
 
 gfx::AttributedString sentenceText(long long index) {
     gfx::ParagraphStyle paragraph;
@@ -160,7 +154,7 @@ void ZVCameraViewController::closeButtonPressed() {
     }
     if (remix_ && !remix_->videos().empty() && remix_->status() != kStatusKept) {
         auto alert = std::make_shared<ui::AlertView>(
-            "是否保存到草稿箱？", "", std::weak_ptr<ui::AlertViewDelegate>(weakOf(*this)), "取消",
+            "是否保存到草稿箱？", "", std::weak_ptr<ui::AlertViewDelegate>(self()), "取消",
             std::vector<std::string>{"保存"});
         alert->setTag(kSaveAlertTag);
         alert->show();
@@ -293,7 +287,7 @@ void ZVCameraViewController::initNewUserGuideTip() {
     underlined.underlineStyle = gfx::UnderlineStyle::Single;
     change->setAttributedTitle(gfx::AttributedString("换一个", underlined));
     change->sizeToFit();
-    std::weak_ptr<ZVCameraViewController> weak = weakOf(*this);
+    std::weak_ptr<ZVCameraViewController> weak = self();
     change->addTarget(
         [weak](ui::Control&) {
             if (auto self = weak.lock()) self->changeTipAction();
@@ -337,7 +331,7 @@ void ZVCameraViewController::uploadVideo() {
         auto picker = std::make_shared<ui::ImagePickerController>();
         picker->setSourceType(ui::ImagePickerController::SourceType::PhotoLibrary);
         picker->setMediaTypes({ui::kMediaTypeMovie});
-        picker->setDelegate(std::weak_ptr<ui::ImagePickerControllerDelegate>(weakOf(*this)));
+        picker->setDelegate(std::weak_ptr<ui::ImagePickerControllerDelegate>(self()));
         presentViewController(picker, true);
     }
     kits::Analytics::shared().event("try_upload_video");
@@ -362,7 +356,7 @@ void ZVCameraViewController::exportAction(const std::string& fileUrl) {
         return;
     }
     showVideoProcessHud("正在生成视频");
-    std::weak_ptr<ZVCameraViewController> weak = weakOf(*this);
+    std::weak_ptr<ZVCameraViewController> weak = self();
     exportToFile(
         fileUrl,
         [weak] {
@@ -400,37 +394,25 @@ void ZVCameraViewController::exportToFile(const std::string& fileUrl, std::funct
     }
     session_->setOutputPath(exportURL());
 
-    std::weak_ptr<ZVCameraViewController> weak = weakOf(*this);
+    std::weak_ptr<ZVCameraViewController> weak = self();
     if (exportProgressBarTimer_) exportProgressBarTimer_->invalidate();
-    exportProgressBarTimer_ =
-        foundation::Timer::scheduled(kExportTick, true, [weak](foundation::Timer& timer) {
-            if (auto self = weak.lock())
-                self->updateExportDisplay();
-            else
-                timer.invalidate();
-        });
-    auto session = session_;
-    session->exportAsynchronously(
-        [weak, session, success = std::move(success), error = std::move(error)] {
-            foundation::DispatchQueue::main().async([weak, session, success, error] {
-                auto self = weak.lock();
-                if (!self) return;
-                if (self->exportProgressBarTimer_) {
-                    self->exportProgressBarTimer_->invalidate();
-                    self->exportProgressBarTimer_.reset();
-                }
-                if (session->status() == av::ExportSession::Status::Completed) {
-                    if (success) success();
-                } else if (error) {
-                    error();
-                }
-            });
+    exportProgressBarTimer_ = ZVVideoTools::exportWithProgress(
+        session_,
+        [weak] {
+            auto self = weak.lock();
+            if (self) self->updateExportDisplay();
+            return self != nullptr;
+        },
+        [weak, success = std::move(success), error = std::move(error)](bool completed) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->exportProgressBarTimer_.reset();
+            const auto& done = completed ? success : error;
+            if (done) done();
         });
 }
 
 void ZVCameraViewController::updateExportDisplay() {
     if (!session_) return;
-    char text[64];
-    std::snprintf(text, sizeof text, "正在导出 %.f%%", session_->progress() * 100.0);
-    showVideoProcessHud(text);
+    showVideoProcessHud(ZVVideoTools::exportProgressText(session_->progress()));
 }

@@ -1,7 +1,3 @@
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
-
 #include "app/ZVDirectoryManager.h"
 #include "app/ZVLocalStorage.h"
 #include "camera/ZVBaseComposition.h"
@@ -9,10 +5,11 @@
 #include "camera/ZVRemix.h"
 #include "camera/ZVVideoEditViewController.h"
 #include "camera/ZVVideoPublishOpener.h"
-#include "platform/av/AssetsLibrary.h"
+#include "camera/ZVVideoTools.h"
 #include "platform/av/ExportSession.h"
 #include "platform/av/VideoPlayer.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/AttributedString.h"
 #include "platform/kits/analytics/Analytics.h"
@@ -26,8 +23,6 @@
 #include "ui/UIColor+Hex.h"
 
 namespace {
-
-constexpr double kProgressInterval = 0.1;
 
 std::weak_ptr<ZVVideoEditViewController> weakOf(ZVVideoEditViewController& editor) {
     return std::static_pointer_cast<ZVVideoEditViewController>(editor.shared_from_this());
@@ -45,22 +40,15 @@ const std::string& ZVVideoEditViewController::exportPath() {
     return *outputPath_;
 }
 
-std::string ZVVideoEditViewController::exportProgressText(double progress) {
-    char text[64];
-    std::snprintf(text, sizeof text, "正在导出 %.f%%", progress * 100);
-    return text;
-}
-
 void ZVVideoEditViewController::updateExportDisplay() {
     if (videoProcessHud_ && session_)
-        videoProcessHud_->setLabelText(exportProgressText(session_->progress()));
+        videoProcessHud_->setLabelText(ZVVideoTools::exportProgressText(session_->progress()));
 }
 
 void ZVVideoEditViewController::exportToFile(std::function<void()> completion,
                                              std::function<void()> failure) {
     const std::string& path = exportPath();
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
+    foundation::FileManager::removeItem(path);
 
     const auto weak = weakOf(*this);
     auto session = ZVBaseCompositionBuilder(remix_).buildComposition(true)->prepareForExport();
@@ -77,17 +65,14 @@ void ZVVideoEditViewController::exportToFile(std::function<void()> completion,
         return;
     }
     session->setOutputPath(path);
-    auto timer =
-        foundation::Timer::scheduled(kProgressInterval, true, [weak](foundation::Timer& timer) {
+    exportProgressBarTimer_ = ZVVideoTools::exportWithProgress(
+        session,
+        [weak] {
             auto self = weak.lock();
-            if (!self) return timer.invalidate();
-            self->updateExportDisplay();
-        });
-    exportProgressBarTimer_ = timer;
-
-    session->exportAsynchronously([weak, session, timer, completion, failure] {
-        foundation::DispatchQueue::main().async([weak, session, timer, completion, failure] {
-            timer->invalidate();
+            if (self) self->updateExportDisplay();
+            return self != nullptr;
+        },
+        [weak, session, completion, failure](bool completed) {
             auto self = weak.lock();
             // An export that a newer one replaced reports nothing: its
             // outcome would end the newer one's display.
@@ -95,11 +80,9 @@ void ZVVideoEditViewController::exportToFile(std::function<void()> completion,
             // Building the export gave the remix's items new views; the
             // preview needs its own again, whatever the outcome.
             self->reloadComposition();
-            const auto& done =
-                session->status() == av::ExportSession::Status::Completed ? completion : failure;
+            const auto& done = completed ? completion : failure;
             if (done) done();
         });
-    });
 }
 
 void ZVVideoEditViewController::flashVideoProcessHud(const std::string& text) {
@@ -179,9 +162,9 @@ void ZVVideoEditViewController::exportAction() {
 void ZVVideoEditViewController::writeExportedVideoToAssetsLibrary() {
     if (!session_) return;
     const std::string path = session_->outputPath();
-    // The outcome of the copy is not shown to the user.
-    if (av::AssetsLibrary::videoAtPathIsCompatibleWithSavedPhotosAlbum(path))
-        ui::SavedPhotosAlbum::writeVideo(path, [](std::optional<foundation::Error>) {});
+    // The outcome of the copy is not shown to the user. The album checks the
+    // file is a video it can hold, off the main thread.
+    ui::SavedPhotosAlbum::writeVideo(path, [](std::optional<foundation::Error>) {});
 }
 
 void ZVVideoEditViewController::showGuideSkip(ui::Button& back) {

@@ -218,7 +218,6 @@ class ZVVideoEditViewController : public ZVBaseViewController,
     void exportToFile(std::function<void()> completion, std::function<void()> failure);
     // The overlay's text from the running export's progress.
     void updateExportDisplay();
-    static std::string exportProgressText(double progress);
     // The hidden "保存到相册": exports, then copies the file into the album.
     void exportAction();
     void writeExportedVideoToAssetsLibrary();

@@ -1,6 +1,7 @@
 #include "camera/ZVVideoTools.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "app/ZVDirectoryManager.h"
 #include "camera/ZVRemixItem.h"
@@ -14,6 +15,7 @@ namespace {
 
 constexpr const char* kNoVideoTrack = "文件无视频轨";
 constexpr const char* kExportFailed = "导出文件失败";
+constexpr double kExportProgressInterval = 0.1;
 
 struct SquareSource {
     std::shared_ptr<av::Asset> asset;
@@ -176,6 +178,28 @@ std::shared_ptr<ZVVideoTools::SquareJoin> ZVVideoTools::exportVideosToSquare(
             join->finish();
     });
     return join;
+}
+
+std::shared_ptr<foundation::Timer> ZVVideoTools::exportWithProgress(
+    const std::shared_ptr<av::ExportSession>& session, std::function<bool()> tick,
+    std::function<void(bool completed)> done) {
+    auto timer = foundation::Timer::scheduled(
+        kExportProgressInterval, true, [tick = std::move(tick)](foundation::Timer& timer) {
+            if (!tick()) timer.invalidate();
+        });
+    session->exportAsynchronously([session, timer, done = std::move(done)] {
+        foundation::DispatchQueue::main().async([session, timer, done] {
+            timer->invalidate();
+            done(session->status() == av::ExportSession::Status::Completed);
+        });
+    });
+    return timer;
+}
+
+std::string ZVVideoTools::exportProgressText(double progress) {
+    char text[64];
+    std::snprintf(text, sizeof text, "正在导出 %.f%%", progress * 100);
+    return text;
 }
 
 std::shared_ptr<av::ExportSession> ZVVideoTools::prepareForExport(const std::string& path) {

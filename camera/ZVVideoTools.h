@@ -9,6 +9,7 @@
 
 #include "platform/av/ExportSession.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
 
@@ -58,6 +59,15 @@ class ZVVideoTools {
     // picture; the caller sets the output path and starts it. None when the
     // file has no video (which callers take as a failed export).
     static std::shared_ptr<av::ExportSession> prepareForExport(const std::string& path);
+    // Starts the session with a progress tick every 0.1 s on the main
+    // thread; a tick that answers false (its screen is gone) stops them. The
+    // outcome comes on the main thread, after the ticks have stopped, with
+    // whether the export completed. Returns the ticks' timer.
+    static std::shared_ptr<foundation::Timer> exportWithProgress(
+        const std::shared_ptr<av::ExportSession>& session, std::function<bool()> tick,
+        std::function<void(bool completed)> done);
+    // "正在导出 N%" for a progress of 0 to 1.
+    static std::string exportProgressText(double progress);
     // The upright frame of the video file at `seconds` (cut to the timescale
     // of the file's duration). Works on the global queue and calls back there.
     static void thumbnailImageForVideo(const std::string& path, double seconds,

@@ -6,6 +6,7 @@
 #include "camera/ZVPlayerView.h"
 #include "camera/ZVTitleItem.h"
 #include "camera/ZVVideoEditViewController.h"
+#include "camera/ZVVideoTools.h"
 #include "camera/ZVVideoPublishOpener.h"
 #include "platform/av/ExportSession.h"
 #include "platform/kits/analytics/Analytics.h"
@@ -69,7 +70,7 @@ TEST(VideoExportProgressText, IsAWholePercentage) {
     };
     for (const Case& c : {Case{0, "正在导出 0%"}, Case{0.456, "正在导出 46%"},
                           Case{0.994, "正在导出 99%"}, Case{1, "正在导出 100%"}})
-        EXPECT_EQ(ZVVideoEditViewController::exportProgressText(c.progress), c.text) << c.progress;
+        EXPECT_EQ(ZVVideoTools::exportProgressText(c.progress), c.text) << c.progress;
 }
 
 // "下一步" exports with its progress, hands the file and the same remix on, and
