@@ -39,16 +39,6 @@ std::string lowerExtension(const fs::path& path) {
     return ext;
 }
 
-bool isPhotoFile(const fs::path& path) {
-    const auto ext = lowerExtension(path);
-    return ext == ".jpg" || ext == ".jpeg" || ext == ".png";
-}
-
-bool isVideoFile(const fs::path& path) {
-    const auto ext = lowerExtension(path);
-    return ext == ".mp4" || ext == ".mov" || ext == ".m4v";
-}
-
 bool isHidden(const fs::path& path) {
     const auto name = path.filename().string();
     return name.empty() || name[0] == '.';
@@ -292,6 +282,16 @@ void answerOnMain(const WriteCompletion& completion, std::optional<std::string> 
 }
 
 }  // namespace
+
+bool isPhotoFile(const fs::path& path) {
+    const auto ext = lowerExtension(path);
+    return ext == ".jpg" || ext == ".jpeg" || ext == ".png";
+}
+
+bool isVideoFile(const fs::path& path) {
+    const auto ext = lowerExtension(path);
+    return ext == ".mp4" || ext == ".mov" || ext == ".m4v";
+}
 
 // ---- LibraryAsset
 

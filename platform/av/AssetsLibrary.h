@@ -25,6 +25,10 @@ namespace av {
 inline constexpr const char* kAssetTypePhoto = "ALAssetTypePhoto";
 inline constexpr const char* kAssetTypeVideo = "ALAssetTypeVideo";
 
+// The library's file kinds by name alone (the extension, any case).
+bool isPhotoFile(const std::filesystem::path& path);
+bool isVideoFile(const std::filesystem::path& path);
+
 // Posted on the main queue when the library's folders change (also after the
 // library's own writes). User info: the group URLs (std::vector<std::string>)
 // under the three keys; a key is left out when no album of its kind changed.

@@ -1,7 +1,6 @@
 #include "platform/ui/ImagePickerController.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/av/Asset.h"
 #include "platform/av/AssetsLibrary.h"
@@ -16,23 +15,6 @@
 namespace ui {
 
 namespace {
-
-std::string lowerExtension(const std::filesystem::path& path) {
-    std::string ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext;
-}
-
-bool isPicture(const std::filesystem::path& path) {
-    const auto ext = lowerExtension(path);
-    return ext == ".png" || ext == ".jpg" || ext == ".jpeg";
-}
-
-bool isMovie(const std::filesystem::path& path) {
-    const auto ext = lowerExtension(path);
-    return ext == ".mp4" || ext == ".mov" || ext == ".m4v";
-}
 
 std::vector<std::filesystem::path> libraryFiles(bool (*kind)(const std::filesystem::path&)) {
     std::vector<std::filesystem::path> out;
@@ -68,11 +50,11 @@ std::filesystem::path ImagePickerController::photoLibraryDirectory() {
 }
 
 std::vector<std::filesystem::path> ImagePickerController::libraryPictures() {
-    return libraryFiles(isPicture);
+    return libraryFiles(av::isPhotoFile);
 }
 
 std::vector<std::filesystem::path> ImagePickerController::libraryMovies() {
-    return libraryFiles(isMovie);
+    return libraryFiles(av::isVideoFile);
 }
 
 bool ImagePickerController::offers(const char* mediaType) const {
