@@ -7,7 +7,7 @@
 // The process-wide instance of a manager, made on first use. Tests may drop
 // it so that the next use makes a fresh one. A dropped instance stays alive
 // (callbacks still in flight may reach it), it is only no longer handed out;
-// made with keepDropped false, it goes once no caller uses it any more.
+// made with keepDropped false, it goes at the drop.
 // The instance is owned by a shared pointer (for shared_from_this).
 template <class T>
 class ZVSharedInstance {
@@ -16,9 +16,9 @@ class ZVSharedInstance {
 
     // Makes the instance with `make` (which returns a new T*) on first use,
     // then runs `start` on it outside construction. Callers on other threads
-    // wait until both are done. Neither runs under this object's lock: they
-    // call into other managers, whose locks may be held by a thread that is
-    // asking for this instance.
+    // wait until both are done. Neither runs under this object's lock, as
+    // they call into other managers; a caller that holds a lock `start`
+    // needs must still not ask for the instance before it is made.
     template <class Make, class Start>
     T& get(Make make, Start start) {
         std::shared_ptr<Slot> slot;
