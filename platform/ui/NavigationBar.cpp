@@ -254,7 +254,6 @@ void NavigationBar::layoutSubviews() {
     const double above = frame().y();
     statusBackdrop_->setHidden(!(above > 0));
     if (above > 0) statusBackdrop_->setFrame({0, -above, b.width(), above});
-    statusBackdrop_->setNeedsDisplay();
     auto place = [&](const std::shared_ptr<View>& v, double x, bool fromRight) {
         Size s = v->frame().size;
         if (dynamic_cast<BarButtonItemView*>(v.get())) s = v->sizeThatFits(b.size);
