@@ -73,8 +73,7 @@ std::vector<ZVMultipleProgressView::Block> ZVMultipleProgressView::blocks(double
     const auto finished = progressArray_.size();
     for (std::size_t i = 0; i < finished; ++i) {
         const float start = i == 0 ? 0.0f : progressArray_[i - 1];
-        gfx::Rect rect = i == 0 ? gfx::Rect{0, 0, width * progressArray_[0], height}
-                                : span(start, progressArray_[i]);
+        const gfx::Rect rect = span(start, progressArray_[i]);
         const bool selected = lastProgressColor_ && i + 1 == finished;
         out.push_back({rect, selected ? *lastProgressColor_ : innerColorArray_[i % colours]});
     }
