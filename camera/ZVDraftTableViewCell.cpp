@@ -1,4 +1,4 @@
-#include "publish/ZVDraftTableViewCell.h"
+#include "camera/ZVDraftTableViewCell.h"
 
 #include <algorithm>
 

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "camera/ZVDraftTableViewCell.h"
 #include "camera/ZVRemix.h"
 #include "camera/ZVRemixManager.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
-#include "publish/ZVDraftTableViewCell.h"
 #include "ui/UIColor+Hex.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "camera/ZVDraftTableViewCell.h"
 #include "camera/ZVRemix.h"
 #include "camera/ZVVideoItem.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/render/Screenshot.h"
 #include "platform/ui/testing/TestWindow.h"
-#include "publish/ZVDraftTableViewCell.h"
 #include "tests/camera/CompositionTestSupport.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/ui/ViewsTestSupport.h"

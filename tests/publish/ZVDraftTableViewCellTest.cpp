@@ -4,12 +4,12 @@
 #include <optional>
 #include <string>
 
+#include "camera/ZVDraftTableViewCell.h"
 #include "camera/ZVRemix.h"
 #include "platform/foundation/Date.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
-#include "publish/ZVDraftTableViewCell.h"
 #include "tests/publish/PublishTestSupport.h"
 #include "tests/support/MediaFixtures.h"
 
