@@ -406,7 +406,9 @@ void ZVCameraViewController::exportToFile(const std::string& fileUrl, std::funct
         [weak, success = std::move(success), error = std::move(error)](bool completed) {
             auto self = weak.lock();
             if (!self) return;
-            self->exportProgressBarTimer_.reset();
+            // This export's ticks have stopped; a newer export's go on.
+            auto& timer = self->exportProgressBarTimer_;
+            if (timer && !timer->isValid()) timer.reset();
             const auto& done = completed ? success : error;
             if (done) done();
         });
