@@ -164,7 +164,6 @@ class Vantacam : public ui::ViewController,
     void initialize();
     void initPreviewView();
     void makeMovieWriter();
-    void cropImageUsingPreviewBounds(gfx::ImagePtr& image) const;
     av::CaptureDevicePosition writerPosition() const;
 
     std::string cameraQuality_;
