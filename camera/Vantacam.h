@@ -162,6 +162,8 @@ class Vantacam : public ui::ViewController,
     std::shared_ptr<Vantacam> self();
     void sendError(const foundation::Error& error);
     void initialize();
+    // The preview layer fills the preview and shows the capture orientation.
+    void layoutPreviewLayer();
     void initPreviewView();
     void makeMovieWriter();
     av::CaptureDevicePosition writerPosition() const;
