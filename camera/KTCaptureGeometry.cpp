@@ -2,14 +2,10 @@
 
 #include <numbers>
 
+#include "platform/ui/PlayerLayer.h"
+
 gfx::Rect CenterCropRect(const gfx::Rect& s, const gfx::Rect& t) {
-    const double aspect = t.width() / t.height();
-    if (s.width() / s.height() > aspect) {
-        const double w = s.height() * aspect;
-        return {s.x() + (s.width() - w) / 2, s.y(), w, s.height()};
-    }
-    const double h = s.width() / aspect;
-    return {s.x(), s.y() + (s.height() - h) / 2, s.width(), h};
+    return ui::videoGravityRect(ui::VideoGravity::ResizeAspect, t.size, s);
 }
 
 gfx::AffineTransform CaptureVideoTransform(ui::DeviceOrientation orientation,

@@ -4,7 +4,8 @@
 #include "platform/graphics/Geometry.h"
 #include "platform/ui/Device.h"
 
-// The largest rectangle of the target's aspect ratio centred in the source.
+// The largest rectangle of the target's aspect ratio centred in the source;
+// empty when either is empty.
 gfx::Rect CenterCropRect(const gfx::Rect& source, const gfx::Rect& target);
 
 // The display transform that shows a recorded (landscape) camera picture

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "ui/NSString+Helpers.h"
-
 const std::vector<std::pair<std::string, std::string>>& KTPhotoFilters::filters() {
     static const std::vector<std::pair<std::string, std::string>> table = {
         {"美颜", "KTHighPassSkinSmoothingFilter"}, {"铬黄", "CIPhotoEffectChrome"},
@@ -21,11 +19,9 @@ std::vector<std::string> KTPhotoFilters::filterDisplayNames() {
 
 std::shared_ptr<const av::ImageFilter> KTPhotoFilters::filterForDisplayName(
     const std::string& name) {
-    std::optional<std::string> filterName;
     for (const auto& [display, filter] : filters())
-        if (display == name) filterName = filter;
-    if (isNull(filterName)) return nullptr;
-    return av::ImageFilter::named(*filterName);
+        if (display == name) return av::ImageFilter::named(filter);
+    return nullptr;
 }
 
 void KTPhotoFilters::logAllBuiltInFilter() {

@@ -54,11 +54,23 @@ void KTPreviewView::setImage(const std::shared_ptr<const gfx::PixelBuffer>& imag
     const gfx::Rect crop = CenterCropRect(extent, drawableBounds_);
     auto picture = context_->drawImage(output, crop, drawableBounds_.size, drawableScale_);
     if (!picture) return;
+    // One hop to main at a time: frames that come while it waits replace the
+    // pending one instead of queueing a hop each.
+    {
+        std::lock_guard lock(mutex_);
+        pending_ = std::move(picture);
+        if (hopPending_) return;
+        hopPending_ = true;
+    }
     std::weak_ptr<View> weak = weak_from_this();
-    foundation::DispatchQueue::main().async([weak, picture = std::move(picture)] {
+    foundation::DispatchQueue::main().async([weak] {
         auto view = std::static_pointer_cast<KTPreviewView>(weak.lock());
         if (!view) return;
-        view->shown_ = picture;
+        {
+            std::lock_guard lock(view->mutex_);
+            view->shown_ = std::move(view->pending_);
+            view->hopPending_ = false;
+        }
         view->setNeedsDisplay();
     });
 }

@@ -53,8 +53,10 @@ class KTPreviewView : public ui::View, public KTImageTarget {
     void drawRect(gfx::Context& context, const gfx::Rect& rect) override;
 
   private:
-    mutable std::mutex mutex_;
+    mutable std::mutex mutex_;  // guards filter_, pending_ and hopPending_
     std::shared_ptr<const av::ImageFilter> filter_;
+    gfx::ImagePtr pending_;
+    bool hopPending_ = false;
     KTSharedContext* context_;
     gfx::Rect drawableBounds_;
     double drawableScale_ = 1;

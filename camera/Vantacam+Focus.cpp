@@ -1,21 +1,9 @@
 // Tap-to-focus: the point of interest and the fading box.
 #include "camera/Vantacam.h"
+#include "camera/ZVFocusBox.h"
 
 void Vantacam::addDefaultFocusBox() {
-    auto box = ui::Layer::layer();
-    box->setBounds({0, 0, 70, 60});
-    box->setCornerRadius(5);
-    box->setBorderWidth(3);
-    box->setBorderColor(gfx::Color::rgba(1, 1, 0));
-    box->setOpacity(0);
-    // Each tap flashes the box once.
-    auto fade = ui::BasicAnimation::animationWithKeyPath("opacity");
-    fade->setFromValue(1.0);
-    fade->setToValue(0.0);
-    fade->setDuration(0.75);
-    fade->setAutoreverses(false);
-    fade->setRepeatCount(0);
-    alterFocusBox(box, fade);
+    alterFocusBox(makeFocusBoxLayer(), makeFocusBoxFade());
 }
 
 void Vantacam::alterFocusBox(std::shared_ptr<ui::Layer> layer,
@@ -34,18 +22,8 @@ void Vantacam::previewTapped(ui::GestureRecognizer& gesture) {
 }
 
 void Vantacam::focusAtPoint(gfx::Point pointOfInterest) {
-    auto& device = videoCaptureDevice_;
-    if (!device || !device->isFocusPointOfInterestSupported() ||
-        !device->isFocusModeSupported(av::CaptureFocusMode::AutoFocus))
-        return;
     foundation::Error error;
-    if (!device->lockForConfiguration(&error)) {
-        sendError(error);
-        return;
-    }
-    device->setFocusPointOfInterest(pointOfInterest);
-    device->setFocusMode(av::CaptureFocusMode::AutoFocus);
-    device->unlockForConfiguration();
+    if (!focusDevice(videoCaptureDevice_.get(), pointOfInterest, &error)) sendError(error);
 }
 
 void Vantacam::showFocusBox(gfx::Point point) {

@@ -71,7 +71,10 @@ void Vantacam::viewDidLoad() {
 void Vantacam::viewWillLayoutSubviews() {
     const gfx::Rect b = view()->bounds();
     preview_->setFrame({0, 0, b.width(), b.height()});
-    if (!captureVideoPreviewLayer_) return;
+    if (captureVideoPreviewLayer_) layoutPreviewLayer();
+}
+
+void Vantacam::layoutPreviewLayer() {
     const gfx::Rect pb = preview_->layer()->bounds();
     captureVideoPreviewLayer_->setBounds(pb);
     captureVideoPreviewLayer_->setPosition({pb.midX(), pb.midY()});
@@ -135,10 +138,7 @@ void Vantacam::initialize() {
     initPreviewView();
     captureVideoPreviewLayer_ = ui::CaptureVideoPreviewLayer::layerWithSession(session_);
     captureVideoPreviewLayer_->setVideoGravity(ui::VideoGravity::ResizeAspectFill);
-    const gfx::Rect pb = preview_->layer()->bounds();
-    captureVideoPreviewLayer_->setBounds(pb);
-    captureVideoPreviewLayer_->setPosition({pb.midX(), pb.midY()});
-    captureVideoPreviewLayer_->connection()->setVideoOrientation(orientationForConnection());
+    layoutPreviewLayer();
 
     auto camera = position_ == 0   ? cameraWithPosition(av::CaptureDevicePosition::Back)
                   : position_ == 1 ? cameraWithPosition(av::CaptureDevicePosition::Front)
@@ -187,7 +187,6 @@ void Vantacam::initPreviewView() {
     auto fresh =
         KTPreviewView::create(view()->bounds(), KTSharedContext::shared(), writerPosition());
     fresh->setFilter(KTPhotoFilters::defaultFilter());
-    fresh->setCoreImageContext(KTSharedContext::shared());
     preview_->addSubview(fresh);
     std::lock_guard lock(feedMutex_);
     previewView_ = std::move(fresh);
@@ -238,16 +237,7 @@ std::shared_ptr<av::CaptureDevice> Vantacam::cameraWithPosition(
 void Vantacam::setVideoCaptureDevice(std::shared_ptr<av::CaptureDevice> device) {
     videoCaptureDevice_ = std::move(device);
     if (!videoCaptureDevice_) return;
-    switch (videoCaptureDevice_->flashMode()) {
-        case av::CaptureFlashMode::Auto:
-            flash_ = 2;
-            break;
-        case av::CaptureFlashMode::On:
-            flash_ = 1;
-            break;
-        default:
-            flash_ = 0;
-    }
+    flash_ = unsigned(videoCaptureDevice_->flashMode());
     if (auto delegate = delegate_.lock()) delegate->onDeviceChange(*this, videoCaptureDevice_);
 }
 

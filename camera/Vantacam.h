@@ -162,9 +162,10 @@ class Vantacam : public ui::ViewController,
     std::shared_ptr<Vantacam> self();
     void sendError(const foundation::Error& error);
     void initialize();
+    // The preview layer fills the preview and shows the capture orientation.
+    void layoutPreviewLayer();
     void initPreviewView();
     void makeMovieWriter();
-    void cropImageUsingPreviewBounds(gfx::ImagePtr& image) const;
     av::CaptureDevicePosition writerPosition() const;
 
     std::string cameraQuality_;

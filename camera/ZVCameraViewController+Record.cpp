@@ -7,6 +7,7 @@
 #include "app/ZVUUID.h"
 #include "camera/ZVAudioItem.h"
 #include "camera/ZVCameraViewController.h"
+#include "camera/ZVFocusBox.h"
 #include "camera/ZVMultipleProgressView.h"
 #include "camera/ZVRemix.h"
 #include "camera/ZVSoundConfigItem.h"
@@ -518,14 +519,7 @@ gfx::Point ZVCameraViewController::convertToPointOfInterestFromViewCoordinates(
 }
 
 void ZVCameraViewController::focusAtPoint(gfx::Point pointOfInterest) {
-    auto device = camera_ ? camera_->inputCamera() : nullptr;
-    if (!device || !device->isFocusPointOfInterestSupported() ||
-        !device->isFocusModeSupported(av::CaptureFocusMode::AutoFocus))
-        return;
-    if (!device->lockForConfiguration()) return;
-    device->setFocusPointOfInterest(pointOfInterest);
-    device->setFocusMode(av::CaptureFocusMode::AutoFocus);
-    device->unlockForConfiguration();
+    focusDevice(camera_ ? camera_->inputCamera().get() : nullptr, pointOfInterest, nullptr);
 }
 
 void ZVCameraViewController::showFocusBox(gfx::Point location) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "camera/ZVFocusBox.h"
 #include "camera/ZVMultipleProgressView.h"
 #include "camera/ZVRemix.h"
 #include "messaging/ZVMessageManager.h"
@@ -88,19 +89,9 @@ void ZVCameraViewController::buildCaptureChain() {
     previewView_->addGestureRecognizer(tap);
     view()->addSubview(previewView_);
 
-    focusBoxLayer_ = ui::Layer::layer();
-    focusBoxLayer_->setBounds({0, 0, 70, 60});
-    focusBoxLayer_->setCornerRadius(5);
-    focusBoxLayer_->setBorderWidth(3);
-    focusBoxLayer_->setBorderColor(gfx::Color::rgba(1, 1, 0));
-    focusBoxLayer_->setOpacity(0);
+    focusBoxLayer_ = makeFocusBoxLayer();
     view()->layer()->addSublayer(focusBoxLayer_);
-    auto fade = ui::BasicAnimation::animationWithKeyPath("opacity");
-    fade->setFromValue(1.0);
-    fade->setToValue(0.0);
-    fade->setDuration(0.75);
-    fade->setRepeatCount(1);
-    focusBoxAnimation_ = fade;
+    focusBoxAnimation_ = makeFocusBoxFade();
 
     camera_ = av::PipelineCamera::create(av::kCaptureSessionPreset640x480,
                                          av::CaptureDevicePosition::Front);
