@@ -2,18 +2,7 @@
 #include "camera/Vantacam.h"
 
 #include "platform/av/MediaError.h"
-
-namespace {
-
-// The part of the stored pixels given as fractions of their sides; the whole
-// image when the part misses it.
-gfx::ImagePtr croppedToFractions(const gfx::ImagePtr& image, const gfx::Rect& r) {
-    const double w = image->pixelWidth(), h = image->pixelHeight();
-    auto cropped = image->cropped({r.x() * w, r.y() * h, r.width() * w, r.height() * h});
-    return cropped ? cropped : image;
-}
-
-}  // namespace
+#include "ui/UIImage+Extensions.h"
 
 void Vantacam::capture(bool crop) {
     auto delegate = delegate_.lock();
@@ -31,31 +20,26 @@ void Vantacam::capture(bool crop) {
         [weak, crop](std::optional<av::StillImage> still, std::optional<foundation::Error> error) {
             auto camera = weak.lock();
             if (!camera) return;
-            if (!still) {
-                if (auto delegate = camera->delegate_.lock())
-                    delegate->onCapturePhoto(*camera, nullptr, std::nullopt, error);
-                return;
+            gfx::ImagePtr image;
+            std::optional<av::ExifDictionary> metadata;
+            if (still) {
+                metadata = still->exif;
+                image = gfx::Image::fromData(still->jpegData);
+                if (image && crop) camera->cropImageUsingPreviewBounds(image);
+                if (image) image = fixOrientation(image);
             }
-            // The preview layer is read here on main; decoding and turning
-            // the picture would hold up main, so they run on a worker.
-            std::optional<gfx::Rect> interest;
-            if (crop)
-                interest = camera->captureVideoPreviewLayer_->metadataOutputRectOfInterestForRect(
-                    camera->captureVideoPreviewLayer_->bounds());
-            foundation::DispatchQueue::global().async(
-                [weak, still = std::move(*still), error, interest] {
-                    gfx::ImagePtr image = gfx::Image::fromData(still.jpegData);
-                    if (image && interest) image = croppedToFractions(image, *interest);
-                    if (image) image = image->upright();
-                    foundation::DispatchQueue::main().async(
-                        [weak, image, metadata = still.exif, error] {
-                            auto camera = weak.lock();
-                            if (!camera) return;
-                            if (auto delegate = camera->delegate_.lock())
-                                delegate->onCapturePhoto(*camera, image, metadata, error);
-                        });
-                });
+            if (auto delegate = camera->delegate_.lock())
+                delegate->onCapturePhoto(*camera, image, metadata, error);
         });
+}
+
+void Vantacam::cropImageUsingPreviewBounds(gfx::ImagePtr& image) const {
+    const gfx::Rect r = captureVideoPreviewLayer_->metadataOutputRectOfInterestForRect(
+        captureVideoPreviewLayer_->bounds());
+    const double w = image->pixelWidth(), h = image->pixelHeight();
+    auto cropped =
+        image->withScale(1)->cropped({r.x() * w, r.y() * h, r.width() * w, r.height() * h});
+    if (cropped) image = std::move(cropped);
 }
 
 void Vantacam::startRecordingWithOutputUrl(const std::string& url) {

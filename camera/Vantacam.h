@@ -166,6 +166,7 @@ class Vantacam : public ui::ViewController,
     void layoutPreviewLayer();
     void initPreviewView();
     void makeMovieWriter();
+    void cropImageUsingPreviewBounds(gfx::ImagePtr& image) const;
     av::CaptureDevicePosition writerPosition() const;
 
     std::string cameraQuality_;
