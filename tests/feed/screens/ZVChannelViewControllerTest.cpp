@@ -7,6 +7,8 @@
 #include "feed/screens/ZVPostCellUnknown.h"
 #include "feed/screens/ZVPostCellVideo.h"
 #include "feed/screens/ZVPostCellVoice.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/RunLoopTesting.h"
 #include "platform/kits/analytics/Analytics.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -329,6 +331,88 @@ TEST_F(ChannelPageTest, FooterPullOnAnEmptyListOnlyEndsInNoMoreData) {
     window.runUntilIdle();
     EXPECT_EQ(page->refreshFooter()->state(), ui::RefreshState::NoMoreData);
     EXPECT_EQ(server.requests(kList).size(), asked);
+}
+
+// Answers that land together, and reports that come between an answer and
+// its rows, keep every post once, oldest first, and a consistent table.
+TEST_F(ChannelPageTest, PagesAndReportsThatCrossKeepEveryPost) {
+    // Older pages bring 3 and 4, newer ones 7 and 8, held until released.
+    server.handle("POST", kList, [](const zvtest::FixtureRequest& r) {
+        const std::string mode = r.form.count("mode") ? r.form.at("mode") : "";
+        if (mode != "1" && mode != "2")
+            return FixtureReply::json(pageReply(json::array({postJson(5, 2), postJson(6, 2)})));
+        auto reply = FixtureReply::json(
+            pageReply(mode == "1" ? json::array({postJson(3, 2), postJson(4, 2)})
+                                  : json::array({postJson(7, 2), postJson(8, 2)})));
+        reply.stall = true;
+        return reply;
+    });
+    auto updated = chantest::post(6, 5, {{"content", "改过"}});
+    auto published = chantest::post(9, 5, {{"content", "新发"}});
+    using Page = ZVChannelViewController;
+    struct Case {
+        const char* name;
+        bool atPost;  // opened at post 5: the footer exists, publishes are not shown
+        bool older, newer;
+        std::function<void(Page&)> between;  // after the answers are handled, before their rows
+        std::vector<long long> expected;
+        std::shared_ptr<ZVPostModel> shown;
+    };
+    const std::vector<Case> cases = {
+        {"older and newer page together", true, true, true, nullptr, {3, 4, 5, 6, 7, 8}, nullptr},
+        {"a publish while older posts go in",
+         false,
+         true,
+         false,
+         [&](Page& p) { p.onChannel(kChannel, published); },
+         {3, 4, 5, 6, 9},
+         published},
+        {"an update while newer posts go in",
+         true,
+         false,
+         true,
+         [&](Page& p) { p.onPostUpdated(updated); },
+         {5, 6, 7, 8},
+         updated},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = Page::initWithChannelId(kChannel);
+        if (c.atPost) screen->setPlaceholderPostId(5);
+        open(screen);
+        ASSERT_TRUE(untilCount(2));
+        const std::size_t asked = server.requests(kList).size();
+        const std::size_t pulls = (c.older ? 1 : 0) + (c.newer ? 1 : 0);
+        if (c.older) page->loadPostDataForHeaderRefresh();
+        if (c.newer) page->loadPostDataForFooterRefresh();
+        ASSERT_TRUE(until([&] { return server.requests(kList).size() == asked + pulls; }));
+
+        // Both answers queue up before the main queue takes either.
+        const auto posted = foundation::testing::mainPostCount();
+        server.releaseStalled();
+        ASSERT_TRUE(foundation::testing::waitForMainPosts(posted + pulls));
+        if (c.between) {
+            // The answers' handlers come one turn after their replies.
+            std::weak_ptr<Page> weak = page;
+            auto between = c.between;
+            foundation::DispatchQueue::main().async([weak, between] {
+                foundation::DispatchQueue::main().async([weak, between] {
+                    if (auto p = weak.lock()) between(*p);
+                });
+            });
+        }
+        window.runUntilIdle();
+        EXPECT_EQ(ids(), c.expected);
+        EXPECT_EQ(page->tableView()->numberOfRowsInSection(0),
+                  static_cast<long>(c.expected.size()));
+        EXPECT_FALSE(page->tableView()->lastUpdateError());
+        if (c.shown) {
+            const auto& list = page->postList();
+            EXPECT_NE(std::find(list.begin(), list.end(), c.shown), list.end());
+        }
+        nav->popViewController(false);
+        window.runUntilIdle();
+    }
 }
 
 TEST_F(ChannelPageTest, FailuresEndTheirControlAndShowTheReplysMessage) {
