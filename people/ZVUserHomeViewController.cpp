@@ -387,8 +387,9 @@ void ZVUserHomeViewController::layoutHeader(bool substituteEmptySign) {
     const double width = view()->bounds().width();
     const auto& info = userInfo_;
     const auto avatar = ZVHelp::imageUrl150_150(info ? info->avatarUrl : std::nullopt);
-    zor_setImageWithURL(headPicture_, avatar.value_or(""), gfx::Image::named("headpic_defult"), 0,
-                        nullptr, nullptr);
+    // No avatar, or one that fails, keeps the placeholder rather than nothing.
+    zor_setImageWithURLKeepingPlaceholder(headPicture_, avatar.value_or(""),
+                                          gfx::Image::named("headpic_defult"), nullptr);
 
     labelId_->setText("ID · " + (info && info->dNo ? std::to_string(*info->dNo) : std::string()));
     labelId_->setFrame({0, 0, kAvatarSide + 2 * kEdge, 0});

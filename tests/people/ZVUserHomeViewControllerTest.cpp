@@ -164,6 +164,28 @@ TEST_F(ZVUserHomeViewControllerTest, HeaderNicknameColourAndHeightFollowTheRecor
     EXPECT_EQ(other->labelId()->text(), "ID · 100008");
 }
 
+TEST_F(ZVUserHomeViewControllerTest, AHeaderWithoutAWorkingAvatarKeepsThePlaceholder) {
+    struct Case {
+        const char* name;
+        std::string avatarUrl;
+    };
+    const Case cases[] = {
+        {"no address", ""},
+        {"an address that fails", server.url("/avatar/gone.jpg")},  // no fixture: 404
+    };
+    answerTags(7, json::array());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        answerProfile(7, userJson(7, "七号", {{"avatarUrl", c.avatarUrl}}));
+        auto page = open(Page::initWithUid(7));
+        // However the load ends, it has ended by now.
+        time.waitFor([] { return false; }, 0.3);
+        window.runUntilIdle();
+        EXPECT_EQ(page->headPicture()->image(), gfx::Image::named("headpic_defult"));
+        shoot("user_home_no_avatar.png");
+    }
+}
+
 TEST_F(ZVUserHomeViewControllerTest, AnswersInAnyOrderFillThePageAndATagFailureShowsItsTip) {
     answerTags(7, json::array());
     server.on("GET", "/user/7", stalled({{"user", userJson(7, "七号")}}));
