@@ -157,8 +157,10 @@ TEST_F(ChannelPageTest, HostileServerValuesKeepEveryRowBoundedAndInPlace) {
                                     ? c.rowHeight
                                     : ZVPostCellFrame::measureContent(*post.content, 375 - 95) + 99;
         EXPECT_NEAR(rect.height(), expected, 0.05);
-        // Each row starts where the one before it ends: none lands on another.
+        // Each row starts where the one before it ends and has room of its
+        // own: none lands on another.
         EXPECT_NEAR(rect.minY(), previousBottom, 1e-6);
+        EXPECT_GT(rect.maxY(), rect.minY());
         previousBottom = rect.maxY();
     }
     EXPECT_NEAR(table.contentSize().height, previousBottom, 1e-6);
