@@ -118,11 +118,12 @@ void BM_ScrollStepOfTheChannelPage(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollStepOfTheChannelPage)->Unit(benchmark::kMicrosecond);
 
-// A letter run without a break opportunity, different each round so no cache
-// answers for it.
-std::string unbroken(std::size_t letters, int round) {
+// A letter run without a break opportunity, different every time (across
+// repetitions too) so no cache answers for it.
+std::string unbroken(std::size_t letters) {
+    static long long made = 0;
     std::string text(letters, 'w');
-    const std::string tag = std::to_string(round);
+    const std::string tag = std::to_string(++made);
     text.replace(0, tag.size(), tag);
     return text;
 }
@@ -131,10 +132,10 @@ std::string unbroken(std::size_t letters, int round) {
 void BM_MeasureTwoHundredThousandUnbrokenLetters(benchmark::State& state) {
     useTemporaryHome();
     const double width = ZVPostCellFrame::cardWidth() - 30;
-    int round = 0;
+    ZVPostCellFrame::measureContent("warm-up", width);  // fonts load once
     for (auto _ : state) {
         state.PauseTiming();
-        const std::string text = unbroken(200'000, ++round);
+        const std::string text = unbroken(200'000);
         state.ResumeTiming();
         benchmark::DoNotOptimize(ZVPostCellFrame::measureContent(text, width));
     }
@@ -146,16 +147,14 @@ BENCHMARK(BM_MeasureTwoHundredThousandUnbrokenLetters)->Unit(benchmark::kMillise
 void BM_OpenChannelPageWithTenHugeTexts(benchmark::State& state) {
     useTemporaryHome();
     ui::installNamedImageProvider();
-    int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        ++round;
         std::vector<std::shared_ptr<ZVPostModel>> posts;
         for (int i = 0; i < kPosts; ++i) {
             auto post = makePost(i);
             if (i % 20 == 10) {
                 post->type = ZVPostModel::TextPost;
-                post->content = unbroken(20'000, round * kPosts + i);
+                post->content = unbroken(20'000);
             }
             posts.push_back(post);
         }
