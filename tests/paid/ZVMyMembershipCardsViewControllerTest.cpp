@@ -211,6 +211,27 @@ TEST_F(ZVMyMembershipCardsViewControllerTest, CardFacesShowDaysLeftAndGreyExpire
     }
 }
 
+// Elements of "list" that are not objects hold no card; a card without its
+// number or end shows neither rather than "No.0" and a negative day count.
+TEST_F(ZVMyMembershipCardsViewControllerTest, OnlyObjectElementsBecomeCardsWithTheNumbersGiven) {
+    const json bare = {{"toUid", 5}, {"toNickName", "空"}, {"status", 1}};
+    openWith(page({nullptr, "card", 5, json::array({1}), bare, card(3, "三", 1, 12 * kHour)}, "c",
+                  false));
+    ASSERT_EQ(list->tableView()->numberOfRowsInSection(0), 2);
+    struct Case {
+        const char* number;
+        const char* days;
+    } cases[] = {{"", ""}, {"No.103", "1天"}};
+    for (long i = 0; i < static_cast<long>(std::size(cases)); ++i) {
+        SCOPED_TRACE(i);
+        auto cell = row(i);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->viewCard()->labelNumber()->text(), cases[i].number);
+        EXPECT_EQ(cell->viewCard()->labelDays()->text(), cases[i].days);
+    }
+    shoot("membership_cards_hostile.png");
+}
+
 TEST_F(ZVMyMembershipCardsViewControllerTest, RenewOpensTheBuyScreenAndAGoneListHearsNothing) {
     server.on("POST", "/wealth/detail", FixtureReply::json(okReply({{"mq", 10}})));
     server.on("POST", "/user/" + std::to_string(kMyUid) + "/followStatus",

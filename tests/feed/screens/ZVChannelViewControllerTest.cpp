@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 #include "account/ZVUserInfoSimpleModel.h"
 #include "feed/ZVChannelModel.h"
 #include "feed/screens/ZVPostCellPicture.h"
@@ -107,6 +110,87 @@ TEST_F(ChannelPageTest, FirstPageShowsOneCellPerKindAtTheBottom) {
     EXPECT_TRUE(std::dynamic_pointer_cast<ZVPostCellVideo>(cellAt(4)));
     EXPECT_DOUBLE_EQ(table.rectForRowAtIndexPath({0, 3}).height(), 5);
     shoot("channel_page_bottom.png");
+}
+
+// Server values are outside input: absurd media sizes, a huge unbroken text
+// and a like count at the integer's limit still give every row its own
+// bounded place on the page.
+TEST_F(ChannelPageTest, HostileServerValuesKeepEveryRowBoundedAndInPlace) {
+    constexpr double kCard = 310;  // 375 - 65
+    const std::string unbroken(20000, 'w');
+    auto size = [](double w, double h) {
+        return json{{"resourceWidth", w}, {"resourceHeight", h}}.dump();
+    };
+    struct Case {
+        const char* name;
+        json post;
+        double rowHeight;  // 0: the text's measured height + 99
+    };
+    const std::vector<Case> cases = {
+        {"1 x 10,000,000 picture", postJson(1, 2, {{"resourceInfo", size(1, 1e7)}}), kCard + 79},
+        {"1 x 10,000 picture", postJson(2, 2, {{"resourceInfo", size(1, 1e4)}}), 5 * kCard + 79},
+        {"10,000 x 1 picture", postJson(8, 2, {{"resourceInfo", size(1e4, 1)}}), kCard / 5 + 79},
+        {"1e30 x 1e30 picture", postJson(3, 2, {{"resourceInfo", size(1e30, 1e30)}}), kCard + 79},
+        {"1e-30 x 1e30 video", postJson(4, 1, {{"resourceInfo", size(1e-30, 1e30)}}),
+         ZVPostCellVideo::getCellHeight(*chantest::post(4, 1))},
+        {"1080 x 1920 picture", postJson(5, 2, {{"resourceInfo", size(1080, 1920)}}),
+         kCard * 1920 / 1080 + 79},
+        {"20,000 letters unbroken", postJson(6, 5, {{"content", unbroken}}), 0},
+        {"likes at the limit",
+         postJson(7, 5, {{"content", "赞"}, {"likedCount", std::numeric_limits<long long>::max()}}),
+         0},
+    };
+    json posts = json::array();
+    for (const auto& c : cases) posts.push_back(c.post);
+    answer(pageReply(posts));
+    open(ZVChannelViewController::initWithChannelId(kChannel));
+    ASSERT_TRUE(untilCount(cases.size()));
+
+    auto& table = *page->tableView();
+    double previousBottom = 0;
+    for (long row = 0; row < static_cast<long>(cases.size()); ++row) {
+        const auto& post = *page->postList()[static_cast<std::size_t>(row)];
+        const auto& c = *std::find_if(cases.begin(), cases.end(), [&](const Case& k) {
+            return post.postId == k.post["postId"].get<long long>();
+        });
+        SCOPED_TRACE(c.name);
+        const auto rect = table.rectForRowAtIndexPath({0, row});
+        const double expected = c.rowHeight > 0
+                                    ? c.rowHeight
+                                    : ZVPostCellFrame::measureContent(*post.content, 375 - 95) + 99;
+        EXPECT_NEAR(rect.height(), expected, 0.05);
+        // Each row starts where the one before it ends and has room of its
+        // own: none lands on another.
+        EXPECT_NEAR(rect.minY(), previousBottom, 1e-6);
+        EXPECT_GT(rect.maxY(), rect.minY());
+        previousBottom = rect.maxY();
+    }
+    EXPECT_NEAR(table.contentSize().height, previousBottom, 1e-6);
+
+    auto rowOf = [&](long long postId) {
+        const auto& list = page->postList();
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i]->postId == postId) return static_cast<long>(i);
+        return -1L;
+    };
+    // The huge text is measured once for its row, not on every request.
+    const long textRow = rowOf(6);
+    ASSERT_GE(textRow, 0);
+    const auto& text = *page->postList()[static_cast<std::size_t>(textRow)];
+    ASSERT_TRUE(text.measuredContent);
+    EXPECT_DOUBLE_EQ(text.measuredContent->height, rowsHeight(textRow, textRow + 1) - 99);
+
+    // A like on the post at the limit stays there instead of turning negative.
+    const long likedRow = rowOf(7);
+    auto liked = std::dynamic_pointer_cast<ZVPostCellText>(cellAt(likedRow));
+    ASSERT_TRUE(liked);
+    ASSERT_TRUE(window.tap(liked->likeSpace()));
+    const auto limit = std::numeric_limits<long long>::max();
+    EXPECT_EQ(liked->labelLike()->text(), std::to_string(limit));
+    EXPECT_EQ(page->postList()[static_cast<std::size_t>(likedRow)]->likedCount, limit);
+    shoot("channel_page_like_at_the_limit.png");
+    cellAt(textRow);
+    shoot("channel_page_huge_text.png");
 }
 
 TEST_F(ChannelPageTest, OwnPostsShowTheirPublishState) {
