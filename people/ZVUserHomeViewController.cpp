@@ -194,6 +194,12 @@ void ZVUserHomeViewController::viewDidLoad() {
         ZVUserHomePhotoTableViewCell::kIdentifier);
     tableViewInfo_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(me));
     tableViewInfo_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(me));
+    if (myPersonalCenter_) {
+        // The tab's footer lies over the page's bottom; the last row scrolls clear of it.
+        constexpr double kFooterHeight = 49;
+        tableViewInfo_->setContentInset({0, 0, kFooterHeight, 0});
+        tableViewInfo_->setScrollIndicatorInsets({0, 0, kFooterHeight, 0});
+    }
     view()->addSubview(tableViewInfo_);
 
     updateView(true);
@@ -515,10 +521,11 @@ void ZVUserHomeViewController::showMembershipsAction() {
 void ZVUserHomeViewController::onMembershipAction() {
     if (!isShownNow() || !navigationController()) return;
     auto membership = userInfoExt_ ? userInfoExt_->membershipInfo : nullptr;
-    const auto status = membership ? membership->status : std::nullopt;
+    // No record is no membership, as the membership row shows it.
+    const long long status = membership ? membership->status.value_or(0) : 0;
     if (status == 0 || status == 2) {
         auto buy = std::make_shared<ZVBuyMembershipViewController>(
-            uid_, userInfo_ ? userInfo_->nickName : std::nullopt, *status);
+            uid_, userInfo_ ? userInfo_->nickName : std::nullopt, status);
         buy->setHidesBottomBarWhenPushed(true);
         presentViewController(std::make_shared<ZVBaseNavigationController>(buy), true);
     } else if (status == 1) {
