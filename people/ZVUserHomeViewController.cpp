@@ -211,9 +211,25 @@ void ZVUserHomeViewController::viewWillAppear(bool animated) {
     if (!myPersonalCenter_) return;
     const auto current = AccountManager::sharedAccountManager().currentUserid();
     if (current.value_or(0) >= 1 && current != uid_) {
-        uid_ = current;
+        switchToUser(current);
         updateView(false);
     }
+}
+
+void ZVUserHomeViewController::switchToUser(std::optional<long long> uid) {
+    uid_ = uid;
+    userInfo_ = nullptr;
+    userInfoExt_ = nullptr;
+    lastPost_ = nullptr;
+    relationship_ = 0;
+    hasRows_ = false;
+    arrayUserTags_.clear();
+    arrayAlbumPhoto_.clear();
+    if (!tableViewInfo_) return;
+    // The header is built again from the new user's record.
+    tableViewInfo_->setTableHeaderView(nullptr);
+    topView_ = nullptr;
+    tableViewInfo_->reloadData();
 }
 
 // ---- Loading
@@ -591,8 +607,15 @@ void ZVUserHomeViewController::userInfoUpdate(const std::shared_ptr<UserInfo>& u
 
 void ZVUserHomeViewController::onLogin(const std::shared_ptr<UserInfo>&) {
     if (!myPersonalCenter_ || !isViewLoaded()) return;
+    // The reload asks for the account now signed in, with its credentials.
+    const auto current = AccountManager::sharedAccountManager().currentUserid();
+    if (current != uid_) switchToUser(current);
     updateView(false);
     refreshDraftBadge();
+}
+
+void ZVUserHomeViewController::onLogout() {
+    if (myPersonalCenter_ && isViewLoaded()) switchToUser(std::nullopt);
 }
 
 void ZVUserHomeViewController::refreshDraftBadge() {

@@ -408,23 +408,29 @@ TEST_F(ZVUserHomeViewControllerTest, SigningInAsAnotherAccountReloadsTheCentreFo
     ASSERT_TRUE(waitFor([&] { return centre->hasRows(); }));
     push(std::make_shared<zvtest::PlainScreen>());  // the centre is not shown
 
-    // The reload the sign-in starts still asks for the former account; its
-    // answer, released after the new account's, must not show.
+    // A reload of the former account is on its way when the next one signs
+    // in; its answer, released after the new account's, must not show.
     server.on("GET", "/user/42", stalled({{"user", userJson(42, "旧账号")}}));
+    zvbus::broadcast<ZVMembershipManagerDelegate>(
+        [](ZVMembershipManagerDelegate& d) { d.becomeMembershipForUid(kMe); });
+    ASSERT_TRUE(waitFor([&] { return sent("/user/42").size() == 2; }));
     answerProfile(43, userJson(43, "新账号"));
     answerTags(43, json::array());
     signIn(accounttest::accountData(43, "tok43", "lc43"));
-    ASSERT_TRUE(waitFor([&] { return sent("/user/42").size() == 2; }));
+    // The sign-in's reload asks for the new account, with its token.
+    ASSERT_TRUE(waitFor([&] { return sent("/user/43").size() == 1; }));
+    EXPECT_EQ(sent("/user/42").size(), 2u);
+    EXPECT_EQ(centre->uid(), 43);
     EXPECT_EQ(centre->draftBadge()->value(), "0");
     nav->popViewController(false);
     window.runUntilIdle();
-    EXPECT_EQ(centre->uid(), 43);
     ASSERT_TRUE(waitFor([&] { return centre->labelNickName()->text() == "新账号"; }));
     server.releaseStalled();
     ASSERT_TRUE(waitFor([&] { return !overlayShown(centre->view()); }));
     settle();
     EXPECT_EQ(centre->labelNickName()->text(), "新账号");
     EXPECT_EQ(centre->userInfo()->uid, 43);
+    EXPECT_EQ(sent("/user/43").size(), 1u) << "appearing asks nothing more";
 }
 
 }  // namespace
