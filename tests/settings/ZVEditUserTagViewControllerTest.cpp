@@ -200,7 +200,8 @@ TEST_F(ZVEditUserTagViewControllerTest, AUserTagTheListMarksUnselectedIsSelected
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server.clearRequests();
-        open({{"1", {tag("旅行"), tag("摄影")}}}, {tag("摄影", true)});
+        open({{"1", {tag("旅行"), tag("摄影")}}, {"2", json::array()}},
+             json::array({tag("摄影", true)}));
         ASSERT_EQ(selectedTexts(), (std::vector<std::string>{"摄影"}));
         tapChip(c.inSelectedRow ? editor->tagViewSelected() : editor->tagViewInfo(),
                 c.inSelectedRow ? 0 : 1);

@@ -112,7 +112,7 @@ TEST_F(PostCellTest, RowHeightIsTheLaidOutCardsBottomPlusFour) {
 
 TEST_F(PostCellTest, AForwardedPostsRowIsEmptyAndKeepsItsPost) {
     auto cell = std::make_shared<ZVPostCellForwardPost>(ui::TableViewCellStyle::Default, "");
-    auto kept = post(1, 5, {});
+    auto kept = post(1, 5);
     cell->setPostModel(kept);
     EXPECT_EQ(cell->postModel(), kept);
     EXPECT_EQ(ZVPostCellForwardPost::getCellHeight(), 0);
