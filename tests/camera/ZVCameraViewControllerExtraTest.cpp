@@ -164,13 +164,14 @@ TEST_F(CameraScreenExtraTest, ClosingDuringASegmentLeavesNoMovieBehind) {
 // The actions no control triggers: the clips in turn in a viewer, the first
 // voice played as AAC, and the four tuning sliders.
 TEST_F(CameraScreenExtraTest, TestActionsShowClipsPlayTheVoiceAndTuneTheFilters) {
-    auto draft = remixOf({.seconds = {1, 1}});
+    // Clips longer than the look: the viewer closes itself at the end.
+    auto draft = remixOf({.seconds = {3, 3}});
     auto camera = ZVCameraViewController::initWithRemix(draft);
     auto nav = present(camera);
     for (const std::size_t expected : {0u, 1u, 0u}) {
         SCOPED_TRACE(expected);
         camera->onTest();
-        window->advance(1);
+        window->advance(0.6);
         auto shown =
             std::dynamic_pointer_cast<ui::NavigationController>(camera->presentedViewController());
         ASSERT_TRUE(shown);
