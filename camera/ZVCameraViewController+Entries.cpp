@@ -4,6 +4,7 @@
 #include "app/ZVDirectoryManager.h"
 #include "app/ZVLocalStorage.h"
 #include "camera/ZVAudioItem.h"
+#include "camera/ZVCallHoldHandover.h"
 #include "camera/ZVCameraViewController.h"
 #include "camera/ZVMultipleProgressView.h"
 #include "camera/ZVRemix.h"
@@ -186,6 +187,14 @@ void ZVCameraViewController::exit(bool done) {
 }
 
 void ZVCameraViewController::clearAll() {
+    // A running segment ends first, so nothing goes on writing for the draft;
+    // its movie and every piece not yet in the remix are then no one's.
+    if (isRecording_) {
+        stopRecord();
+        changeViewStatusForRecording(isRecording_);
+    }
+    for (const auto& piece : cameraPieceInfoArray_)
+        if (piece->status != ZVCameraPieceInfo::kCommitted) discardPiece(piece);
     if (remix_) remix_->deleteAll();
     remix_.reset();
 }
@@ -197,7 +206,8 @@ void ZVCameraViewController::skipNewUserGuide() {
     ZVLocalStorage::hiddenNewUserGuide();
     auto login = std::make_shared<LoginViewController>();
     login->setHidesBottomBarWhenPushed(true);
-    if (auto nav = navigationController()) nav->pushViewController(login, false);
+    if (auto nav = navigationController())
+        handOverCallHold([&] { nav->pushViewController(login, false); });
 }
 
 void ZVCameraViewController::setUpNewUserGuide() {

@@ -6,6 +6,7 @@
 #include "app/ZVDirectoryManager.h"
 #include "app/ZVUUID.h"
 #include "camera/ZVAudioItem.h"
+#include "camera/ZVCallHoldHandover.h"
 #include "camera/ZVCameraViewController.h"
 #include "camera/ZVFocusBox.h"
 #include "camera/ZVMultipleProgressView.h"
@@ -78,6 +79,15 @@ void ZVCameraViewController::halfArrived(const std::shared_ptr<ZVCameraPieceInfo
         deletePieceFiles(*piece);
         std::erase(discardedPieces_, piece);
     }
+}
+
+void ZVCameraViewController::discardPiece(const std::shared_ptr<ZVCameraPieceInfo>& piece) {
+    if (isFinal(piece->videoItemStatus) && isFinal(piece->audioItemStatus)) {
+        deletePieceFiles(*piece);
+        return;
+    }
+    if (!isDiscarded(piece)) discardedPieces_.push_back(piece);
+    halfArrived(piece);
 }
 
 bool ZVCameraViewController::isDiscarded(const std::shared_ptr<ZVCameraPieceInfo>& piece) const {
@@ -205,10 +215,14 @@ void ZVCameraViewController::stopRecord(bool stopVoice) {
     std::weak_ptr<ZVCameraViewController> weak = self();
     auto writer = movieWriter_;
     auto filter = targetFilter_;
-    writer->finishRecordingWithCompletionHandler([weak, writer, filter] {
+    const std::string raw =
+        cameraPieceInfoArray_.empty() ? std::string() : cameraPieceInfoArray_.back()->recordFileUrl;
+    writer->finishRecordingWithCompletionHandler([weak, writer, filter, raw] {
         filter->removeTarget(writer);
-        foundation::DispatchQueue::main().async([weak] {
+        foundation::DispatchQueue::main().async([weak, raw] {
             auto self = weak.lock();
+            // A screen gone meanwhile makes no clip of the movie.
+            if (!self) foundation::FileManager::removeItem(raw);
             if (self && self->camera_ && self->captureWanted_) self->camera_->startCameraCapture();
         });
     });
@@ -238,6 +252,13 @@ void ZVCameraViewController::writerCompleted() {
     readyToStart_ = true;
     auto piece = getFirstUncommitVideoPiece();
     if (!piece) return;
+    if (isDiscarded(piece)) {
+        // Deleted or closed while it was written: no clip to make.
+        foundation::FileManager::removeItem(piece->recordFileUrl);
+        piece->videoItemStatus = ZVCameraPieceInfo::kFailed;
+        halfArrived(piece);
+        return;
+    }
     piece->videoItemStatus = ZVCameraPieceInfo::kProducing;
     halfArrived(piece);
     const std::string output =
@@ -385,7 +406,8 @@ void ZVCameraViewController::doNextEdit() {
     }
     auto editor = std::make_shared<ZVVideoEditViewController>(remix_);
     editor->setIsNewUserGuide(isNewUserGuide_);
-    if (auto nav = navigationController()) nav->pushViewController(editor, true);
+    if (auto nav = navigationController())
+        handOverCallHold([&] { nav->pushViewController(editor, true); });
     deleteButton_->setHidden(false);
 }
 
@@ -404,11 +426,8 @@ void ZVCameraViewController::deleteLastVideo() {
     doDeleteLastPart();
     if (last->status == ZVCameraPieceInfo::kCommitted) {
         if (remix_) remix_->deleteLastVideoItem();
-    } else if (isFinal(last->videoItemStatus) && isFinal(last->audioItemStatus)) {
-        deletePieceFiles(*last);
     } else {
-        discardedPieces_.push_back(last);
-        halfArrived(last);
+        discardPiece(last);
     }
     deleteButton_->setImage(gfx::Image::named("camera3_delete"), ui::ControlState::Normal);
 }

@@ -10,6 +10,7 @@
 #include "platform/av/ChannelMultiplierFilter.h"
 #include "platform/av/PipelineCamera.h"
 #include "platform/av/SkinSmoothingFilter.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"

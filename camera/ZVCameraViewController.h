@@ -9,6 +9,7 @@
 
 #include "app/ZVBaseViewController.h"
 #include "media/ZVAudioRecoder.h"
+#include "platform/av/AudioPlayer.h"
 #include "platform/av/PipelineMovieWriter.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Geometry.h"
@@ -24,6 +25,7 @@ class PipelineFilterGroup;
 class SkinSmoothingFilter;
 }  // namespace av
 namespace foundation {
+class DispatchQueue;
 class Timer;
 }  // namespace foundation
 namespace ui {
@@ -33,6 +35,7 @@ class Label;
 class Layer;
 class PipelineView;
 class ProgressHUD;
+class Slider;
 class View;
 }  // namespace ui
 class ZVMultipleProgressView;
@@ -68,6 +71,7 @@ class ZVCameraViewController : public ZVBaseViewController,
                                public ui::AlertViewDelegate,
                                public av::PipelineMovieWriterDelegate,
                                public ZVAudioRecoderDelegate,
+                               public av::AudioPlayerDelegate,
                                public ui::ImagePickerControllerDelegate {
   public:
     static constexpr double kMaxRecordSeconds = 180;
@@ -136,6 +140,20 @@ class ZVCameraViewController : public ZVBaseViewController,
     std::string exportPath();
     std::string exportURL();
     void updateExportDisplay();
+    // Test actions that no control triggers: the next clip with its voice in
+    // a presented viewer (in turn, back to the first); the first voice as AAC
+    // through a player; a slider tagged 1 to 4 in the bottom panel setting the
+    // colour filter's red, green or blue or the smoothing amount.
+    void onTest();
+    void onTest1();
+    void sliderValueChanged(ui::Slider& slider);
+    const std::shared_ptr<av::AudioPlayer>& testAudioPlayer() const { return testAudioPlayer_; }
+    const std::shared_ptr<av::SkinSmoothingFilter>& bilateralFilter() const {
+        return bilateralFilter_;
+    }
+    const std::shared_ptr<av::ChannelMultiplierFilter>& brightnessFilter() const {
+        return brightnessFilter_;
+    }
 
     // ===== Segmented recording (ZVCameraViewController.cpp, +Record.cpp) =====
 
@@ -224,6 +242,9 @@ class ZVCameraViewController : public ZVBaseViewController,
     void layoutGuidePanel();
     static std::shared_ptr<ZVRemix> newDraft(std::optional<long long> rewardId);
     std::weak_ptr<ui::View> guidePanel_;
+    std::size_t testIndex_ = 0;
+    std::shared_ptr<av::AudioPlayer> testAudioPlayer_;
+    std::unique_ptr<foundation::DispatchQueue> testCodecQueue_;
     std::weak_ptr<ui::Button> changeTipButton_;
 
     // ---- Segmented recording (ZVCameraViewController.cpp, +Record.cpp).
@@ -267,6 +288,8 @@ class ZVCameraViewController : public ZVBaseViewController,
     // A half of the piece became known (ready, failed or being produced).
     void halfArrived(const std::shared_ptr<ZVCameraPieceInfo>& piece);
     bool isDiscarded(const std::shared_ptr<ZVCameraPieceInfo>& piece) const;
+    // A piece that will never be committed: its files go once its halves are in.
+    void discardPiece(const std::shared_ptr<ZVCameraPieceInfo>& piece);
     void resetWhenEmpty();
     void showLastPartTime();
 

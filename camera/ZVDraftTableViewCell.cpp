@@ -18,6 +18,7 @@ constexpr double kInset = 12.5;
 constexpr double kBadgeWidth = 64;
 constexpr double kBadgeHeight = 29;
 constexpr double kTextGap = 17;
+constexpr double kBadgeGap = 8;
 
 }  // namespace
 
@@ -69,7 +70,9 @@ void ZVDraftTableViewCell::layoutSubviews() {
     labelEdit_->setFrame({b.width() - kInset - kBadgeWidth, (b.height() - kBadgeHeight) / 2,
                           kBadgeWidth, kBadgeHeight});
     const double textX = imageViewCover_->frame().maxX() + kInset;
-    const double textMaxX = labelEdit_->frame().maxX() - 25;
+    // At most 25 short of the badge's right edge, and never into the badge.
+    const double textMaxX =
+        std::min(labelEdit_->frame().maxX() - 25, labelEdit_->frame().minX() - kBadgeGap);
     auto place = [&](ui::Label& label, bool top) {
         const gfx::Size fit = label.sizeThatFits({std::max(0.0, textMaxX - textX), b.height()});
         const double width = std::min(fit.width, std::max(0.0, textMaxX - textX));

@@ -10,6 +10,7 @@
 #include "camera/ZVAudioItem.h"
 #include "camera/ZVImageItem.h"
 #include "camera/ZVRemix.h"
+#include "camera/ZVRemixConfig.h"
 #include "camera/ZVSoundConfigItem.h"
 #include "camera/ZVSoundItem.h"
 #include "camera/ZVTitleConfigItem.h"
@@ -315,6 +316,10 @@ void ZVRemixDatabase::queryRemixDraftItemforRemix(const RemixPtr& remix,
             case ZVRemixItemTypeSound:
                 if (auto sound =
                         ZVSoundItem::initWithResourceId(row.resourceId.value_or(""), row.start)) {
+                    // The row keeps no name; the effect's pill shows the catalogue's.
+                    if (auto config = ZVRemixConfig::contentsOfFile(sound->getResourcePath() +
+                                                                    "/config.json"))
+                        sound->setName(config->text("name"));
                     remix->sounds().push_back(sound);
                     built = sound;
                 }

@@ -100,7 +100,8 @@ void ZVSlider::setValue(double value) {
     value_ = std::max(minimumValue_, std::min(value, maximumValue_));
     labelCurrentTime_->setText(secondsText(value_));
     gfx::Rect handle = buttonHandle_->frame();
-    handle.origin.x = travel() * value_ / maximumValue_;
+    // A remix without clips has no length: the handle stays at the start.
+    handle.origin.x = maximumValue_ > 0 ? travel() * value_ / maximumValue_ : 0;
     buttonHandle_->setFrame(handle);
     layoutFollowers();
 }
@@ -127,6 +128,7 @@ void ZVSlider::setArrayMark(std::vector<double> marks) {
     const double R = travel();
     const double b = borderWidth_;
     const double h = viewFill_->frame().height();
+    if (maximumValue_ <= 0) return;
     for (std::size_t i = 0; i + 1 < arrayMark_.size(); i += 2) {
         const auto start = static_cast<float>(arrayMark_[i]);
         const auto length = static_cast<float>(arrayMark_[i + 1]);
@@ -148,7 +150,7 @@ void ZVSlider::handlePan(ui::GestureRecognizer& recognizer) {
     const double t = pan.translationInView(this).x;
     const double R = travel();
     const double p = std::max(0.0, std::min(buttonHandle_->frame().minX() + t, R));
-    setValue(maximumValue_ * p / R);
+    setValue(R > 0 ? maximumValue_ * p / R : 0);
     pan.setTranslation({0, 0}, this);
 
     auto listener = delegate_.lock();

@@ -2,6 +2,7 @@
 #include "app/ZVLocalStorage.h"
 #include "camera/ZVBaseComposition.h"
 #include "camera/ZVBaseCompositionBuilder.h"
+#include "camera/ZVCallHoldHandover.h"
 #include "camera/ZVRemix.h"
 #include "camera/ZVVideoEditViewController.h"
 #include "camera/ZVVideoPublishOpener.h"
@@ -31,7 +32,8 @@ std::weak_ptr<ZVVideoEditViewController> weakOf(ZVVideoEditViewController& edito
 }  // namespace
 
 void ZVVideoEditViewController::exit() {
-    if (auto nav = navigationController()) nav->popViewController(true);
+    // The record screen under the editor holds calls too.
+    if (auto nav = navigationController()) handOverCallHold([&] { nav->popViewController(true); });
 }
 
 const std::string& ZVVideoEditViewController::exportPath() {
@@ -128,7 +130,8 @@ void ZVVideoEditViewController::backAction() {
     if (isNewUserGuide_) {
         ZVLocalStorage::hiddenNewUserGuide();
         if (auto nav = navigationController())
-            nav->pushViewController(std::make_shared<LoginViewController>(), false);
+            handOverCallHold(
+                [&] { nav->pushViewController(std::make_shared<LoginViewController>(), false); });
         return;
     }
     if (isExporting_) {
@@ -139,25 +142,49 @@ void ZVVideoEditViewController::backAction() {
     exit();
 }
 
-void ZVVideoEditViewController::exportAction() {
+void ZVVideoEditViewController::exportThen(std::function<void()> completion,
+                                           const std::string& failureText) {
     if (voiceChanges_ > 0) return;
     pausePlay();
     player_->seek(av::MediaTime::zero(), av::MediaTime::zero(), av::MediaTime::zero());
     remix_->updateViewForCMTime(av::MediaTime::zero(), false);
     showVideoProcessHud("正在生成视频", 0);
-
     const auto weak = weakOf(*this);
     exportToFile(
-        [weak] {
-            auto self = weak.lock();
-            if (!self) return;
-            self->writeExportedVideoToAssetsLibrary();
-            self->flashVideoProcessHud("导出完成");
+        [weak, completion] {
+            if (auto self = weak.lock()) completion();
         },
-        [weak] {
-            if (auto self = weak.lock()) self->flashVideoProcessHud("导出失败");
+        [weak, failureText] {
+            if (auto self = weak.lock()) self->flashVideoProcessHud(failureText);
         });
 }
+
+void ZVVideoEditViewController::exportAction() {
+    exportThen(
+        [this] {
+            writeExportedVideoToAssetsLibrary();
+            flashVideoProcessHud("导出完成");
+        },
+        "导出失败");
+}
+
+void ZVVideoEditViewController::publishAction() {
+    const auto weak = weakOf(*this);
+    exportThen(
+        [this, weak] {
+            publishVideo([weak] {
+                auto self = weak.lock();
+                if (!self) return;
+                self->hideVideoProcessHud(0);
+                self->exit();
+            });
+        },
+        "生成视频失败");
+}
+
+// Publishing from here was never finished: the exported file stays where it is
+// and the overlay with it, and the callback is never called.
+void ZVVideoEditViewController::publishVideo(const std::function<void()>&) {}
 
 void ZVVideoEditViewController::writeExportedVideoToAssetsLibrary() {
     if (!session_) return;

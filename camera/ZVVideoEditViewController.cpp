@@ -17,6 +17,7 @@
 #include "camera/ZVSoundConfigItem.h"
 #include "camera/ZVSoundItemView.h"
 #include "camera/ZVTitleConfigItem.h"
+#include "messaging/ZVMessageManager.h"
 #include "platform/av/AudioSession.h"
 #include "platform/av/VideoPlayer.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -104,6 +105,8 @@ ZVVideoEditViewController::ZVVideoEditViewController(std::shared_ptr<ZVRemix> re
 ZVVideoEditViewController::~ZVVideoEditViewController() {
     zvbus::unregisterObserver<ZVVoiceRecognitionManagerDelegate>(this);
     if (player_) player_->pause();
+    // A screen taken away while shown still gives its hold back.
+    if (holdsCallForbid_) ZVMessageManager::sharedInstance().setVoiceDisforbitWhileViewDisappear();
 }
 
 double ZVVideoEditViewController::speed() const {
@@ -124,12 +127,16 @@ void ZVVideoEditViewController::viewWillAppear(bool animated) {
     ZVBaseViewController::viewWillAppear(animated);
     ui::Application::shared().setStatusBarHidden(true, false);
     if (auto nav = navigationController()) nav->setNavigationBarHidden(true, false);
+    if (!holdsCallForbid_) ZVMessageManager::sharedInstance().setVoiceForbitWhileViewAppear();
+    holdsCallForbid_ = true;
 }
 
 void ZVVideoEditViewController::viewWillDisappear(bool animated) {
     ZVBaseViewController::viewWillDisappear(animated);
     ui::Application::shared().setStatusBarHidden(false, false);
     if (auto nav = navigationController()) nav->setNavigationBarHidden(false, false);
+    if (holdsCallForbid_) ZVMessageManager::sharedInstance().setVoiceDisforbitWhileViewDisappear();
+    holdsCallForbid_ = false;
     if (player_) player_->pause();
 }
 

@@ -179,6 +179,8 @@ class ZVVideoEditViewController : public ZVBaseViewController,
     std::shared_ptr<ZVRemix> remix_;
     nlohmann::json data_;
     bool isNewUserGuide_ = false;
+    // The call hold this screen took when it appeared, given back once.
+    bool holdsCallForbid_ = false;
     long playCount_ = 0;
 
     std::shared_ptr<av::Player> player_;
@@ -221,6 +223,10 @@ class ZVVideoEditViewController : public ZVBaseViewController,
     // The hidden "保存到相册": exports, then copies the file into the album.
     void exportAction();
     void writeExportedVideoToAssetsLibrary();
+    // A publish path nothing calls: exports as exportAction does, then hands
+    // publishVideo a callback that would hide the overlay and leave.
+    void publishAction();
+    void publishVideo(const std::function<void()>& done);
     // Guide mode's closing overlay, hidden until the third playing ends.
     void initNewUserGuideTip();
     void closeTipAction();
@@ -242,6 +248,9 @@ class ZVVideoEditViewController : public ZVBaseViewController,
     void guidePlaybackDidEnd();
     // The overlay shows the text for a second, then goes.
     void flashVideoProcessHud(const std::string& text);
+    // From the start, paused, under the overlay: exports, then runs completion
+    // while the editor lives, or shows the failure's text for a second.
+    void exportThen(std::function<void()> completion, const std::string& failureText);
 
     std::shared_ptr<av::ExportSession> session_;
     std::optional<std::string> outputPath_;

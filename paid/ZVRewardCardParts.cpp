@@ -38,6 +38,10 @@ std::string rewardMoneyText(const ZVRewardModel& reward) {
     return reward.moneyText.value_or(std::string());
 }
 
+double rewardTitleWidth(double cardWidth, double titleRightInset) {
+    return std::max(0.0, cardWidth - titleRightInset - 10);
+}
+
 void layoutRewardPrize(const ZVRewardPrizeParts& parts, double W, double titleRightInset) {
     const auto corner = imageSize(parts.corner);
     parts.corner.setFrame({W - corner.width, 0, corner.width, corner.height});
@@ -46,7 +50,7 @@ void layoutRewardPrize(const ZVRewardPrizeParts& parts, double W, double titleRi
     const auto unit = parts.unit.sizeThatFits({0, 0});
     parts.unit.setFrame(
         {W - 28, parts.money.frame().maxY() - 5 - unit.height, unit.width, unit.height});
-    const double width = std::max(0.0, W - titleRightInset - 10);
+    const double width = rewardTitleWidth(W, titleRightInset);
     const double height =
         parts.title.text().empty() ? 0 : parts.title.sizeThatFits({width, 0}).height;
     parts.title.setFrame({10, parts.money.frame().minY() + 4, width, height});

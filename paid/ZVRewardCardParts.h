@@ -31,6 +31,8 @@ struct ZVRewardPrizeParts {
     ui::Label& title;
 };
 void layoutRewardPrize(const ZVRewardPrizeParts& parts, double cardWidth, double titleRightInset);
+// The width the title wraps in.
+double rewardTitleWidth(double cardWidth, double titleRightInset);
 
 // The publisher's 35-point avatar 10 in from the left at top, the nickname
 // beside it; the clock and the people mark on the avatar's bottom line, the

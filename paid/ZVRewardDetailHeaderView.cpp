@@ -5,7 +5,6 @@
 #include "account/ZVUserInfoSimpleModel.h"
 #include "paid/ZVRewardCardParts.h"
 #include "paid/ZVRewardModel.h"
-#include "platform/graphics/TextLayout.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -28,13 +27,31 @@ std::shared_ptr<ui::Label> makeLabel(const gfx::Font& font, const char* colour) 
     return label;
 }
 
-double textHeight(const std::string& text, const gfx::Font& font, double width) {
+constexpr double kTitleRightInset = 100;
+
+// The title and the description as drawn; the header's height is measured
+// with the same labels, so what is measured is what is drawn.
+std::shared_ptr<ui::Label> makeTitleLabel() {
+    auto label = makeLabel(gfx::Font::boldSystemFont(13), "535353");
+    label->setNumberOfLines(0);
+    label->setLineBreakMode(gfx::LineBreakMode::WordWrap);
+    return label;
+}
+
+std::shared_ptr<ui::Label> makeDescLabel() {
+    auto label = makeLabel(gfx::Font::systemFont(12), "8e8e8e");
+    label->setNumberOfLines(0);
+    return label;
+}
+
+double descWidth(double cardWidth) {
+    return std::max(0.0, cardWidth - 20);
+}
+
+double fittedHeight(ui::Label& label, const std::string& text, double width) {
     if (text.empty()) return 0;
-    gfx::TextAttributes attributes;
-    attributes.font = font;
-    return gfx::TextLayout::boundingRect(gfx::AttributedString(text, attributes), {width, 1e9},
-                                         gfx::UsesLineFragmentOrigin)
-        .height();
+    label.setText(text);
+    return label.sizeThatFits({width, 0}).height;
 }
 
 }  // namespace
@@ -54,11 +71,8 @@ ZVRewardDetailHeaderView::ZVRewardDetailHeaderView(const gfx::Rect& frame)
     labelMoney_ = makeLabel(gfx::Font::systemFont(30), "ff800f");
     labelUnit_ = makeLabel(gfx::Font::systemFont(12.5), "b8b8b8");
     labelUnit_->setText("元");
-    labelTitle_ = makeLabel(gfx::Font::boldSystemFont(13), "535353");
-    labelTitle_->setNumberOfLines(0);
-    labelTitle_->setLineBreakMode(gfx::LineBreakMode::WordWrap);
-    labelDesc_ = makeLabel(gfx::Font::systemFont(12), "8e8e8e");
-    labelDesc_->setNumberOfLines(0);
+    labelTitle_ = makeTitleLabel();
+    labelDesc_ = makeDescLabel();
     rule_ = std::make_shared<ui::View>();
     rule_->setBackgroundColor(colorWithHexColorString("d2d2d2", 1));
     imageViewAvatar_ = std::make_shared<ZVAvatarView>(kAvatar);
@@ -113,19 +127,22 @@ void ZVRewardDetailHeaderView::updateViewWithRewardModel(
 }
 
 double ZVRewardDetailHeaderView::getHeight(const std::shared_ptr<ZVRewardModel>& model) {
-    const double W = ui::Screen::main().size().width;
     if (!model) return kFixedHeight;
-    return textHeight(model->title.value_or(""), gfx::Font::systemFont(13), W - 135) +
-           textHeight(model->desc.value_or(""), gfx::Font::systemFont(12), W - 40) + kFixedHeight;
+    // The card is 10 in from both sides of the screen-wide header.
+    const double card = ui::Screen::main().size().width - 20;
+    return fittedHeight(*makeTitleLabel(), model->title.value_or(""),
+                        rewardTitleWidth(card, kTitleRightInset)) +
+           fittedHeight(*makeDescLabel(), model->desc.value_or(""), descWidth(card)) + kFixedHeight;
 }
 
 void ZVRewardDetailHeaderView::layoutSubviews() {
     const double W = bounds().width() - 20;
-    layoutRewardPrize({*imageViewRewardIcon_, *labelMoney_, *labelUnit_, *labelTitle_}, W, 100);
-    const double descWidth = std::max(0.0, W - 20);
+    layoutRewardPrize({*imageViewRewardIcon_, *labelMoney_, *labelUnit_, *labelTitle_}, W,
+                      kTitleRightInset);
+    const double width = descWidth(W);
     const double descHeight =
-        labelDesc_->text().empty() ? 0 : labelDesc_->sizeThatFits({descWidth, 0}).height;
-    labelDesc_->setFrame({10, labelTitle_->frame().maxY() + 20, descWidth, descHeight});
+        labelDesc_->text().empty() ? 0 : labelDesc_->sizeThatFits({width, 0}).height;
+    labelDesc_->setFrame({10, labelTitle_->frame().maxY() + 20, width, descHeight});
     rule_->setFrame({0, labelDesc_->frame().maxY() + 30, W, 0.5});
     layoutRewardPublisher({*imageViewAvatar_, *labelNickName_, *imageViewTime_, *labelEndTime_,
                            *imageViewPeople_, *labelPostCount_},

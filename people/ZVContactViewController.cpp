@@ -24,6 +24,7 @@
 #include "ui/ZVPermissionTool.h"
 #include "ui/ZVRefreshFooter.h"
 #include "ui/ZVRefreshHeader.h"
+#include "wallet/ZVPublishTicketViewController.h"
 
 namespace {
 enum MenuIndex : long { kZor, kPhoto, kTicket, kZorvel, kDetail, kSearch };
@@ -180,6 +181,9 @@ void ZVContactViewController::popMenuViewDidSelectedMenuAtIndex(ZVPopMenuView& m
     switch (index) {
         case kPhoto:
             selectPhotoAction();
+            break;
+        case kTicket:
+            push(std::make_shared<ZVPublishTicketViewController>());
             break;
         case kDetail:
             push(std::make_shared<ZVPublishDetailViewController>());

@@ -196,16 +196,22 @@ void ZVAuthenticationViewController::imagePickerControllerDidFinishPickingMediaW
     std::weak_ptr<ZVAuthenticationViewController> weak =
         std::static_pointer_cast<ZVAuthenticationViewController>(shared_from_this());
     const std::string path = ZVDirectoryManager::sharedDirectoryManager().imageCacheNewFile(false);
+    // Two captures may be compressed at once: only the latest one is shown.
+    const std::uint64_t generation = ++photoGeneration_;
     // A camera picture takes several encodings to fit: kept off the main thread.
-    foundation::DispatchQueue::global().async([weak, image, path] {
+    foundation::DispatchQueue::global().async([weak, image, path, generation] {
         const auto jpeg = compressToSize(*image, kPhotoKilobytes);
         const bool written =
             !jpeg.empty() &&
             foundation::FileManager::writeAtomically(
                 path, std::string_view(reinterpret_cast<const char*>(jpeg.data()), jpeg.size()));
         if (!written) return;
-        foundation::DispatchQueue::main().async([weak, image, path] {
-            if (auto me = weak.lock()) me->showPhoto(path, image);
+        foundation::DispatchQueue::main().async([weak, image, path, generation] {
+            auto me = weak.lock();
+            if (me && me->photoGeneration_ == generation)
+                me->showPhoto(path, image);
+            else
+                foundation::FileManager::removeItem(path);
         });
     });
 }

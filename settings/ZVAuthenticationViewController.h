@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -56,6 +57,8 @@ class ZVAuthenticationViewController : public ZVBaseViewController,
 
     std::weak_ptr<ZVAuthenticationDelegate> delegate_;
     std::string photoPath_;
+    // Counts captures; a compressed photo is shown only if no later capture came.
+    std::uint64_t photoGeneration_ = 0;
     bool isBtnAgreeChecked_ = false;
     std::shared_ptr<ui::ScrollView> scrollView_;
     std::shared_ptr<ui::View> photoSpace_;

@@ -233,17 +233,25 @@ void ZVEditUserTagViewController::tapTag(long tagType, bool isSelectedTag, std::
         return;
     }
     const TagPtr model = it->second;
-    const bool wasSelected = selected(*model);
+    // The server's list may mark a tag of the user's selection unselected: a
+    // chip of the selected row is selected whatever its flag says.
+    const bool wasSelected = isSelectedTag || selected(*model);
     auto owner = isSelectedTag ? tagViewSelected_ : categoryView(tagType);
     if (owner) owner->setTagStyle(index, categoryStyle(text, !wasSelected));
     if (wasSelected)
         selectedTags_.erase(std::remove(selectedTags_.begin(), selectedTags_.end(), model),
                             selectedTags_.end());
     else
-        selectedTags_.push_back(model);
+        addToSelection(model);
     model->isSelected = wasSelected ? 0 : 1;
     redrawSelected();
     if (isSelectedTag) updateSystemTagView(model->tagType);
+}
+
+// A tag is in the selection once, however its flag and the user's list disagree.
+void ZVEditUserTagViewController::addToSelection(const TagPtr& model) {
+    if (std::find(selectedTags_.begin(), selectedTags_.end(), model) == selectedTags_.end())
+        selectedTags_.push_back(model);
 }
 
 void ZVEditUserTagViewController::didEndTagInput(ZVTagInputView&, long tagType,
@@ -253,7 +261,7 @@ void ZVEditUserTagViewController::didEndTagInput(ZVTagInputView&, long tagType,
         const TagPtr model = it->second;
         if (!selected(*model)) {
             model->isSelected = 1;
-            selectedTags_.push_back(model);
+            addToSelection(model);
         }
         // The tag may live on another tab: its chip turns too.
         if (model->tagType != tagType) updateSystemTagView(model->tagType);

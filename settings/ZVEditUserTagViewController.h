@@ -56,6 +56,7 @@ class ZVEditUserTagViewController : public ZVBaseViewController, public ZVTagInp
     void loadUserTags();
     void tapTag(long tagType, bool isSelectedTag, std::size_t index);
     void redrawSelected();
+    void addToSelection(const TagPtr& model);
     std::shared_ptr<ui::TagListView> categoryView(long tagType) const;
     void placeViews();
 

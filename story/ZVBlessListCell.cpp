@@ -51,6 +51,9 @@ ZVBlessListCell::ZVBlessListCell(ui::TableViewCellStyle style, std::string reuse
     labelCreateTime_->setTextAlignment(gfx::TextAlignment::Right);
     labelCreateTime_->setTextColor(gfx::Color::black());
     labelCreateTime_->setFont(gfx::Font::systemFont(10));
+    // A date of another year carries the year and needs more than 60 points.
+    labelCreateTime_->setAdjustsFontSizeToFitWidth(true);
+    labelCreateTime_->setMinimumScaleFactor(0.5);
     contentView()->addSubview(labelCreateTime_);
 
     labelNickname_->setTextColor(gfx::Color::black());

@@ -33,7 +33,7 @@ std::vector<Description> cameraDescriptions() {
             out.push_back({(front ? "file:front:" : "file:back:") + input,
                            front ? "Front camera from a file" : "Back camera from a file",
                            front ? CaptureDevicePosition::Front : CaptureDevicePosition::Back,
-                           false, [input] { return detail::makeFileCamera(input); }});
+                           false, [input, front] { return detail::makeFileCamera(input, front); }});
     } else {
         const auto nodes = detail::workingDeviceNodes();
         for (size_t i = 0; i < nodes.size(); ++i) {

@@ -198,6 +198,10 @@ void PlayerItem::loaded(std::shared_ptr<Asset> asset,
     timeline_ = std::move(timeline);
     error_ = std::move(error);
     status_ = asset_ ? Status::ReadyToPlay : Status::Failed;
+    tracks_.clear();
+    if (asset_)
+        for (const auto& track : asset_->tracks())
+            tracks_.push_back(std::make_shared<PlayerItemTrack>(track, weak_from_this()));
     if (!asset_) download_.reset();
     playable_ = download_ ? 0 : kAll;
     auto self = shared_from_this();
@@ -207,6 +211,26 @@ void PlayerItem::loaded(std::shared_ptr<Asset> asset,
     else if (asset_)
         announce(kPlayerItemLoadedTimeRangesDidChangeNotification, self);
     if (auto player = player_.lock()) player->itemLoaded();
+}
+
+void PlayerItemTrack::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (auto item = item_.lock()) item->tracksChanged();
+}
+
+bool PlayerItem::isAudible() const {
+    bool hasAudio = false;
+    for (const auto& track : tracks_) {
+        if (track->assetTrack().mediaType != MediaType::Audio) continue;
+        if (track->isEnabled()) return true;
+        hasAudio = true;
+    }
+    return !hasAudio;
+}
+
+void PlayerItem::tracksChanged() {
+    if (auto player = player_.lock(); player && player->item_.get() == this) player->applyVolume();
 }
 
 void PlayerItem::downloadProgressed() {
@@ -431,8 +455,12 @@ void Player::setMuted(bool muted) {
     applyVolume();
 }
 
+float Player::outputVolume() const {
+    return muted_ || (item_ && !item_->isAudible()) ? 0.0f : volume_;
+}
+
 void Player::applyVolume() {
-    if (engine_) engine_->setVolume(muted_ ? 0.0f : volume_);
+    if (engine_) engine_->setVolume(outputVolume());
 }
 
 }  // namespace av

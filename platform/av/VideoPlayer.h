@@ -47,6 +47,25 @@ class Player;
 // range's end while they stall. Files are loaded whole. A composition plays
 // a snapshot taken when the item is made; its sound (mixed by the audio mix)
 // is rendered while it loads, its pictures composed as they are shown.
+class PlayerItem;
+
+// One track of a loaded item as its player plays it (the platform's player
+// item track). The item's sound is one mixed stream, so its audio tracks are
+// heard together: while any of them is enabled. Main thread.
+class PlayerItemTrack {
+  public:
+    explicit PlayerItemTrack(AssetTrack track, std::weak_ptr<PlayerItem> item)
+        : assetTrack_(std::move(track)), item_(std::move(item)) {}
+    const AssetTrack& assetTrack() const { return assetTrack_; }
+    bool isEnabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+
+  private:
+    AssetTrack assetTrack_;
+    std::weak_ptr<PlayerItem> item_;
+    bool enabled_ = true;
+};
+
 class PlayerItem : public std::enable_shared_from_this<PlayerItem> {
   public:
     enum class Status { Unknown = 0, ReadyToPlay = 1, Failed = 2 };
@@ -88,6 +107,10 @@ class PlayerItem : public std::enable_shared_from_this<PlayerItem> {
     // the end of what has arrived (announced as it grows). Empty before.
     std::vector<TimeRange> loadedTimeRanges() const;
     const std::shared_ptr<Asset>& asset() const { return asset_; }
+    // One per track of the asset, once ready; empty before.
+    const std::vector<std::shared_ptr<PlayerItemTrack>>& tracks() const { return tracks_; }
+    // Whether its sound is heard: it has no audio track, or one is enabled.
+    bool isAudible() const;
     // The pictures of the item's video, shared by every layer that shows it;
     // none before the item is ready or when it has no video.
     std::shared_ptr<FrameSource> frameSource();
@@ -97,6 +120,8 @@ class PlayerItem : public std::enable_shared_from_this<PlayerItem> {
 
   private:
     friend class Player;
+    friend class PlayerItemTrack;
+    void tracksChanged();
     void load();
     void loadComposition();
     // What the engine sounds: the URL, or a composition's rendered mix.
@@ -126,6 +151,7 @@ class PlayerItem : public std::enable_shared_from_this<PlayerItem> {
     std::vector<std::pair<std::uint64_t, std::function<void(bool)>>> pendingSeeks_;
     std::uint64_t seekNumber_ = 0;
     std::map<std::string, std::shared_ptr<void>> associated_;
+    std::vector<std::shared_ptr<PlayerItemTrack>> tracks_;
 };
 
 // Plays one item: its time runs with the sound (through the audio device)
@@ -174,6 +200,9 @@ class Player : public std::enable_shared_from_this<Player> {
     void setVolume(float volume);
     bool isMuted() const { return muted_; }
     void setMuted(bool muted);
+    // What the sound plays at now: 0 while muted or while the item's audio
+    // tracks are all disabled, else the volume.
+    float outputVolume() const;
 
   private:
     friend class PlayerItem;

@@ -9,6 +9,7 @@
 #include "platform/av/PipelineCamera.h"
 #include "platform/av/SkinSmoothingFilter.h"
 #include "tests/av/PipelineTestSupport.h"
+#include "tests/support/MediaFixtures.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -67,28 +68,35 @@ class PipelineTest : public zvtest::PlatformTest {
   protected:
     void SetUp() override { setenv("ZORVEL_CAMERA_INPUT", "pattern", 1); }
     void TearDown() override { unsetenv("ZORVEL_CAMERA_INPUT"); }
+
+    // One frame of the front camera, then one of the back, through the
+    // portrait connection that mirrors the front camera (as the record
+    // screen's); none when the camera does not run.
+    std::vector<Frame> frontThenBack() {
+        auto camera = av::PipelineCamera::create(av::kCaptureSessionPreset640x480,
+                                                 CaptureDevicePosition::Front);
+        if (!camera) return {};
+        camera->setOutputImageOrientation(CaptureVideoOrientation::Portrait);
+        camera->setHorizontallyMirrorFrontFacingCamera(true);
+        auto frames = std::make_shared<Collector>();
+        camera->addTarget(frames);
+        if (!camera->startCameraCapture()) return {};
+        time.advance(1.0 / 30);
+        if (!time.waitFor([&] { return frames->count() == 1; })) return {};
+        camera->rotateCamera();
+        EXPECT_EQ(camera->cameraPosition(), CaptureDevicePosition::Back);
+        time.advance(1.0 / 30);
+        if (!time.waitFor([&] { return frames->count() == 2; })) return {};
+        camera->stopCameraCapture();
+        return frames->frames;
+    }
 };
 
 TEST_F(PipelineTest, CameraTurnsMirrorsAndSwitchesSides) {
-    auto camera =
-        av::PipelineCamera::create(av::kCaptureSessionPreset640x480, CaptureDevicePosition::Front);
-    ASSERT_TRUE(camera);
-    camera->setOutputImageOrientation(CaptureVideoOrientation::Portrait);
-    camera->setHorizontallyMirrorFrontFacingCamera(true);
-    auto frames = std::make_shared<Collector>();
-    camera->addTarget(frames);
-    ASSERT_TRUE(camera->startCameraCapture());
-    time.advance(1.0 / 30);
-    ASSERT_TRUE(time.waitFor([&] { return frames->count() == 1; }));
-
-    camera->rotateCamera();
-    EXPECT_EQ(camera->cameraPosition(), CaptureDevicePosition::Back);
-    time.advance(1.0 / 30);
-    ASSERT_TRUE(time.waitFor([&] { return frames->count() == 2; }));
-    camera->stopCameraCapture();
-
-    const auto& front = *frames->frames[0];
-    const auto& back = *frames->frames[1];
+    const auto frames = frontThenBack();
+    ASSERT_EQ(frames.size(), 2u);
+    const auto& front = *frames[0];
+    const auto& back = *frames[1];
     for (const auto* f : {&front, &back}) {
         EXPECT_EQ(f->width, 480);
         EXPECT_EQ(f->height, 640);
@@ -99,6 +107,26 @@ TEST_F(PipelineTest, CameraTurnsMirrorsAndSwitchesSides) {
     EXPECT_LT(markerColumn(front), 240);
     EXPECT_GT(markerColumn(front), 0);
     EXPECT_NE(meanColour(front), meanColour(back));
+}
+
+// A file as the camera reads as the file does through the portrait
+// connection, on the front camera (mirrored by it) and the back one: the
+// file's white top-left quarter stays at the top left.
+TEST_F(PipelineTest, AFileCameraShowsTheFileUpright) {
+    const auto clip = zvtest::makeVideo(home.path() / "upright.mp4",
+                                        {.width = 120, .height = 160, .withAudio = false});
+    setenv("ZORVEL_CAMERA_INPUT", clip.c_str(), 1);
+    const auto frames = frontThenBack();
+    ASSERT_EQ(frames.size(), 2u);
+    for (const auto& frame : frames) {
+        ASSERT_EQ(frame->width, 480);
+        ASSERT_EQ(frame->height, 640);
+        auto at = [&](int x, int y) { return channel(frame->pixels[size_t(y) * 480 + x], 8); };
+        EXPECT_GT(at(120, 160), 200) << "top left";
+        EXPECT_LT(at(360, 160), 60) << "top right";
+        EXPECT_LT(at(120, 480), 60) << "bottom left";
+        EXPECT_LT(at(360, 480), 60) << "bottom right";
+    }
 }
 
 TEST_F(PipelineTest, MultiplierIsExactOnFlatColours) {

@@ -218,4 +218,39 @@ TEST_F(CompositionPlayAndExportTest, ThePreviewPlaysTheItemWithItsOverlayInStep)
     shot("remix_preview_after_seek.png");
 }
 
+// Muting the preview's item silences its player and enables the sound again
+// on unmuting; its pictures go on. The two other values ride along with it.
+TEST_F(CompositionPlayAndExportTest, MutingThePreviewItemSilencesItsAudioTracks) {
+    auto screen = std::make_shared<PreviewScreen>(
+        ZVBaseCompositionBuilder(sampleRemix()).buildComposition(false));
+    ui::testing::TestWindow window(screen);
+    ASSERT_TRUE(time.waitFor(
+        [&] { return screen->player->status() == av::Player::Status::ReadyToPlay; }, 60));
+    auto& item = *screen->item;
+    auto enabledOf = [&](av::MediaType type) {
+        std::vector<bool> out;
+        for (const auto& track : item.tracks())
+            if (track->assetTrack().mediaType == type) out.push_back(track->isEnabled());
+        return out;
+    };
+    ASSERT_FALSE(enabledOf(av::MediaType::Audio).empty());
+    for (const bool mute : {true, false}) {
+        SCOPED_TRACE(mute);
+        muteAudioTracks(item, mute);
+        for (const bool enabled : enabledOf(av::MediaType::Audio)) EXPECT_EQ(enabled, !mute);
+        for (const bool enabled : enabledOf(av::MediaType::Video)) EXPECT_TRUE(enabled);
+        EXPECT_EQ(screen->player->outputVolume(), mute ? 0.0f : 1.0f);
+    }
+
+    EXPECT_FALSE(syncLayer(item));
+    EXPECT_FALSE(resourceSubView(item));
+    auto layer = std::make_shared<ui::SynchronizedLayer>();
+    auto view = std::make_shared<ui::View>();
+    setSyncLayer(item, layer);
+    setResourceSubView(item, view);
+    EXPECT_EQ(syncLayer(item), layer);
+    EXPECT_EQ(resourceSubView(item), view);
+    EXPECT_EQ(resourceView(item), screen->overlay);
+}
+
 }  // namespace

@@ -109,6 +109,26 @@ TEST_F(DraftBoxTest, ListsDraftsNewestFirstAndDeletesThemWithTheirFiles) {
     EXPECT_TRUE(emptyStateShown(*box));
 }
 
+// A title of any length ends before the "编辑" badge instead of running over it.
+TEST_F(DraftBoxTest, TextsEndBeforeTheEditBadge) {
+    saveDraft("一个很长很长很长很长很长很长很长很长很长很长很长的标题");
+    saveDraft("海边");
+    auto box = open();
+    shot("draft-box-long-title.png");
+    for (long row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        auto cell = std::dynamic_pointer_cast<ZVDraftTableViewCell>(
+            box->tableView()->cellForRowAtIndexPath({0, row}));
+        ASSERT_TRUE(cell);
+        const gfx::Rect badge = cell->labelEdit()->frame();
+        for (const auto& label : {cell->labelTitle(), cell->labelUpdateTime()}) {
+            SCOPED_TRACE(label->text());
+            EXPECT_GT(label->frame().width(), 0);
+            EXPECT_LT(label->frame().maxX(), badge.minX());
+        }
+    }
+}
+
 TEST_F(DraftBoxTest, EmptyStateSitsAboveTheCentre) {
     auto box = open();
     ASSERT_TRUE(emptyStateShown(*box));

@@ -185,6 +185,39 @@ TEST_F(VideoExportTest, ExportOutcomesShowTheirTextForASecond) {
     }
 }
 
+// The publish path that nothing calls: a failure shows its text for a
+// second; a finished export leaves the file, the editor and its overlay as
+// they are, since the hand-off does nothing.
+TEST_F(VideoExportTest, ThePublishPathExportsAndHandsOnNothing) {
+    for (const bool fails : {true, false}) {
+        SCOPED_TRACE(fails ? "failed" : "complete");
+        auto editor = open(remixOf({.seconds = {2}}));
+        if (fails)
+            for (const auto& clip : clips()) fs::remove(clip);
+        editor->publishAction();
+        EXPECT_FALSE(editor->isExporting());
+        if (fails) {
+            ASSERT_TRUE(waitForHud(*editor, "生成视频失败")) << hudText(*editor);
+            window.advance(1.1);
+            EXPECT_FALSE(editor->videoProcessHud());
+        } else {
+            ASSERT_TRUE(time.waitFor(
+                [&] {
+                    return editor->session() &&
+                           editor->session()->status() == av::ExportSession::Status::Completed;
+                },
+                180));
+            window.advance(2);
+            EXPECT_TRUE(fs::exists(editor->exportPath()));
+            EXPECT_TRUE(editor->videoProcessHud());
+        }
+        EXPECT_TRUE(handedOn.empty());
+        EXPECT_EQ(window.navigationStack().back(), editor);
+        nav->popToRootViewController(false);
+        window.advance(1);
+    }
+}
+
 TEST_F(VideoExportTest, GuideModePlaysThreeTimesThenShowsTheClosingOverlay) {
     auto editor = open(remixOf({.seconds = {1}, .voices = false}), true);
     EXPECT_FALSE(editor->buttonPlay());

@@ -59,6 +59,29 @@ TEST_F(VideoEditTest, OpensWithTheSquarePreviewSliderTabsAndRows) {
     shot("editor_sound_row.png");
 }
 
+// A remix without clips has no length: the slider's handle stays at the
+// start, also when dragged, instead of vanishing.
+TEST_F(VideoEditTest, AnEmptyRemixKeepsTheHandleAtTheStart) {
+    auto remix = std::make_shared<ZVRemix>();
+    remix->updateRemixDraft();
+    auto editor = push(remix);
+    window.advance(0.5);
+    const auto& slider = editor->slider();
+    ASSERT_TRUE(slider);
+    EXPECT_EQ(slider->maximumValue(), 0);
+    for (const double drag : {0.0, 120.0}) {
+        SCOPED_TRACE(drag);
+        if (drag != 0) {
+            EXPECT_TRUE(window.pan(slider->buttonHandle(), {drag, 0}));
+        }
+        window.advance(0.1);
+        EXPECT_EQ(slider->buttonHandle()->frame().minX(), 0);
+        EXPECT_EQ(slider->value(), 0);
+        EXPECT_EQ(slider->labelCurrentTime()->text(), "00:00.00");
+        EXPECT_GE(slider->viewFill()->frame().width(), 0);
+    }
+}
+
 // The chosen voice preset's and subtitle style's tiles are yellow; sound
 // tiles never are.
 TEST_F(VideoEditTest, TheChosenPresetAndStyleTilesAreSelected) {
@@ -230,6 +253,36 @@ TEST_F(VideoEditEffectsTest, SoundEffectsArePlacedRefusedAndDeleted) {
     EXPECT_TRUE(ZVLocalStorage::isHiddenRemixEditResourceTip());
     EXPECT_FALSE(editor->imageViewDeleteEffectTip()->superview());
     EXPECT_EQ(editor->player()->rate(), 0);
+}
+
+// The draft keeps no effect names: a reopened draft's pill reads the
+// catalogue's name, as the first one did.
+TEST_F(VideoEditEffectsTest, AReopenedDraftsPillKeepsTheEffectsName) {
+    bundle.add(1, "laugh",
+               R"({"name": "人群大笑", "duration": 1000, "volume": 1, "bgvolume": 0.5})");
+    auto pillName = [&] {
+        window.advance(0.01);
+        auto pill = window.findView<ZVSoundItemView>();
+        return pill ? pill->labelName()->text() : std::string("(no pill)");
+    };
+    auto first = open(remixOf({.seconds = {4}, .voices = false}));
+    rewind(*first);
+    tapTileAt(first, "音效", 0, 1);
+    first->pausePlay();
+    first->player()->seek(av::MediaTime::fromSeconds(1.2, 600));
+    EXPECT_EQ(pillName(), "人群大笑");
+    const long long id = *first->remix()->draftId();
+    nav->popViewController(false);
+    window.advance(0.1);
+
+    auto reopened = storedDraft(id);
+    ASSERT_TRUE(reopened);
+    store().queryRemixDraftItemforRemix(reopened, [] {});
+    ASSERT_EQ(reopened->sounds().size(), 1u);
+    auto editor = open(reopened);
+    editor->pausePlay();
+    editor->player()->seek(av::MediaTime::fromSeconds(1.2, 600));
+    EXPECT_EQ(pillName(), "人群大笑");
 }
 
 TEST_F(VideoEditEffectsTest, AStyleTapRestylesAndSendsItsEventEachTime) {

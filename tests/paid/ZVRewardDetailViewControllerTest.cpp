@@ -17,6 +17,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Screen.h"
 #include "tests/paid/RewardTestSupport.h"
 #include "ui/UIColor+Hex.h"
 #include "ui/ZVCustomAlertView.h"
@@ -136,22 +137,45 @@ TEST_F(ZVRewardDetailViewControllerTest, HeaderFollowsTheStatus) {
     }
 }
 
-TEST_F(ZVRewardDetailViewControllerTest, HeaderHeightMeasuresTitleAndDescription) {
-    const std::string longDesc(600, 'x');
-    auto reward = ZVRewardModel::initWithDictionary(rewardJson(
-        31, {{"title", "一个很长很长的题目，要折成好几行才能放下"}, {"description", longDesc}}));
-    auto measure = [](const std::string& text, const gfx::Font& font, double width) {
-        gfx::TextAttributes a;
-        a.font = font;
-        return gfx::TextLayout::boundingRect(gfx::AttributedString(text, a), {width, 1e9},
-                                             gfx::UsesLineFragmentOrigin)
-            .height();
+// The header is as tall as its drawn texts need: the join button ends inside
+// it, whatever the title's script and the screen's width.
+TEST_F(ZVRewardDetailViewControllerTest, HeaderHeightHoldsTheDrawnTitleAndDescription) {
+    struct Case {
+        std::string title, desc;
     };
-    const double expected = measure(*reward->title, gfx::Font::systemFont(13), 375 - 135) +
-                            measure(longDesc, gfx::Font::systemFont(12), 375 - 40) + 200;
-    EXPECT_GT(expected, 300);
-    EXPECT_DOUBLE_EQ(ZVRewardDetailHeaderView::getHeight(reward), expected);
+    const std::string longDesc(600, 'x');
+    const Case cases[] = {
+        {"一个很长很长的题目，要折成好几行才能放下", longDesc},
+        {"Sunset over the harbour with the old lighthouse and the fishing boats", ""},
+        {"WWWWWWWWWW MMMMMMMMMM WWWWWWWWWW MMMMMMMMMM WWWWWWWWWW", "A short description."},
+        {"The quick brown fox jumps over the lazy dog while the cat watches", longDesc},
+        {"", ""},
+    };
+    for (const double width : {375.0, 320.0}) {
+        ui::Screen::main().setSize({width, 667});
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(width) + " " + c.title);
+            auto reward = ZVRewardModel::initWithDictionary(
+                rewardJson(31, {{"title", c.title}, {"description", c.desc}}));
+            const double height = ZVRewardDetailHeaderView::getHeight(reward);
+            ZVRewardDetailHeaderView view({0, 0, width, height});
+            view.updateViewWithRewardModel(reward);
+            const gfx::Rect title = view.labelTitle()->frame();
+            EXPECT_GE(title.height(), view.labelTitle()->sizeThatFits({title.width(), 0}).height);
+            EXPECT_LE(view.buttonJoin()->frame().maxY(), height);
+            EXPECT_GE(view.buttonJoin()->frame().maxY(), height - 10);
+        }
+    }
+    ui::Screen::main().setSize({375, 667});
     EXPECT_DOUBLE_EQ(ZVRewardDetailHeaderView::getHeight(nullptr), 200);
+
+    // On the screen: the join button stays above the entry cards.
+    server.on("POST", kPostsPath, FixtureReply::json(pageReply({entryJson(1)}, false)));
+    showRecord(rewardJson(31, {{"title", cases[2].title}, {"description", cases[2].desc}}));
+    ASSERT_TRUE(settled(1));
+    ASSERT_TRUE(header());
+    EXPECT_LE(header()->buttonJoin()->frame().maxY(), header()->frame().height());
+    shoot("reward-detail-latin-title.png");
 }
 
 TEST_F(ZVRewardDetailViewControllerTest, ByRecordOnlyEntriesWithOverlayAndThePlaceholder) {

@@ -21,6 +21,7 @@
 #include "tests/people/PeopleTestSupport.h"
 #include "ui/ZVRefreshFooter.h"
 #include "ui/ZVRefreshHeader.h"
+#include "wallet/ZVPublishTicketViewController.h"
 
 namespace {
 
@@ -134,6 +135,8 @@ TEST_F(ContactTest, MenuEntriesOpenTheirScreens) {
     };
     const Case cases[] = {
         {0, nullptr},
+        {2,
+         [](auto top) { return !!std::dynamic_pointer_cast<ZVPublishTicketViewController>(top); }},
         {3, nullptr},
         {4,
          [](auto top) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
 #include "tests/settings/SignInTestSupport.h"
 #include "tests/support/StorageBucket.h"
@@ -122,6 +125,34 @@ TEST_F(ZVAuthenticationViewControllerTest, ACameraPictureIsStoredAsAJpegOfAtMost
     }
     EXPECT_EQ(screen->imagePhoto()->image(), picture);
     EXPECT_TRUE(screen->takePhotoSpace()->isHidden());
+}
+
+// Two captures in quick succession are compressed side by side; the later
+// one is kept even when the earlier, larger one finishes last.
+TEST_F(ZVAuthenticationViewControllerTest, OfTwoQuickCapturesTheLatestIsKept) {
+    turnCameraOn();
+    const auto earlier = cameraPicture();
+    const auto latest = gfx::Image::withColor(gfx::Color::red(), {64, 64});
+    for (const auto& picture : {earlier, latest}) {
+        ASSERT_TRUE(window.tap(screen->photoSpace()));
+        window.advance(1);
+        auto picker =
+            std::dynamic_pointer_cast<ui::ImagePickerController>(screen->presentedViewController());
+        ASSERT_TRUE(picker);
+        picker->pick(picture);
+        window.advance(1);
+    }
+    foundation::DispatchQueue::global().drain();
+    window.runUntilIdle();
+    EXPECT_EQ(screen->imagePhoto()->image(), latest);
+    const auto kept = gfx::Image::fromFile(screen->photoPath());
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->size(), (gfx::Size{64, 64}));
+    std::size_t files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(
+             std::filesystem::path(screen->photoPath()).parent_path()))
+        files += e.is_regular_file();
+    EXPECT_EQ(files, 1u) << "the earlier capture's file is not left behind";
 }
 
 TEST_F(ZVAuthenticationViewControllerTest, ARefusalKeepsEverythingAndASuccessTellsOnceAndLeaves) {

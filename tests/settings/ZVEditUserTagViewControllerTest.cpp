@@ -182,6 +182,40 @@ TEST_F(ZVEditUserTagViewControllerTest, SaveSendsTheSelectionByCategoryAndTellsT
     foundation::NotificationCenter::defaultCenter().removeObserver(token);
 }
 
+// The user's own tag that the server's list marks unselected: a tap in the
+// selected row takes it out, a tap on its tab keeps it in once, and saving
+// sends it once.
+TEST_F(ZVEditUserTagViewControllerTest, AUserTagTheListMarksUnselectedIsSelectedOnce) {
+    server.on("POST", "/account/savePersonalTag", FixtureReply::json(R"({"status": 0})"));
+    struct Case {
+        const char* name;
+        bool inSelectedRow;
+        std::vector<std::string> selection;
+        const char* tags;
+    };
+    const Case cases[] = {
+        {"tapped in the selected row", true, {}, "||"},
+        {"tapped on its tab", false, {"摄影"}, "摄影,||"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearRequests();
+        open({{"1", {tag("旅行"), tag("摄影")}}, {"2", json::array()}},
+             json::array({tag("摄影", true)}));
+        ASSERT_EQ(selectedTexts(), (std::vector<std::string>{"摄影"}));
+        tapChip(c.inSelectedRow ? editor->tagViewSelected() : editor->tagViewInfo(),
+                c.inSelectedRow ? 0 : 1);
+        EXPECT_EQ(selectedTexts(), c.selection);
+        EXPECT_EQ(chips(editor->tagViewSelected()).size(), c.selection.size());
+        ASSERT_TRUE(tapBarItem(false));
+        ASSERT_TRUE(waitForBanner("标签保存成功"));
+        const auto sent = server.requests("/account/savePersonalTag");
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].form.at("tags"), c.tags);
+        settleScreen();
+    }
+}
+
 TEST_F(ZVEditUserTagViewControllerTest, AfterAFailedLoadSaveSendsNothing) {
     struct Case {
         bool systemFails;

@@ -202,6 +202,25 @@ TEST_F(ZVBlessScreensTest, RowsShowTheTypesIconTextAndTime) {
     }
 }
 
+// Every date fits its 60 points whole, the year of another year included.
+TEST_F(ZVBlessScreensTest, RowDatesAreNeverCut) {
+    const long long now = static_cast<long long>(time.now() * 1000);
+    json events = json::array();
+    for (const long long created : {kCreated, now - 600'000, now - 2 * 86'400'000LL})
+        events.push_back({{"id", created}, {"type", 6}, {"createTime", created}});
+    serve("POST", "/event/publishedBlessings", page(events, std::nullopt, false));
+    present();
+    ASSERT_EQ(rows(), 3);
+    for (long i = 0; i < rows(); ++i) {
+        auto label = row(i)->labelCreateTime();
+        SCOPED_TRACE(label->text());
+        EXPECT_FALSE(label->layoutInRect(label->bounds()).isTruncated());
+        EXPECT_LE(label->layoutInRect(label->bounds()).size().width, label->bounds().width());
+    }
+    EXPECT_NE(row(0)->labelCreateTime()->text().find("2023-11"), std::string::npos);
+    shoot("bless_list_dates.png");
+}
+
 TEST_F(ZVBlessScreensTest, ARowOpensItsPreviewWithTitleAndAddressesByType) {
     struct Case {
         long long type;

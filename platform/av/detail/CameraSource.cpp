@@ -9,6 +9,7 @@
 #include "platform/av/Asset.h"
 #include "platform/av/FrameSource.h"
 #include "platform/av/MediaError.h"
+#include "platform/av/detail/Pictures.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/graphics/Context.h"
 
@@ -197,9 +198,13 @@ class PatternCamera final : public PacedCamera {
     std::optional<gfx::Point> focus_;
 };
 
+// A file stands for the scene in front of a phone held upright: the sensor,
+// mounted a quarter-turn from the screen, sees it turned, and the front one
+// also mirrored, so that the portrait connection (mirroring the front camera,
+// as the record screen does) turns it back to the file as it plays.
 class FileCamera final : public PacedCamera {
   public:
-    explicit FileCamera(std::string path) : path_(std::move(path)) {}
+    FileCamera(std::string path, bool front) : path_(std::move(path)), front_(front) {}
     ~FileCamera() override { stop(); }
     gfx::Size frameSize(gfx::Size max) const override { return max; }
     bool canOpen(foundation::Error* error) const override {
@@ -222,29 +227,36 @@ class FileCamera final : public PacedCamera {
         const double t = length > 0 ? std::fmod(seconds, length) : 0;
         auto image = frames_->frameAt(MediaTime::fromSeconds(t, 600));
         if (!image) return;
-        if (image->pixelWidth() == p.width && image->pixelHeight() == p.height &&
+        // The upright picture, as tall as the sensor's frame is wide.
+        const int w = p.height, h = p.width;
+        std::vector<std::uint32_t> upright;
+        if (image->pixelWidth() == w && image->pixelHeight() == h &&
             image->orientation() == gfx::ImageOrientation::Up) {
-            p.pixels = image->pixels().pixels;  // already the frame's size
-            for (auto& px : p.pixels) px |= 0xFF000000u;
-            return;
+            upright = image->pixels().pixels;  // already the frame's size
+        } else {
+            // Fills the frame, the overflow cut off evenly.
+            const gfx::Size s = image->size();
+            const double scale = std::max(w / s.width, h / s.height);
+            const gfx::Rect to{(w - s.width * scale) / 2, (h - s.height * scale) / 2,
+                               s.width * scale, s.height * scale};
+            gfx::BitmapSurface surface(w, h);
+            surface.context().drawImage(*image, to);
+            upright.resize(std::size_t(w) * h);
+            for (int y = 0; y < h; ++y) {
+                const auto* row = reinterpret_cast<const std::uint32_t*>(
+                    surface.data() + size_t(y) * surface.stride());
+                std::copy(row, row + w, upright.begin() + long(y) * w);
+            }
         }
-        // Fills the frame, the overflow cut off evenly.
-        const gfx::Size s = image->size();
-        const double scale = std::max(p.width / s.width, p.height / s.height);
-        const gfx::Rect to{(p.width - s.width * scale) / 2, (p.height - s.height * scale) / 2,
-                           s.width * scale, s.height * scale};
-        gfx::BitmapSurface surface(p.width, p.height);
-        surface.context().drawImage(*image, to);
-        for (int y = 0; y < p.height; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(surface.data() +
-                                                                     size_t(y) * surface.stride());
-            std::copy(row, row + p.width, p.pixels.begin() + long(y) * p.width);
-        }
+        // The connection turns a quarter clockwise, then mirrors the front
+        // camera: a quarter back (the front one mirrored first) undoes that.
+        turnPixels(upright.data(), w, h, front_ ? 90 : 270, front_, p.pixels.data());
         for (auto& px : p.pixels) px |= 0xFF000000u;
     }
 
   private:
     const std::string path_;
+    const bool front_;
     std::shared_ptr<FrameSource> frames_;
 };
 
@@ -254,8 +266,8 @@ std::unique_ptr<CameraSource> makePatternCamera(bool front) {
     return std::make_unique<PatternCamera>(front);
 }
 
-std::unique_ptr<CameraSource> makeFileCamera(std::string path) {
-    return std::make_unique<FileCamera>(std::move(path));
+std::unique_ptr<CameraSource> makeFileCamera(std::string path, bool front) {
+    return std::make_unique<FileCamera>(std::move(path), front);
 }
 
 }  // namespace av::detail

@@ -39,8 +39,10 @@ class CameraSource {
 // upper half, the frame number, a sensor's grain), in the colours of the front
 // or the back camera.
 std::unique_ptr<CameraSource> makePatternCamera(bool front);
-// A file's pictures upright, scaled and cut to the frame size, looping.
-std::unique_ptr<CameraSource> makeFileCamera(std::string path);
+// A file's pictures, looping, scaled and cut to fill the frame, laid on the
+// sensor so that the portrait connection shows them upright (and, for the
+// front camera mirrored by its connection, unmirrored).
+std::unique_ptr<CameraSource> makeFileCamera(std::string path, bool front);
 // A V4L2 device node ("/dev/video0") through FFmpeg's device library.
 std::unique_ptr<CameraSource> makeDeviceCamera(std::string node);
 // The /dev/video* nodes that open as cameras and give a frame, in name order.

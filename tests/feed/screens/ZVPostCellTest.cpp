@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "account/ZVUserInfoSimpleModel.h"
+#include "feed/screens/ZVPostCellForwardPost.h"
 #include "feed/screens/ZVPostCellPicture.h"
 #include "feed/screens/ZVPostCellText.h"
 #include "feed/screens/ZVPostCellUnknown.h"
@@ -107,6 +108,15 @@ TEST_F(PostCellTest, RowHeightIsTheLaidOutCardsBottomPlusFour) {
                 1e-9);
     EXPECT_GT(ZVPostCellFrame::measureContent(lines, 375 - 95), 2 * oneLine);
     EXPECT_EQ(ZVPostCellUnknown::getCellHeight(), 5);
+}
+
+TEST_F(PostCellTest, AForwardedPostsRowIsEmptyAndKeepsItsPost) {
+    auto cell = std::make_shared<ZVPostCellForwardPost>(ui::TableViewCellStyle::Default, "");
+    auto kept = post(1, 5);
+    cell->setPostModel(kept);
+    EXPECT_EQ(cell->postModel(), kept);
+    EXPECT_EQ(ZVPostCellForwardPost::getCellHeight(), 0);
+    EXPECT_TRUE(cell->contentView()->subviews().empty());
 }
 
 TEST_F(PostCellTest, VoiceRowsShowTheLengthAndTheMembersCorner) {
