@@ -22,7 +22,7 @@ set(ZORVEL_TEST_OPTIONS -O0 -g1)
 # allocation on another through its own caches, which the sanitizer cannot
 # see, so it reports races between unrelated objects; plain malloc keeps the
 # reports real. GLib reads the variable before main runs, so ctest sets it.
-# (One entry only: gtest_discover_tests would split a list of them.)
+# (One entry only: the test discovery would split a list of them.)
 set(ZORVEL_TSAN_TEST_PROPERTIES)
 set(ZORVEL_TSAN_APP_ENVIRONMENT)
 if(ZORVEL_TSAN_SUPPRESSIONS)
@@ -64,9 +64,13 @@ function(zv_library name)
   set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
 endfunction()
 
-# zv_test(<name> [LIBS <targets...>]) — one GoogleTest binary from the folder's *.cpp.
+# zv_test(<name> [LIBS <targets...>] [OWN_PROCESS <Suite or Suite.Test...>])
+# One GoogleTest binary from the folder's *.cpp. ctest runs each test suite
+# in a process of its own ("<name>/<Suite>"), its tests one after the other;
+# a test that needs a fresh process (crash handling, state set once per
+# process) is named in OWN_PROCESS and gets one ("<name>/<Suite>.<Test>").
 function(zv_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;OWN_PROCESS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
@@ -74,6 +78,37 @@ function(zv_test name)
   add_executable(${name} ${srcs})
   target_compile_options(${name} PRIVATE ${ZORVEL_WARNINGS} ${ZORVEL_TEST_OPTIONS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} zv_test_support GTest::gtest GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+  zv_discover_tests(${name} OWN_PROCESS ${ARG_OWN_PROCESS}
     PROPERTIES ENVIRONMENT "ZORVEL_SOURCE_DIR=${ZORVEL_SOURCE_ROOT}" ${ZORVEL_TSAN_TEST_PROPERTIES})
+endfunction()
+
+# The tests are listed when ctest starts, once per build of the binary
+# (cmake/ZorvelTestDiscovery.cmake writes them).
+set(ZORVEL_TEST_DISCOVERY ${CMAKE_CURRENT_LIST_DIR}/ZorvelTestDiscovery.cmake)
+function(zv_discover_tests name)
+  cmake_parse_arguments(ARG "" "" "OWN_PROCESS;PROPERTIES" ${ARGN})
+  set(out "${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake")
+  set(include "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
+  string(CONCAT content
+    "function(zv_list_tests)\n"
+    "  set(ZV_EXE [==[$<TARGET_FILE:${name}>]==])\n"
+    "  set(ZV_OUT [==[${out}]==])\n"
+    "  set(ZV_NAME [==[${name}]==])\n"
+    "  set(ZV_OWN_PROCESS [==[${ARG_OWN_PROCESS}]==])\n"
+    "  set(ZV_PROPERTIES [==[${ARG_PROPERTIES}]==])\n"
+    "  set(discovery [==[${ZORVEL_TEST_DISCOVERY}]==])\n"
+    "  if(NOT EXISTS \"\${ZV_EXE}\")\n"
+    "    add_test([==[${name}_NOT_BUILT]==] [==[${name}_NOT_BUILT]==])\n"
+    "    return()\n"
+    "  endif()\n"
+    "  if(NOT EXISTS \"\${ZV_OUT}\" OR \"\${ZV_EXE}\" IS_NEWER_THAN \"\${ZV_OUT}\"\n"
+    "     OR \"\${discovery}\" IS_NEWER_THAN \"\${ZV_OUT}\"\n"
+    "     OR \"\${CMAKE_CURRENT_LIST_FILE}\" IS_NEWER_THAN \"\${ZV_OUT}\")\n"
+    "    include(\"\${discovery}\")\n"
+    "  endif()\n"
+    "  include(\"\${ZV_OUT}\")\n"
+    "endfunction()\n"
+    "zv_list_tests()\n")
+  file(GENERATE OUTPUT "${include}" CONTENT "${content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include}")
 endfunction()
