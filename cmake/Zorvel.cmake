@@ -64,18 +64,47 @@ function(zv_library name)
   set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
 endfunction()
 
-# zv_test(<name> [LIBS <targets...>] [OWN_PROCESS <Suite or Suite.Test...>])
+# Test files are compiled a few to a unit: most of a test file's compile time
+# is the headers it shares with its neighbours (GoogleTest, JSON, the
+# platform). Each file goes to one of ZORVEL_TEST_UNITY_GROUPS units of its
+# binary by a hash of its path, so a file added later joins one unit and
+# leaves the others as they were. Files of one unit share their anonymous
+# namespace: names at file scope (helpers, fixtures, constants, macros) must
+# be unique in the test folder, or the file is listed in SEPARATE.
+option(ZORVEL_TEST_UNITY "Compile test files a few to a unit" ON)
+set(ZORVEL_TEST_UNITY_GROUPS 4 CACHE STRING "Compile units per test binary")
+
+# zv_test(<name> [LIBS <targets...>] [OWN_PROCESS <Suite or Suite.Test...>]
+#         [SEPARATE <files...>])
 # One GoogleTest binary from the folder's *.cpp. ctest runs each test suite
 # in a process of its own ("<name>/<Suite>"), its tests one after the other;
 # a test that needs a fresh process (crash handling, state set once per
 # process) is named in OWN_PROCESS and gets one ("<name>/<Suite>.<Test>").
+# SEPARATE files (relative to the folder) are compiled on their own.
 function(zv_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS;OWN_PROCESS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;OWN_PROCESS;SEPARATE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
   endif()
   add_executable(${name} ${srcs})
+  if(ZORVEL_TEST_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    # A test declared outside the anonymous namespace that holds its fixture
+    # is fine in a file of its own; a file included into a unit is taken for
+    # a header, which GCC warns about.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    foreach(src IN LISTS srcs)
+      file(RELATIVE_PATH rel ${CMAKE_CURRENT_SOURCE_DIR} ${src})
+      if(NOT rel IN_LIST ARG_SEPARATE)
+        string(MD5 hash "${rel}")
+        string(SUBSTRING "${hash}" 0 6 hash)
+        math(EXPR group "0x${hash} % ${ZORVEL_TEST_UNITY_GROUPS}")
+        set_source_files_properties(${src} TARGET_DIRECTORY ${name}
+          PROPERTIES UNITY_GROUP ${name}_${group})
+      endif()
+    endforeach()
+  endif()
   target_compile_options(${name} PRIVATE ${ZORVEL_WARNINGS} ${ZORVEL_TEST_OPTIONS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} zv_test_support GTest::gtest GTest::gmock)
   zv_discover_tests(${name} OWN_PROCESS ${ARG_OWN_PROCESS}

@@ -20,7 +20,7 @@
 #include "ui/ZVRefreshFooter.h"
 #include "ui/ZVRefreshHeader.h"
 
-namespace {
+namespace zv_channel_comment_view_controller_test {
 
 using chantest::kChannel;
 using feedtest::errorReply;
@@ -553,4 +553,4 @@ TEST_F(CommentRowTest, ThePreviewShowsTheCommentAndIgnoresTaps) {
     shoot("comment_preview.png");
 }
 
-}  // namespace
+}  // namespace zv_channel_comment_view_controller_test
