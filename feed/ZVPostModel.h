@@ -82,6 +82,14 @@ class ZVPostModel : public std::enable_shared_from_this<ZVPostModel> {
     av::MediaTime lastPausedTime;
     long long likeToCommit = 0;
     bool isCommiting = false;
+    // The text's height as the cells last measured it, for that width and
+    // text: rows ask on every layout and a server's text can be huge.
+    struct MeasuredContent {
+        double width = 0;
+        std::size_t textHash = 0;
+        double height = 0;
+    };
+    mutable std::optional<MeasuredContent> measuredContent;
 
     // A new local post: a fresh localId, empty containers and author.
     static std::shared_ptr<ZVPostModel> init();

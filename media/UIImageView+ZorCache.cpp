@@ -35,10 +35,13 @@ void cancelCurrentLoad(const std::shared_ptr<ui::ImageView>& view) {
     loads.erase(it);
 }
 
-void forgetLoad(const ui::View* view, const std::shared_ptr<kits::ImageLoadOperation>& operation) {
+// True, once, for the view's current load: it is forgotten then.
+bool forgetLoad(const ui::View* view, const std::shared_ptr<kits::ImageLoadOperation>& operation) {
     auto& loads = currentLoads();
     auto it = loads.find(view);
-    if (it != loads.end() && it->second.operation == operation) loads.erase(it);
+    if (it == loads.end() || it->second.operation != operation) return false;
+    loads.erase(it);
+    return true;
 }
 
 // Steps 1 and 2: the placeholder, then the registered file if there is one.
@@ -78,12 +81,15 @@ void load(const std::shared_ptr<ui::ImageView>& imageView, const std::string& ur
         [weakView, key, operationHolder, withProgress, indicator, completed](
             gfx::ImagePtr image, const std::optional<foundation::Error>& error,
             kits::ImageCacheType cacheType, const std::string& imageUrl) {
-            forgetLoad(key, *operationHolder);
             if (indicator) indicator->removeFromSuperview();
             if (withProgress) {
                 if (auto view = weakView.lock()) removeProgressView(*view);
             }
-            foundation::DispatchQueue::main().async([weakView, image] {
+            // The load stays the view's current one until its picture is set:
+            // a reused view given another address (or a registered file) in
+            // between must not get this picture.
+            foundation::DispatchQueue::main().async([weakView, key, operationHolder, image] {
+                if (!forgetLoad(key, *operationHolder)) return;
                 if (auto view = weakView.lock()) view->setImage(image);
             });
             if (completed) completed(image, error, cacheType, imageUrl);
@@ -119,19 +125,35 @@ void zor_setImageWithURL(const std::shared_ptr<ui::ImageView>& imageView, const 
     load(imageView, url, std::move(completed), true, nullptr);
 }
 
+namespace {
+
+// The loader clears the image on the main queue first, so the placeholder is
+// put back after that.
+ZorImageCompletion placeholderBackOnFailure(const std::shared_ptr<ui::ImageView>& imageView,
+                                            gfx::ImagePtr placeholder) {
+    std::weak_ptr<ui::ImageView> weak = imageView;
+    return [weak, placeholder](gfx::ImagePtr image, const auto&, auto, const auto&) {
+        if (image) return;
+        foundation::DispatchQueue::main().async([weak, placeholder] {
+            auto view = weak.lock();
+            if (view && !view->image()) view->setImage(placeholder);
+        });
+    };
+}
+
+}  // namespace
+
 void zor_setImageWithURLKeepingPlaceholder(const std::shared_ptr<ui::ImageView>& imageView,
                                            const std::string& url, gfx::ImagePtr placeholder) {
-    // The loader clears the image on the main queue first, so the
-    // placeholder is put back after that.
-    std::weak_ptr<ui::ImageView> weak = imageView;
     zor_setImageWithURL(imageView, url, placeholder, 1,
-                        [weak, placeholder](gfx::ImagePtr image, const auto&, auto, const auto&) {
-                            if (image) return;
-                            foundation::DispatchQueue::main().async([weak, placeholder] {
-                                auto view = weak.lock();
-                                if (view && !view->image()) view->setImage(placeholder);
-                            });
-                        });
+                        placeholderBackOnFailure(imageView, placeholder));
+}
+
+void zor_setImageWithURLKeepingPlaceholder(const std::shared_ptr<ui::ImageView>& imageView,
+                                           const std::string& url, gfx::ImagePtr placeholder,
+                                           std::shared_ptr<ui::View> progressView) {
+    zor_setImageWithURL(imageView, url, placeholder, 1,
+                        placeholderBackOnFailure(imageView, placeholder), std::move(progressView));
 }
 
 void addProgressView(ui::ImageView& imageView, std::shared_ptr<ui::View> progressView) {

@@ -43,6 +43,10 @@ void zor_setImageWithURL(const std::shared_ptr<ui::ImageView>& imageView, const 
 // instead of nothing: a reused view never keeps or loses its picture.
 void zor_setImageWithURLKeepingPlaceholder(const std::shared_ptr<ui::ImageView>& imageView,
                                            const std::string& url, gfx::ImagePtr placeholder);
+// The same with a progress view (none: the default bar), as the second form.
+void zor_setImageWithURLKeepingPlaceholder(const std::shared_ptr<ui::ImageView>& imageView,
+                                           const std::string& url, gfx::ImagePtr placeholder,
+                                           std::shared_ptr<ui::View> progressView);
 
 // What a caller's own progress view implements to show the fraction (the
 // platform's progress bar needs nothing).

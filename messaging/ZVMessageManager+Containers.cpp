@@ -11,6 +11,7 @@
 #include "messaging/ZVMessageDatabase.h"
 #include "messaging/ZVMessageManager.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Saturating.h"
 
 namespace {
 
@@ -242,7 +243,7 @@ void ZVMessageManager::updateContainerEventForStatusMessage(const MessagePtr& me
             if (it != eventDic_->end()) event = it->second;
         }
         if (event) {
-            event->likeCountNew = message->likedCount - event->likeCount;
+            event->likeCountNew = foundation::saturatingSub(message->likedCount, event->likeCount);
             event->likeCount = message->likedCount;
         }
     }

@@ -44,8 +44,8 @@ void ZVBuyMembershipResultViewController::viewDidLoad() {
         banner_->layer()->setCornerRadius(5);
         auto text = std::make_shared<ui::Label>(banner_->bounds());
         const ZVMembershipModel& m = membership_ ? *membership_ : ZVMembershipModel{};
-        text->setText("恭喜你成为 " + m.toNickName.value_or("") + " 的第" +
-                      std::to_string(m.no.value_or(0)) + "号会员。");
+        const std::string rank = m.no ? "第" + std::to_string(*m.no) + "号" : std::string();
+        text->setText("恭喜你成为 " + m.toNickName.value_or("") + " 的" + rank + "会员。");
         text->setTextColor(gfx::Color::whiteColor());
         text->setFont(gfx::Font::systemFont(12));
         text->setTextAlignment(gfx::TextAlignment::Center);

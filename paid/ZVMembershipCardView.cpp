@@ -1,5 +1,7 @@
 #include "paid/ZVMembershipCardView.h"
 
+#include <algorithm>
+
 #include "app/ZVHelp.h"
 #include "media/UIImageView+ZorCache.h"
 #include "paid/ZVMembershipModel.h"
@@ -50,7 +52,8 @@ ZVMembershipCardView::ZVMembershipCardView(const std::string& backgroundImage,
 
     fromAvatar_ = makeAvatar(m.fromAvatarUrl, 30, 15);
     fromNickName_ = makeLabel(m.fromNickName.value_or(""), white, 11);
-    number_ = makeLabel("No." + std::to_string(m.no.value_or(0)),
+    // A reply without the membership shows no number it did not give.
+    number_ = makeLabel(m.no ? "No." + std::to_string(*m.no) : std::string(),
                         colorWithHexColorString("7295f7", 1), 13);
     remaining_ = makeLabel("剩余时间", white.withAlpha(0.4), 11);
     days_ = makeLabel(remainingDaysText(m), yellow, 11);
@@ -66,7 +69,9 @@ ZVMembershipCardView::ZVMembershipCardView(const std::string& backgroundImage,
 }
 
 std::string ZVMembershipCardView::remainingDaysText(const ZVMembershipModel& membership) {
-    return std::to_string(ZVHelp::getDaysFromNow(membership.expireTime.value_or(0))) + "天";
+    if (!membership.expireTime) return {};
+    // A membership that ended has no days left, however long ago it ended.
+    return std::to_string(std::max(0L, ZVHelp::getDaysFromNow(*membership.expireTime))) + "天";
 }
 
 void ZVMembershipCardView::layoutSubviews() {

@@ -20,12 +20,14 @@ class ZVMembershipCardView : public ui::ImageView {
     ZVMembershipCardView(const std::string& backgroundImage,
                          const std::shared_ptr<ZVMembershipModel>& membership);
 
-    // "%ld天": whole days from now to the end of the membership, plus one.
+    // "%ld天": whole days from now to the end of the membership, plus one,
+    // never below 0; empty without an end.
     static std::string remainingDaysText(const ZVMembershipModel& membership);
 
     const std::shared_ptr<ui::ImageView>& fromAvatar() const { return fromAvatar_; }
     const std::shared_ptr<ui::ImageView>& toAvatar() const { return toAvatar_; }
     const std::shared_ptr<ui::Label>& labelDays() const { return days_; }
+    const std::shared_ptr<ui::Label>& labelNumber() const { return number_; }
 
     void layoutSubviews() override;
 

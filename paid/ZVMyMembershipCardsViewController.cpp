@@ -88,18 +88,19 @@ void ZVMyMembershipCardsViewController::loadMoreData() {
 
 void ZVMyMembershipCardsViewController::appendCards(
     std::vector<std::shared_ptr<ZVMembershipModel>> cards) {
-    auto list = cardList_;
-    std::vector<ui::IndexPath> rows;
-    for (std::size_t i = 0; i < cards.size(); ++i)
-        rows.push_back(ui::IndexPath::forRow(static_cast<long>(list.size() + i), 0));
-    list.insert(list.end(), cards.begin(), cards.end());
     std::weak_ptr<ZVMyMembershipCardsViewController> weak = self();
-    foundation::DispatchQueue::main().async([weak, list = std::move(list), rows] {
+    // Below the rows shown when the update runs: a refresh may have replaced
+    // the list since the page was asked for.
+    foundation::DispatchQueue::main().async([weak, cards = std::move(cards)] {
         auto me = weak.lock();
-        if (!me) return;
+        if (!me || cards.empty()) return;
+        auto& list = me->cardList_;
+        std::vector<ui::IndexPath> rows;
+        for (std::size_t i = 0; i < cards.size(); ++i)
+            rows.push_back(ui::IndexPath::forRow(static_cast<long>(list.size() + i), 0));
+        list.insert(list.end(), cards.begin(), cards.end());
         ui::View::setAnimationsEnabled(false);
         me->tableView_->beginUpdates();
-        me->cardList_ = list;
         me->tableView_->insertRowsAtIndexPaths(rows, ui::TableViewRowAnimation::None);
         me->tableView_->endUpdates();
         ui::View::setAnimationsEnabled(true);

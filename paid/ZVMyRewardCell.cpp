@@ -2,12 +2,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+
 #include "media/UIImageView+ZorCache.h"
 #include "paid/ZVRewardModel.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/Screen.h"
 
 ZVMyRewardCell::ZVMyRewardCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : ZVRewardCardCell(style, std::move(reuseIdentifier)) {}
@@ -19,22 +22,46 @@ void ZVMyRewardCell::updateCellWithRewardModel(const std::shared_ptr<ZVRewardMod
 }
 
 void ZVMyRewardCell::placeJoinUsers(const ZVRewardModel& reward) {
+    joinedUsers_ =
+        reward.joinedUsers && reward.joinedUsers->is_array() ? reward.joinedUsers : nullptr;
+    builtFrom_.reset();
+    placeAvatars();
+}
+
+double ZVMyRewardCell::cardWidth() const {
+    const double W = viewCard()->bounds().width();
+    return W > 0 ? W : ui::Screen::main().size().width - 20;
+}
+
+std::size_t ZVMyRewardCell::firstShownEntrant(std::size_t count, double W) {
+    // The last entrant's right edge is 10 in from the card's right, each one
+    // before it 8 further left; the card clips what lies left of its edge.
+    const double room = W - 10;
+    if (count == 0 || room <= 0) return count;
+    const double step = kOtherSide + 8;
+    const auto others = static_cast<std::size_t>(std::ceil(room / step));
+    if (others >= count) return 0;
+    return count - others;
+}
+
+void ZVMyRewardCell::buildAvatars(std::size_t from) {
     // A reused row keeps nothing of its last reward.
     for (const auto& view : viewJoinUsers_) view->removeFromSuperview();
     viewJoinUsers_.clear();
     avatars_.clear();
     crown_.reset();
-    const auto& users = reward.joinedUsers;
-    if (!users || !users->is_array()) return;
+    builtFrom_ = from;
+    if (!joinedUsers_) return;
+    const auto& users = *joinedUsers_;
     const auto placeholder = gfx::Image::named("headpic_defult");
-    avatars_.resize(users->size());
+    avatars_.resize(users.size() - from);
     // From the last entrant to the first, as the row reads right to left.
-    for (std::size_t i = users->size(); i-- > 0;) {
+    for (std::size_t i = users.size(); i-- > from;) {
         const double side = i == 0 ? kFirstSide : kOtherSide;
         auto avatar = std::make_shared<ui::ImageView>(gfx::Rect{0, 0, side, side});
         avatar->setClipsToBounds(true);
         avatar->layer()->setCornerRadius(side / 2);
-        const auto url = foundation::Value((*users)[i])["avatarUrl"].string();
+        const auto url = foundation::Value(users[i])["avatarUrl"].string();
         zor_setImageWithURLKeepingPlaceholder(avatar, url.value_or(""), placeholder);
         viewCard()->addSubview(avatar);
         if (i == 0) {
@@ -43,14 +70,19 @@ void ZVMyRewardCell::placeJoinUsers(const ZVRewardModel& reward) {
             viewJoinUsers_.push_back(crown_);
         }
         viewJoinUsers_.push_back(avatar);
-        avatars_[i] = avatar;
+        avatars_[i - from] = avatar;
     }
-    placeAvatars();
 }
 
 void ZVMyRewardCell::placeAvatars() {
+    // Only the entrants the card's width can show get a view (and a picture
+    // request): a reward may have thousands.
+    const double W = cardWidth();
+    const std::size_t count = joinedUsers_ ? joinedUsers_->size() : 0;
+    const std::size_t from = firstShownEntrant(count, W);
+    if (builtFrom_ != from) buildAvatars(from);
     const auto card = viewCard()->bounds();
-    double right = card.width() - 10;
+    double right = W - 10;
     for (std::size_t i = avatars_.size(); i-- > 0;) {
         auto& avatar = *avatars_[i];
         const double side = avatar.frame().size.width;

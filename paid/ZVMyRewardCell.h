@@ -1,5 +1,9 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "paid/ZVRewardCardCell.h"
@@ -20,7 +24,11 @@ class ZVMyRewardCell : public ZVRewardCardCell {
 
     void updateCellWithRewardModel(const std::shared_ptr<ZVRewardModel>& model) override;
 
-    // The avatar and crown views of the last fill, in the order added.
+    // Index of the first entrant whose avatar shows in a card of width W, the
+    // others lying past its left edge; count when none shows.
+    static std::size_t firstShownEntrant(std::size_t count, double W);
+
+    // The avatar and crown views of the entrants shown, in the order added.
     const std::vector<std::shared_ptr<ui::View>>& viewJoinUsers() const { return viewJoinUsers_; }
 
   protected:
@@ -28,10 +36,16 @@ class ZVMyRewardCell : public ZVRewardCardCell {
 
   private:
     void placeJoinUsers(const ZVRewardModel& reward);
+    void buildAvatars(std::size_t from);
     void placeAvatars();
+    double cardWidth() const;
+
+    std::shared_ptr<const nlohmann::json> joinedUsers_;
+    // The first entrant with a view; none before the first placing.
+    std::optional<std::size_t> builtFrom_;
 
     std::vector<std::shared_ptr<ui::View>> viewJoinUsers_;
-    // In list order; the first is the crowned one.
+    // In list order from builtFrom_; the first entrant's is the crowned one.
     std::vector<std::shared_ptr<ui::ImageView>> avatars_;
     std::shared_ptr<ui::ImageView> crown_;
 };

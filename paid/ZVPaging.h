@@ -24,11 +24,11 @@ struct Page {
 struct Options {
     const char* contextKey = "context";
     bool hasMoreWhenAbsent = false;
-    bool skipNullElements = false;
 };
 
 // Records from the elements of data[listKey] (an absent or non-array list
-// gives none), with the context and "hasMore".
+// gives none), with the context and "hasMore". An element that is not an
+// object (null, a number, a text, a list) holds no record and is skipped.
 template <class T>
 Page<T> read(const nlohmann::json& data, const char* listKey, Options options = {}) {
     Page<T> page;
@@ -36,8 +36,7 @@ Page<T> read(const nlohmann::json& data, const char* listKey, Options options = 
     const auto list = source[listKey];
     if (list.isArray())
         for (const auto& element : *list.json())
-            if (!(options.skipNullElements && element.is_null()))
-                page.items.push_back(T::initWithDictionary(element));
+            if (element.is_object()) page.items.push_back(T::initWithDictionary(element));
     page.context = ZVJsonMapper::text(source[options.contextKey]);
     page.hasMore = ZVJsonMapper::boolean(source["hasMore"]).value_or(options.hasMoreWhenAbsent);
     return page;

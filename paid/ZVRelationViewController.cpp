@@ -1,5 +1,7 @@
 #include "paid/ZVRelationViewController.h"
 
+#include <algorithm>
+
 #include "account/UserExtInfo.h"
 #include "account/UserInfo.h"
 #include "net/ZVServerSettings.h"
@@ -41,11 +43,14 @@ void ZVRelationViewController::viewDidLoad() {
 void ZVRelationViewController::initData() {
     dataArray_.clear();
     if (!userExtInfo_ || !userExtInfo_->isMembership) return;
-    const std::string number = "第" + std::to_string(userExtInfo_->memberNo.value_or(0)) + "号会员";
-    const std::string days =
-        userExtInfo_->status == 1
-            ? std::to_string(daysLeft(userExtInfo_->expireTime.value_or(0))) + "天 续费"
-            : "过期 续费";
+    // Numbers the server did not give are not shown; an end already passed
+    // leaves no days.
+    const auto& no = userExtInfo_->memberNo;
+    const auto& end = userExtInfo_->expireTime;
+    const std::string number = no ? "第" + std::to_string(*no) + "号会员" : std::string();
+    std::string days = "过期 续费";
+    if (userExtInfo_->status == 1)
+        days = end ? std::to_string(std::max(0LL, daysLeft(*end))) + "天 续费" : "续费";
     dataArray_.push_back(
         {CellType::MemberNumber, "我的会员编号", number, ui::TableViewCellAccessoryType::None});
     dataArray_.push_back({CellType::DaysLeft, "会员剩余天数", days,

@@ -35,7 +35,7 @@ std::string rewardJoinedText(const ZVRewardModel& reward) {
 }
 
 std::string rewardMoneyText(const ZVRewardModel& reward) {
-    return reward.money ? std::to_string(*reward.money) : std::string();
+    return reward.moneyText.value_or(std::string());
 }
 
 void layoutRewardPrize(const ZVRewardPrizeParts& parts, double W, double titleRightInset) {

@@ -23,6 +23,7 @@ std::shared_ptr<ZVRewardModel> ZVRewardModel::initWithDictionary(const nlohmann:
     r->title = text(source["title"]);
     r->desc = text(source["description"]);
     r->money = number(source["money"]);
+    r->moneyText = text(source["money"]);
     r->status = number(source["status"]);
     r->createTime = number(source["createTime"]);
     r->endTime = number(source["endTime"]);
@@ -31,15 +32,9 @@ std::shared_ptr<ZVRewardModel> ZVRewardModel::initWithDictionary(const nlohmann:
     return r;
 }
 
-namespace {
-
-constexpr ZVPaging::Options kRewardPaging{.skipNullElements = true};
-
-}  // namespace
-
 std::shared_ptr<ZVRewardListModel> ZVRewardListModel::initWithDictionary(
     const nlohmann::json& dictionary) {
-    auto page = ZVPaging::read<ZVRewardModel>(dictionary, "list", kRewardPaging);
+    auto page = ZVPaging::read<ZVRewardModel>(dictionary, "list");
     auto l = std::make_shared<ZVRewardListModel>();
     l->rewards = std::move(page.items);
     l->context = std::move(page.context);
@@ -49,7 +44,7 @@ std::shared_ptr<ZVRewardListModel> ZVRewardListModel::initWithDictionary(
 
 std::shared_ptr<ZVRewardPostModel> ZVRewardPostModel::initWithDictionary(
     const nlohmann::json& dictionary) {
-    auto page = ZVPaging::read<ZVPostModel>(dictionary, "list", kRewardPaging);
+    auto page = ZVPaging::read<ZVPostModel>(dictionary, "list");
     auto p = std::make_shared<ZVRewardPostModel>();
     p->posts = std::move(page.items);
     p->context = std::move(page.context);

@@ -27,6 +27,9 @@ class ZVRewardModel {
     ZVTextField title;
     ZVTextField desc;     // "description"
     ZVNumberField money;  // whole yuan
+    // "money" as the server gave it ("%@"), which the cards show: a prize of
+    // 10.5 reads 10.5, not 10.
+    ZVTextField moneyText;
     ZVNumberField status;
     ZVNumberField createTime;
     ZVNumberField endTime;  // milliseconds since 1970
@@ -38,7 +41,7 @@ class ZVRewardModel {
     static std::shared_ptr<ZVRewardModel> initWithDictionary(const nlohmann::json& dictionary);
 };
 
-// One page of rewards; JSON null elements of "list" are skipped.
+// One page of rewards; elements of "list" that are not objects are skipped.
 class ZVRewardListModel {
   public:
     std::vector<std::shared_ptr<ZVRewardModel>> rewards;

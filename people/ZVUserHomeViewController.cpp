@@ -27,6 +27,7 @@
 #include "people/ZVUserHomePhotoTableViewCell.h"
 #include "people/ZVUserHomeTagTableViewCell.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Saturating.h"
 #include "platform/kits/analytics/Analytics.h"
 #include "platform/ui/BarItems.h"
 #include "platform/ui/Button.h"
@@ -387,8 +388,9 @@ void ZVUserHomeViewController::layoutHeader(bool substituteEmptySign) {
     const double width = view()->bounds().width();
     const auto& info = userInfo_;
     const auto avatar = ZVHelp::imageUrl150_150(info ? info->avatarUrl : std::nullopt);
-    zor_setImageWithURL(headPicture_, avatar.value_or(""), gfx::Image::named("headpic_defult"), 0,
-                        nullptr, nullptr);
+    // No avatar, or one that fails, keeps the placeholder rather than nothing.
+    zor_setImageWithURLKeepingPlaceholder(headPicture_, avatar.value_or(""),
+                                          gfx::Image::named("headpic_defult"), nullptr);
 
     labelId_->setText("ID · " + (info && info->dNo ? std::to_string(*info->dNo) : std::string()));
     labelId_->setFrame({0, 0, kAvatarSide + 2 * kEdge, 0});
@@ -454,16 +456,20 @@ void ZVUserHomeViewController::updateButtonRelationship() {
 // ---- Actions
 
 void ZVUserHomeViewController::followAction() {
+    // Each success moves the fan count, so a second tap must not send again.
+    if (followInFlight_) return;
+    followInFlight_ = true;
     std::weak_ptr<ZVUserHomeViewController> weak = self();
     const auto asked = uid_;
     const bool unfollow = relationship_ != 0;
     auto done = [weak, asked, unfollow] {
         auto page = weak.lock();
+        if (page) page->followInFlight_ = false;
         if (!page || page->uid_ != asked) return;
         page->relationship_ = unfollow ? 0 : 1;
         if (page->userInfo_)
-            page->userInfo_->followersCount =
-                page->userInfo_->followersCount.value_or(0) + (unfollow ? -1 : 1);
+            page->userInfo_->followersCount = foundation::saturatingAdd(
+                page->userInfo_->followersCount.value_or(0), unfollow ? -1 : 1);
         page->setFansLabel();
         page->setSecondCountLabel("  ");
         for (const auto& label :
@@ -478,11 +484,14 @@ void ZVUserHomeViewController::followAction() {
         page->updateButtonRelationship();
         if (!unfollow) kits::Analytics::shared().event("Follow_personal");
     };
+    auto failed = [weak](const foundation::Error&) {
+        if (auto page = weak.lock()) page->followInFlight_ = false;
+    };
     auto& manager = ZVPostChannelManager::sharedInstance();
     if (unfollow)
-        manager.unfollowUser(asked, done, nullptr);
+        manager.unfollowUser(asked, done, failed);
     else
-        manager.followUser(asked, done, nullptr);
+        manager.followUser(asked, done, failed);
 }
 
 void ZVUserHomeViewController::followerListAction() {

@@ -166,6 +166,8 @@ class ZVUserHomeViewController : public ZVBaseViewController,
     std::shared_ptr<UserInfo> userInfo_;
     std::shared_ptr<UserInfoExt> userInfoExt_;
     long long relationship_ = 0;
+    // A follow or unfollow is on its way: further taps are ignored.
+    bool followInFlight_ = false;
     std::shared_ptr<ZVPostModel> lastPost_;
     bool hasRows_ = false;
     TagList arrayUserTags_;

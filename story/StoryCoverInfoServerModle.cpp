@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 using json = nlohmann::json;
@@ -19,11 +22,26 @@ void text(const json& object, const char* key, std::optional<std::string>& field
     }
 }
 
+// A number the integer cannot hold (1e300, 2^64 - 1) is no id or time at all:
+// it leaves the field empty rather than wrapping to another value.
+std::optional<long long> integerOf(const json& v) {
+    constexpr double kLimit = 9223372036854775808.0;  // 2^63
+    if (v.is_number_unsigned()) {
+        const auto n = v.get<unsigned long long>();
+        if (n > static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
+            return std::nullopt;
+        return static_cast<long long>(n);
+    }
+    if (v.is_number_integer()) return v.get<long long>();
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || d < -kLimit || d >= kLimit) return std::nullopt;
+    return static_cast<long long>(d);
+}
+
 void number(const json& object, const char* key, std::optional<long long>& field) {
     if (const json* v = member(object, key)) {
         if (v->is_null()) field.reset();
-        if (v->is_number_integer()) field = v->get<long long>();
-        if (v->is_number_float()) field = static_cast<long long>(v->get<double>());
+        if (v->is_number()) field = integerOf(*v);
     }
 }
 

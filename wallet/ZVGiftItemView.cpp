@@ -37,8 +37,10 @@ std::shared_ptr<ZVGiftItemView> ZVGiftItemView::create(ZVNumberField giftId,
         return l;
     };
     tile->labelName_ = label(giftName, gfx::Color::whiteColor());
-    tile->labelPrice_ = label((price ? std::to_string(*price) : std::string("(null)")) + "Mibble",
+    // A gift the server sent without a price shows none rather than "(null)".
+    tile->labelPrice_ = label((price ? std::to_string(*price) : std::string()) + "Mibble",
                               colorWithHexColorString("3fd06f", 1));
+    tile->labelPrice_->setHidden(!price);
     return tile;
 }
 

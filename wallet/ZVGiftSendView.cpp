@@ -3,6 +3,7 @@
 #include <string>
 
 #include "media/UIImageView+ZorCache.h"
+#include "platform/foundation/Saturating.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -163,7 +164,7 @@ void ZVGiftSendView::showGiftSendModel(const std::shared_ptr<ZVGiftSendModel>& m
         const bool merges = indexAdd_ > 0 && countAdd_ > 0 &&
                             giftSendAddModels_[indexAdd_ - 1]->giftId == model->giftId;
         if (merges) {
-            countAdd_ += model->num.value_or(0);
+            countAdd_ = foundation::saturatingAdd(countAdd_, model->num.value_or(0));
             labelNum_->setText(std::to_string(countAdd_));
             resetFrame();
             setFrame(frame().offsetBy(-width, 0));

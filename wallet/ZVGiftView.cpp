@@ -312,8 +312,8 @@ void ZVGiftView::queryWealth() {
     queryMyWealth([weak](const ZVWealthModel& wealth) {
         auto self = weak.lock();
         if (!self || !self->labelBean_) return;
-        self->labelBean_->setText("Mibble：" +
-                                  (wealth.mibble ? std::to_string(*wealth.mibble) : "(null)"));
+        // A balance missing from the reply reads as none.
+        self->labelBean_->setText("Mibble：" + std::to_string(wealth.mibble.value_or(0)));
         self->layoutBalanceLine();
     });
 }

@@ -123,7 +123,8 @@ void ZVPurchaseViewController::queryWealth() {
         gfx::AttributedString text("我的Mibble：",
                                    {.font = gfx::Font::systemFont(11),
                                     .foregroundColor = colorWithHexColorString("a0a0a0", 1)});
-        text.append(wealth.mibble ? std::to_string(*wealth.mibble) : std::string("(null)"),
+        // A balance missing from the reply reads as none.
+        text.append(std::to_string(wealth.mibble.value_or(0)),
                     {.font = gfx::Font::systemFont(15),
                      .foregroundColor = colorWithHexColorString("191919", 1)});
         self->labelBean_->setAttributedText(text);

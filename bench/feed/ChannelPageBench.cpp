@@ -3,6 +3,10 @@
 // every row's height measured from its record, the rows on screen dequeued,
 // given their posts and laid out. Aim: a scroll step that brings new rows on
 // screen within a quarter of a 60 Hz frame (about 4 ms).
+//
+// Server texts can be huge and unbroken: measuring a 200,000-letter post and
+// opening a page whose posts include ten of 20,000 letters must stay linear
+// in the text (aim: under 50 ms each).
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -15,6 +19,7 @@
 #include "account/ZVUserInfoSimpleModel.h"
 #include "feed/ZVPostModel.h"
 #include "feed/screens/ZVChannelViewController.h"
+#include "feed/screens/ZVPostCellFrame.h"
 #include "platform/ui/render/NamedImages.h"
 #include "platform/ui/testing/TestWindow.h"
 
@@ -112,5 +117,55 @@ void BM_ScrollStepOfTheChannelPage(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ScrollStepOfTheChannelPage)->Unit(benchmark::kMicrosecond);
+
+// A letter run without a break opportunity, different every time (across
+// repetitions too) so no cache answers for it.
+std::string unbroken(std::size_t letters) {
+    static long long made = 0;
+    std::string text(letters, 'w');
+    const std::string tag = std::to_string(++made);
+    text.replace(0, tag.size(), tag);
+    return text;
+}
+
+// One text post of 200,000 letters measured for its row.
+void BM_MeasureTwoHundredThousandUnbrokenLetters(benchmark::State& state) {
+    useTemporaryHome();
+    const double width = ZVPostCellFrame::cardWidth() - 30;
+    ZVPostCellFrame::measureContent("warm-up", width);  // fonts load once
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string text = unbroken(200'000);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(ZVPostCellFrame::measureContent(text, width));
+    }
+}
+BENCHMARK(BM_MeasureTwoHundredThousandUnbrokenLetters)->Unit(benchmark::kMillisecond);
+
+// A channel page opened on 200 posts of which every twentieth is a text of
+// 20,000 letters: all rows measured, the screenful at the bottom laid out.
+void BM_OpenChannelPageWithTenHugeTexts(benchmark::State& state) {
+    useTemporaryHome();
+    ui::installNamedImageProvider();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::shared_ptr<ZVPostModel>> posts;
+        for (int i = 0; i < kPosts; ++i) {
+            auto post = makePost(i);
+            if (i % 20 == 10) {
+                post->type = ZVPostModel::TextPost;
+                post->content = unbroken(20'000);
+            }
+            posts.push_back(post);
+        }
+        auto page = ZVChannelViewController::initWithChannelId(kChannel);
+        state.ResumeTiming();
+        ui::testing::TestWindow window(page);
+        for (const auto& post : posts) page->onChannel(kChannel, post);
+        page->tableView()->layoutIfNeeded();
+        benchmark::DoNotOptimize(page->tableView()->contentSize());
+    }
+}
+BENCHMARK(BM_OpenChannelPageWithTenHugeTexts)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -319,20 +319,20 @@ void ZVChannelCommentViewController::loadDataForFooter() {
 }
 
 void ZVChannelCommentViewController::insertOldComment(const CommentList& comments) {
-    CommentList list = commentList_;
-    std::vector<ui::IndexPath> rows;
-    for (std::size_t i = 0; i < comments.size(); ++i)
-        rows.push_back({0, static_cast<long>(list.size() + i)});
-    list.insert(list.end(), comments.begin(), comments.end());
     auto weak = weakSelf();
     // The rows come in as one update without animation, so the visible rows
-    // stay where they are.
-    onMain([weak, list = std::move(list), rows = std::move(rows)] {
+    // stay where they are. They go below the rows shown at that moment: a
+    // comment published meanwhile stays on top.
+    onMain([weak, comments] {
         auto board = weak.lock();
-        if (!board) return;
+        if (!board || comments.empty()) return;
+        auto& list = board->commentList_;
+        std::vector<ui::IndexPath> rows;
+        for (std::size_t i = 0; i < comments.size(); ++i)
+            rows.push_back({0, static_cast<long>(list.size() + i)});
+        list.insert(list.end(), comments.begin(), comments.end());
         ui::View::setAnimationsEnabled(false);
         board->tableView_->beginUpdates();
-        board->commentList_ = list;
         board->tableView_->insertRowsAtIndexPaths(rows, ui::TableViewRowAnimation::None);
         board->tableView_->endUpdates();
         ui::View::setAnimationsEnabled(true);

@@ -236,43 +236,38 @@ void ZVChannelViewController::loadPostDataForFooterRefresh() {
 }
 
 void ZVChannelViewController::insertOldPost(const PostList& posts) {
-    PostList list = postList_;
-    gfx::Point offset = tableView_->contentOffset();
-    std::vector<ui::IndexPath> rows;
-    for (std::size_t i = 0; i < posts.size(); ++i) {
-        rows.push_back({0, static_cast<long>(i)});
-        offset.y += calculateCellHeightWithPostModel(*posts[i]);
-    }
-    list.insert(list.begin(), posts.begin(), posts.end());
-    // The rows above come in without moving what is on screen.
-    insertRows(std::move(list), std::move(rows), offset);
+    insertRows(posts, true);
 }
 
 void ZVChannelViewController::insertNewPost(const PostList& posts) {
-    PostList list = postList_;
-    std::vector<ui::IndexPath> rows;
-    for (std::size_t i = 0; i < posts.size(); ++i)
-        rows.push_back({0, static_cast<long>(list.size() + i)});
-    list.insert(list.end(), posts.begin(), posts.end());
-    insertRows(std::move(list), std::move(rows), std::nullopt);
+    insertRows(posts, false);
 }
 
-void ZVChannelViewController::insertRows(PostList list, std::vector<ui::IndexPath> rows,
-                                         std::optional<gfx::Point> offset) {
+void ZVChannelViewController::insertRows(PostList posts, bool above) {
     std::weak_ptr<ZVChannelViewController> weak =
         std::static_pointer_cast<ZVChannelViewController>(shared_from_this());
-    foundation::DispatchQueue::main().async(
-        [weak, list = std::move(list), rows = std::move(rows), offset] {
-            auto page = weak.lock();
-            if (!page) return;
-            ui::View::setAnimationsEnabled(false);
-            page->tableView_->beginUpdates();
-            page->postList_ = list;
-            page->tableView_->insertRowsAtIndexPaths(rows, ui::TableViewRowAnimation::None);
-            page->tableView_->endUpdates();
-            ui::View::setAnimationsEnabled(true);
-            if (offset) page->tableView_->setContentOffset(*offset, false);
-        });
+    foundation::DispatchQueue::main().async([weak, posts = std::move(posts), above] {
+        auto page = weak.lock();
+        if (!page || posts.empty()) return;
+        // The list as it stands now: another page, a publish or a delete may
+        // have changed it since the request was answered.
+        auto& list = page->postList_;
+        const std::size_t first = above ? 0 : list.size();
+        gfx::Point offset = page->tableView_->contentOffset();
+        std::vector<ui::IndexPath> rows;
+        for (std::size_t i = 0; i < posts.size(); ++i) {
+            rows.push_back({0, static_cast<long>(first + i)});
+            offset.y += page->calculateCellHeightWithPostModel(*posts[i]);
+        }
+        list.insert(list.begin() + static_cast<long>(first), posts.begin(), posts.end());
+        ui::View::setAnimationsEnabled(false);
+        page->tableView_->beginUpdates();
+        page->tableView_->insertRowsAtIndexPaths(rows, ui::TableViewRowAnimation::None);
+        page->tableView_->endUpdates();
+        ui::View::setAnimationsEnabled(true);
+        // Rows added above come in without moving what is on screen.
+        if (above) page->tableView_->setContentOffset(offset, false);
+    });
 }
 
 // ---- The manager's reports

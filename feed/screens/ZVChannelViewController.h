@@ -367,10 +367,9 @@ class ZVChannelViewController : public ZVBaseViewController,
     void updatePlaceholderView();
     void insertOldPost(const PostList& posts);
     void insertNewPost(const PostList& posts);
-    // On a later turn of the main queue, for a page still alive: the list
-    // becomes `list` with the rows inserted, then the offset is set.
-    void insertRows(PostList list, std::vector<ui::IndexPath> rows,
-                    std::optional<gfx::Point> offset);
+    // On a later turn of the main queue, for a page still alive: the posts
+    // go above (older) or below (newer) the rows shown at that moment.
+    void insertRows(PostList posts, bool above);
     void scrollToLastRow();
     void showError(const foundation::Error& error);
     void updateLocalPostModel(const PostPtr& post);

@@ -18,7 +18,7 @@ namespace {
 double contentArea(const ZVPostModel& post) {
     const double C = ZVPostCellFrame::cardWidth();
     if (isNull(post.content)) return C + 7;
-    return C + (ZVPostCellFrame::measureContent(*post.content, C - 30) + 15) + 12;
+    return C + (ZVPostCellFrame::measureContent(post, C - 30) + 15) + 12;
 }
 
 }  // namespace

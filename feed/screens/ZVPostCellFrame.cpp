@@ -1,6 +1,8 @@
 #include "feed/screens/ZVPostCellFrame.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdio>
 
 #include "account/AccountManager.h"
@@ -98,8 +100,12 @@ double ZVPostCellFrame::aspectHeight(const ZVPostModel& post) {
     if (!w.exists() || w.isNull() || !h.exists() || h.isNull()) return C;
     const float width = static_cast<float>(w.doubleValue());
     const float height = static_cast<float>(h.doubleValue());
-    if (!(width > 0) || !(height > 0)) return C;
-    return C * height / width;
+    // Sizes come from the server: one that no picture has is shown square, and
+    // a very long or wide shape is kept within a few screens of the page.
+    auto pixels = [](float v) { return std::isfinite(v) && v >= 1 && v <= kMaxMediaPixels; };
+    if (!pixels(width) || !pixels(height)) return C;
+    return C *
+           std::clamp(static_cast<double>(height) / width, 1 / kMaxMediaAspect, kMaxMediaAspect);
 }
 
 gfx::AttributedString ZVPostCellFrame::contentText(const std::string& text) {
@@ -116,6 +122,15 @@ double ZVPostCellFrame::measureContent(const std::string& text, double width) {
                contentText(text), {width, FLT_MAX},
                gfx::UsesLineFragmentOrigin | gfx::UsesFontLeading | gfx::TruncatesLastVisibleLine)
         .height();
+}
+
+double ZVPostCellFrame::measureContent(const ZVPostModel& post, double width) {
+    const std::string& text = post.content.value_or(std::string());
+    const std::size_t hash = std::hash<std::string>{}(text);
+    auto& kept = post.measuredContent;
+    if (kept && kept->width == width && kept->textHash == hash) return kept->height;
+    kept = ZVPostModel::MeasuredContent{width, hash, measureContent(text, width)};
+    return kept->height;
 }
 
 void ZVPostCellFrame::initViews() {

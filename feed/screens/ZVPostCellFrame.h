@@ -54,8 +54,12 @@ class ZVPostCellFrame : public ui::TableViewCell,
 
     // The card's width: the screen's width less 65.
     static double cardWidth();
-    // A card-wide media view's height: square unless the post gives a
-    // positive width and height.
+    // The largest side a picture or video may have, in pixels, and the
+    // longest side's ratio to the shortest that a card shows.
+    static constexpr double kMaxMediaPixels = 100000;
+    static constexpr double kMaxMediaAspect = 5;
+    // A card-wide media view's height: square unless the post gives a width
+    // and height of 1 to kMaxMediaPixels, its ratio held to kMaxMediaAspect.
     static double aspectHeight(const ZVPostModel& post);
     // The post's text as cells draw and measure it: system font 15, line
     // spacing 4.
@@ -63,6 +67,8 @@ class ZVPostCellFrame : public ui::TableViewCell,
     // Height of the text in a box of the width and unlimited height, as the
     // label lays it out.
     static double measureContent(const std::string& text, double width);
+    // The same for the post's content (present), kept on the post per width.
+    static double measureContent(const ZVPostModel& post, double width);
 
     void setPostModel(const PostPtr& post);
     const PostPtr& postModel() const { return postModel_; }

@@ -19,7 +19,7 @@ namespace {
 // Height of the text under the picture, 0 without text.
 double textHeight(const ZVPostModel& post) {
     if (isNull(post.content)) return 0;
-    return ZVPostCellFrame::measureContent(*post.content, ZVPostCellFrame::cardWidth() - 30);
+    return ZVPostCellFrame::measureContent(post, ZVPostCellFrame::cardWidth() - 30);
 }
 
 // The content area: the picture, then the text and its margins.

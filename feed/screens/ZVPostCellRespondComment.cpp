@@ -60,8 +60,7 @@ double answerBlock(const ZVPostModel& post) {
     const double B = ZVPostCellRespondComment::commentHeight(post) + 7;
     if (isVoiceAnswer(post)) return B + 15 + imageSize("voicereply_wave01").height + 12;
     if (isNull(post.content)) return B + 7;
-    return B + 15 +
-           ZVPostCellFrame::measureContent(*post.content, ZVPostCellFrame::cardWidth() - 30) + 12;
+    return B + 15 + ZVPostCellFrame::measureContent(post, ZVPostCellFrame::cardWidth() - 30) + 12;
 }
 
 bool isHttpUrl(const std::string& url) {
@@ -267,8 +266,7 @@ void ZVPostCellRespondComment::layoutText() {
         labelContent_->setHidden(true);
         return;
     }
-    labelContent_->setFrame(
-        {15, y, cardWidth() - 30, measureContent(*post.content, cardWidth() - 30)});
+    labelContent_->setFrame({15, y, cardWidth() - 30, measureContent(post, cardWidth() - 30)});
     labelContent_->setAttributedText(contentText(*post.content));
     labelContent_->sizeToFit();
     const auto size = labelContent_->frame().size;

@@ -16,7 +16,7 @@ double textWidth() {
 
 double ZVPostCellText::textHeight(const ZVPostModel& post) {
     if (isNull(post.content)) return 0;
-    return measureContent(*post.content, textWidth());
+    return measureContent(post, textWidth());
 }
 
 double ZVPostCellText::getCellHeight(const ZVPostModel& post) {

@@ -17,6 +17,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Saturating.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -49,7 +50,7 @@ bool hasReward(const ZVPostModel& post) {
 
 double textBlock(const ZVPostModel& post) {
     if (isNull(post.content)) return 7;
-    return ZVPostCellFrame::measureContent(*post.content, ZVPostCellFrame::cardWidth() - 30) + 27;
+    return ZVPostCellFrame::measureContent(post, ZVPostCellFrame::cardWidth() - 30) + 27;
 }
 
 bool isWebAddress(std::string_view url) {
@@ -712,7 +713,7 @@ void ZVPostCellVideo::onRewardVotedClick() {
             // The vote belongs to the post; the bar follows only while this
             // cell still shows it.
             post->isVoted = 1;
-            post->votedCount = post->votedCount ? *post->votedCount + 1 : 1;
+            post->votedCount = foundation::saturatingAdd(post->votedCount.value_or(0), 1);
             if (auto cell = weak.lock(); cell && cell->postModel() == post) cell->updateBottom();
         },
         [](const foundation::Error& error) { showAlert(error.text); });

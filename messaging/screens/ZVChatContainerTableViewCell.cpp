@@ -201,9 +201,13 @@ void ZVChatContainerTableViewCell::updateViewByContainerConversation(
         std::static_pointer_cast<ZVChatContainerTableViewCell>(shared_from_this());
     ZVUserInfoManager::sharedInstance().getMemCachedUserInfo(
         uid,
-        [weak](std::shared_ptr<UserInfo> user) {
+        [weak, uid](std::shared_ptr<UserInfo> user) {
             auto cell = weak.lock();
             if (!cell || !user) return;
+            // A late record for the peer the reused row showed before.
+            const auto shown = cell->shownConversation();
+            if (!shown || !shown->connectUserInfo || !sameNumber(shown->connectUserInfo->uid, uid))
+                return;
             if (user->cacheAvatarImage) {
                 cell->avatarLoad_->cancelCurrentLoad();
                 cell->userAvatar_->setImage(user->cacheAvatarImage);

@@ -1,6 +1,7 @@
 #include "messaging/screens/ZVConversationViewController.h"
 
 #include <algorithm>
+#include <set>
 
 #include "account/UserExtInfo.h"
 #include "account/UserInfo.h"
@@ -246,8 +247,10 @@ void ZVConversationViewController::loadMessageFromConversation(bool older) {
                     }
                 }
                 if (!older) {
+                    // Live messages may already be shown: the page goes above them.
+                    items = screen->withoutShownMessages(std::move(items));
                     const long count = static_cast<long>(items.size());
-                    screen->messageArray_.insert(screen->messageArray_.end(), items.begin(),
+                    screen->messageArray_.insert(screen->messageArray_.begin(), items.begin(),
                                                  items.end());
                     screen->tableView_->reloadData();
                     if (count > 0)
@@ -275,26 +278,48 @@ bool ZVConversationViewController::holdsReceivedPlainText(
 
 void ZVConversationViewController::insertOldMessage(std::vector<Item> items) {
     if (items.empty()) return;
-    std::vector<Item> array = items;
-    array.insert(array.end(), messageArray_.begin(), messageArray_.end());
-    gfx::Point offset = tableView_->contentOffset();
-    std::vector<ui::IndexPath> rows;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        rows.push_back(ui::IndexPath::forRow(static_cast<long>(i), 0));
-        offset.y += calculateCellHeightWithMessage(items[i]);
-    }
     std::weak_ptr<ZVConversationViewController> weak = self();
-    foundation::DispatchQueue::main().async([weak, array = std::move(array), rows, offset] {
+    foundation::DispatchQueue::main().async([weak, items = std::move(items)] {
         auto screen = weak.lock();
         if (!screen) return;
+        // The rows present now: live messages may have come in and reply rows
+        // gone since the page was read.
+        const std::vector<Item> page = screen->withoutShownMessages(items);
+        if (page.empty()) return;
+        gfx::Point offset = screen->tableView_->contentOffset();
+        std::vector<ui::IndexPath> rows;
+        for (std::size_t i = 0; i < page.size(); ++i) {
+            rows.push_back(ui::IndexPath::forRow(static_cast<long>(i), 0));
+            offset.y += calculateCellHeightWithMessage(page[i]);
+        }
+        auto& list = screen->messageArray_;
+        list.insert(list.begin(), page.begin(), page.end());
         ui::View::setAnimationsEnabled(false);
         screen->tableView_->beginUpdates();
-        screen->messageArray_ = array;
         screen->tableView_->insertRowsAtIndexPaths(rows, ui::TableViewRowAnimation::None);
         screen->tableView_->endUpdates();
         ui::View::setAnimationsEnabled(true);
         screen->tableView_->setContentOffset(offset, false);
     });
+}
+
+std::vector<ZVConversationViewController::Item> ZVConversationViewController::withoutShownMessages(
+    std::vector<Item> items) const {
+    // A message has an id once the server has it; rows without one never match.
+    const auto idOf = [](const Item& item) -> const std::string* {
+        auto m = std::get_if<MessagePtr>(&item);
+        if (!m || !*m || !(*m)->messageId || (*m)->messageId->empty()) return nullptr;
+        return &*(*m)->messageId;
+    };
+    std::set<std::string> shown;
+    for (const auto& item : messageArray_)
+        if (const std::string* id = idOf(item)) shown.insert(*id);
+    if (shown.empty()) return items;
+    std::erase_if(items, [&](const Item& item) {
+        const std::string* id = idOf(item);
+        return id && shown.count(*id) > 0;
+    });
+    return items;
 }
 
 double ZVConversationViewController::calculateCellHeightWithMessage(const Item& item) {

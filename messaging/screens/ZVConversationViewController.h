@@ -195,6 +195,8 @@ class ZVConversationViewController : public ZVBaseViewController,
     // navigation stack acts on them.
     bool answersCellTaps() const;
     bool holdsReceivedPlainText(const std::vector<MessagePtr>& messages) const;
+    // The items but the messages whose ids the rows already show.
+    std::vector<Item> withoutShownMessages(std::vector<Item> items) const;
     std::optional<long long> peerUid() const;
 
     void initTableView();

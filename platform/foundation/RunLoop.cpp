@@ -1,10 +1,28 @@
 #include "platform/foundation/RunLoop.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <vector>
 
 namespace foundation {
+
+namespace {
+
+// Posts to the main run loop, counted for tests (RunLoopTesting.h).
+struct MainPosts {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::uint64_t count = 0;
+};
+
+MainPosts& mainPosts() {
+    static auto* posts = new MainPosts();  // never destroyed: workers may post at exit
+    return *posts;
+}
+
+}  // namespace
 
 // Timers, delays and animations run on this clock, so it must not jump when
 // the wall clock is set: the monotonic clock, counted from the wall-clock
@@ -33,6 +51,14 @@ void RunLoop::post(Task task) {
         posted_.push_back(std::move(task));
     }
     wake_.notify_all();
+    if (this == &main()) {
+        auto& posts = mainPosts();
+        {
+            std::lock_guard lock(posts.mutex);
+            ++posts.count;
+        }
+        posts.changed.notify_all();
+    }
 }
 
 RunLoop::TimerId RunLoop::scheduleAt(double fireTime, Task task) {
@@ -292,5 +318,22 @@ void Timer::invalidate() {
     pending_ = 0;
     block_ = nullptr;  // breaks cycles through captured owners
 }
+
+namespace testing {
+
+std::uint64_t mainPostCount() {
+    auto& posts = mainPosts();
+    std::lock_guard lock(posts.mutex);
+    return posts.count;
+}
+
+bool waitForMainPosts(std::uint64_t count, double timeoutSeconds) {
+    auto& posts = mainPosts();
+    std::unique_lock lock(posts.mutex);
+    return posts.changed.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
+                                  [&] { return posts.count >= count; });
+}
+
+}  // namespace testing
 
 }  // namespace foundation

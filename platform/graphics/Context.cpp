@@ -483,9 +483,16 @@ void Context::drawText(const TextLayout& layout, Point origin, std::optional<Col
     double alpha = impl_->state.alpha;
     cairo_save(cr);
     if (alpha < 1) cairo_push_group(cr);
+    // A tall text (thousands of lines) draws only the lines in the clip.
+    double clipTop = 0, clipBottom = 0, unused = 0;
+    cairo_clip_extents(cr, &unused, &clipTop, &unused, &clipBottom);
     for (std::size_t i = 0; i < m.drawLines.size(); ++i) {
         const auto& dl = m.drawLines[i];
-        PangoLayoutLine* line = pango_layout_get_line_readonly(dl.layout.get(), dl.index);
+        const Rect& frame = m.lines[i].frame;
+        const double slack = frame.height();  // glyphs may reach beyond the logical box
+        if (origin.y + frame.maxY() + slack < clipTop || origin.y + frame.y() - slack > clipBottom)
+            continue;
+        PangoLayoutLine* line = dl.line;
         if (!line) continue;
         cairo_save(cr);
         if (dl.clipWidth > 0) {

@@ -51,20 +51,54 @@ PangoUnderline pangoUnderline(UnderlineStyle s) {
     return s == UnderlineStyle::Double ? PANGO_UNDERLINE_DOUBLE : PANGO_UNDERLINE_SINGLE;
 }
 
+// Pango shapes the rest of a run again for every line it breaks, which is
+// quadratic on a long run without break opportunities (a server's 200,000
+// letters). Above this size the font attribute is given in short pieces, so
+// Pango itemizes the text into short runs and wraps it in linear time.
+constexpr std::size_t kLongText = 2048;
+constexpr std::size_t kItemBytes = 128;
+
+// Where the pieces of the bytes [b, e) of `text` end: every kItemBytes or so,
+// never inside a character; the last one at e.
+std::vector<std::size_t> pieceEnds(const std::string& text, std::size_t b, std::size_t e) {
+    std::vector<std::size_t> ends;
+    std::size_t at = b;
+    while (e - at > kItemBytes) {
+        std::size_t next = at + kItemBytes;
+        while (next < e && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+        if (next >= e) break;
+        ends.push_back(next);
+        at = next;
+    }
+    ends.push_back(e);
+    return ends;
+}
+
 // The runs' attributes over the bytes [start, end) of the text, shifted to start; the
 // last run also covers `extra` bytes appended after end.
 PangoAttrList* attributeList(const AttributedString& text, std::size_t start, std::size_t end,
                              std::size_t extra = 0) {
     PangoAttrList* list = pango_attr_list_new();
+    // Decided on the whole text, so a part laid out alone breaks as the whole.
+    const bool longText = text.string().size() > kLongText;
     for (const auto& run : text.runs()) {
         std::size_t b = std::max(run.begin, start), e = std::min(run.end, end);
         if (b >= e) continue;
         if (e == end) e += extra;
-        b -= start;
-        e -= start;
         const TextAttributes& a = run.attributes;
         auto desc = internal::fontDescription(a.font.value_or(Font::systemFont(12)));
-        insert(list, pango_attr_font_desc_new(desc.get()), b, e);
+        if (longText) {
+            std::size_t from = b;
+            for (std::size_t to : pieceEnds(text.string(), b, std::min(e, end))) {
+                insert(list, pango_attr_font_desc_new(desc.get()), from - start, to - start);
+                from = to;
+            }
+            if (e > end) insert(list, pango_attr_font_desc_new(desc.get()), end - start, e - start);
+        } else {
+            insert(list, pango_attr_font_desc_new(desc.get()), b - start, e - start);
+        }
+        b -= start;
+        e -= start;
         Color fg = a.foregroundColor.value_or(Color::black());
         insert(list, pango_attr_foreground_new(channel(fg.r), channel(fg.g), channel(fg.b)), b, e);
         if (fg.a < 1) insert(list, pango_attr_foreground_alpha_new(alphaChannel(fg.a)), b, e);
@@ -93,7 +127,7 @@ PangoAttrList* attributeList(const AttributedString& text, std::size_t start, st
     return list;
 }
 
-void configure(PangoLayout* layout, const std::string& text, PangoAttrList* attrs,
+void configure(PangoLayout* layout, std::string_view text, PangoAttrList* attrs,
                const ParagraphStyle& ps) {
     pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
     pango_layout_set_attributes(layout, attrs);
@@ -140,6 +174,7 @@ struct LineInfo {
     double drawX = 0;  // where the line's own origin sits (alignment and indent)
     bool paragraphStart = false;
     std::size_t startByte = 0;
+    PangoLayoutLine* line = nullptr;  // owned by its layout
 };
 
 std::vector<LineInfo> collectLines(PangoLayout* layout) {
@@ -160,6 +195,7 @@ std::vector<LineInfo> collectLines(PangoLayout* layout) {
         info.drawX = fromPango(logical.x - own.x);
         info.paragraphStart = pango_layout_line_is_paragraph_start(line);
         info.startByte = static_cast<std::size_t>(line->start_index);
+        info.line = line;
         out.push_back(info);
     } while (pango_layout_iter_next_line(it));
     pango_layout_iter_free(it);
@@ -168,6 +204,29 @@ std::vector<LineInfo> collectLines(PangoLayout* layout) {
 
 bool isUnlimited(double v) {
     return !(v > 0) || !std::isfinite(v) || v >= 1e7;
+}
+
+// The end of a prefix of about `bytes` bytes, never inside a character.
+std::size_t prefixEnd(const std::string& text, std::size_t bytes) {
+    if (bytes >= text.size()) return text.size();
+    while (bytes < text.size() && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) ++bytes;
+    return bytes;
+}
+
+// Without a width every paragraph is one line, as wide as its text; one line
+// shows no more than kLongLine bytes (far wider than any screen), and what
+// follows an over-long paragraph is not laid out.
+constexpr std::size_t kLongLine = 32768;
+
+std::size_t unwrappedEnd(const std::string& text) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t stop = text.find_first_of("\r\n", start);
+        if (stop == std::string::npos) stop = text.size();
+        if (stop - start > kLongLine) return prefixEnd(text, start + kLongLine);
+        start = stop + 1;
+    }
+    return text.size();
 }
 
 void layoutText(TextLayout::Impl& m) {
@@ -181,38 +240,65 @@ void layoutText(TextLayout::Impl& m) {
     if (opts.alignment) ps.alignment = *opts.alignment;
     const bool limitedWidth = !isUnlimited(opts.width);
 
-    LayoutPtr full = newLayout();
-    configure(full.get(), text, attributeList(m.text, 0, text.size()), ps);
-    if (limitedWidth)
-        pango_layout_set_width(full.get(), toPango(std::max(1.0, opts.width - ps.headIndent)));
-    pango_layout_set_indent(full.get(), toPango(ps.firstLineHeadIndent - ps.headIndent));
-    pango_layout_set_wrap(full.get(), ps.lineBreakMode == LineBreakMode::CharWrap
-                                          ? PANGO_WRAP_CHAR
-                                          : PANGO_WRAP_WORD_CHAR);
-    std::vector<LineInfo> infos = collectLines(full.get());
+    auto layOut = [&](std::size_t bytes) {
+        LayoutPtr layout = newLayout();
+        configure(layout.get(), std::string_view(text).substr(0, bytes),
+                  attributeList(m.text, 0, bytes), ps);
+        if (limitedWidth)
+            pango_layout_set_width(layout.get(),
+                                   toPango(std::max(1.0, opts.width - ps.headIndent)));
+        pango_layout_set_indent(layout.get(), toPango(ps.firstLineHeadIndent - ps.headIndent));
+        pango_layout_set_wrap(layout.get(), ps.lineBreakMode == LineBreakMode::CharWrap
+                                                ? PANGO_WRAP_CHAR
+                                                : PANGO_WRAP_WORD_CHAR);
+        return layout;
+    };
 
-    // Our own line positions: spacing between lines and paragraphs as the platform.
+    // Our own line positions: spacing between lines and paragraphs as the platform;
+    // lines beyond the line or height limit are not kept.
+    auto keptTops = [&](const std::vector<LineInfo>& infos) {
+        std::vector<double> tops;
+        double bottom = 0;
+        for (std::size_t i = 0; i < infos.size(); ++i) {
+            const LineInfo& li = infos[i];
+            double top = i == 0 ? 0
+                                : bottom + (li.paragraphStart
+                                                ? ps.paragraphSpacing + ps.paragraphSpacingBefore
+                                                : ps.lineSpacing);
+            bool withinLines = opts.numberOfLines <= 0 || static_cast<int>(i) < opts.numberOfLines;
+            bool withinHeight = isUnlimited(opts.height) || top + li.height <= opts.height + 0.01;
+            if (i > 0 && !(withinLines && withinHeight)) break;
+            tops.push_back(top);
+            bottom = top + li.height;
+        }
+        return tops;
+    };
+
+    // Where lines or height are limited, only a growing prefix of a long text is laid
+    // out, until it holds more whole lines than are kept. Its last two lines are
+    // dropped: the cut may have shortened the word they end with.
+    const std::size_t end = limitedWidth ? text.size() : unwrappedEnd(text);
+    const bool limited = opts.numberOfLines > 0 || !isUnlimited(opts.height);
+    std::size_t shown = limited ? std::min(end, prefixEnd(text, kLongText)) : end;
+    LayoutPtr full;
+    std::vector<LineInfo> infos;
     std::vector<double> tops;
-    double bottom = 0;
-    for (std::size_t i = 0; i < infos.size(); ++i) {
-        const LineInfo& li = infos[i];
-        double top =
-            i == 0 ? 0
-                   : bottom + (li.paragraphStart ? ps.paragraphSpacing + ps.paragraphSpacingBefore
-                                                 : ps.lineSpacing);
-        bool withinLines = opts.numberOfLines <= 0 || static_cast<int>(i) < opts.numberOfLines;
-        bool withinHeight = isUnlimited(opts.height) || top + li.height <= opts.height + 0.01;
-        if (i > 0 && !(withinLines && withinHeight)) break;
-        tops.push_back(top);
-        bottom = top + li.height;
+    for (;;) {
+        full = layOut(shown);
+        infos = collectLines(full.get());
+        if (shown < end) infos.resize(infos.size() > 2 ? infos.size() - 2 : 0);
+        tops = keptTops(infos);
+        if (shown == end || tops.size() < infos.size()) break;
+        shown = std::min(end, prefixEnd(text, shown * 4));
     }
-    m.truncated = tops.size() < infos.size();
+    m.truncated = tops.size() < infos.size() || end < text.size();
 
     auto place = [&](const LayoutPtr& layout, const LineInfo& li, double top, double shift,
                      double clipWidth, bool cut) {
         double width = clipWidth > 0 ? std::min(li.width, clipWidth) : li.width;
         m.lines.push_back({Rect(li.x + shift, top, width, li.height), top + li.ascent, cut});
-        m.drawLines.push_back({layout, li.index, {li.drawX + shift, top + li.ascent}, clipWidth});
+        m.drawLines.push_back(
+            {layout, li.line, li.index, {li.drawX + shift, top + li.ascent}, clipWidth});
         double indent = li.paragraphStart ? ps.firstLineHeadIndent : ps.headIndent;
         m.size.width = std::max(m.size.width, width + std::max(0.0, indent));
         m.size.height = std::max(m.size.height, top + li.height);
@@ -231,9 +317,11 @@ void layoutText(TextLayout::Impl& m) {
         // the width; a dropped paragraph after it is marked with an ellipsis.
         std::size_t start = li.startByte;
         std::size_t stop = text.find_first_of("\r\n", start);
-        std::string rest =
-            text.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
-        bool more = stop != std::string::npos && stop + 1 < text.size();
+        const std::size_t paragraphEnd = stop == std::string::npos ? text.size() : stop;
+        // One line shows no more than this of a huge paragraph; the cut is marked.
+        const std::size_t restEnd = std::min(paragraphEnd, prefixEnd(text, start + kLongText));
+        std::string rest = text.substr(start, restEnd - start);
+        bool more = restEnd < paragraphEnd || (stop != std::string::npos && stop + 1 < text.size());
         double indent = li.paragraphStart ? ps.firstLineHeadIndent : ps.headIndent;
         double avail = std::max(1.0, opts.width - indent);
         LayoutPtr tail = newLayout();

@@ -223,3 +223,62 @@ TEST(TextLayoutTest, EqualTextsWithOtherAttributesAreLaidOutApart) {
         EXPECT_TRUE(found);
     }
 }
+
+// Server texts can be huge and unbroken. A limited layout lays out only what
+// it keeps, line for line as the whole text would; a wide one is linear.
+TEST(TextLayoutTest, HugeTextsKeepTheLinesTheWholeTextWouldHave) {
+    std::string words;
+    while (words.size() < 6000) words += "lorem ipsum dolor sit amet ";
+    std::string cjk;
+    while (cjk.size() < 6000) cjk += "敏捷的棕色狐狸跳过了那只懒狗";
+    struct Case {
+        const char* name;
+        std::string text;
+        int lines;
+        LineBreakMode mode;
+    };
+    const Case cases[] = {
+        {"unbroken, 3 lines", std::string(6000, 'w'), 3, LineBreakMode::WordWrap},
+        {"words, 4 lines cut", words, 4, LineBreakMode::TruncateTail},
+        {"ideographs, 2 lines", cjk, 2, LineBreakMode::CharWrap},
+        {"ideographs, 1 line cut", cjk, 1, LineBreakMode::TruncateTail},
+    };
+    const Font font = Font::systemFont(15);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextLayout whole = layout(c.text, font, 150, 0, c.mode);
+        TextLayout kept = layout(c.text, font, 150, c.lines, c.mode);
+        ASSERT_GT(whole.lineCount(), c.lines);
+        ASSERT_EQ(kept.lineCount(), c.lines);
+        EXPECT_TRUE(kept.isTruncated());
+        // The last kept line may be cut with an ellipsis; those above are the
+        // whole text's own.
+        for (int i = 0; i + 1 < c.lines; ++i)
+            EXPECT_EQ(kept.lines()[i].frame, whole.lines()[i].frame);
+        EXPECT_EQ(kept.lines().back().frame.y(), whole.lines()[c.lines - 1].frame.y());
+        EXPECT_LE(kept.size().width, 150 + 1e-6);
+    }
+
+    // Millions of letters on one line: a nickname label, with and without a width.
+    const std::string name(5'000'000, 'n');
+    for (double width : {200.0, 0.0}) {
+        SCOPED_TRACE(width);
+        TextLayout line = layout(name, font, width, 1, LineBreakMode::TruncateTail);
+        ASSERT_EQ(line.lineCount(), 1);
+        EXPECT_TRUE(line.isTruncated());
+        EXPECT_LT(line.size().height, 2 * font.lineHeight());
+        if (width > 0) {
+            EXPECT_LE(line.size().width, width + 1e-6);
+        }
+    }
+
+    // A text thousands of lines tall draws the lines that fall in view.
+    TextLayout tall = layout(std::string(60'000, 'w'), font, 150);
+    ASSERT_GT(tall.lineCount(), 1000);
+    BitmapSurface surface = BitmapSurface::forSize({160, 40}, 1);
+    tall.draw(surface.context(), {0, -tall.lines()[800].frame.y()});
+    bool ink = false;
+    for (int y = 0; y < surface.pixelHeight() && !ink; ++y)
+        for (int x = 0; x < surface.pixelWidth() && !ink; ++x) ink = surface.colorAt(x, y).a > 0.2;
+    EXPECT_TRUE(ink);
+}

@@ -30,6 +30,19 @@ class ZorCacheImageViewTest : public MediaTest {
         const auto path = zvtest::makeJpeg(home.path() / "fixture.jpg", width, height);
         return *foundation::FileManager::readFile(path);
     }
+    // The address of a registered 30 × 20 picture.
+    std::optional<std::string> registerPicture() {
+        auto& registry = ZorResourceManager::sharedInstance();
+        const std::string file = *registry.sanboxPath(1, false, "jpg");
+        foundation::FileManager::writeAtomically(file, jpegBytes(30, 20));
+        return registry.addResource(file, 1);
+    }
+    // "/slow.jpg" answers only once the server lets stalled replies go.
+    void stallSlowPicture() {
+        zvtest::FixtureReply stalled = zvtest::FixtureReply::text("late", "image/jpeg");
+        stalled.stall = true;
+        server.on("GET", "/slow.jpg", stalled);
+    }
     std::shared_ptr<ui::ImageView> view = std::make_shared<ui::ImageView>();
     gfx::ImagePtr placeholder = gfx::Image::withColor(gfx::Color::red(), {5, 5});
     int completions = 0;
@@ -104,14 +117,9 @@ class Dial : public ui::View, public ZorProgressShowing {
 };
 
 TEST_F(ZorCacheImageViewTest, TheProgressViewLeavesHoweverItsLoadEnds) {
-    zvtest::FixtureReply stalled = zvtest::FixtureReply::text("late", "image/jpeg");
-    stalled.stall = true;
-    server.on("GET", "/slow.jpg", stalled);
+    stallSlowPicture();
     server.on("GET", "/b.jpg", zvtest::FixtureReply::text(jpegBytes(8, 8), "image/jpeg"));
-    auto& registry = ZorResourceManager::sharedInstance();
-    const std::string file = *registry.sanboxPath(1, false, "jpg");
-    foundation::FileManager::writeAtomically(file, jpegBytes(30, 20));
-    const auto registered = registry.addResource(file, 1);
+    const auto registered = registerPicture();
     ASSERT_TRUE(registered);
 
     struct Case {
@@ -136,6 +144,37 @@ TEST_F(ZorCacheImageViewTest, TheProgressViewLeavesHoweverItsLoadEnds) {
         EXPECT_FALSE(view->viewWithTag(kZorCacheProgressViewTag));
         time.runUntilIdle();
         EXPECT_FALSE(view->viewWithTag(kZorCacheProgressViewTag));
+    }
+    server.releaseStalled();
+}
+
+// A load that has ended but whose picture is not yet on the view, replaced
+// then (a reused cell given its next post), leaves no picture behind.
+TEST_F(ZorCacheImageViewTest, AnEndedLoadReplacedBeforeItsPictureIsSetLeavesNoPicture) {
+    server.on("GET", "/old.jpg", zvtest::FixtureReply::text(jpegBytes(40, 10), "image/jpeg"));
+    stallSlowPicture();
+    const auto registered = registerPicture();
+    ASSERT_TRUE(registered);
+
+    struct Case {
+        const char* name;
+        std::string next;
+        std::function<bool(const gfx::ImagePtr&)> shown;  // what the view must show
+    };
+    const Case cases[] = {
+        {"a registered file", *registered,
+         [](const gfx::ImagePtr& i) { return i && i->size().width == 30; }},
+        {"an address still loading", server.url("/slow.jpg"),
+         [&](const gfx::ImagePtr& i) { return i == placeholder; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        completions = 0;
+        zor_setImageWithURL(view, server.url("/old.jpg"), placeholder, 0, count());
+        ASSERT_TRUE(waitFor([&] { return completions == 1; }));
+        zor_setImageWithURL(view, c.next, placeholder, 0, nullptr);
+        time.runUntilIdle();
+        EXPECT_TRUE(c.shown(view->image()));
     }
     server.releaseStalled();
 }

@@ -37,11 +37,28 @@ TEST_F(ZVBuyMembershipResultViewControllerTest, DaysLeftAreCountedFromNow) {
     struct Case {
         long long ahead;
         std::string shown;
-    } cases[] = {{36 * kHour, "2天"}, {kHour, "1天"},       {12 * kHour, "1天"},
-                 {24 * kHour, "2天"}, {-12 * kHour, "1天"}, {-36 * kHour, "0天"}};
+    } cases[] = {{36 * kHour, "2天"},  {kHour, "1天"},
+                 {12 * kHour, "1天"},  {24 * kHour, "2天"},
+                 {-12 * kHour, "1天"}, {-36 * kHour, "0天"},
+                 {-72 * kHour, "0天"}, {-1'700'000'000'000LL, "0天"}};
     for (const auto& c : cases)
         EXPECT_EQ(ZVMembershipCardView::remainingDaysText(*membershipEnding(c.ahead)), c.shown)
             << c.ahead;
+}
+
+// A purchase reply without "membershipInfo": the result shows no member
+// number and no day count it was not given.
+TEST_F(ZVBuyMembershipResultViewControllerTest, AReplyWithoutTheMembershipShowsNoNumbers) {
+    auto card = std::make_shared<ZVBuyMembershipResultViewController>(
+        ZVMembershipModel::initWithDictionary(json::object()));
+    host->presentViewController(std::make_shared<ZVBaseNavigationController>(card), false);
+    window.runUntilIdle();
+    EXPECT_TRUE(window.viewWithText("恭喜你成为  的会员。"));
+    EXPECT_EQ(card->card()->labelNumber()->text(), "");
+    EXPECT_EQ(card->card()->labelDays()->text(), "");
+    shoot("membership_card_result_without_membership.png");
+    host->dismissViewController(false);
+    window.runUntilIdle();
 }
 
 TEST_F(ZVBuyMembershipResultViewControllerTest, AvatarsWithoutAddressesShowThePlaceholder) {

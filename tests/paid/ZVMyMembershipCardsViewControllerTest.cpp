@@ -10,6 +10,7 @@
 #include "paid/ZVMembershipModel.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/RunLoopTesting.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -146,6 +147,29 @@ TEST_F(ZVMyMembershipCardsViewControllerTest, APullUpAppendsOneTurnLaterWithTheK
     EXPECT_EQ(owners, (std::vector<long long>{1, 2, 3, 4}));
 }
 
+TEST_F(ZVMyMembershipCardsViewControllerTest, ARefreshAnsweredWithTheNextPageKeepsItsCards) {
+    openWith(page({card(1, "一", 1, kHour), card(2, "二", 2, kHour)}, "c1", true));
+    // The next page after c1, or a fresh first page.
+    server.handle("POST", kCards, [](const zvtest::FixtureRequest& r) {
+        const bool more = r.form.count("context") && r.form.at("context") == "c1";
+        return FixtureReply::json(okReply(more ? page({card(3, "三", 1, kHour)}, "c2", false)
+                                               : page({card(5, "五", 1, kHour)}, "c5", true)));
+    });
+    // The next page's answer, then the refresh's, queue up before either is
+    // handled.
+    const auto posted = foundation::testing::mainPostCount();
+    list->loadMoreData();
+    ASSERT_TRUE(foundation::testing::waitForMainPosts(posted + 1));
+    list->loadNewData();
+    ASSERT_TRUE(foundation::testing::waitForMainPosts(posted + 2));
+    window.runUntilIdle();
+    std::vector<long long> owners;
+    for (const auto& m : list->cardList()) owners.push_back(m->toUid.value_or(0));
+    EXPECT_EQ(owners, (std::vector<long long>{5, 3}));
+    EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 2);
+    EXPECT_FALSE(list->tableView()->lastUpdateError());
+}
+
 TEST_F(ZVMyMembershipCardsViewControllerTest, CardFacesShowDaysLeftAndGreyExpiredCards) {
     struct Case {
         const char* name;
@@ -185,6 +209,27 @@ TEST_F(ZVMyMembershipCardsViewControllerTest, CardFacesShowDaysLeftAndGreyExpire
                 << "the owner's face stays in front of the cover";
         }
     }
+}
+
+// Elements of "list" that are not objects hold no card; a card without its
+// number or end shows neither rather than "No.0" and a negative day count.
+TEST_F(ZVMyMembershipCardsViewControllerTest, OnlyObjectElementsBecomeCardsWithTheNumbersGiven) {
+    const json bare = {{"toUid", 5}, {"toNickName", "空"}, {"status", 1}};
+    openWith(page({nullptr, "card", 5, json::array({1}), bare, card(3, "三", 1, 12 * kHour)}, "c",
+                  false));
+    ASSERT_EQ(list->tableView()->numberOfRowsInSection(0), 2);
+    struct Case {
+        const char* number;
+        const char* days;
+    } cases[] = {{"", ""}, {"No.103", "1天"}};
+    for (long i = 0; i < static_cast<long>(std::size(cases)); ++i) {
+        SCOPED_TRACE(i);
+        auto cell = row(i);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->viewCard()->labelNumber()->text(), cases[i].number);
+        EXPECT_EQ(cell->viewCard()->labelDays()->text(), cases[i].days);
+    }
+    shoot("membership_cards_hostile.png");
 }
 
 TEST_F(ZVMyMembershipCardsViewControllerTest, RenewOpensTheBuyScreenAndAGoneListHearsNothing) {

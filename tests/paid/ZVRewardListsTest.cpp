@@ -125,13 +125,17 @@ TEST_F(ZVRewardListsTest, ARowShowsItsReward) {
         json extra;
         std::string endTime;
         const char* corner;
+        std::string money;  // the prize as the server gave it
     };
     const Case cases[] = {
-        {{{"status", 1}}, "结束时间：2030-03-18 01:46", "reward_corner"},
-        {{{"status", 2}}, "结束时间：已结束", "reward_corner_grey"},
+        {{{"status", 1}}, "结束时间：2030-03-18 01:46", "reward_corner", "10"},
+        {{{"status", 2}}, "结束时间：已结束", "reward_corner_grey", "10"},
         {{{"status", 0}, {"money", 100}, {"joinedCount", 0}},
          "结束时间：已结束",
-         "reward_corner_grey"},
+         "reward_corner_grey",
+         "100"},
+        {{{"status", 2}, {"money", 10.5}}, "结束时间：已结束", "reward_corner_grey", "10.5"},
+        {{{"status", 2}, {"money", "10.5"}}, "结束时间：已结束", "reward_corner_grey", "10.5"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.extra.dump());
@@ -144,7 +148,7 @@ TEST_F(ZVRewardListsTest, ARowShowsItsReward) {
              {static_cast<ZVRewardCardCell*>(&cell), static_cast<ZVRewardCardCell*>(&mine)}) {
             card->updateCellWithRewardModel(model);
             EXPECT_EQ(card->labelTitle()->text(), "最美日落");
-            EXPECT_EQ(card->labelMoney()->text(), std::to_string(*model->money));
+            EXPECT_EQ(card->labelMoney()->text(), c.money);
             EXPECT_EQ(card->labelUnit()->text(), "元");
             EXPECT_DOUBLE_EQ(card->labelUnit()->frame().minX(), card->labelMoney()->frame().maxX());
             EXPECT_EQ(card->labelPostCount()->text(),
@@ -168,10 +172,20 @@ TEST_F(ZVRewardListsTest, EntrantsRunFromTheRightWithTheFirstCrowned) {
         int entrants;
         // Avatar frames in list order, card coordinates; the card is 355 × 137.
         std::vector<gfx::Rect> frames;
+        bool crowned = true;  // the first entrant is among them
     };
+    // Thousands of entrants: only the eleven the card's width shows get a
+    // view, the last one reaching in past the card's left edge.
+    std::vector<gfx::Rect> rightmost;
+    for (int k = 10; k >= 0; --k) rightmost.push_back({320.0 - 33 * k, 104, 25, 25});
+    // Eleven: the crowned first one still shows its right edge.
+    std::vector<gfx::Rect> eleven = {{-20, 94, 35, 35}};
+    eleven.insert(eleven.end(), rightmost.begin() + 1, rightmost.end());
     const Case cases[] = {
         {0, {}},
         {1, {{310, 94, 35, 35}}},
+        {2000, rightmost, false},
+        {11, eleven},
         {3, {{244, 94, 35, 35}, {287, 104, 25, 25}, {320, 104, 25, 25}}},
     };
     ZVMyRewardCell cell(ui::TableViewCellStyle::Default, "cell");
@@ -194,8 +208,9 @@ TEST_F(ZVRewardListsTest, EntrantsRunFromTheRightWithTheFirstCrowned) {
         std::sort(frames.begin(), frames.end(),
                   [](const gfx::Rect& a, const gfx::Rect& b) { return a.minX() < b.minX(); });
         EXPECT_EQ(frames, c.frames);
-        EXPECT_EQ(cell.viewJoinUsers().size(), c.frames.size() + (c.frames.empty() ? 0 : 1));
-        ASSERT_EQ(crown != nullptr, !c.frames.empty());
+        const bool crowned = c.crowned && !c.frames.empty();
+        EXPECT_EQ(cell.viewJoinUsers().size(), c.frames.size() + (crowned ? 1 : 0));
+        ASSERT_EQ(crown != nullptr, crowned);
         if (crown) {
             EXPECT_DOUBLE_EQ(crown->frame().maxX(), c.frames[0].maxX());
             EXPECT_DOUBLE_EQ(crown->frame().minY(), c.frames[0].minY() - 5);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "account/UserInfo.h"
 #include "app/ZVBaseNavigationController.h"
 #include "app/ZVExtensionCenter.h"
@@ -145,6 +147,60 @@ TEST_F(ZVUserHomeViewControllerTest, FollowAndUnfollowMoveTheFansCountAndTellThe
     EXPECT_EQ(relations.size(), 3u);
 }
 
+// The follow button is ignored while its request is out, so a quick second
+// tap neither sends again nor adds a second fan; a count at the integer's
+// limit stays there.
+TEST_F(ZVUserHomeViewControllerTest, TapsOnFollowWhileItsRequestIsOutAreIgnored) {
+    const long long limit = std::numeric_limits<long long>::max();
+    struct Case {
+        long long uid;
+        long long fans;
+        std::string shown;
+    };
+    for (const auto& c :
+         {Case{7, 10, "11  粉丝"}, Case{8, limit, std::to_string(limit) + "  粉丝"}}) {
+        SCOPED_TRACE(c.fans);
+        answerTags(c.uid, json::array());
+        answerProfile(c.uid, userJson(c.uid, "七号", {{"followersCount", c.fans}}),
+                      {{"relationship", 0}});
+        auto page = open(Page::initWithUid(c.uid));
+        const auto before = sent("/user/follow").size();
+        auto reply =
+            FixtureReply::json(accounttest::okReply({{"defaultChannel", {{"channelId", 70}}}}));
+        reply.stall = true;
+        server.once("POST", "/user/follow", reply);
+        ASSERT_TRUE(window.tap(page->buttonFollow()));
+        ASSERT_TRUE(waitFor([&] { return sent("/user/follow").size() == before + 1; }));
+        ASSERT_TRUE(window.tap(page->buttonFollow()));
+        settleScreen();
+        server.releaseStalled();
+        ASSERT_TRUE(waitFor([&] { return page->relationship() == 1; }));
+        settleScreen();
+        EXPECT_EQ(sent("/user/follow").size(), before + 1);
+        EXPECT_EQ(page->labelFollowerInfo()->text(), c.shown);
+        // Answered, the button works again.
+        server.once("POST", "/user/unfollow",
+                    FixtureReply::json(accounttest::okReply({{"defaultChannelId", 70}})));
+        ASSERT_TRUE(window.tap(page->buttonFollow()));
+        ASSERT_TRUE(waitFor([&] { return page->relationship() == 0; }));
+        nav->popViewController(false);
+        window.runUntilIdle();
+    }
+}
+
+// A nickname of millions of letters is laid out only as far as its one line
+// shows: the page opens, and the name stops before the follow button.
+TEST_F(ZVUserHomeViewControllerTest, AHugeNicknameOpensThePageOnOneLine) {
+    answerTags(7, json::array());
+    answerProfile(7, userJson(7, std::string(5'000'000, 'n')), {{"relationship", 0}});
+    auto page = open(Page::initWithUid(7));
+    const auto nick = page->labelNickName()->frame();
+    EXPECT_LT(nick.maxX(), page->buttonFollow()->frame().minX());
+    EXPECT_LT(nick.height(), 30);
+    EXPECT_GT(nick.height(), 0);
+    shoot("user_home_huge_nickname.png");
+}
+
 TEST_F(ZVUserHomeViewControllerTest, HeaderNicknameColourAndHeightFollowTheRecord) {
     answerTags(10000, json::array());
     answerProfile(10000, userJson(10000, "官方", {{"sign", ""}}));
@@ -162,6 +218,28 @@ TEST_F(ZVUserHomeViewControllerTest, HeaderNicknameColourAndHeightFollowTheRecor
     auto other = open(Page::initWithUid(8));
     EXPECT_EQ(other->labelNickName()->textColor(), colorWithHexColorString("191919", 1));
     EXPECT_EQ(other->labelId()->text(), "ID · 100008");
+}
+
+TEST_F(ZVUserHomeViewControllerTest, AHeaderWithoutAWorkingAvatarKeepsThePlaceholder) {
+    struct Case {
+        const char* name;
+        std::string avatarUrl;
+    };
+    const Case cases[] = {
+        {"no address", ""},
+        {"an address that fails", server.url("/avatar/gone.jpg")},  // no fixture: 404
+    };
+    answerTags(7, json::array());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        answerProfile(7, userJson(7, "七号", {{"avatarUrl", c.avatarUrl}}));
+        auto page = open(Page::initWithUid(7));
+        // However the load ends, it has ended by now.
+        time.waitFor([] { return false; }, 0.3);
+        window.runUntilIdle();
+        EXPECT_EQ(page->headPicture()->image(), gfx::Image::named("headpic_defult"));
+        shoot("user_home_no_avatar.png");
+    }
 }
 
 TEST_F(ZVUserHomeViewControllerTest, AnswersInAnyOrderFillThePageAndATagFailureShowsItsTip) {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <limits>
 
 #include "story/MusicManager.h"
 #include "story/StoryCoverInfoServerModle.h"
@@ -203,6 +204,31 @@ TEST(StoryListServerModleTest, PagesAndCoverEntries) {
     EXPECT_FALSE(page->storyCoverInfoServerModles[1]->title);
     EXPECT_FALSE(page->hasMore);
     EXPECT_TRUE(StoryListServerModle::initWithDictionary({{"hasMore", 1}})->hasMore);
+}
+
+// Numbers the integer cannot hold leave the field empty instead of wrapping
+// into another id; numbers it can hold are kept, fractions cut off.
+TEST(StoryListServerModleTest, NumbersBeyondTheIntegerAreAbsent) {
+    struct Case {
+        json id;
+        std::optional<long long> sid;
+    } cases[] = {
+        {1e300, std::nullopt},
+        {-1e300, std::nullopt},
+        {9223372036854775808.0, std::nullopt},
+        {json(18446744073709551615ULL), std::nullopt},
+        {json(9223372036854775807LL), 9223372036854775807LL},
+        {-9.2233720368547758e18, std::numeric_limits<long long>::min()},
+        {42.9, 42},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id.dump());
+        auto cover = StoryCoverInfoServerModle::initWithDictionary(
+            {{"id", c.id}, {"createTime", c.id}, {"title", "t"}});
+        EXPECT_EQ(cover->sid, c.sid);
+        EXPECT_EQ(cover->createTime, c.sid);
+        EXPECT_EQ(cover->title, "t");
+    }
 }
 
 TEST(MusicManagerTest, FixedChoicesThenTheMusicFiles) {

@@ -96,6 +96,32 @@ class ZVGiftViewTest : public AccountTest {
     int opened = 0;
 };
 
+// A balance missing from the reply reads 0 and a gift without a price shows
+// no price: nothing on the panel reads "(null)".
+TEST_F(ZVGiftViewTest, AMissingBalanceOrPriceNeverShowsNull) {
+    server.once("POST", "/wealth/detail", FixtureReply::json(okReply({{"sq", 0}})));
+    json gifts = catalogue(2);
+    gifts[1].erase("price");
+    server.on("GET", "/api/gifts", FixtureReply::json(okReply(gifts)));
+    const gfx::Rect b = host->view()->bounds();
+    auto panel = ZVGiftView::create(
+        {0, b.size.height - ZVGiftView::height(), b.size.width, ZVGiftView::height()}, 77, 9001);
+    host->view()->addSubview(panel);
+    panel->setGiftSendView(queue);
+    ASSERT_TRUE(waitFor([&] { return panel->isBuilt() && !sent("/wealth/detail").empty(); }));
+    ASSERT_TRUE(waitFor([&] { return panel->labelBean()->text() == "Mibble：0"; }));
+    window.runUntilIdle();
+    auto tiles = window.findViews<ZVGiftItemView>();
+    ASSERT_EQ(tiles.size(), 2u);
+    for (const auto& tile : tiles) {
+        SCOPED_TRACE(tile->priceLabel()->text());
+        EXPECT_EQ(tile->priceLabel()->isHidden(), tile->priceLabel()->text() == "Mibble");
+    }
+    EXPECT_FALSE(window.findView<ui::Label>(
+        [](ui::Label& l) { return l.text().find("(null)") != std::string::npos; }));
+    shoot("gift_panel_missing_values.png");
+}
+
 TEST_F(ZVGiftViewTest, FourTilesAcrossTheFifthByScrollingAndTheDefaultSend) {
     auto panel = open(catalogue(5));
     ASSERT_EQ(panel->giftItemViews().size(), 5u);

@@ -156,6 +156,14 @@ TEST_F(ZVPurchaseViewControllerTest, PresentedItListsPacksCheapestFirstBuysAndSh
     EXPECT_EQ(ZVMessageManager::sharedInstance().voiceForbitCount(), forbidBefore);
 }
 
+// A balance missing from the reply reads 0, not "(null)".
+TEST_F(ZVPurchaseViewControllerTest, AMissingBalanceReadsZero) {
+    server.once("POST", "/wealth/detail", FixtureReply::json(okReply({{"sq", 0}})));
+    host->presentViewController(std::make_shared<ZVBaseNavigationController>(screen), true);
+    window.advance(0.5);
+    EXPECT_TRUE(waitFor([&] { return balance() == "我的Mibble：0"; })) << balance();
+}
+
 TEST_F(ZVPurchaseViewControllerTest, PushedItHasNoBackOfItsOwnAndAnEmptyStoreListsNothing) {
     setSetting("store_sandbox_products", "");
     hostNav->pushViewController(screen, true);

@@ -13,6 +13,7 @@ namespace gfx {
 struct TextLayout::Impl {
     struct DrawLine {
         std::shared_ptr<PangoLayout> layout;  // the Pango layout the line belongs to
+        PangoLayoutLine* line = nullptr;      // owned by layout
         int index = 0;                        // line index within it
         Point origin;                         // start of the line on its baseline
         double clipWidth = 0;                 // > 0: cut the line at this width

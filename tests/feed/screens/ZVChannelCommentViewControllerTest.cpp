@@ -7,6 +7,7 @@
 #include "feed/screens/ZVCommentCell.h"
 #include "feed/screens/ZVCommentView.h"
 #include "platform/foundation/Pasteboard.h"
+#include "platform/foundation/RunLoopTesting.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Application.h"
@@ -391,6 +392,34 @@ TEST_F(CommentBoardTest, APublishedCommentGoesOnTopAndAFailedOneKeepsItsText) {
     EXPECT_TRUE(top->avatarView()->imageViewVip() &&
                 !top->avatarView()->imageViewVip()->isHidden());
     EXPECT_EQ(board->userComment(), "");  // sent, so no longer unsent
+}
+
+TEST_F(CommentBoardTest, ACommentPublishedWhileMoreLoadStaysOnTop) {
+    open(json::array({commentJson(1, "一"), commentJson(2, "二")}), true);
+    server.on("POST", kList,
+              FixtureReply::json(listReply(json::array({commentJson(3, "三")}), "c2", false)));
+    auto accepted =
+        FixtureReply::json(okReply({{"cmtId", 61}, {"createTime", 1'700'000'100'000LL}}));
+    accepted.stall = true;
+    server.on("POST", "/channelComment", accepted);
+    beginWriting();
+    ASSERT_TRUE(window.typeText("新留言"));
+    ASSERT_TRUE(window.tap(board->btnPublish()));
+    ASSERT_TRUE(until([&] { return !server.requests("/channelComment").empty(); }));
+
+    // The next page's answer, then the publish's, queue up before either is
+    // handled: the page's rows go in after the comment has.
+    const auto posted = foundation::testing::mainPostCount();
+    board->loadDataForFooter();
+    ASSERT_TRUE(foundation::testing::waitForMainPosts(posted + 1));
+    server.releaseStalled();
+    ASSERT_TRUE(foundation::testing::waitForMainPosts(posted + 2));
+    window.runUntilIdle();
+    std::vector<long long> ids;
+    for (const auto& c : board->commentList()) ids.push_back(c->commentId.value_or(-1));
+    EXPECT_EQ(ids, (std::vector<long long>{61, 1, 2, 3}));
+    EXPECT_EQ(board->tableView()->numberOfRowsInSection(0), 4);
+    EXPECT_FALSE(board->tableView()->lastUpdateError());
 }
 
 TEST_F(CommentBoardTest, DeleteCopyAndReportFromTheSheetAndTheSwipe) {

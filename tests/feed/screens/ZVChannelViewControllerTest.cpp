@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 #include "account/ZVUserInfoSimpleModel.h"
 #include "feed/ZVChannelModel.h"
 #include "feed/screens/ZVPostCellPicture.h"
@@ -7,6 +10,8 @@
 #include "feed/screens/ZVPostCellUnknown.h"
 #include "feed/screens/ZVPostCellVideo.h"
 #include "feed/screens/ZVPostCellVoice.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/RunLoopTesting.h"
 #include "platform/kits/analytics/Analytics.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -105,6 +110,87 @@ TEST_F(ChannelPageTest, FirstPageShowsOneCellPerKindAtTheBottom) {
     EXPECT_TRUE(std::dynamic_pointer_cast<ZVPostCellVideo>(cellAt(4)));
     EXPECT_DOUBLE_EQ(table.rectForRowAtIndexPath({0, 3}).height(), 5);
     shoot("channel_page_bottom.png");
+}
+
+// Server values are outside input: absurd media sizes, a huge unbroken text
+// and a like count at the integer's limit still give every row its own
+// bounded place on the page.
+TEST_F(ChannelPageTest, HostileServerValuesKeepEveryRowBoundedAndInPlace) {
+    constexpr double kCard = 310;  // 375 - 65
+    const std::string unbroken(20000, 'w');
+    auto size = [](double w, double h) {
+        return json{{"resourceWidth", w}, {"resourceHeight", h}}.dump();
+    };
+    struct Case {
+        const char* name;
+        json post;
+        double rowHeight;  // 0: the text's measured height + 99
+    };
+    const std::vector<Case> cases = {
+        {"1 x 10,000,000 picture", postJson(1, 2, {{"resourceInfo", size(1, 1e7)}}), kCard + 79},
+        {"1 x 10,000 picture", postJson(2, 2, {{"resourceInfo", size(1, 1e4)}}), 5 * kCard + 79},
+        {"10,000 x 1 picture", postJson(8, 2, {{"resourceInfo", size(1e4, 1)}}), kCard / 5 + 79},
+        {"1e30 x 1e30 picture", postJson(3, 2, {{"resourceInfo", size(1e30, 1e30)}}), kCard + 79},
+        {"1e-30 x 1e30 video", postJson(4, 1, {{"resourceInfo", size(1e-30, 1e30)}}),
+         ZVPostCellVideo::getCellHeight(*chantest::post(4, 1))},
+        {"1080 x 1920 picture", postJson(5, 2, {{"resourceInfo", size(1080, 1920)}}),
+         kCard * 1920 / 1080 + 79},
+        {"20,000 letters unbroken", postJson(6, 5, {{"content", unbroken}}), 0},
+        {"likes at the limit",
+         postJson(7, 5, {{"content", "赞"}, {"likedCount", std::numeric_limits<long long>::max()}}),
+         0},
+    };
+    json posts = json::array();
+    for (const auto& c : cases) posts.push_back(c.post);
+    answer(pageReply(posts));
+    open(ZVChannelViewController::initWithChannelId(kChannel));
+    ASSERT_TRUE(untilCount(cases.size()));
+
+    auto& table = *page->tableView();
+    double previousBottom = 0;
+    for (long row = 0; row < static_cast<long>(cases.size()); ++row) {
+        const auto& post = *page->postList()[static_cast<std::size_t>(row)];
+        const auto& c = *std::find_if(cases.begin(), cases.end(), [&](const Case& k) {
+            return post.postId == k.post["postId"].get<long long>();
+        });
+        SCOPED_TRACE(c.name);
+        const auto rect = table.rectForRowAtIndexPath({0, row});
+        const double expected = c.rowHeight > 0
+                                    ? c.rowHeight
+                                    : ZVPostCellFrame::measureContent(*post.content, 375 - 95) + 99;
+        EXPECT_NEAR(rect.height(), expected, 0.05);
+        // Each row starts where the one before it ends and has room of its
+        // own: none lands on another.
+        EXPECT_NEAR(rect.minY(), previousBottom, 1e-6);
+        EXPECT_GT(rect.maxY(), rect.minY());
+        previousBottom = rect.maxY();
+    }
+    EXPECT_NEAR(table.contentSize().height, previousBottom, 1e-6);
+
+    auto rowOf = [&](long long postId) {
+        const auto& list = page->postList();
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i]->postId == postId) return static_cast<long>(i);
+        return -1L;
+    };
+    // The huge text is measured once for its row, not on every request.
+    const long textRow = rowOf(6);
+    ASSERT_GE(textRow, 0);
+    const auto& text = *page->postList()[static_cast<std::size_t>(textRow)];
+    ASSERT_TRUE(text.measuredContent);
+    EXPECT_DOUBLE_EQ(text.measuredContent->height, rowsHeight(textRow, textRow + 1) - 99);
+
+    // A like on the post at the limit stays there instead of turning negative.
+    const long likedRow = rowOf(7);
+    auto liked = std::dynamic_pointer_cast<ZVPostCellText>(cellAt(likedRow));
+    ASSERT_TRUE(liked);
+    ASSERT_TRUE(window.tap(liked->likeSpace()));
+    const auto limit = std::numeric_limits<long long>::max();
+    EXPECT_EQ(liked->labelLike()->text(), std::to_string(limit));
+    EXPECT_EQ(page->postList()[static_cast<std::size_t>(likedRow)]->likedCount, limit);
+    shoot("channel_page_like_at_the_limit.png");
+    cellAt(textRow);
+    shoot("channel_page_huge_text.png");
 }
 
 TEST_F(ChannelPageTest, OwnPostsShowTheirPublishState) {
@@ -329,6 +415,88 @@ TEST_F(ChannelPageTest, FooterPullOnAnEmptyListOnlyEndsInNoMoreData) {
     window.runUntilIdle();
     EXPECT_EQ(page->refreshFooter()->state(), ui::RefreshState::NoMoreData);
     EXPECT_EQ(server.requests(kList).size(), asked);
+}
+
+// Answers that land together, and reports that come between an answer and
+// its rows, keep every post once, oldest first, and a consistent table.
+TEST_F(ChannelPageTest, PagesAndReportsThatCrossKeepEveryPost) {
+    // Older pages bring 3 and 4, newer ones 7 and 8, held until released.
+    server.handle("POST", kList, [](const zvtest::FixtureRequest& r) {
+        const std::string mode = r.form.count("mode") ? r.form.at("mode") : "";
+        if (mode != "1" && mode != "2")
+            return FixtureReply::json(pageReply(json::array({postJson(5, 2), postJson(6, 2)})));
+        auto reply = FixtureReply::json(
+            pageReply(mode == "1" ? json::array({postJson(3, 2), postJson(4, 2)})
+                                  : json::array({postJson(7, 2), postJson(8, 2)})));
+        reply.stall = true;
+        return reply;
+    });
+    auto updated = chantest::post(6, 5, {{"content", "改过"}});
+    auto published = chantest::post(9, 5, {{"content", "新发"}});
+    using Page = ZVChannelViewController;
+    struct Case {
+        const char* name;
+        bool atPost;  // opened at post 5: the footer exists, publishes are not shown
+        bool older, newer;
+        std::function<void(Page&)> between;  // after the answers are handled, before their rows
+        std::vector<long long> expected;
+        std::shared_ptr<ZVPostModel> shown;
+    };
+    const std::vector<Case> cases = {
+        {"older and newer page together", true, true, true, nullptr, {3, 4, 5, 6, 7, 8}, nullptr},
+        {"a publish while older posts go in",
+         false,
+         true,
+         false,
+         [&](Page& p) { p.onChannel(kChannel, published); },
+         {3, 4, 5, 6, 9},
+         published},
+        {"an update while newer posts go in",
+         true,
+         false,
+         true,
+         [&](Page& p) { p.onPostUpdated(updated); },
+         {5, 6, 7, 8},
+         updated},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = Page::initWithChannelId(kChannel);
+        if (c.atPost) screen->setPlaceholderPostId(5);
+        open(screen);
+        ASSERT_TRUE(untilCount(2));
+        const std::size_t asked = server.requests(kList).size();
+        const std::size_t pulls = (c.older ? 1 : 0) + (c.newer ? 1 : 0);
+        if (c.older) page->loadPostDataForHeaderRefresh();
+        if (c.newer) page->loadPostDataForFooterRefresh();
+        ASSERT_TRUE(until([&] { return server.requests(kList).size() == asked + pulls; }));
+
+        // Both answers queue up before the main queue takes either.
+        const auto posted = foundation::testing::mainPostCount();
+        server.releaseStalled();
+        ASSERT_TRUE(foundation::testing::waitForMainPosts(posted + pulls));
+        if (c.between) {
+            // The answers' handlers come one turn after their replies.
+            std::weak_ptr<Page> weak = page;
+            auto between = c.between;
+            foundation::DispatchQueue::main().async([weak, between] {
+                foundation::DispatchQueue::main().async([weak, between] {
+                    if (auto p = weak.lock()) between(*p);
+                });
+            });
+        }
+        window.runUntilIdle();
+        EXPECT_EQ(ids(), c.expected);
+        EXPECT_EQ(page->tableView()->numberOfRowsInSection(0),
+                  static_cast<long>(c.expected.size()));
+        EXPECT_FALSE(page->tableView()->lastUpdateError());
+        if (c.shown) {
+            const auto& list = page->postList();
+            EXPECT_NE(std::find(list.begin(), list.end(), c.shown), list.end());
+        }
+        nav->popViewController(false);
+        window.runUntilIdle();
+    }
 }
 
 TEST_F(ChannelPageTest, FailuresEndTheirControlAndShowTheReplysMessage) {

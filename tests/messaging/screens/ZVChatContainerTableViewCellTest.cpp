@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "account/UserInfo.h"
+#include "account/ZVUserInfoManager.h"
 #include "app/ZVConfig.h"
 #include "app/ZVExtensionCenter.h"
 #include "messaging/ZVMessageKinds.h"
@@ -205,6 +206,36 @@ TEST_F(ChatRowsTest, AnEmptyEntryKeepsTheRowAndUpdatesFilterByTheShownEntry) {
     });
     EXPECT_EQ(peer->nickName, "用户9");
     EXPECT_EQ(peer->avatarUrl, server.url("/avatar/new.png"));
+}
+
+TEST_F(ChatRowsTest, ALateRecordOfTheReusedRowsPreviousPeerIsDropped) {
+    // Peer 21's record comes only when released; peer 9's is cached.
+    auto slowReply = zvtest::FixtureReply::json(msgtest::okReply(
+        {{"user",
+          {{"uid", 21}, {"nickName", "慢"}, {"avatarUrl", server.url("/avatar/21.png")}}}}));
+    slowReply.stall = true;
+    server.on("GET", "/user/21", slowReply);
+    auto slowPeer = std::make_shared<UserInfo>();
+    slowPeer->uid = 21;
+    auto slow = std::make_shared<ZVMessageContainerConversation>();
+    slow->conversationId = 1;
+    slow->connectUserInfo = slowPeer;
+    auto row = Row::create();
+    row->setContainer(slow);
+    ASSERT_TRUE(waitFor([&] { return !server.requests("/user/21").empty(); }));
+
+    row->prepareForReuse();
+    row->setContainer(conversation(2, 9, nullptr));
+    settle();
+    EXPECT_EQ(row->title()->text(), "用户9");
+    server.releaseStalled();
+    ASSERT_TRUE(
+        waitFor([] { return ZVUserInfoManager::sharedInstance().cachedUserInfo(21) != nullptr; }));
+    settle();
+    EXPECT_EQ(row->title()->text(), "用户9");
+    ASSERT_TRUE(waitFor([&] { return !server.requests("/avatar/9.png@!80-80").empty(); }));
+    settle();
+    EXPECT_TRUE(server.requests("/avatar/21.png@!80-80").empty());
 }
 
 TEST_F(ChatRowsTest, ASwipeOpensOnceByTheButtonsWidthAndTheEntryPinsItself) {

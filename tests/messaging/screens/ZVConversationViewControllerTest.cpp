@@ -18,6 +18,7 @@
 #include "messaging/screens/ZVPublishPictureViewController.h"
 #include "people/ZVUserHomeViewController.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/DispatchQueueTesting.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -82,12 +83,18 @@ class ZVConversationViewControllerTest : public msgtest::ManagerTest {
         return core().getConversationByUserInfo(user);
     }
     Screen& open(std::shared_ptr<ZVMessageContainerConversation> c = nullptr) {
+        push(std::move(c));
+        pump();
+        return *screen;
+    }
+    // The screen on its stack, its first page asked for but not yet shown.
+    Screen& push(std::shared_ptr<ZVMessageContainerConversation> c = nullptr) {
         screen = Screen::initWithConversation(c ? c : conversation());
         auto root = std::make_shared<zvtest::PlainScreen>();
         nav = std::make_shared<ZVBaseNavigationController>(root);
         window_ = std::make_unique<ui::testing::TestWindow>(nav);
         nav->pushViewController(screen, false);
-        pump();
+        screen->view();
         return *screen;
     }
     // Lets server answers arrive (real time), then moves the clock.
@@ -97,6 +104,14 @@ class ZVConversationViewControllerTest : public msgtest::ManagerTest {
         window_->advance(seconds);
     }
     long rows() { return screen->tableView()->numberOfRowsInSection(0); }
+    // The ids of the message rows, top to bottom.
+    std::vector<std::string> messageIds() const {
+        std::vector<std::string> ids;
+        for (const auto& item : screen->messageArray())
+            if (auto m = std::get_if<std::shared_ptr<ZVMessage>>(&item))
+                ids.push_back((*m)->messageId.value_or("?"));
+        return ids;
+    }
     std::shared_ptr<ZVMessage> lastMessage() {
         for (auto it = screen->messageArray().rbegin(); it != screen->messageArray().rend(); ++it)
             if (auto m = std::get_if<std::shared_ptr<ZVMessage>>(&*it)) return *m;
@@ -146,6 +161,83 @@ TEST_F(ZVConversationViewControllerTest, PagesLoadNewestFirstAndOlderOnTopInPlac
     pump();
     EXPECT_EQ(rows(), third);
     EXPECT_FALSE(s.refreshHeader()->isRefreshing());
+}
+
+// A page read before a live message came in, or a reply row went, is put
+// above the rows shown when it is applied, without the messages they show.
+TEST_F(ZVConversationViewControllerTest, PagesAndLiveRowsThatCrossKeepEveryMessageOnce) {
+    store(12);  // s0 … s11, the first page s2 … s11
+    auto live = [](const std::string& id, long long createTime) {
+        auto m =
+            ZVNormalMessage::initWithContent("新消息", std::nullopt, std::nullopt, std::nullopt);
+        m->messageId = id;
+        m->conversationId = kConversation;
+        m->createTime = createTime;
+        return m;
+    };
+    std::vector<std::string> stored;
+    for (int i = 0; i < 12; ++i) stored.push_back("s" + std::to_string(i));
+    std::vector<std::string> withLive = stored;
+    withLive.push_back("live");
+    using Between = std::function<void(Screen&)>;
+    struct Case {
+        const char* name;
+        bool olderPage;   // else the first page, read as the screen opens
+        Between before;   // once the screen is open, before the page is asked for
+        Between between;  // after the page was read, before its rows are shown
+        std::vector<std::string> expected;
+    };
+    std::shared_ptr<ZVSystemMessageRespond> record;
+    const std::vector<Case> cases = {
+        {"the newest stored message arrives live before the first page", false, nullptr,
+         [&](Screen& s) {
+             s.onMessageReceiveForConversation(kConversation, {live("s11", 10'000'000)});
+         },
+         std::vector<std::string>(stored.begin() + 2, stored.end())},
+        {"a live message while an older page goes in", true, nullptr,
+         [&](Screen& s) {
+             s.onMessageReceiveForConversation(kConversation, {live("live", 20'000'000)});
+         },
+         withLive},
+        {"a reply row answered while an older page goes in", true,
+         [&](Screen& s) {
+             auto related = std::get<std::shared_ptr<ZVMessage>>(s.messageArray().back());
+             record = std::make_shared<ZVSystemMessageRespond>(std::nullopt, related,
+                                                               20'000'000'000'000LL, 0, "tok-r");
+             s.insertOldMessage({record});
+         },
+         [&](Screen& s) {
+             ASSERT_TRUE(std::holds_alternative<Screen::RespondPtr>(s.messageArray().front()));
+             s.removeSystemRespondCell(record->relatiedMessage());
+         },
+         stored},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& s = push();
+        if (c.olderPage) {
+            pump();
+            if (c.before) {
+                c.before(s);
+                pump();
+            }
+            s.loadMessageFromConversation(true);
+        }
+        // The page is read and on its way to the main queue. A first page is
+        // shown as it is handled: what comes between lands before that. An
+        // older page's rows go in a turn later: it lands in that turn.
+        ASSERT_TRUE(foundation::testing::waitForOutstandingWork(5));
+        if (c.olderPage)
+            foundation::DispatchQueue::main().async([&s, &c] { c.between(s); });
+        else
+            c.between(s);
+        pump();
+        EXPECT_EQ(messageIds(), c.expected);
+        EXPECT_EQ(rows(), static_cast<long>(s.messageArray().size()));
+        EXPECT_FALSE(s.tableView()->lastUpdateError());
+        for (const auto& item : s.messageArray())
+            EXPECT_FALSE(std::holds_alternative<Screen::RespondPtr>(item));
+    }
 }
 
 TEST_F(ZVConversationViewControllerTest, ANewConversationAsksNothingAndLiveRowsNeedItsId) {
