@@ -93,7 +93,9 @@ function(zv_test name)
     # A test declared outside the anonymous namespace that holds its fixture
     # is fine in a file of its own; a file included into a unit is taken for
     # a header, which GCC warns about.
-    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
     foreach(src IN LISTS srcs)
       file(RELATIVE_PATH rel ${CMAKE_CURRENT_SOURCE_DIR} ${src})
       if(NOT rel IN_LIST ARG_SEPARATE)
