@@ -26,10 +26,10 @@ void ZVBaseNavigationController::viewDidLoad() {
     setup();
     ui::NavigationController::viewDidLoad();
     auto& bar = navigationBar();
-    bar->setBarTintColor(colorWithHexColorString("fff000", 1));
-    bar->setTintColor(colorWithHexColorString("191919", 1));
+    bar->setBarTintColor(colorWithHexColorString(kBarColorHex, 1));
+    bar->setTintColor(colorWithHexColorString(kItemColorHex, 1));
     gfx::TextAttributes title;
-    title.foregroundColor = colorWithHexColorString("191919", 1);
+    title.foregroundColor = colorWithHexColorString(kItemColorHex, 1);
     title.font = gfx::Font::systemFont(17);
     bar->setTitleTextAttributes(title);
     // Back buttons show their arrow only: the title is moved out of sight.

@@ -48,6 +48,9 @@ class ZVBaseNavigationController : public ui::NavigationController,
     using Completion = std::function<void()>;
     static constexpr double kMenuDuration = 0.3;
     static constexpr double kFlickDuration = 0.1;
+    // The bar's look on every screen: a yellow bar, dark items.
+    static constexpr const char* kBarColorHex = "fff000";
+    static constexpr const char* kItemColorHex = "191919";
     static constexpr double kFlickSpeed = 1000;
     static constexpr double kOpenStrip = 60;
 

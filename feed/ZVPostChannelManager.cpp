@@ -75,6 +75,9 @@ void ZVPostChannelManager::logout() {
     isLoginedForMsg_ = false;
     auto session = signIn_.end();
     if (session && session->database) session->database->closeDatabase();
+    // The lists on screen are the former user's: they empty now, not when
+    // (or if) the next user's list arrives.
+    if (session) notifyChannelListUpdate();
 }
 
 void ZVPostChannelManager::loadLocalData() {

@@ -145,6 +145,11 @@ void ZVUserHomeViewController::deleteImage(const std::shared_ptr<ZVImageModel>& 
     // A photo whose id has not arrived has nothing to delete on the server.
     if (!model->eventId()) return;
     const long long photoId = *model->eventId();
+    // Only a photo this page shows: a browser left open over a former
+    // account's album must not delete it with the new account's token.
+    if (std::none_of(arrayAlbumPhoto_.begin(), arrayAlbumPhoto_.end(),
+                     [photoId](const auto& p) { return p && p->photoId == photoId; }))
+        return;
     ui::ProgressHUD::showHUDAddedTo(view(), true);
     std::weak_ptr<ZVUserHomeViewController> weak = self();
     AccountRequestOperator::deletePersonalAlbumPhotoForUid(

@@ -194,6 +194,12 @@ void ZVUserHomeViewController::viewDidLoad() {
         ZVUserHomePhotoTableViewCell::kIdentifier);
     tableViewInfo_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(me));
     tableViewInfo_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(me));
+    if (myPersonalCenter_) {
+        // The tab's footer lies over the page's bottom; the last row scrolls clear of it.
+        constexpr double kFooterHeight = 49;
+        tableViewInfo_->setContentInset({0, 0, kFooterHeight, 0});
+        tableViewInfo_->setScrollIndicatorInsets({0, 0, kFooterHeight, 0});
+    }
     view()->addSubview(tableViewInfo_);
 
     updateView(true);
@@ -205,9 +211,25 @@ void ZVUserHomeViewController::viewWillAppear(bool animated) {
     if (!myPersonalCenter_) return;
     const auto current = AccountManager::sharedAccountManager().currentUserid();
     if (current.value_or(0) >= 1 && current != uid_) {
-        uid_ = current;
+        switchToUser(current);
         updateView(false);
     }
+}
+
+void ZVUserHomeViewController::switchToUser(std::optional<long long> uid) {
+    uid_ = uid;
+    userInfo_ = nullptr;
+    userInfoExt_ = nullptr;
+    lastPost_ = nullptr;
+    relationship_ = 0;
+    hasRows_ = false;
+    arrayUserTags_.clear();
+    arrayAlbumPhoto_.clear();
+    if (!tableViewInfo_) return;
+    // The header is built again from the new user's record.
+    tableViewInfo_->setTableHeaderView(nullptr);
+    topView_ = nullptr;
+    tableViewInfo_->reloadData();
 }
 
 // ---- Loading
@@ -515,10 +537,11 @@ void ZVUserHomeViewController::showMembershipsAction() {
 void ZVUserHomeViewController::onMembershipAction() {
     if (!isShownNow() || !navigationController()) return;
     auto membership = userInfoExt_ ? userInfoExt_->membershipInfo : nullptr;
-    const auto status = membership ? membership->status : std::nullopt;
+    // No record is no membership, as the membership row shows it.
+    const long long status = membership ? membership->status.value_or(0) : 0;
     if (status == 0 || status == 2) {
         auto buy = std::make_shared<ZVBuyMembershipViewController>(
-            uid_, userInfo_ ? userInfo_->nickName : std::nullopt, *status);
+            uid_, userInfo_ ? userInfo_->nickName : std::nullopt, status);
         buy->setHidesBottomBarWhenPushed(true);
         presentViewController(std::make_shared<ZVBaseNavigationController>(buy), true);
     } else if (status == 1) {
@@ -584,8 +607,15 @@ void ZVUserHomeViewController::userInfoUpdate(const std::shared_ptr<UserInfo>& u
 
 void ZVUserHomeViewController::onLogin(const std::shared_ptr<UserInfo>&) {
     if (!myPersonalCenter_ || !isViewLoaded()) return;
+    // The reload asks for the account now signed in, with its credentials.
+    const auto current = AccountManager::sharedAccountManager().currentUserid();
+    if (current != uid_) switchToUser(current);
     updateView(false);
     refreshDraftBadge();
+}
+
+void ZVUserHomeViewController::onLogout() {
+    if (myPersonalCenter_ && isViewLoaded()) switchToUser(std::nullopt);
 }
 
 void ZVUserHomeViewController::refreshDraftBadge() {

@@ -129,6 +129,8 @@ class ZVUserHomeViewController : public ZVBaseViewController,
     // ---- Bus
     void userInfoUpdate(const std::shared_ptr<UserInfo>& userInfo) override;
     void onLogin(const std::shared_ptr<UserInfo>& userInfo) override;
+    // The own centre keeps nothing of the former user.
+    void onLogout() override;
     void becomeMembershipForUid(long long uid) override;
 
     // ---- Table
@@ -157,6 +159,10 @@ class ZVUserHomeViewController : public ZVBaseViewController,
     void addAlbumPhotosFinished(const std::shared_ptr<AlbumAdd>& add);
     void addAlbumPhotosFailed(const std::shared_ptr<AlbumAdd>& add, const std::string& text);
     void refreshDraftBadge();
+    // The own centre turned to another account (none when signed out): what
+    // the former one loaded goes, and rows show again with the new user's
+    // own answers.
+    void switchToUser(std::optional<long long> uid);
     // One overlay covers the page while any profile load runs.
     void beginProfileLoad();
     void endProfileLoad();

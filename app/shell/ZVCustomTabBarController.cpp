@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/ZVExtensionCenter.h"
 #include "app/ZVHelp.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
@@ -47,6 +48,7 @@ ZVCustomTabBarController::ZVCustomTabBarController() {
 
 ZVCustomTabBarController::~ZVCustomTabBarController() {
     foundation::NotificationCenter::defaultCenter().removeObserver(this);
+    zvbus::unregisterObserver<AccountManagerDelegate>(this);
 }
 
 std::shared_ptr<ZVCustomTabBarController> ZVCustomTabBarController::self() {
@@ -69,6 +71,7 @@ void ZVCustomTabBarController::viewDidLoad() {
     observe(kNotificationVideoPublish, &ZVCustomTabBarController::videoPublishNotification);
     observe(kShowChannelBadgeNotification, &ZVCustomTabBarController::showChannelBadgeNotification);
     observe(kNotificationGotoChannel, &ZVCustomTabBarController::toRootViewAndGotoChannel);
+    zvbus::registerObserver<AccountManagerDelegate>(self());
     showRemixDraftTip();
 }
 
@@ -435,6 +438,16 @@ void ZVCustomTabBarController::navigationControllerWillShowViewController(
 }
 
 void ZVCustomTabBarController::navigationControllerDidShowViewController(
-    ZVBaseNavigationController&, ui::ViewController& vc, bool) {
+    ZVBaseNavigationController& nav, ui::ViewController& vc, bool) {
+    // A tab left while its push or pop was running must not bring the
+    // footer back over the tab now shown (the login screen hides it).
+    if (&nav != selectedViewController().get()) return;
     setTabBarHidden(vc.hidesBottomBarWhenPushed(), true);
+}
+
+void ZVCustomTabBarController::onLogout() {
+    const auto& tabs = viewControllers();
+    for (std::size_t i = 1; i < tabs.size(); ++i)
+        if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(tabs[i]))
+            nav->popToRootViewController(false);
 }

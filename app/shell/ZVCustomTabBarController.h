@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "account/AccountManager.h"
 #include "app/ZVBaseNavigationController.h"
 #include "app/ZVBaseViewController.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -46,7 +47,8 @@ class ZVCustomTabBarController : public ui::TabBarController,
                                  public QamuAssetsPickerControllerDelegate,
                                  public ui::ActionSheetDelegate,
                                  public ui::AlertViewDelegate,
-                                 public ui::ImagePickerControllerDelegate {
+                                 public ui::ImagePickerControllerDelegate,
+                                 public AccountManagerDelegate {
   public:
     static constexpr int kTabButtonTag = 1000;
     static constexpr int kCenterButtonTag = 999;
@@ -91,6 +93,9 @@ class ZVCustomTabBarController : public ui::TabBarController,
     void navigationControllerDidShowViewController(ZVBaseNavigationController& nav,
                                                    ui::ViewController& vc, bool animated) override;
     void showChannelBadgeNotification(const foundation::Notification& notification);
+    // Signed out, the tabs drop what the former user opened on them: each
+    // stack returns to its root (the square's gate then covers its own tab).
+    void onLogout() override;
 
     // ---- Publishing
     void publishAction(ui::Button& sender);

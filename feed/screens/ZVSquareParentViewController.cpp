@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/ZVBaseNavigationController.h"
 #include "app/ZVConfig.h"
 #include "app/ZVExtensionCenter.h"
 #include "app/ZVLocalStorage.h"
@@ -186,8 +187,13 @@ void ZVSquareParentViewController::viewWillAppear(bool animated) {
 
 void ZVSquareParentViewController::viewWillDisappear(bool animated) {
     ZVBaseViewController::viewWillDisappear(animated);
-    if (auto nav = navigationController())
-        nav->navigationBar()->setTintColor(colorWithHexColorString("fff000", 1));
+    // The screens pushed from here get the bar of every other screen back:
+    // the yellow is the bar's, their back arrows stay dark on it.
+    if (auto nav = navigationController()) {
+        const auto& bar = nav->navigationBar();
+        bar->setBarTintColor(colorWithHexColorString(ZVBaseNavigationController::kBarColorHex, 1));
+        bar->setTintColor(colorWithHexColorString(ZVBaseNavigationController::kItemColorHex, 1));
+    }
 }
 
 void ZVSquareParentViewController::checkForLogin() {

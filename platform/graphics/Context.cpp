@@ -120,6 +120,22 @@ struct Context::Impl {
         cairo_paint_with_alpha(cr, state.alpha);
         cairo_restore(cr);
     }
+    // Whether a picture placed by this pattern matrix (user space to the
+    // picture's pixels) is shrunk past what the pixel library can place: one
+    // device pixel spanning more than its fixed-point range of picture pixels.
+    // Such a picture (a layer turned almost edge-on) is thinner than a pixel,
+    // and trying to draw it breaks the surface for every later drawing.
+    bool shrunkPastDrawing(const cairo_matrix_t& pixelsFromUser) const {
+        constexpr double kMaxPixelsPerDevicePixel = 32767;
+        cairo_matrix_t userFromDevice;
+        cairo_get_matrix(cr, &userFromDevice);
+        if (cairo_matrix_invert(&userFromDevice) != CAIRO_STATUS_SUCCESS) return true;
+        cairo_matrix_t m;
+        cairo_matrix_multiply(&m, &userFromDevice, &pixelsFromUser);
+        for (double v : {m.xx, m.yx, m.xy, m.yy})
+            if (!finite(v) || std::abs(v) > kMaxPixelsPerDevicePixel) return true;
+        return false;
+    }
     void addPath(const Path& path);
     void drawUpright(const Image& image, const Rect& dest);
     void drawPiece(const Image& image, const Rect& source, const Rect& dest, bool tile);
@@ -416,9 +432,10 @@ void Context::Impl::drawUpright(const Image& image, const Rect& dest) {
             .concat(AffineTransform::makeScale(1 / image.scale(), 1 / image.scale()))
             .concat(AffineTransform::makeScale(dest.width() / s.width, dest.height() / s.height))
             .concat(AffineTransform::makeTranslation(dest.x(), dest.y()));
+    cairo_matrix_t m = internal::toCairo(userFromPixels.inverted());
+    if (shrunkPastDrawing(m)) return;
     auto surface = internal::wrapPixels(px);
     cairo_pattern_t* p = cairo_pattern_create_for_surface(surface.get());
-    cairo_matrix_t m = internal::toCairo(userFromPixels.inverted());
     cairo_pattern_set_matrix(p, &m);
     cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
     cairo_pattern_set_filter(p, CAIRO_FILTER_GOOD);
@@ -429,10 +446,6 @@ void Context::Impl::drawUpright(const Image& image, const Rect& dest) {
 
 void Context::Impl::drawPiece(const Image& image, const Rect& source, const Rect& dest, bool tile) {
     double s = image.scale();
-    auto whole = internal::wrapPixels(image.pixels());
-    SurfacePtr piece(cairo_surface_create_for_rectangle(whole.get(), source.x() * s, source.y() * s,
-                                                        source.width() * s, source.height() * s));
-    cairo_pattern_t* p = cairo_pattern_create_for_surface(piece.get());
     AffineTransform pixelsFromUser =
         tile ? AffineTransform::makeTranslation(-dest.x(), -dest.y())
                    .concat(AffineTransform::makeScale(s, s))
@@ -440,6 +453,11 @@ void Context::Impl::drawPiece(const Image& image, const Rect& source, const Rect
                    .concat(AffineTransform::makeScale(source.width() * s / dest.width(),
                                                       source.height() * s / dest.height()));
     cairo_matrix_t m = internal::toCairo(pixelsFromUser);
+    if (shrunkPastDrawing(m)) return;
+    auto whole = internal::wrapPixels(image.pixels());
+    SurfacePtr piece(cairo_surface_create_for_rectangle(whole.get(), source.x() * s, source.y() * s,
+                                                        source.width() * s, source.height() * s));
+    cairo_pattern_t* p = cairo_pattern_create_for_surface(piece.get());
     cairo_pattern_set_matrix(p, &m);
     cairo_pattern_set_extend(p, tile ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
     cairo_pattern_set_filter(p, CAIRO_FILTER_GOOD);
@@ -595,6 +613,11 @@ Context& BitmapSurface::context() {
         impl_->context = std::make_unique<Context>(std::make_unique<Context::Impl>(cr));
     }
     return *impl_->context;
+}
+
+bool BitmapSurface::isDrawable() const {
+    if (cairo_surface_status(impl_->surface.get()) != CAIRO_STATUS_SUCCESS) return false;
+    return !impl_->context || cairo_status(impl_->context->impl().cr) == CAIRO_STATUS_SUCCESS;
 }
 
 const std::uint8_t* BitmapSurface::data() const {

@@ -165,6 +165,9 @@ class BitmapSurface {
     double scale() const;
     Size size() const;  // in points
     Context& context();
+    // False once a drawing has failed (out of memory, a picture that cannot be
+    // placed): the surface and its context then draw nothing more, for good.
+    bool isDrawable() const;
 
     // Native 32-bit words, stride() bytes per row; valid until the next drawing.
     const std::uint8_t* data() const;

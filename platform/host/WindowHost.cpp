@@ -78,7 +78,8 @@ std::optional<ui::DeviceOrientation> orientationForKey(SDL_Keycode key) {
 
 class Session {
   public:
-    Session(SdlWindow& sdl, gfx::Size points) : sdl_(sdl), points_(points) {
+    Session(SdlWindow& sdl, gfx::Size points, const FrameWatch& watch)
+        : sdl_(sdl), points_(points), watch_(watch) {
         openWebLinksInDesktopBrowser();
     }
 
@@ -89,11 +90,13 @@ class Session {
     void handleKey(const SDL_KeyboardEvent& key);
     void touch(std::optional<ui::TouchInput> input);
     gfx::Point toPoints(int x, int y) const;
+    void click(double x, double y);
     void setFocused(bool focused);
     bool present();
 
     SdlWindow& sdl_;
     gfx::Size points_;
+    const FrameWatch& watch_;
     MouseTouches mouse_;
     FramePacer pacer_;
     ui::Renderer renderer_;
@@ -117,6 +120,22 @@ gfx::Point Session::toPoints(int x, int y) const {
     SDL_GetWindowSize(sdl_.window, &w, &h);
     const double sx = w > 0 ? points_.width / w : 1, sy = h > 0 ? points_.height / h : 1;
     return {x * sx, y * sy};
+}
+
+void Session::click(double x, double y) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(sdl_.window, &w, &h);
+    SDL_Event e{};
+    e.button.windowID = SDL_GetWindowID(sdl_.window);
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.clicks = 1;
+    e.button.x = static_cast<int>(std::lround(x * w / points_.width));
+    e.button.y = static_cast<int>(std::lround(y * h / points_.height));
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        e.type = type;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&e);
+    }
 }
 
 // Web addresses the app opens go to the desktop's browser; nothing else does.
@@ -261,19 +280,27 @@ bool Session::present() {
     int pw = 0, ph = 0;
     SDL_GetRendererOutputSize(sdl_.renderer, &pw, &ph);
     if (pw <= 0 || ph <= 0) return false;
-    if (!surface_ || surface_->pixelWidth() != pw || surface_->pixelHeight() != ph) {
-        surface_ = std::make_unique<gfx::BitmapSurface>(pw, ph, pw / points_.width);
-        if (sdl_.texture) SDL_DestroyTexture(sdl_.texture);
-        sdl_.texture = SDL_CreateTexture(sdl_.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                         SDL_TEXTUREACCESS_STREAMING, pw, ph);
-        if (!sdl_.texture) return false;
-    }
-    if (window) {
+    // The surface is kept from frame to frame. A drawing that failed leaves it
+    // drawing nothing more, for good (the window would show that frame ever
+    // after): the frame is drawn again on a fresh one.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!surface_ || !surface_->isDrawable() || surface_->pixelWidth() != pw ||
+            surface_->pixelHeight() != ph) {
+            surface_ = std::make_unique<gfx::BitmapSurface>(pw, ph, pw / points_.width);
+            if (sdl_.texture) SDL_DestroyTexture(sdl_.texture);
+            sdl_.texture = SDL_CreateTexture(sdl_.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STREAMING, pw, ph);
+            if (!sdl_.texture) return false;
+        }
+        if (!window) {
+            surface_->clear(gfx::Color::black());
+            break;
+        }
         ui::RenderOptions options;
         options.waitsForVideo = false;  // video pictures are decoded ahead, off this thread
         renderer_.render(*window, *surface_, options);
-    } else
-        surface_->clear(gfx::Color::black());
+        if (surface_->isDrawable()) break;
+    }
     SDL_UpdateTexture(sdl_.texture, nullptr, surface_->data(), surface_->stride());
     SDL_RenderClear(sdl_.renderer);
     SDL_RenderCopy(sdl_.renderer, sdl_.texture, nullptr, nullptr);
@@ -303,6 +330,8 @@ int Session::loop() {
                 return 1;
             }
             pacer_.presented(now);
+            if (watch_ && !watch_({*surface_, now, [this](double x, double y) { click(x, y); }}))
+                quit_ = true;
         }
         if (loop.waitAndRunOnce(pacer_.wait(loop.now(), animating, kEventPoll)) > 0)
             pacer_.invalidate();
@@ -314,6 +343,12 @@ int Session::loop() {
 }  // namespace
 
 std::optional<int> runWindowed(const HostOptions& options) {
+    const auto status = showInWindow(options, {});
+    if (status) terminateApplication();
+    return status;
+}
+
+std::optional<int> showInWindow(const HostOptions& options, const FrameWatch& watch) {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -337,9 +372,7 @@ std::optional<int> runWindowed(const HostOptions& options) {
         std::fprintf(stderr, "zorvel: %s\n", SDL_GetError());
         return std::nullopt;
     }
-    const int status = Session(sdl, points).loop();
-    terminateApplication();
-    return status;
+    return Session(sdl, points, watch).loop();
 }
 
 }  // namespace host

@@ -157,6 +157,17 @@ bool NavigationController::isShowing() const {
            (appearance_ == Appearance::Appeared || appearance_ == Appearance::Appearing);
 }
 
+void NavigationController::passAppearance(const std::shared_ptr<ViewController>& from,
+                                          const std::shared_ptr<ViewController>& to) {
+    if (appearance_ != Appearance::Appearing || !to || from == to) return;
+    if (from && from->appearance_ == Appearance::Appearing) {
+        from->beginAppearanceTransition(false, false);
+        from->endAppearanceTransition();
+    }
+    // Ended with the stack's own appearance.
+    to->beginAppearanceTransition(true, false);
+}
+
 void NavigationController::updateBarItems() {
     if (!bar_) return;
     std::vector<NavigationItem*> items;
@@ -256,6 +267,7 @@ void NavigationController::pushViewController(const std::shared_ptr<ViewControll
     }
     vc->movingToParent_ = false;
     vc->didMoveToParentViewController(this);
+    passAppearance(from, vc);
 }
 
 std::shared_ptr<ViewController> NavigationController::popViewController(bool animated) {
@@ -290,6 +302,7 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewCont
         r->movingFromParent_ = false;
         r->removeFromParentViewController();
     }
+    passAppearance(from, vc);
     return removed;
 }
 
@@ -332,6 +345,7 @@ void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewCo
     }
     for (auto& a : added) a->didMoveToParentViewController(this);
     for (auto& r : removed) r->removeFromParentViewController();
+    if (newTop != oldTop) passAppearance(oldTop, newTop);
 }
 
 }  // namespace ui

@@ -75,6 +75,10 @@ class NavigationController : public ViewController {
     void updateBarItems();
     void finishRunningTransition();
     bool isShowing() const;
+    // While the stack is on its way into the window (its appearance began,
+    // its view is not there yet), a new top takes that appearance over.
+    void passAppearance(const std::shared_ptr<ViewController>& from,
+                        const std::shared_ptr<ViewController>& to);
     double topInset() const;
 
     std::vector<std::shared_ptr<ViewController>> stack_;

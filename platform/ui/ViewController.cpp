@@ -117,6 +117,9 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
         appearanceAnimated_ = animated;
         viewWillDisappear(animated);
     }
+    // Taken over inside that call (a gate pushed over this screen from its
+    // viewWillAppear): the children are not shown either.
+    if (appearance_ != (appearing ? Appearance::Appearing : Appearance::Disappearing)) return;
     if (shouldAutomaticallyForwardAppearanceMethods())
         for (auto& c : childrenForAppearance()) c->beginAppearanceTransition(appearing, animated);
 }

@@ -366,7 +366,8 @@ TEST_F(PublishPipelineTest, SignedOutPublishStillSendsAndReports) {
     manager().logout();
     manager().publishText(std::string("离线"), 11);
     ASSERT_TRUE(finished());
-    EXPECT_EQ(recorder->log, (std::vector<std::string>{"added", "finish 0"}));
+    // The sign-out's emptied channel list comes first.
+    EXPECT_EQ(recorder->log, (std::vector<std::string>{"channels 0", "added", "finish 0"}));
     EXPECT_EQ(lastPublished().at("content"), "离线");
 }
 

@@ -74,6 +74,29 @@ TEST_F(ContextTest, TransformsAndSingularTransforms) {
     EXPECT_TRUE(near(at(50, 50), Color::blue()));
 }
 
+// A picture on a view turned almost edge-on is shrunk to a sliver in one
+// direction, plain or with caps, picture pixels to a point or not: it is
+// drawn as nothing, and the surface goes on drawing afterwards.
+TEST_F(ContextTest, PicturesShrunkToASliverLeaveTheSurfaceDrawing) {
+    const auto plain = Image::withColor(Color::green(), {350, 140}, 2);
+    const auto capped = plain->resizable({10, 10, 10, 10});
+    for (const auto& picture : {plain, capped}) {
+        for (double sliver : {1e-3, 1e-4, 7.6e-6, 1e-6, 1e-8, 1e-12}) {
+            SCOPED_TRACE(sliver);
+            surface.clear();
+            c.save();
+            c.translate(50, 0);
+            c.concat({sliver, 0, 0, 1, 0, 0});
+            c.drawImage(*picture, Rect(-50, 0, 100, 60));
+            c.restore();
+            c.setFillColor(Color::red());
+            c.fillRect(Rect(0, 0, 10, 10));
+            EXPECT_TRUE(surface.isDrawable());
+            EXPECT_TRUE(near(at(5, 5), Color::red()));
+        }
+    }
+}
+
 TEST_F(ContextTest, ClipBlendAndClear) {
     c.save();
     c.clipToRect(Rect(0, 0, 50, 60));

@@ -2,16 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string_view>
+
 #include "app/ZVBaseNavigationController.h"
 #include "paid/ZVMembershipCardView.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Context.h"
+#include "platform/host/WindowHost.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/ScrollView.h"
 #include "tests/paid/PaidScreenTest.h"
+#include "tests/support/DesktopWindow.h"
 #include "ui/UIColor+Hex.h"
 #include "ui/ZVInsetsTextField.h"
 #include "wallet/ZVPurchaseViewController.h"
@@ -463,6 +470,109 @@ TEST_F(ZVBuyMembershipResultOverlayTest, CloseButtonEndsTheScreen) {
     ASSERT_TRUE(window.tap(buy->btnResultClose()));
     window.advance(1);
     EXPECT_FALSE(host->presentedViewController());
+}
+
+// ---- The result overlay as the desktop window shows it: the window host's
+// own loop on real time, its frames, and clicks through its event queue.
+
+class ZVBuyMembershipResultInWindowTest : public ZVBuyMembershipResultOverlayTest {
+  protected:
+    // What is kept of one presented frame.
+    struct Frame {
+        double time;
+        std::size_t hash;
+        gfx::Color card, overlay, middle;  // at the card's centre, above it, mid-screen
+    };
+
+    ZVBuyMembershipResultInWindowTest() {
+        // The window runs on the system clock; the manual one starts from now.
+        time.clock().set(foundation::SystemClock().now());
+    }
+
+    // Buys, then shows the window until the screen has ended (or for 10
+    // seconds), clicking the target once the reveal has shown the glow.
+    std::vector<Frame> buyAndClick(const std::function<std::shared_ptr<ui::View>()>& target) {
+        server.on("POST", "/membership",
+                  FixtureReply::json(successReply(membership(36 * 3'600'000LL), 9001)));
+        open();
+        confirmBuy();  // the answer lands in the window's loop
+        auto& loop = foundation::RunLoop::main();
+        std::optional<zvtest::DesktopWindow> desktop(std::in_place);
+        std::vector<Frame> frames;
+        const double start = loop.now();
+        host::HostOptions options;
+        options.scale = 1;
+        const auto status = host::showInWindow(options, [&](const host::PresentedFrame& f) {
+            const auto& px = f.pixels;
+            const auto* bytes = reinterpret_cast<const char*>(px.data());
+            frames.push_back(
+                {f.time,
+                 std::hash<std::string_view>{}(
+                     {bytes, static_cast<std::size_t>(px.stride()) * px.pixelHeight()}),
+                 px.colorAt(187, 237), px.colorAt(187, 100), px.colorAt(187, 450)});
+            if (!revealedAt_ && buy->viewResultBackground()) revealedAt_ = f.time;
+            if (revealedAt_ && !clickedAt_ && f.time > revealedAt_ + 1.9) {
+                auto view = target();
+                const auto p = view->convertPointToView(view->bounds().center(), nullptr);
+                f.click(p.x, p.y);
+                clickedAt_ = f.time;
+                // A frame once the screen has gone, even when nothing moves then.
+                loop.scheduleAfter(1.1, [] {});
+            }
+            const bool ended =
+                clickedAt_ && !host->presentedViewController() && f.time > clickedAt_ + 1;
+            return !ended && f.time < start + 10;
+        });
+        desktop.reset();
+        EXPECT_EQ(status, std::optional<int>(0));
+        return frames;
+    }
+    // Distinct pictures among the frames presented between two times.
+    static std::size_t pictures(const std::vector<Frame>& frames, double from, double to) {
+        std::set<std::size_t> seen;
+        for (const auto& f : frames)
+            if (f.time >= from && f.time < to) seen.insert(f.hash);
+        return seen.size();
+    }
+
+    double revealedAt_ = 0, clickedAt_ = 0;
+};
+
+TEST_F(ZVBuyMembershipResultInWindowTest, TheRevealMovesOnScreenAndEitherButtonEndsIt) {
+    const struct {
+        const char* name;
+        std::function<std::shared_ptr<ui::View>(ZVBuyMembershipViewController&)> target;
+        std::vector<long long> channels;
+    } cases[] = {
+        {"close", [](auto& b) { return b.btnResultClose(); }, {}},
+        {"channel", [](auto& b) { return b.btnResultChannelEnter(); }, {9001}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        revealedAt_ = clickedAt_ = 0;
+        std::vector<long long> posted;
+        auto token = foundation::NotificationCenter::defaultCenter().addObserver(
+            "NotificationGotoChannel", {}, [&](const foundation::Notification& n) {
+                posted.push_back(n.userInfo.integerValue("channel_id"));
+            });
+        const auto frames = buyAndClick([&] { return c.target(*buy); });
+        ASSERT_GT(revealedAt_, 0) << "the purchase was answered";
+        ASSERT_GT(clickedAt_, 0) << "the window kept presenting frames";
+        // The card turns in, the button grows, the glow turns: every stage
+        // shows new pictures.
+        EXPECT_GE(pictures(frames, revealedAt_, revealedAt_ + 0.5), 5u) << "turning";
+        EXPECT_GE(pictures(frames, revealedAt_ + 0.5, revealedAt_ + 1.5), 5u) << "the button";
+        EXPECT_GE(pictures(frames, revealedAt_ + 1.5, clickedAt_), 5u) << "the glow";
+        // Once turned, the card stands out from the dimmed screen around it.
+        const auto shown = std::find_if(frames.begin(), frames.end(),
+                                        [&](const Frame& f) { return f.time > revealedAt_ + 0.6; });
+        ASSERT_NE(shown, frames.end());
+        EXPECT_NE(shown->card, shown->overlay);
+        // The screen has ended, and the window shows what lies under it again.
+        EXPECT_FALSE(host->presentedViewController());
+        EXPECT_EQ(frames.back().middle, gfx::Color::whiteColor());
+        EXPECT_EQ(posted, c.channels);
+    }
 }
 
 }  // namespace

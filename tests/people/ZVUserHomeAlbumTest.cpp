@@ -276,4 +276,44 @@ TEST_F(ZVUserHomeAlbumTest, DeletingFromTheBrowserActsOnlyOnTheOwnCentre) {
     EXPECT_FALSE(overlayShown(centre->view()));
 }
 
+// The next account's album fails to load: its centre shows no tile of the
+// former account's, and a delete of one of those photos (a browser left open
+// over the switch) sends nothing with the new token.
+TEST_F(ZVUserHomeAlbumTest, AfterASwitchWithAFailingAlbumNothingOfTheFormerAlbumShowsOrGoes) {
+    auto centre = openPage(Page::initForMyPersonalCenter(), 2);
+    ASSERT_EQ(albumCell(centre)->tiles().size(), 3u);
+    push(std::make_shared<zvtest::PlainScreen>());  // the centre is not shown
+
+    manager().logout(nullptr, nullptr);
+    settle();
+    server.on("GET", "/personalAlbumPhoto/list",
+              FixtureReply::json(accounttest::errorReply(-1, "失败")));
+    answerProfile(43, userJson(43, "新账号"));
+    answerTags(43, json::array());
+    server.clearRequests();
+    signIn(accounttest::accountData(43, "tok43", "lc43"));
+    nav->popViewController(false);
+    ASSERT_TRUE(waitFor([&] {
+        return !sent("/personalAlbumPhoto/list").empty() && centre->hasRows() &&
+               !overlayShown(centre->view());
+    }));
+    window.runUntilIdle();
+    EXPECT_TRUE(centre->arrayAlbumPhoto().empty());
+    auto cell = albumCell(centre);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->tiles().size(), 1u) << "the add tile only";
+
+    auto former = std::make_shared<ZVImageModel>();
+    former->setEventId(2);
+    zvbus::broadcast<ZVImageDetailViewControllerDelegate>(
+        [&](ZVImageDetailViewControllerDelegate& d) { d.deleteImage(former); });
+    // A request sent after the delete would have been: the delete is in by then.
+    foundation::NotificationCenter::defaultCenter().post("updateUserTagSuccess");
+    ASSERT_TRUE(waitFor([&] { return sent("/user/43/tags").size() == 2; }));
+    settle();
+    EXPECT_TRUE(sent("/personalAlbumPhoto/delete").empty());
+    EXPECT_FALSE(overlayShown(centre->view()));
+    for (const auto& r : sent("/personalAlbumPhoto/list")) EXPECT_EQ(r.queryItems.at("uid"), "43");
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "paid/ZVBuyMembershipViewController.h"
 #include "paid/ZVMembershipManager.h"
 #include "paid/ZVMyMembershipListViewController.h"
+#include "paid/ZVUserHomeMembershipTableViewCell.h"
 #include "people/ZVFellowListViewController.h"
 #include "people/ZVUserHomeChannelTableViewCell.h"
 #include "people/ZVUserHomeTagTableViewCell.h"
@@ -303,17 +304,32 @@ TEST_F(ZVUserHomeViewControllerTest, ChannelRowShowsTheLastPostOrAPlaceholderAnd
     }
 }
 
+// A user one was never a member of comes without a membership record, or
+// with one that has no status: both are "not a member", as the row shows.
 TEST_F(ZVUserHomeViewControllerTest, MembershipButtonOffersABuyOrShowsTheCardByStatus) {
     struct Case {
-        long long status;
+        const char* name;
+        json ext;
+        long long status;  // what the buy screen is given
         bool buy, card;
-    } cases[] = {{0, true, false}, {1, false, true}, {2, true, false}, {3, false, false}};
+    } cases[] = {
+        {"0", {{"membershipInfo", {{"status", 0}}}}, 0, true, false},
+        {"1", {{"membershipInfo", {{"status", 1}}}}, 1, false, true},
+        {"2", {{"membershipInfo", {{"status", 2}}}}, 2, true, false},
+        {"3", {{"membershipInfo", {{"status", 3}}}}, 3, false, false},
+        {"no record", json::object(), 0, true, false},
+        {"null record", {{"membershipInfo", nullptr}}, 0, true, false},
+        {"no status", {{"membershipInfo", {{"no", 4}}}}, 0, true, false},
+    };
     answerTags(7, json::array());
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.status);
-        answerProfile(7, userJson(7, "七号"), {{"membershipInfo", {{"status", c.status}}}});
+        SCOPED_TRACE(c.name);
+        answerProfile(7, userJson(7, "七号"), c.ext);
         auto page = open(Page::initWithUid(7));
-        page->onMembershipAction();
+        auto row = std::dynamic_pointer_cast<ZVUserHomeMembershipTableViewCell>(
+            page->tableViewInfo()->cellForRowAtIndexPath({0, 0}));
+        ASSERT_TRUE(row);
+        ASSERT_TRUE(window.tap(row->buttonBeMembership()));
         window.advance(1);
         auto nav2 =
             std::dynamic_pointer_cast<ZVBaseNavigationController>(page->presentedViewController());
@@ -392,23 +408,29 @@ TEST_F(ZVUserHomeViewControllerTest, SigningInAsAnotherAccountReloadsTheCentreFo
     ASSERT_TRUE(waitFor([&] { return centre->hasRows(); }));
     push(std::make_shared<zvtest::PlainScreen>());  // the centre is not shown
 
-    // The reload the sign-in starts still asks for the former account; its
-    // answer, released after the new account's, must not show.
+    // A reload of the former account is on its way when the next one signs
+    // in; its answer, released after the new account's, must not show.
     server.on("GET", "/user/42", stalled({{"user", userJson(42, "旧账号")}}));
+    zvbus::broadcast<ZVMembershipManagerDelegate>(
+        [](ZVMembershipManagerDelegate& d) { d.becomeMembershipForUid(kMe); });
+    ASSERT_TRUE(waitFor([&] { return sent("/user/42").size() == 2; }));
     answerProfile(43, userJson(43, "新账号"));
     answerTags(43, json::array());
     signIn(accounttest::accountData(43, "tok43", "lc43"));
-    ASSERT_TRUE(waitFor([&] { return sent("/user/42").size() == 2; }));
+    // The sign-in's reload asks for the new account, with its token.
+    ASSERT_TRUE(waitFor([&] { return sent("/user/43").size() == 1; }));
+    EXPECT_EQ(sent("/user/42").size(), 2u);
+    EXPECT_EQ(centre->uid(), 43);
     EXPECT_EQ(centre->draftBadge()->value(), "0");
     nav->popViewController(false);
     window.runUntilIdle();
-    EXPECT_EQ(centre->uid(), 43);
     ASSERT_TRUE(waitFor([&] { return centre->labelNickName()->text() == "新账号"; }));
     server.releaseStalled();
     ASSERT_TRUE(waitFor([&] { return !overlayShown(centre->view()); }));
     settle();
     EXPECT_EQ(centre->labelNickName()->text(), "新账号");
     EXPECT_EQ(centre->userInfo()->uid, 43);
+    EXPECT_EQ(sent("/user/43").size(), 1u) << "appearing asks nothing more";
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ struct FixtureEventStream::State {
     std::size_t accepted = 0;
     bool ended = false;
     int refuseStatus = 0;
+    std::string plainJson;
     std::string applicationId;
     std::string clientKey;
 
@@ -101,6 +102,7 @@ FixtureEventStream::FixtureEventStream(FixtureServer& server, std::string path)
             std::lock_guard lock(state->mutex);
             if (state->refuseStatus)
                 return FixtureReply::text("refused", "text/plain", state->refuseStatus);
+            if (!state->plainJson.empty()) return FixtureReply::json(state->plainJson);
             if (!state->signatureValid(r))
                 return FixtureReply::text("bad signature", "text/plain", 401);
             stream = std::make_shared<Stream>();
@@ -138,6 +140,11 @@ void FixtureEventStream::requireSignature(std::string applicationId, std::string
 void FixtureEventStream::refuseWith(int status) {
     std::lock_guard lock(state_->mutex);
     state_->refuseStatus = status;
+}
+
+void FixtureEventStream::answerPlainJson(std::string body) {
+    std::lock_guard lock(state_->mutex);
+    state_->plainJson = std::move(body);
 }
 
 std::size_t FixtureEventStream::send(const std::string& clientId, const std::string& data,

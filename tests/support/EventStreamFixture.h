@@ -28,6 +28,9 @@ class FixtureEventStream {
     static constexpr long long kSignatureLifetimeMs = 5 * 60 * 1000;
     // New streams are refused with this HTTP status (0: accept again).
     void refuseWith(int status);
+    // New streams are answered with this JSON text (status 200) and end at
+    // once, as an address that is not the stream service (empty: stream again).
+    void answerPlainJson(std::string body);
 
     // One event to the open streams of the client id; data may hold line
     // feeds (sent as several data lines). Answers how many streams got it.

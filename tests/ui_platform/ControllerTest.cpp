@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/NavigationController.h"
@@ -163,6 +164,39 @@ TEST_F(ControllerTest, AScreenPushedWhileTheRootLoadsIsTheOneShown) {
     EXPECT_FALSE(gate->isVisible());
     EXPECT_TRUE(ui::testing::isVisible(*b->view()));
     EXPECT_FALSE(gate->view()->window()) << "the root's view waits off screen";
+}
+
+// A root that pushes a gate once from viewWillAppear (the square's sign-in
+// check when its tab comes back signed out).
+class AppearGateScreen : public Screen {
+  public:
+    using Screen::Screen;
+    std::shared_ptr<ViewController> next;
+    void viewWillAppear(bool animated) override {
+        Screen::viewWillAppear(animated);
+        if (auto nav = navigationController(); nav && next)
+            nav->pushViewController(std::exchange(next, nullptr), false);
+    }
+};
+
+TEST_F(ControllerTest, AScreenPushedAsItsTabComesBackIsTheOneThatAppears) {
+    auto gateRoot = std::make_shared<AppearGateScreen>("A", &log);
+    auto nav = std::make_shared<NavigationController>(gateRoot);
+    auto tabs = std::make_shared<ui::TabBarController>();
+    tabs->setViewControllers({nav, screen("T")});
+    ui::testing::TestWindow w(tabs);
+    tabs->setSelectedIndex(1);
+    auto gate = screen("G");
+    gateRoot->next = gate;
+    take();
+    tabs->setSelectedIndex(0);
+    EXPECT_EQ(take(), (Log{"T.willDisappear", "A.willAppear", "G.load", "G.didMoveToParent",
+                           "A.willDisappear", "A.didDisappear", "G.willAppear", "T.didDisappear",
+                           "G.didAppear"}));
+    EXPECT_TRUE(gate->isVisible());
+    EXPECT_FALSE(gateRoot->isVisible());
+    EXPECT_TRUE(ui::testing::isVisible(*gate->view()));
+    EXPECT_FALSE(gateRoot->view()->window());
 }
 
 TEST_F(ControllerTest, PresentAndDismissCallInThePlatformsOrder) {

@@ -26,7 +26,7 @@ std::string registeredApplicationId;
 std::string registeredClientKey;
 std::shared_ptr<RealtimeClient> sharedClient;
 
-constexpr double kMaxBackoff = 32;
+constexpr double kMaxBackoff = 60;
 
 }  // namespace
 
@@ -329,7 +329,10 @@ void EventStreamRealtimeClient::watchIdle(const std::shared_ptr<Connection>& con
 
 void EventStreamRealtimeClient::onConnected(std::uint64_t generation) {
     if (generation != generation_) return;
-    backoff_ = 1;
+    // Answering is not enough to be healthy: an address that answers and
+    // ends at once would be hammered every second.
+    streamHealthy_ = false;
+    connectedAt_ = foundation::RunLoop::main().now();
     if (status_ == RealtimeClientStatus::Opening) {
         status_ = RealtimeClientStatus::Opened;
         if (auto open = std::exchange(openCompletion_, nullptr)) open(true, std::nullopt);
@@ -342,6 +345,7 @@ void EventStreamRealtimeClient::onConnected(std::uint64_t generation) {
 void EventStreamRealtimeClient::onEvent(std::uint64_t generation, const std::string& type,
                                         const std::string& data) {
     if (generation != generation_ || status_ != RealtimeClientStatus::Opened) return;
+    streamHealthy_ = true;
     auto d = delegate_.lock();
     if (!d) return;
     if (type == "typed")
@@ -367,6 +371,8 @@ void EventStreamRealtimeClient::onEnded(std::uint64_t generation,
             if (auto open = std::exchange(openCompletion_, nullptr)) open(false, error);
             return;
         case RealtimeClientStatus::Opened:
+            if (streamHealthy_ || foundation::RunLoop::main().now() - connectedAt_ >= kMaxBackoff)
+                backoff_ = 1;
             status_ = RealtimeClientStatus::Paused;
             if (auto d = delegate_.lock()) {
                 if (error)

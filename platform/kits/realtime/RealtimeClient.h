@@ -71,9 +71,12 @@ class RealtimeClient {
 // client key, "event: common" and "event: typed" events (a missing event
 // type counts as common) whose data is the message text. The stream URL is
 // the setting "realtime_stream_url", read at every open. A lost stream is
-// reconnected after 1, 2, 4 … up to 32 seconds of the run loop's clock; so is
+// reconnected after 1, 2, 4 … up to 60 seconds of the run loop's clock; so is
 // one that stays silent (not a byte, comments included) for the setting
-// "realtime_idle_seconds" (90) or sends a line longer than kMaxLineBytes.
+// "realtime_idle_seconds" (90) or sends a line longer than kMaxLineBytes. The
+// wait starts again at 1 second only after a healthy stream: one that
+// delivered a message or stayed up for the longest wait. An address that
+// answers and ends at once (not the stream service) is not retried faster.
 class EventStreamRealtimeClient : public RealtimeClient,
                                   public std::enable_shared_from_this<EventStreamRealtimeClient> {
   public:
@@ -113,6 +116,9 @@ class EventStreamRealtimeClient : public RealtimeClient,
     std::weak_ptr<RealtimeClientDelegate> delegate_;
     std::shared_ptr<Connection> connection_;
     double backoff_ = 1;
+    // Whether the current stream has shown it is the service, and since when it is up.
+    bool streamHealthy_ = false;
+    double connectedAt_ = 0;
     std::uint64_t reconnectTimer_ = 0;
     std::uint64_t idleTimer_ = 0;
 };

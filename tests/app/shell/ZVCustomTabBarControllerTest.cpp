@@ -3,8 +3,10 @@
 #include "app/ZVBaseViewController.h"
 #include "feed/screens/ZVChannelListViewController.h"
 #include "feed/screens/ZVChannelViewController.h"
+#include "people/ZVUserHomeViewController.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/ButtonBadge.h"
+#include "platform/ui/render/Screenshot.h"
 #include "tests/app/shell/ShellTestSupport.h"
 
 namespace {
@@ -336,6 +338,39 @@ TEST_F(ShellTest, FooterOfNoHeightIsTakenAsFortyNinePointsHigh) {
     shell->setTabBarHidden(true, false);
     EXPECT_TRUE(shell->footerView()->isHidden());
     EXPECT_EQ(shell->footerView()->frame().y(), 667);
+}
+
+// The personal centre lies under the footer: dragged to its end, the last
+// row (the album) comes to rest fully above the footer.
+TEST_F(ShellTest, ThePersonalCentresLastRowRestsAboveTheFooter) {
+    using zvtest::FixtureReply;
+    server.on("GET", "/user/7",
+              FixtureReply::json(R"({"status":0,"data":{"user":{"uid":7,"nickName":"我"}}})"));
+    server.on("GET", "/user/7/tags", FixtureReply::json(R"({"status":0,"data":[]})"));
+    std::string photos;
+    for (int i = 1; i <= 12; ++i)
+        photos += (i > 1 ? "," : "") + std::string(R"({"photoId":)") + std::to_string(i) +
+                  R"(,"resourceUrl":"http://photo.test/)" + std::to_string(i) + R"(.jpg"})";
+    server.on("GET", "/personalAlbumPhoto/list",
+              FixtureReply::json(R"({"status":0,"data":[)" + photos + "]}"));
+    ASSERT_TRUE(window.tap(shell->tabButton(3)));
+    auto centre = std::dynamic_pointer_cast<ZVUserHomeViewController>(tab(3)->topViewController());
+    ASSERT_TRUE(centre && centre->isMyPersonalCenter());
+    ASSERT_TRUE(
+        time.waitFor([&] { return centre->hasRows() && centre->arrayAlbumPhoto().size() == 12; }));
+    window.advance(5);
+
+    auto table = centre->tableViewInfo();
+    for (int i = 0; i < 3; ++i) window.drag({187, 500}, {187, 100});
+    window.advance(3);  // the bounce ends
+    auto last = table->cellForRowAtIndexPath({0, 3});
+    ASSERT_TRUE(last);
+    const double bottom = last->convertRectToView(last->bounds(), nullptr).maxY();
+    const double footerTop = shell->footerView()->frame().y();
+    EXPECT_NEAR(bottom, footerTop, 0.5);  // the end of the list, just above the footer
+    ui::testing::screenshot(
+        window.window(),
+        zvtest::screenshotPath(home.path() / "shots", "personal-centre-end.png").string());
 }
 
 }  // namespace

@@ -239,6 +239,43 @@ TEST_F(SquareTabTest, CardNotificationsPushTheirScreens) {
     EXPECT_EQ(form.at("postId"), "77");
 }
 
+// Every screen the square pushes shows the bar of the other tabs: yellow,
+// with a dark back arrow on it.
+TEST_F(SquareTabTest, PushedScreensShowADarkBackArrowOnTheYellowBar) {
+    open();
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    const struct {
+        const char* name;
+        std::function<void()> go;
+    } cases[] = {
+        {"notifications", [&] { ASSERT_TRUE(window->tap(square->bellButton())); }},
+        {"user page",
+         [&] {
+             center.post(kSquareOpenUserHomeV, {}, {{"uid", 7LL}});
+         }},
+        {"channel",
+         [&] {
+             center.post(kOpenChannelViewController,
+                         ZVPostModel::initWithDictionary(squaretest::postJson(77)));
+         }},
+    };
+    const auto yellow = colorWithHexColorString(ZVBaseNavigationController::kBarColorHex, 1);
+    const auto dark = colorWithHexColorString(ZVBaseNavigationController::kItemColorHex, 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.go();
+        window->advance(1);
+        ASSERT_EQ(nav->viewControllers().size(), 2u);
+        const auto& bar = nav->navigationBar();
+        ASSERT_TRUE(bar->backButtonView());
+        EXPECT_EQ(bar->barTintColor(), yellow);
+        EXPECT_EQ(bar->backButtonView()->tintColor(), dark);
+        shoot(std::string("square-pushed-") + c.name + ".png");
+        nav->popToRootViewController(false);
+        window->advance(1);
+    }
+}
+
 TEST_F(SquareTabTest, TheDebugEnvironmentSwapsTheLogoAtTheNextAppearance) {
     open();
     EXPECT_EQ(square->logoView()->image(), gfx::Image::named("logo_black"));

@@ -124,6 +124,47 @@ TEST_F(RealtimeClientTest, BacksOffWhileTheServiceRefusesTheReturn) {
     ASSERT_TRUE(heard("resumed"));
 }
 
+// An address that answers and ends at once is no healthier than one that
+// refuses: the waits double up to a minute either way. They start again at one
+// second after a stream that delivered (the next case's start).
+TEST_F(RealtimeClientTest, TheWaitGrowsToAMinuteUntilAStreamWorksAgain) {
+    const struct {
+        const char* name;
+        std::function<void(bool)> fail;
+    } cases[] = {
+        {"plain JSON",
+         [&](bool on) { stream.answerPlainJson(on ? R"({"status":0,"data":{}})" : ""); }},
+        {"refused", [&](bool on) { stream.refuseWith(on ? 503 : 0); }},
+    };
+    auto attempts = [&] { return server.requests("/rtm/stream").size(); };
+    // The next attempt comes exactly after the delay, not before.
+    auto expectAttemptAfter = [&](double delay) {
+        const auto before = attempts();
+        time.advance(delay - 0.25);
+        EXPECT_EQ(client->status(), RealtimeClientStatus::Paused) << "before " << delay;
+        time.advance(0.25);
+        EXPECT_EQ(client->status(), RealtimeClientStatus::Resuming) << "after " << delay;
+        ASSERT_TRUE(time.waitFor([&] { return attempts() == before + 1; }));
+    };
+    ASSERT_FALSE(open());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        stream.send(kClient, std::string("before ") + c.name);
+        ASSERT_TRUE(heard(std::string("common before ") + c.name));
+        c.fail(true);
+        stream.dropAll();
+        ASSERT_TRUE(time.waitFor([&] { return client->status() == RealtimeClientStatus::Paused; }));
+        for (double delay : {1, 2, 4, 8, 16, 32, 60, 60}) {
+            expectAttemptAfter(delay);
+            ASSERT_TRUE(
+                time.waitFor([&] { return client->status() == RealtimeClientStatus::Paused; }));
+        }
+        c.fail(false);
+        expectAttemptAfter(60);
+        ASSERT_TRUE(time.waitFor([&] { return client->status() == RealtimeClientStatus::Opened; }));
+    }
+}
+
 TEST_F(RealtimeClientTest, AFailedOpenIsReportedAndNotRetried) {
     kits::RealtimeClient::setApplicationId(kAppId, "not the key");
     auto error = open();
