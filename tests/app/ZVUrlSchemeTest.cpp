@@ -8,7 +8,7 @@
 #include "app/ZVUrlScheme.h"
 #include "tests/support/TestEnvironment.h"
 
-namespace {
+namespace zv_url_scheme_test {
 
 class Listener : public ZVUrlSchemeDelegate {
   public:
@@ -67,4 +67,4 @@ TEST_F(UrlSchemeTest, RoutesLinks) {
     }
 }
 
-}  // namespace
+}  // namespace zv_url_scheme_test

@@ -15,7 +15,7 @@
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TestEnvironment.h"
 
-namespace {
+namespace video_composition_test {
 
 namespace fs = std::filesystem;
 using av::Asset;
@@ -333,4 +333,4 @@ TEST_F(VideoCompositionTest, LayerInstructionsPlaceTracksByTransformAndOpacity) 
     }
 }
 
-}  // namespace
+}  // namespace video_composition_test

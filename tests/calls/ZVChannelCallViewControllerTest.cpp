@@ -12,7 +12,7 @@
 #include "platform/ui/Label.h"
 #include "tests/calls/CallScreenTestSupport.h"
 
-namespace {
+namespace zv_channel_call_view_controller_test {
 
 using zvtest::FixtureReply;
 using State = ZVChannelCallViewController::CallState;
@@ -189,4 +189,4 @@ TEST_F(ZVChannelCallViewControllerTest, Screenshots) {
     shoot("channel_call_talking.png");
 }
 
-}  // namespace
+}  // namespace zv_channel_call_view_controller_test

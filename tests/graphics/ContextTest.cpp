@@ -5,15 +5,13 @@
 
 #include "platform/graphics/Context.h"
 #include "platform/graphics/TextLayout.h"
+#include "tests/graphics/ColorNear.h"
 
 using namespace gfx;
 
 namespace {
 
-bool near(const Color& a, const Color& b, double tol = 0.02) {
-    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol &&
-           std::abs(a.a - b.a) <= tol;
-}
+using gfxtest::near;
 
 // A fresh 100 x 60 point surface at scale 1; colours read at point coordinates.
 class ContextTest : public ::testing::Test {

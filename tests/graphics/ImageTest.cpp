@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/graphics/Image.h"
+#include "tests/graphics/ColorNear.h"
 
 using namespace gfx;
 
@@ -29,10 +30,7 @@ PixelBuffer gridPixels(int cell) {
     return p;
 }
 
-bool near(const Color& a, const Color& b, double tol) {
-    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol &&
-           std::abs(a.a - b.a) <= tol;
-}
+using gfxtest::near;
 
 // Each orientation, the upright size in cells and the stored cell shown at the
 // upright picture's top-left, top-right and bottom-left corners.

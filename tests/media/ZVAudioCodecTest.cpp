@@ -7,7 +7,7 @@
 #include "tests/media/MediaTestSupport.h"
 #include "tests/support/MediaFixtures.h"
 
-namespace {
+namespace zv_audio_codec_test {
 
 using mediatest::MediaTest;
 using mediatest::Outcome;
@@ -129,4 +129,4 @@ TEST_F(ZVAudioCodecTest, UnreadableInputsFailWithTheirReason) {
     EXPECT_EQ(aac.error()->text, "音频转码出错，导出文件失败");
 }
 
-}  // namespace
+}  // namespace zv_audio_codec_test

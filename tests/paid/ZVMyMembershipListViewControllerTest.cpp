@@ -12,7 +12,7 @@
 #include "ui/ZVRefreshFooter.h"
 #include "ui/ZVRefreshHeader.h"
 
-namespace {
+namespace zv_my_membership_list_view_controller_test {
 
 using namespace paidtest;
 using ui::RefreshState;
@@ -151,4 +151,4 @@ TEST_F(ZVMyMembershipListViewControllerTest, Screenshot) {
     shoot("member_list.png");
 }
 
-}  // namespace
+}  // namespace zv_my_membership_list_view_controller_test

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include "platform/kits/analytics/Analytics.h"
+
 // A ThreadSanitizer build reads the repository's suppressions (races inside
 // system libraries, not ours) and shows both stacks of a lock-order inversion.
 #if defined(__SANITIZE_THREAD__) && defined(ZORVEL_TSAN_OPTIONS)
@@ -18,8 +20,15 @@ extern "C" const char* __tsan_default_options() {
 // process without running static destructors keeps those threads from
 // touching objects that are being torn down; the results are printed by then.
 // (_exit rather than _Exit: a sanitizer sees it and fails a run that reported.)
+// The tests of a suite share a process: each starts with no analytics events,
+// as it would in a process of its own.
+class FreshAnalytics : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { kits::Analytics::shared().reset(); }
+};
+
 int main(int argc, char** argv) {
     testing::InitGoogleMock(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshAnalytics);
     const int result = RUN_ALL_TESTS();
     std::cout.flush();
     std::cerr.flush();

@@ -36,7 +36,7 @@
 #include "ui/ZVTextFieldView.h"
 #include "ui/ZVTopMessage.h"
 
-namespace {
+namespace view_screenshots_test {
 
 using gfx::Rect;
 
@@ -314,4 +314,4 @@ TEST_F(ViewScreenshotsTest, PopMenu) {
     shoot(window, "pop-menu.png");
 }
 
-}  // namespace
+}  // namespace view_screenshots_test

@@ -10,7 +10,7 @@
 #include "tests/ui/SharingTestSupport.h"
 #include "ui/ZVShareActivity.h"
 
-namespace {
+namespace zv_share_activity_test {
 
 using gfx::Rect;
 
@@ -198,4 +198,4 @@ TEST_F(ZVShareActivityTest, CopyLinkWeiboAndEmptySourceName) {
     EXPECT_EQ(kits::Analytics::shared().events()[0].attributes.at("from"), "unknown");
 }
 
-}  // namespace
+}  // namespace zv_share_activity_test

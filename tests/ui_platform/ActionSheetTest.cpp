@@ -8,7 +8,7 @@
 
 using ui::ActionSheet;
 
-namespace {
+namespace action_sheet_test {
 
 class Delegate : public ui::ActionSheetDelegate {
   public:
@@ -71,4 +71,4 @@ TEST_F(ActionSheetTest, TapOnTheBackdropCancelsButNotOnTheBox) {
     EXPECT_EQ(delegate->log, (std::vector<std::string>{"clicked 3", "willDismiss 3"}));
 }
 
-}  // namespace
+}  // namespace action_sheet_test

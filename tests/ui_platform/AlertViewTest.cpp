@@ -10,7 +10,7 @@
 using ui::AlertView;
 using ui::AlertViewStyle;
 
-namespace {
+namespace alert_view_test {
 
 class Delegate : public ui::AlertViewDelegate {
   public:
@@ -158,4 +158,4 @@ TEST_F(AlertViewTest, NewerAlertIsTheVisibleOne) {
     EXPECT_EQ(delegate->log[4], "clicked 0 tag 1");
 }
 
-}  // namespace
+}  // namespace alert_view_test

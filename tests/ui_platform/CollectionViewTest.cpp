@@ -23,7 +23,7 @@ using ui::CollectionViewCell;
 using ui::CollectionViewFlowLayout;
 using ui::IndexPath;
 
-namespace {
+namespace collection_view_test {
 
 IndexPath item(long section, long i) {
     return IndexPath::forItem(i, section);
@@ -500,4 +500,4 @@ TEST_F(CollectionViewTest, ScrollToItemPositions) {
     expectConsistentCells();
 }
 
-}  // namespace
+}  // namespace collection_view_test

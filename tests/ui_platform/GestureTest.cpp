@@ -16,7 +16,7 @@ using ui::GestureState;
 using ui::TouchPhase;
 using ui::View;
 
-namespace {
+namespace gesture_test {
 
 const char* stateName(GestureState s) {
     switch (s) {
@@ -372,9 +372,9 @@ TEST_F(GestureTest, TwoFingerTap) {
     EXPECT_TRUE(events.empty());
 }
 
-}  // namespace
+}  // namespace gesture_test
 
-namespace {
+namespace gesture_test {
 
 // Sets up its own recognizer while being made, as banners do.
 class SelfTapping : public View {
@@ -397,4 +397,4 @@ TEST_F(GestureTest, RecognizersAddedWhileTheViewIsMadeWork) {
     EXPECT_EQ(v->tap->view(), nullptr);
 }
 
-}  // namespace
+}  // namespace gesture_test

@@ -7,7 +7,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/ViewsTestSupport.h"
 
-namespace {
+namespace image_cropper_view_controller_test {
 
 constexpr std::uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu,
                         kYellow = 0xFFFFFF00u;
@@ -119,4 +119,4 @@ TEST_F(ImageCropperTest, ZoomStopsAtTheLimitAndCancelHandsNothing) {
     EXPECT_EQ(outcome->finished, 0);
 }
 
-}  // namespace
+}  // namespace image_cropper_view_controller_test

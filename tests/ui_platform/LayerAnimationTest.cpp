@@ -17,7 +17,7 @@ using ui::BasicAnimation;
 using ui::KeyframeAnimation;
 using ui::Layer;
 
-namespace {
+namespace layer_animation_test {
 
 class LayerAnimationTest : public zvtest::PlatformTest {
   protected:
@@ -328,4 +328,4 @@ TEST_F(LayerAnimationTest, TimingFunctionsKeepTheirEnds) {
     EXPECT_NEAR(spring.evaluate(0.999), 1, 0.01);
 }
 
-}  // namespace
+}  // namespace layer_animation_test

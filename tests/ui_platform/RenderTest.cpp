@@ -23,7 +23,7 @@ using gfx::Point;
 using gfx::Rect;
 using ui::View;
 
-namespace {
+namespace render_test {
 
 const Color kWhite = Color::whiteColor();
 const Color kRed = Color::red();
@@ -374,9 +374,9 @@ TEST_F(RenderTest, LaterWindowsAndTheStatusBarLieOnTop) {
     for (int x = 0; x < 100; ++x) ASSERT_TRUE(near(covered.colorAt(x, 10), kWhite)) << x;
 }
 
-}  // namespace
+}  // namespace render_test
 
-namespace {
+namespace render_test {
 
 // A bar placed under the status bar carries its colour (or its background
 // picture) up under it; a bar further down the screen does not.
@@ -404,4 +404,4 @@ TEST_F(NavigationBarBackdropTest, TheBarsBackgroundReachesUnderTheStatusBar) {
     }
 }
 
-}  // namespace
+}  // namespace render_test

@@ -16,7 +16,7 @@ using gfx::Rect;
 using gfx::Size;
 using ui::ScrollView;
 
-namespace {
+namespace scroll_view_test {
 
 // Records the delegate calls in order; runs of did-scroll and did-zoom
 // collapse into one entry.
@@ -383,4 +383,4 @@ TEST_F(ScrollViewTest, TheStatusBarScrollsTheOnlyScrollViewThatAsksForIt) {
     EXPECT_EQ(recorder->log, (std::vector<std::string>{"scroll", "didScrollToTop"}));
 }
 
-}  // namespace
+}  // namespace scroll_view_test

@@ -10,7 +10,7 @@
 #include "platform/ui/testing/TestWindow.h"
 #include "tests/support/TestEnvironment.h"
 
-namespace {
+namespace search_controller_test {
 
 using Log = std::vector<std::string>;
 
@@ -134,4 +134,4 @@ TEST_F(SearchControllerTest, ResultsControllerShowsInsideTheScreenThatDefinesThe
     EXPECT_FALSE(results->view()->superview());
 }
 
-}  // namespace
+}  // namespace search_controller_test

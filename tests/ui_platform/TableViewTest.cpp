@@ -21,7 +21,7 @@ using ui::IndexPath;
 using ui::TableView;
 using ui::TableViewCell;
 
-namespace {
+namespace table_view_test {
 
 // A cell that remembers the row it was filled for and how often it was reused.
 class RowCell : public TableViewCell {
@@ -770,4 +770,4 @@ TEST_F(TableViewTest, CellStylesPlaceTheirLabels) {
     EXPECT_EQ(plain->selectedBackgroundView()->superview(), nullptr);
 }
 
-}  // namespace
+}  // namespace table_view_test

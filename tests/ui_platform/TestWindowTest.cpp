@@ -8,7 +8,7 @@
 using gfx::Rect;
 using ui::View;
 
-namespace {
+namespace test_window_test {
 
 // A tappable, labelled view.
 class Tile : public View {
@@ -118,4 +118,4 @@ TEST_F(TestWindowTest, AlertsRegistryAndPressing) {
     EXPECT_EQ(ui::testing::shownAlerts().size(), 1u);
 }
 
-}  // namespace
+}  // namespace test_window_test

@@ -13,7 +13,7 @@ using ui::ControlEvents;
 using ui::TextField;
 using ui::TextFieldViewMode;
 
-namespace {
+namespace text_field_test {
 
 // Records what it is asked and answers as told.
 class Delegate : public ui::TextFieldDelegate {
@@ -267,4 +267,4 @@ TEST_F(TextFieldTest, AnotherFieldTakingOverEndsThisOne) {
     EXPECT_TRUE(ui::Application::shared().isKeyboardVisible());
 }
 
-}  // namespace
+}  // namespace text_field_test

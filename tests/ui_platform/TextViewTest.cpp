@@ -9,7 +9,7 @@ using foundation::TextRange;
 using gfx::Rect;
 using ui::TextView;
 
-namespace {
+namespace text_view_test {
 
 class Delegate : public ui::TextViewDelegate {
   public:
@@ -128,4 +128,4 @@ TEST_F(TextViewTest, DragScrollsWithoutBeginningEditing) {
     EXPECT_DOUBLE_EQ(view->contentOffset().y, bottom);
 }
 
-}  // namespace
+}  // namespace text_view_test

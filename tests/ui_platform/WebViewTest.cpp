@@ -4,7 +4,7 @@
 #include "tests/support/FixtureServer.h"
 #include "tests/support/TestEnvironment.h"
 
-namespace {
+namespace web_view_test {
 
 using ui::WebPage;
 
@@ -77,4 +77,4 @@ TEST_F(WebViewTest, LoadsHttpPagesAndRefusesOtherSchemes) {
     EXPECT_EQ(server.requests().size(), 2u);
 }
 
-}  // namespace
+}  // namespace web_view_test

@@ -21,7 +21,7 @@
 #include "ui/ZVRefreshFooter.h"
 #include "ui/ZVRefreshHeader.h"
 
-namespace {
+namespace zv_channel_comment_view_controller_test {
 
 using chantest::kChannel;
 using feedtest::errorReply;
@@ -582,4 +582,4 @@ TEST_F(CommentRowTest, ThePreviewShowsTheCommentAndIgnoresTaps) {
     shoot("comment_preview.png");
 }
 
-}  // namespace
+}  // namespace zv_channel_comment_view_controller_test

@@ -20,7 +20,7 @@
 #include "ui/ZVRefreshFooter.h"
 #include "ui/ZVRefreshHeader.h"
 
-namespace {
+namespace zv_channel_view_controller_test {
 
 using chantest::kChannel;
 using chantest::pageReply;
@@ -722,4 +722,4 @@ TEST_F(ChannelPageTest, LeavingClearsTheNewMarkAndAReleasedPageHearsNothing) {
     EXPECT_EQ(events->log.back(), "voice");
 }
 
-}  // namespace
+}  // namespace zv_channel_view_controller_test

@@ -14,7 +14,7 @@
 #include "tests/support/MediaFixtures.h"
 #include "ui/ZVAvatarView.h"
 
-namespace {
+namespace zv_post_cell_test {
 
 using chantest::post;
 using json = nlohmann::json;
@@ -416,4 +416,4 @@ TEST_F(PostCellTest, ReusedCellsShowPlaceholdersForMissingImages) {
     EXPECT_EQ(cell->coverImageView()->image(), placeholder);
 }
 
-}  // namespace
+}  // namespace zv_post_cell_test

@@ -14,7 +14,7 @@
 #include "platform/ui/PlayerLayer.h"
 #include "tests/feed/screens/VideoCellTestSupport.h"
 
-namespace {
+namespace zv_post_cell_video_test {
 
 using chantest::post;
 using json = nlohmann::json;
@@ -445,4 +445,4 @@ TEST_F(VideoCellTest, Screenshots) {
     shoot("video_cell_playing.png");
 }
 
-}  // namespace
+}  // namespace zv_post_cell_video_test

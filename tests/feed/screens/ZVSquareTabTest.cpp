@@ -24,7 +24,7 @@
 #include "tests/ui/ViewsTestSupport.h"
 #include "ui/UIColor+Hex.h"
 
-namespace {
+namespace zv_square_tab_test {
 
 using json = nlohmann::json;
 using squaretest::page;
@@ -333,4 +333,4 @@ TEST_F(SquareTabTest, SignedOutTheGateShowsTheGuideFirstThenTheLogin) {
     }
 }
 
-}  // namespace
+}  // namespace zv_square_tab_test

@@ -30,7 +30,7 @@
 #include "ui/TSMessageView.h"
 #include "ui/ZVSuperscriptView.h"
 
-namespace {
+namespace zv_chat_view_controller_test {
 
 using chattest::ConversationPtr;
 using chattest::EntryPtr;
@@ -361,4 +361,4 @@ TEST_F(ZVChatViewControllerTest, APictureEventReachesTheServerAndItsFailureIsSho
     ASSERT_TRUE(waitFor([&] { return window->viewWithText("图片发送失败(-7)") != nullptr; }));
 }
 
-}  // namespace
+}  // namespace zv_chat_view_controller_test

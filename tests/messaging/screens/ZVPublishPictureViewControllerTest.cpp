@@ -21,7 +21,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "tests/publish/PublishTestSupport.h"
 
-namespace {
+namespace zv_publish_picture_view_controller_test {
 
 namespace fs = std::filesystem;
 using Screen = ZVPublishPictureViewController;
@@ -279,4 +279,4 @@ TEST_F(ZVPublishPictureViewControllerTest, Screenshot) {
     shoot("publish_picture_send.png");
 }
 
-}  // namespace
+}  // namespace zv_publish_picture_view_controller_test

@@ -17,7 +17,7 @@
 #include "ui/QJLabel.h"
 #include "ui/ZVRefreshFooter.h"
 
-namespace {
+namespace zv_published_container_event_list_view_controller_test {
 
 using eventstest::EventPtr;
 using eventstest::json;
@@ -286,4 +286,4 @@ TEST_F(ZVPublishedContainerEventListViewControllerTest, LookingAtTheListClearsTh
     EXPECT_FALSE(core().containerEventEntry()->hasNewLike) << "on disappearing";
 }
 
-}  // namespace
+}  // namespace zv_published_container_event_list_view_controller_test
