@@ -178,7 +178,7 @@ void AccountRequestOperator::deletePersonalAlbumPhotoForUid(ZVParamValue uid, ZV
 }
 
 void AccountRequestOperator::reportWithUid(ZVParamValue uid, ZVParamValue token,
-                                           long long reportType, long long reason,
+                                           long long reportType, ZVParamValue reason,
                                            ZVParamValue relatiedId, ZVParamValue content,
                                            Done success, Failure failure) {
     ZVRequestExecutor::send(signedPost("/api/report", {{"uid", uid},
