@@ -314,7 +314,12 @@ TEST_F(ZVCallViewControllerTest, ARelationChangeBeforeTheEndPageLetsTheCallGoOn)
             ASSERT_TRUE(window.tap(call->buttonReceive()));
             layer = call->videoPlayerLayer();
             ASSERT_TRUE(layer);
-            ASSERT_TRUE(time.waitFor([&] { return layer->isReadyForDisplay(); }));
+            auto player = call->videoPlayer();
+            ASSERT_TRUE(player);
+            ASSERT_TRUE(time.waitFor([&] {
+                return layer->isReadyForDisplay() &&
+                       player->status() == av::Player::Status::ReadyToPlay;
+            }));
         }
         const unsigned state = call->callState();
         foundation::NotificationCenter::defaultCenter().post(

@@ -298,8 +298,7 @@ TEST_F(ZVRewardDetailViewControllerTest, AnEntrysAuthorOpensTheirPageHere) {
     EXPECT_EQ(home->uid(), 9);
     EXPECT_TRUE(home->hidesBottomBarWhenPushed());
     // Covered by that page, the detail leaves further taps to the screen on top.
-    foundation::NotificationCenter::defaultCenter().post(kSquareOpenUserHomeV, {},
-                                                         {{"uid", 9LL}});
+    foundation::NotificationCenter::defaultCenter().post(kSquareOpenUserHomeV, {}, {{"uid", 9LL}});
     window.advance(1);
     EXPECT_EQ(nav->viewControllers().size(), 3u);
 }

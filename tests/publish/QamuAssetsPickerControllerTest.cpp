@@ -321,8 +321,8 @@ TEST_F(PlainPickerTest, ScrollingWhileAnotherAlbumIsReadKeepsTheOldGridUntilTheS
         ASSERT_EQ(picker->assets().size(), 40u);
         ASSERT_TRUE(window.tap(picker->btnTitle()));
         window.advance(1);
-        auto row = picker->groupPicker()->tableView()->cellForRowAtIndexPath(
-            ui::IndexPath::forRow(1, 0));
+        auto row =
+            picker->groupPicker()->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(1, 0));
         ASSERT_TRUE(row);
 
         auto& w = *window.window();
@@ -331,9 +331,9 @@ TEST_F(PlainPickerTest, ScrollingWhileAnotherAlbumIsReadKeepsTheOldGridUntilTheS
             ++id;
             for (std::size_t i = 0; i < points.size(); ++i)
                 w.sendTouches({{id,
-                                i == 0                   ? ui::TouchPhase::Began
+                                i == 0                  ? ui::TouchPhase::Began
                                 : i + 1 < points.size() ? ui::TouchPhase::Moved
-                                                         : ui::TouchPhase::Ended,
+                                                        : ui::TouchPhase::Ended,
                                 points[i]}});
             w.layoutForDisplay();
         };

@@ -354,6 +354,9 @@ TEST_F(ChannelReplyInputTest, AFailedVoiceReplyCanBeSentAgainAfterTheInputMovesO
     EXPECT_TRUE(fs::exists(path));
 
     setSetting("storage_access_key_secret", zvtest::kTestStorageKeySecret);
+    // A tap on the list, above the answered comment, closes the input.
+    ASSERT_TRUE(window.tapAt(page->tableView()->convertPointToView({100, 40}, nullptr)));
+    ASSERT_TRUE(page->viewInputSpace()->isHidden());
     std::shared_ptr<ZVPostCellFrame> cell;
     for (long row = 0; row < page->tableView()->numberOfRowsInSection(0) && !cell; ++row) {
         page->tableView()->scrollToRowAtIndexPath({0, row}, ui::TableViewScrollPosition::Middle,
@@ -364,7 +367,8 @@ TEST_F(ChannelReplyInputTest, AFailedVoiceReplyCanBeSentAgainAfterTheInputMovesO
         if (c && c->postModel() == reply) cell = c;
     }
     ASSERT_TRUE(cell);
-    ASSERT_TRUE(window.tap(cell->labelFailed()));  // the retry
+    ASSERT_TRUE(cell->retryTapAttached());
+    ASSERT_TRUE(window.tap(cell->viewProgressBackground()));  // the retry
     ASSERT_TRUE(until([&] { return !publishes().empty(); }));
     const auto form = publishes().back().form;
     EXPECT_EQ(form.at("resourceType"), "2");

@@ -106,13 +106,14 @@ class ZVConversationViewControllerTest : public msgtest::ManagerTest {
             if (auto m = std::get_if<std::shared_ptr<ZVMessage>>(&*it)) return *m;
         return nullptr;
     }
-    // A reply record for the last message (an event reply, token "tok-r",
-    // event 31), shown in the list.
-    std::shared_ptr<ZVSystemMessageRespond> insertReplyRecord(Screen& s) {
+    // A reply record for the last message (token "tok-r", related id 31),
+    // shown in the list; with an event id it is answered as an event reply.
+    std::shared_ptr<ZVSystemMessageRespond> insertReplyRecord(
+        Screen& s, std::optional<long long> eventId = std::nullopt) {
         auto related = lastMessage();
         related->token = "tok-r";
         related->relatiedId = 31;
-        auto record = std::make_shared<ZVSystemMessageRespond>(std::nullopt, related,
+        auto record = std::make_shared<ZVSystemMessageRespond>(eventId, related,
                                                                20'000'000'000'000LL, 0, "tok-r");
         s.insertOldMessage({record});
         pump();
@@ -262,8 +263,8 @@ TEST_F(ZVConversationViewControllerTest, TicketsAreSpentSoonestFirstAndComeBackO
     EXPECT_EQ(s.myTickets().back()->ticketId, 2);
     EXPECT_TRUE(s.myUsingTickets().empty());
     EXPECT_EQ(s.labelTicketCount()->text(), "2");
-    // The bar is still over the keyboard, where the sends left it.
-    EXPECT_NEAR(s.messageInputView()->frame().maxY(), s.view()->bounds().height() - 216, 1);
+    // The keyboard gone after the sends, the bar rests on the bottom edge.
+    EXPECT_DOUBLE_EQ(s.messageInputView()->frame().maxY(), s.view()->bounds().height());
     EXPECT_DOUBLE_EQ(s.tableView()->contentInset().bottom, 56);
 }
 
@@ -642,9 +643,10 @@ TEST_F(ZVConversationViewControllerTest, AReplayedVideosReplyAndLikesReachTheSer
     ASSERT_TRUE(call->textInputView());
     ASSERT_TRUE(window_->typeText("好看"));
     call->textInputView()->finishAction();
-    ASSERT_TRUE(waitFor([&] { return !server.requests("/message").empty(); }));
-    EXPECT_NE(server.requests("/message").at(0).body.find("55"), std::string::npos);
-    EXPECT_EQ(server.requests("/message").at(0).form.at("content"), "好看");
+    ASSERT_TRUE(waitFor([&] { return !server.requests("/event/reply").empty(); }));
+    const auto reply = server.requests("/event/reply").at(0).form;
+    EXPECT_EQ(reply.at("eventId"), "55");
+    EXPECT_EQ(reply.at("content"), "好看");
 
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(window_->tap(call->buttonLike()));
     ASSERT_TRUE(window_->tap(call->buttonClose()));
@@ -661,22 +663,22 @@ TEST_F(ZVConversationViewControllerTest, AnsweringADeletedEventSaysSoAtTheTop) {
     serveRelation(true);
     store(2);
     auto& s = open();
-    auto record = insertReplyRecord(s);
+    auto record = insertReplyRecord(s, 31);
     TSMessage::reset();
-    server.once("POST", "/message",
+    server.once("POST", "/event/reply",
                 zvtest::FixtureReply::json(msgtest::errorReply(-10000, "deleted")));
     s.OnMessageRespond(record);
     pump();
+    EXPECT_EQ(s.messageForType(), Screen::kTypeRespondEvent);
     window_->typeText("回答");
     window_->pressReturn();
-    ASSERT_TRUE(waitFor([&] { return !server.requests("/message").empty(); }));
+    ASSERT_TRUE(waitFor([&] { return !server.requests("/event/reply").empty(); }));
     ASSERT_TRUE(waitFor([&] { return !s.isSystemMessageRespondLocked(record); }));
     window_->advance(0.05);
     auto toast = ui::Toast::currentToastView();
     ASSERT_TRUE(toast);
-    EXPECT_TRUE(ui::testing::findView(*toast, [](ui::View& v) {
-        return v.accessibilityText() == "此消息已被删除，无法回复";
-    }));
+    EXPECT_TRUE(ui::testing::findView(
+        *toast, [](ui::View& v) { return v.accessibilityText() == "此消息已被删除，无法回复"; }));
     // Type 1, the error look: the warning sign.
     const auto warning = gfx::Image::named("account_tips_warning");
     EXPECT_TRUE(ui::testing::findView(*toast, [&](ui::View& v) {

@@ -180,7 +180,8 @@ TEST_F(ZVPublishDetailViewControllerTest, CountersFirstThenRiseOnALaterVisit) {
     EXPECT_FALSE(window->viewWithText("+2"));
 
     // Two new likes, one reply fewer than stored.
-    serveCounts({{"watchedCount", 6}, {"replysCount", 2}, {"likedCount", 16}, {"gotGiftsCount", 2}});
+    serveCounts(
+        {{"watchedCount", 6}, {"replysCount", 2}, {"likedCount", 16}, {"gotGiftsCount", 2}});
     auto& second = open(picture);
     ASSERT_TRUE(waitForRequest("/event/31/someCounts", 2));
     pump(0.1);
