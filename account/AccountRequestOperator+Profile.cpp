@@ -178,16 +178,18 @@ void AccountRequestOperator::deletePersonalAlbumPhotoForUid(ZVParamValue uid, ZV
 }
 
 void AccountRequestOperator::reportWithUid(ZVParamValue uid, ZVParamValue token,
-                                           long long reportType, long long reason,
+                                           long long reportType, ZVParamValue reason,
                                            ZVParamValue relatiedId, ZVParamValue content,
                                            Done success, Failure failure) {
-    ZVRequestExecutor::send(signedPost("/api/report", {{"uid", uid},
-                                                       {"token", token},
-                                                       {"reportType", reportType},
-                                                       {"reason", reason},
-                                                       {"relatiedId", relatiedId},
-                                                       {"content", content}}),
-                            std::move(success), std::move(failure));
+    auto d = ZVRequestDescription::accountChecked(ZVHttpMethod::POST, "/api/report");
+    d.buildParameters =
+        ZVRequestDescription::signedParameters({{"uid", uid},
+                                                {"token", token},
+                                                {"reportType", reportType},
+                                                {"relatiedId", relatiedId},
+                                                {"content", content}},
+                                               kMissingArgument, {{"reason", reason}});
+    ZVRequestExecutor::send(std::move(d), std::move(success), std::move(failure));
 }
 
 void AccountRequestOperator::rejectAllCallWithUid(ZVParamValue uid, ZVParamValue token,

@@ -84,8 +84,9 @@ class AccountRequestOperator {
                                       Failure failure);
     static void deletePersonalAlbumPhotoForUid(ZVParamValue uid, ZVParamValue token,
                                                ZVParamValue photoId, Done success, Failure failure);
+    // A null reason is left out of the request.
     static void reportWithUid(ZVParamValue uid, ZVParamValue token, long long reportType,
-                              long long reason, ZVParamValue relatiedId, ZVParamValue content,
+                              ZVParamValue reason, ZVParamValue relatiedId, ZVParamValue content,
                               Done success, Failure failure);
     static void rejectAllCallWithUid(ZVParamValue uid, ZVParamValue token, ZVParamValue otherUid,
                                      Done success, Failure failure);

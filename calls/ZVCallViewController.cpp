@@ -497,7 +497,10 @@ void ZVCallViewController::relationshipChanged(const foundation::Notification& n
     const auto& info = notification.userInfo;
     if (info.integerValue("uid") != *message_->senderUid) return;
     isStranger_ = info.integerValue("relationship") == 0;
-    setCallState(kCallStateEnded);
+    // Only the end page shows the relation. The caller's page can post this
+    // while the call rings or plays: ending the call from here would leave the
+    // first-call tip over it, the video playing and the call never closed.
+    if (callState_ == kCallStateEnded) setCallState(kCallStateEnded);
 }
 
 void ZVCallViewController::viewWillAppear(bool animated) {

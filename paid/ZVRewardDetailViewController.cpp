@@ -63,9 +63,13 @@ void ZVRewardDetailViewController::viewDidLoad() {
             if (auto screen = weak.lock()) screen->rulesAction();
         }));
     // The token lives with the screen, so the handler never outlives it.
-    openChannelObservation_ = foundation::NotificationCenter::defaultCenter().addObserver(
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    openChannelObservation_ = center.addObserver(
         kOpenChannelViewController, {},
         [this](const foundation::Notification& n) { openChannelNotification(n); });
+    openUserHomeObservation_ = center.addObserver(
+        kSquareOpenUserHomeV, {},
+        [this](const foundation::Notification& n) { openUserHomeNotification(n); });
 
     auto layout = std::make_shared<ZVSquareLayout>();
     layout->setSectionInset({8, 8, 0, 8});
@@ -272,4 +276,10 @@ void ZVRewardDetailViewController::openChannelNotification(
     if (!isVisible()) return;
     if (auto nav = navigationController())
         pushChannelPageForPost(*nav, notification.object.as<ZVPostModel>());
+}
+
+void ZVRewardDetailViewController::openUserHomeNotification(
+    const foundation::Notification& notification) {
+    if (!isVisible()) return;
+    if (auto nav = navigationController()) pushUserHomeForCard(*nav, notification);
 }

@@ -91,6 +91,7 @@ class ZVRewardDetailViewController : public ZVBaseViewController,
     void applyPage(bool more, const ZVRewardPostModel& page);
     void updatePlaceholder();
     void openChannelNotification(const foundation::Notification& notification);
+    void openUserHomeNotification(const foundation::Notification& notification);
 
     long long rewardId_ = 0;
     std::shared_ptr<ZVRewardModel> rewardModel_;
@@ -103,4 +104,5 @@ class ZVRewardDetailViewController : public ZVBaseViewController,
     std::shared_ptr<ui::ImageView> imageViewNull_;
     std::shared_ptr<ui::Label> labelNull_;
     foundation::NotificationCenter::Token openChannelObservation_;
+    foundation::NotificationCenter::Token openUserHomeObservation_;
 };

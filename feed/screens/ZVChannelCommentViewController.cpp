@@ -498,6 +498,7 @@ void ZVChannelCommentViewController::onClickComment(const CommentPtr& comment) {
         std::static_pointer_cast<ui::ActionSheetDelegate>(
             std::static_pointer_cast<ZVChannelCommentViewController>(shared_from_this())),
         "取消", std::nullopt, titles);
+    actionSheet_->setButtonTitleColor(colorWithHexColorString("535353", 1));
     actionSheet_->showInView(view());
 }
 

@@ -263,8 +263,10 @@ void ZVChannelViewController::reportPost(const PostPtr& post) {
         });
     };
     const auto me = AccountManager::sharedAccountManager().credentials();
-    AccountRequestOperator::reportWithUid(me.uid, me.token, 3, 0, post->postId, "频道视频举报",
-                                          done, [done](const foundation::Error&) { done(); });
+    // A post report gives no reason.
+    AccountRequestOperator::reportWithUid(me.uid, me.token, 3, ZVParamValue(), post->postId,
+                                          "频道视频举报", done,
+                                          [done](const foundation::Error&) { done(); });
 }
 
 void ZVChannelViewController::onSetOrRemoveChoice(const PostPtr& post) {

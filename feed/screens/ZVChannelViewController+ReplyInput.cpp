@@ -3,6 +3,7 @@
 // reviewed in a small panel and sent with its "发送" button. The answered
 // comment shows just above the bottom bar, and both follow the keyboard.
 #include <filesystem>
+#include <utility>
 
 #include "app/ZVDirectoryManager.h"
 #include "app/ZVHelp.h"
@@ -458,8 +459,11 @@ void ZVChannelViewController::publishVoiceRespond() {
     if (voiceRecordProgressBackground_) voiceRecordProgressBackground_->setHidden(true);
     hideMessageInputView(true);
     const auto ms = static_cast<long long>((voiceRecordStopTime_ - voiceRecordStartTime_) * 1000);
-    ZVPostChannelManager::sharedInstance().publishRespondComment(
-        replyCommentModel_, channelId_, std::nullopt, voiceRecordFilePath_, 2, ms);
+    // The reply owns the file from here (a failed one is sent again from it):
+    // a later cancel or mode switch must not delete it.
+    const std::string path = std::exchange(voiceRecordFilePath_, std::string());
+    ZVPostChannelManager::sharedInstance().publishRespondComment(replyCommentModel_, channelId_,
+                                                                 std::nullopt, path, 2, ms);
 }
 
 void ZVChannelViewController::onClickVoiceRecordCancel() {

@@ -98,7 +98,11 @@ ZVChannelViewController::~ZVChannelViewController() {
         zvbus::unregisterObserver<ZVChannelViewDelegate>(this);
         zvbus::unregisterObserver<ZVMembershipManagerDelegate>(this);
     }
-    if (auto nav = baseNavigation_.lock()) nav->disableSlideMenu();
+    // Only this page's own board: a page below that is shown again has
+    // installed its board by now.
+    if (auto nav = baseNavigation_.lock();
+        nav && commentViewController_ && nav->righMenu() == commentViewController_)
+        nav->disableSlideMenu();
     uninitMessageInputView();
     stopPlayingVideoCell();
 }

@@ -13,13 +13,14 @@
 ZVCommentView::ZVCommentView(const gfx::Rect& frame) : ui::View(frame) {
     const double w = frame.width(), h = frame.height();
     setBackgroundColor(gfx::Color::whiteColor());
-    // Only a preview: touches pass to nothing here.
-    setUserInteractionEnabled(false);
 
     contentView_ = std::make_shared<ui::View>(gfx::Rect{7, 7, w - 14, h - 14});
     contentView_->setBackgroundColor(colorWithHexColorString("f0f0f0", 1));
     contentView_->layer()->setCornerRadius(5);
     contentView_->setClipsToBounds(true);
+    // Only a preview: the avatar and name inside answer nothing, and the view
+    // itself takes the touch so that the row beneath does not get it.
+    contentView_->setUserInteractionEnabled(false);
     addSubview(contentView_);
 
     avatarView_ = std::make_shared<ZVAvatarView>(36);

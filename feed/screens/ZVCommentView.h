@@ -14,7 +14,7 @@ class Label;
 
 // The comment being answered, shown by the channel page just above its reply
 // input: a grey rounded box with the author's avatar, nickname and the text.
-// It takes no touches.
+// A tap on it does nothing, and reaches nothing beneath it.
 class ZVCommentView : public ui::View {
   public:
     using CommentPtr = std::shared_ptr<ZVChannelCommentModel>;

@@ -7,6 +7,7 @@
 #include "feed/ZVPostModel.h"
 #include "feed/screens/ZVChannelViewController.h"
 #include "media/UIImageView+ZorCache.h"
+#include "people/ZVUserHomeViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -225,6 +226,14 @@ void ZVSquareCell::openRewardDetailAction() {
     if (!post || !viewUnload_->isHidden() || !post->rewardId) return;
     foundation::NotificationCenter::defaultCenter().post(kOpenRewardDetailViewController, {},
                                                          {{"rewardId", *post->rewardId}});
+}
+
+void pushUserHomeForCard(ui::NavigationController& nav,
+                         const foundation::Notification& notification) {
+    if (!notification.userInfo.contains("uid")) return;
+    auto home = ZVUserHomeViewController::initWithUid(notification.userInfo.integerValue("uid"));
+    home->setHidesBottomBarWhenPushed(true);
+    nav.pushViewController(home, true);
 }
 
 void pushChannelPageForPost(ui::NavigationController& nav,

@@ -7,6 +7,10 @@
 class ZVAvatarView;
 class ZVPostModel;
 
+namespace foundation {
+struct Notification;
+}
+
 namespace ui {
 class ImageView;
 class Label;
@@ -23,6 +27,10 @@ inline constexpr const char* kOpenRewardDetailViewController = "OpenRewardDetail
 // page, which scrolls to and plays that post. Nothing without a channel id.
 void pushChannelPageForPost(ui::NavigationController& nav,
                             const std::shared_ptr<ZVPostModel>& post);
+// How a screen answers kSquareOpenUserHomeV: pushes the author's home page
+// without the tab bar. Nothing without a "uid".
+void pushUserHomeForCard(ui::NavigationController& nav,
+                         const foundation::Notification& notification);
 
 // A post's card in the square grid and a reward's entry grid: the square
 // cover with the author's avatar on its lower edge, the nickname, the like

@@ -15,7 +15,6 @@
 #include "messaging/screens/ZVSystemNotifyViewController.h"
 #include "paid/ZVRewardDetailViewController.h"
 #include "paid/ZVRewardViewController.h"
-#include "people/ZVUserHomeViewController.h"
 #include "platform/ui/BarItems.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ButtonBadge.h"
@@ -258,11 +257,10 @@ void ZVSquareParentViewController::openChannelNotification(
 
 void ZVSquareParentViewController::openUserHomeNotification(
     const foundation::Notification& notification) {
-    auto nav = navigationController();
-    if (!nav || !notification.userInfo.contains("uid")) return;
-    auto home = ZVUserHomeViewController::initWithUid(notification.userInfo.integerValue("uid"));
-    home->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(home, true);
+    // The same cards show elsewhere (a reward's entries): the screen in the
+    // window opens the page, on its own stack.
+    if (!isVisible()) return;
+    if (auto nav = navigationController()) pushUserHomeForCard(*nav, notification);
 }
 
 void ZVSquareParentViewController::openRewardDetailNotification(

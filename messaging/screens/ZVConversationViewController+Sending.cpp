@@ -19,8 +19,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "ui/TSMessage.h"
 #include "ui/UIColor+Hex.h"
+#include "ui/ZVTopMessage.h"
 
 namespace {
 
@@ -323,7 +323,7 @@ void ZVConversationViewController::sendMessage(std::optional<std::string> conten
             onMain([respond, code](ZVConversationViewController& screen) {
                 screen.unlockSystemMessageRespond(respond);
                 if (code == -10000)
-                    TSMessage::showNotificationWithTitle("此消息已被删除，无法回复", 1);
+                    ZVTopMessage::showTopMessage(std::string("此消息已被删除，无法回复"), 1);
             });
         };
     } else if (messageForType_ == kTypeUseTicket) {

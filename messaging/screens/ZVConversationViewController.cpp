@@ -472,5 +472,7 @@ void ZVConversationViewController::OnMessageOpenVoice(const MessagePtr& message)
 
 void ZVConversationViewController::OnMessageOpenVideo(const MessagePtr& message) {
     if (!answersCellTaps()) return;
-    ZVCallViewController::showVoiceCall(message, false, {}, false);
+    // The screen answers the call's reply and likes, as for a picture.
+    ZVCallViewController::showVoiceCall(
+        message, false, std::static_pointer_cast<ZVMessageRespondDelegate>(self()), false);
 }

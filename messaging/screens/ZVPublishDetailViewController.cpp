@@ -361,12 +361,17 @@ void ZVPublishDetailViewController::applyCounts(
                                                 before->giftCount};
     for (int i = 0; i < 3; ++i) {
         TabParts& tab = tabs_[i];
+        const gfx::Size fit{300, 50};
+        const double widthBefore = tab.count->sizeThatFits(fit).width;
         tab.count->setText(countText(stored[i]));
+        const double widthAfter = tab.count->sizeThatFits(fit).width;
         placeTab(tab);
         const long long rise = fetched[i].value_or(0) - stored[i].value_or(0);
         if (rise <= 0) continue;
+        // Half the counter's growth to the right of the name's left edge.
         const gfx::Point start = tab.view->convertPointToView(
-            {tab.name->frame().x(), tab.name->frame().y()}, viewInfo_.get());
+            {(widthAfter - widthBefore) * 0.5 + tab.name->frame().x(), tab.name->frame().y()},
+            viewInfo_.get());
         std::weak_ptr<ui::Label> counter = tab.count;
         const std::string text = countText(fetched[i]);
         auto* parts = &tab;

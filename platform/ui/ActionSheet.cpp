@@ -1,5 +1,6 @@
 #include "platform/ui/ActionSheet.h"
 
+#include "platform/ui/Button.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/detail/DialogBox.h"
 
@@ -70,6 +71,8 @@ void ActionSheet::showInView(const std::shared_ptr<View>& view) {
     box_->build(title_, gfx::AttributedString(), {}, specs, [weak](std::size_t i) {
         if (auto s = weak.lock()) s->pressButtonAtIndex(static_cast<long>(i));
     });
+    if (buttonTitleColor_)
+        for (const auto& b : box_->buttons()) b->setTitleColor(*buttonTitleColor_);
 
     detail::recordShownDialog(
         title_, "", buttons_,

@@ -56,6 +56,10 @@ class ActionSheet : public View {
     long destructiveButtonIndex() const { return destructiveIndex_; }
     void setDestructiveButtonIndex(long index);
     long firstOtherButtonIndex() const;
+    // One title colour for every button; none: the platform's blue (red for
+    // the destructive button). Taken when the sheet is shown.
+    const std::optional<gfx::Color>& buttonTitleColor() const { return buttonTitleColor_; }
+    void setButtonTitleColor(std::optional<gfx::Color> color) { buttonTitleColor_ = color; }
 
     // Over the window of the view (the key window without one).
     virtual void showInView(const std::shared_ptr<View>& view);
@@ -73,6 +77,7 @@ class ActionSheet : public View {
     std::vector<std::string> buttons_;
     long cancelIndex_ = -1;
     long destructiveIndex_ = -1;
+    std::optional<gfx::Color> buttonTitleColor_;
     std::shared_ptr<detail::DialogBox> box_;
     bool visible_ = false;
     bool dismissing_ = false;

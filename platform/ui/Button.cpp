@@ -173,6 +173,14 @@ void Button::update() {
     setNeedsDisplay();
 }
 
+void Button::didMoveToSuperview() {
+    update();
+}
+
+void Button::tintColorDidChange() {
+    update();
+}
+
 void Button::setEnabled(bool enabled) {
     Control::setEnabled(enabled);
     update();

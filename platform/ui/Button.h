@@ -96,7 +96,10 @@ class Button : public Control {
     gfx::Size sizeThatFits(gfx::Size size) const override;
     void layoutSubviews() override;
     void drawRect(gfx::Context& context, const gfx::Rect& rect) override;
-    void didMoveToSuperview() override { attachParts(); }
+    // A title without its own colour takes the tint, which a later tint on
+    // the button or an ancestor, or a move under another ancestor, changes.
+    void didMoveToSuperview() override;
+    void tintColorDidChange() override;
     std::string accessibilityText() const override;
 
   private:

@@ -70,7 +70,7 @@ std::string idOfUrl(const std::string& url) {
 
 void QamuAssetsPickerController::setupGroup(std::function<void()> completion, bool withSetupAsset) {
     if (!assetsLibrary_) assetsLibrary_ = defaultAssetsLibrary();
-    groups_->clear();
+    // The drop-down keeps the old albums until the reading swaps them in.
     ++pendingLoads_;
     std::weak_ptr<QamuAssetsPickerController> weak = self();
     assetsLibrary_->enumerateGroups(
@@ -124,7 +124,8 @@ void QamuAssetsPickerController::selectGroupRow(bool animated) {
 }
 
 void QamuAssetsPickerController::setupAssets(std::function<void()> completion) {
-    assets_.clear();
+    // The grid keeps showing the old list until the new one is swapped in with
+    // the reload: emptying it now would leave the grid counting items that are gone.
     if (!assetsGroup_ && !groups_->empty()) assetsGroup_ = groups_->front();
     if (assetsGroup_) {
         btnTitle_->setTitle(QamuGroupViewCell::transformGroupName(assetsGroup_->name()));
@@ -138,6 +139,7 @@ void QamuAssetsPickerController::setupAssets(std::function<void()> completion) {
             {btnTitle_->frame().maxX() + 4 + a.width() / 2, kTopBarHeight / 2});
     }
     if (!assetsGroup_) {
+        assets_.clear();
         reloadData();
         if (completion) completion();
         return;

@@ -404,7 +404,13 @@ QamuAssetsPickerController::collectionViewCellForItemAtIndexPath(ui::CollectionV
                                                                  const ui::IndexPath& indexPath) {
     auto cell = std::static_pointer_cast<QamuAssetsViewCell>(
         collectionView.dequeueReusableCellWithReuseIdentifier(kCellIdentifier, indexPath));
-    const auto& asset = assets_.at(static_cast<std::size_t>(indexPath.item()));
+    const auto item = static_cast<std::size_t>(indexPath.item());
+    if (indexPath.item() < 0 || item >= assets_.size()) {
+        // Asked before the grid learnt of a shorter list: an empty cell until the reload.
+        cell->applyData(nullptr);
+        return cell;
+    }
+    const auto& asset = assets_[item];
     cell->setDelegate(std::weak_ptr<QamuAssetsViewCellDelegate>(self()));
     cell->setTag(static_cast<int>(indexPath.item()));
     cell->applyData(asset);

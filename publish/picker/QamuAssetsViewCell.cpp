@@ -54,7 +54,8 @@ double QamuAssetsViewCell::checkAreaSide() {
 }
 
 std::string QamuAssetsViewCell::getTimeStringOfTimeInterval(double seconds) {
-    const long total = std::lround(std::max(0.0, seconds));
+    // Whole seconds elapsed: 59.6 s has not yet reached a minute.
+    const long total = static_cast<long>(std::floor(std::max(0.0, seconds)));
     const long h = total / 3600, m = total / 60 % 60, s = total % 60;
     char out[32];
     if (h == 0)
@@ -133,6 +134,7 @@ void QamuAssetsViewCell::touchesBegan(const ui::TouchSet& touches, const ui::Eve
 }
 
 void QamuAssetsViewCell::clickCheck() {
+    if (!asset_) return;  // an empty cell waiting for the grid's reload
     auto delegate = delegate_.lock();
     if (!isSelected() && delegate && !delegate->shouldCheckCell(*this, asset_)) return;
     setSelected(!isSelected());

@@ -343,6 +343,19 @@ TEST_F(AccountRequestOperatorTest, EmptyTextsArePresentAndSigned) {
     EXPECT_EQ(sent("/account/savePersonalTag").at(0).form.at("tags"), "a,b,||c,");
 }
 
+// The reason is the one optional value of a report: none is left out, not refused.
+TEST_F(AccountRequestOperatorTest, AReportWithoutAReasonGoesWithoutOne) {
+    onSigned("POST", "/api/report", R"({"status": 0})");
+    Result report;
+    AccountRequestOperator::reportWithUid(1, "t", 3, ZVParamValue(), 99, "x", report.ok(),
+                                          report.fail());
+    ASSERT_TRUE(wait(report));
+    EXPECT_FALSE(report.error);
+    const auto form = sent("/api/report").at(0).form;
+    EXPECT_FALSE(form.count("reason"));
+    EXPECT_EQ(form.at("relatiedId"), "99");
+}
+
 TEST_F(AccountRequestOperatorTest, AlbumOfPhotosAlreadyOnTheServerSendsTheirUrlsInOrder) {
     onSigned("POST", "/personalAlbumPhoto", okReply({11, 12, 13}));
     AccountRequestOperator::AlbumList photos;

@@ -293,6 +293,55 @@ TEST_F(ZVCallViewControllerTest, ARelationChangeForTheCallerRedrawsTheEndPage) {
     }
 }
 
+// The caller's home page posts the relation when it loads or follows, which
+// can happen while the call rings or plays: the call goes on, and only its end
+// page shows the new relation.
+TEST_F(ZVCallViewControllerTest, ARelationChangeBeforeTheEndPageLetsTheCallGoOn) {
+    struct Case {
+        const char* name;
+        MessageSpec message;
+        bool answer;
+    };
+    const Case cases[] = {
+        {"ringing", {}, false},
+        {"video talking", {.media = Media::VideoFile, .seconds = 2}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto call = present(makeMessage(c.message), true);
+        std::shared_ptr<ui::PlayerLayer> layer;
+        if (c.answer) {
+            ASSERT_TRUE(window.tap(call->buttonReceive()));
+            layer = call->videoPlayerLayer();
+            ASSERT_TRUE(layer);
+            auto player = call->videoPlayer();
+            ASSERT_TRUE(player);
+            ASSERT_TRUE(time.waitFor([&] {
+                return layer->isReadyForDisplay() &&
+                       player->status() == av::Player::Status::ReadyToPlay;
+            }));
+        }
+        const unsigned state = call->callState();
+        foundation::NotificationCenter::defaultCenter().post(
+            "changeRelationship", {}, {{"uid", 42LL}, {"relationship", 0LL}});
+        EXPECT_TRUE(call->isStranger());
+        EXPECT_EQ(call->callState(), state);
+        EXPECT_EQ(shownElements(*call).count("close"), 0u);
+        if (!c.answer) {
+            EXPECT_FALSE(call->viewFirstCallTip()->isHidden());
+            window.advance(15.5);  // unanswered, it closes by itself
+            EXPECT_FALSE(host->presentedViewController());
+            continue;
+        }
+        EXPECT_TRUE(layer->superlayer());
+        ASSERT_TRUE(advanceUntilState(*call, State::kCallStateEnded, 4));
+        EXPECT_FALSE(layer->superlayer());
+        EXPECT_FALSE(call->buttonFollow()->isHidden());  // the relation, on the end page
+        host->dismissViewController(false);
+        window.runUntilIdle();
+    }
+}
+
 TEST_F(ZVCallViewControllerTest, RingOrVibrationByTheSwitch) {
     struct Case {
         const char* name;

@@ -9,6 +9,7 @@
 #include "paid/ZVRewardDetailHeaderView.h"
 #include "paid/ZVRewardModel.h"
 #include "paid/ZVRewardViewController.h"
+#include "people/ZVUserHomeViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/BarItems.h"
@@ -301,6 +302,27 @@ TEST_F(ZVRewardDetailViewControllerTest, EntriesJoinAndRules) {
     EXPECT_EQ(channel->channelId(), 71);
     EXPECT_EQ(channel->placeholderPostId(), 1);
     center.post(kOpenChannelViewController, entry);
+    window.advance(1);
+    EXPECT_EQ(nav->viewControllers().size(), 3u);
+}
+
+// The entries are square cards: a tap on an author opens that user's page on
+// the detail's own stack, while the detail is on screen.
+TEST_F(ZVRewardDetailViewControllerTest, AnEntrysAuthorOpensTheirPageHere) {
+    server.once("POST", kPostsPath, FixtureReply::json(pageReply({entryJson(1)}, false)));
+    showRecord();
+    ASSERT_TRUE(settled(1));
+    auto cell = std::dynamic_pointer_cast<ZVSquareCell>(
+        detail->collectionView()->cellForItemAtIndexPath({0, 0}));
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(window.tap(cell->labelNickname()));
+    window.advance(1);
+    auto home = std::dynamic_pointer_cast<ZVUserHomeViewController>(nav->topViewController());
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->uid(), 9);
+    EXPECT_TRUE(home->hidesBottomBarWhenPushed());
+    // Covered by that page, the detail leaves further taps to the screen on top.
+    foundation::NotificationCenter::defaultCenter().post(kSquareOpenUserHomeV, {}, {{"uid", 9LL}});
     window.advance(1);
     EXPECT_EQ(nav->viewControllers().size(), 3u);
 }

@@ -295,8 +295,69 @@ TEST_F(PlainPickerTest, WithoutAPhotoLimitTheGridListsVideosThatOpenNothing) {
         double seconds;
         const char* text;
     };
-    for (const Case& c : {Case{59, "0:59"}, Case{3725, "1:02:05"}, Case{0, "0:00"}})
+    for (const Case& c : {Case{59, "0:59"}, Case{59.6, "0:59"}, Case{3725, "1:02:05"},
+                          Case{3599.9, "59:59"}, Case{0, "0:00"}})
         EXPECT_EQ(QamuAssetsViewCell::getTimeStringOfTimeInterval(c.seconds), c.text);
+}
+
+// The album is read on a worker; until its answer lands on the main queue the
+// grid still counts the old items. Touches delivered without turning the run
+// loop keep that gap open for sure: the drop-down switch, then a scroll.
+TEST_F(PlainPickerTest, ScrollingWhileAnotherAlbumIsReadKeepsTheOldGridUntilTheSwap) {
+    makePhotos(40);
+    makePhotos(2, "Trip", 100);
+    struct Case {
+        const char* caller;
+        std::function<std::shared_ptr<QamuAssetsPickerController>()> open;
+    };
+    const Case cases[] = {
+        {"photo set", [&] { return openAlbumChoice(); }},
+        {"album add tile", [&] { return openFromHome(20); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caller);
+        auto picker = c.open();
+        ASSERT_TRUE(picker);
+        ASSERT_EQ(picker->assets().size(), 40u);
+        ASSERT_TRUE(window.tap(picker->btnTitle()));
+        window.advance(1);
+        auto row =
+            picker->groupPicker()->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(1, 0));
+        ASSERT_TRUE(row);
+
+        auto& w = *window.window();
+        int id = 1000;
+        auto touches = [&](std::vector<gfx::Point> points) {
+            ++id;
+            for (std::size_t i = 0; i < points.size(); ++i)
+                w.sendTouches({{id,
+                                i == 0                  ? ui::TouchPhase::Began
+                                : i + 1 < points.size() ? ui::TouchPhase::Moved
+                                                        : ui::TouchPhase::Ended,
+                                points[i]}});
+            w.layoutForDisplay();
+        };
+        const gfx::Point onRow = row->convertPointToView(row->bounds().center(), nullptr);
+        touches({onRow, onRow});
+        ASSERT_EQ(picker->btnTitle()->currentTitle().value_or(""), "Trip");
+        ASSERT_TRUE(picker->isLoading());
+        const gfx::Rect grid = picker->collectionView()->convertRectToView(
+            picker->collectionView()->bounds(), nullptr);
+        std::vector<gfx::Point> drag;
+        for (int i = 0; i <= 10; ++i) drag.push_back({grid.midX(), grid.maxY() - 20 - 40.0 * i});
+        touches(drag);
+        EXPECT_GT(picker->collectionView()->contentOffset().y, 0);
+        EXPECT_EQ(picker->assets().size(), 40u);  // the old list until the swap
+
+        settle(picker);
+        ASSERT_EQ(picker->assets().size(), 2u);
+        EXPECT_EQ(picker->assets()[0]->relativePath(), "Trip/p01.jpg");
+        auto first = cell(*picker, 0);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->asset(), picker->assets()[0]);
+        ASSERT_TRUE(window.tap(picker->btnClose()));
+        window.advance(1);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/ui/TapGestureRecognizer.h"
 #include "tests/ui_platform/ControlTest.h"
 
@@ -85,6 +87,44 @@ TEST_F(ButtonTest, UnsetValuesHaveThePlatformDefaults) {
     custom->setTitle(std::nullopt, ControlState::Selected);
     custom->setSelected(true);
     EXPECT_EQ(custom->currentTitle(), "a");
+}
+
+// A system button's title takes the tint it sees when it is drawn, not the
+// one it saw when the title was set; a title colour of its own stays.
+TEST_F(ButtonTest, TitlesFollowALaterTint) {
+    const gfx::Color grey = gfx::Color::rgba(0.66, 0.66, 0.67);
+    const gfx::Color own = gfx::Color::red();
+    struct Case {
+        const char* name;
+        bool ownColour;
+        // Gives the tint after the title was set: to the button or around it.
+        std::function<void(const std::shared_ptr<Button>&, ui::View& parent)> tint;
+    };
+    const Case cases[] = {
+        {"on the button", false, [&](const auto& b, ui::View&) { b->setTintColor(grey); }},
+        {"on the parent", false, [&](const auto&, ui::View& p) { p.setTintColor(grey); }},
+        {"moved under a tinted parent", false,
+         [&](const auto& b, ui::View& p) {
+             b->removeFromSuperview();
+             auto tinted = std::make_shared<ui::View>(Rect{0, 0, 100, 40});
+             tinted->setTintColor(grey);
+             p.addSubview(tinted);
+             tinted->addSubview(b);
+         }},
+        {"own colour", true, [&](const auto& b, ui::View&) { b->setTintColor(grey); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto parent = std::make_shared<ui::View>(Rect{0, 0, 200, 40});
+        auto button = Button::buttonWithType(ui::ButtonType::System);
+        button->setFrame({0, 0, 80, 30});
+        parent->addSubview(button);
+        button->setTitle("回复");
+        if (c.ownColour) button->setTitleColor(own);
+        c.tint(button, *parent);
+        EXPECT_EQ(button->titleLabel()->textColor(), c.ownColour ? own : grey);
+        EXPECT_EQ(button->currentTitleColor(), c.ownColour ? own : grey);
+    }
 }
 
 // The 70-point margin: a finger lifted within it is still inside.

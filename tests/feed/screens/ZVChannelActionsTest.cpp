@@ -447,6 +447,7 @@ TEST_F(ChannelActionsTest, AReportSendsThePostAndTheOverlayGoesEitherWay) {
         EXPECT_EQ(form.at("reportType"), "3");
         EXPECT_EQ(form.at("relatiedId"), "6");
         EXPECT_EQ(form.at("content"), "频道视频举报");
+        EXPECT_FALSE(form.count("reason"));  // a post report gives none
         EXPECT_FALSE(window.visibleAlert());
         EXPECT_EQ(ids(), (std::vector<long long>{5, 6}));
         leave();

@@ -14,8 +14,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/detail/DialogBox.h"
 #include "tests/feed/screens/ChannelPageTestSupport.h"
 #include "tests/support/SignatureCheck.h"
+#include "ui/UIColor+Hex.h"
 #include "ui/ZVAvatarView.h"
 #include "ui/ZVNickNameView.h"
 #include "ui/ZVRefreshFooter.h"
@@ -432,6 +434,13 @@ TEST_F(CommentBoardTest, DeleteCopyAndReportFromTheSheetAndTheSwipe) {
     ASSERT_TRUE(tapRow(0));
     window.advance(0.5);
     ASSERT_TRUE(sheet()) << board->currentCommentModel().get();
+    // Every title in the board's grey, cancel included.
+    ASSERT_TRUE(sheet()->box());
+    ASSERT_EQ(sheet()->box()->buttons().size(), 4u);
+    for (const auto& b : sheet()->box()->buttons())
+        EXPECT_EQ(b->titleLabel()->textColor(), colorWithHexColorString("535353", 1))
+            << b->currentTitle().value_or("");
+    shoot("comment_board_sheet.png");
     sheet()->pressButtonAtIndex(2);
     EXPECT_EQ(foundation::Pasteboard::general().string(), "一");
     window.advance(1);
@@ -569,7 +578,13 @@ TEST_F(CommentRowTest, ThePreviewShowsTheCommentAndIgnoresTaps) {
     auto model = ZVChannelCommentModel::initWithDictionary(
         commentJson(1, "这条留言正在被回复，预览在输入框的上方。", {{"vip", 1}}));
     const double h = ZVCommentView::getHeight(*model);
-    auto preview = std::make_shared<ZVCommentView>(gfx::Rect{0, 667 - 64 - h - 60, W, h});
+    const gfx::Rect frame{0, 667 - 64 - h - 60, W, h};
+    // A control under the preview, as a row of the list lies under it.
+    auto beneath = std::make_shared<ui::Button>(frame);
+    int taps = 0;
+    beneath->addTarget([&](ui::Control&) { ++taps; }, ui::ControlEvents::TouchUpInside);
+    root->view()->addSubview(beneath);
+    auto preview = std::make_shared<ZVCommentView>(frame);
     preview->setCommentModel(model);
     root->view()->addSubview(preview);
     window.runUntilIdle();
@@ -577,8 +592,11 @@ TEST_F(CommentRowTest, ThePreviewShowsTheCommentAndIgnoresTaps) {
     EXPECT_EQ(preview->nickNameView()->frame().origin, (gfx::Point{54, 8}));
     EXPECT_DOUBLE_EQ(preview->labelContent()->frame().y(),
                      preview->nickNameView()->frame().maxY() + 10);
-    EXPECT_FALSE(preview->isUserInteractionEnabled());
-    EXPECT_TRUE(preview->gestureRecognizers().empty());
+    for (const auto& target : {std::static_pointer_cast<ui::View>(preview),
+                               std::static_pointer_cast<ui::View>(preview->avatarView()),
+                               std::static_pointer_cast<ui::View>(preview->labelContent())})
+        EXPECT_TRUE(window.tapAt(target->convertPointToView(target->bounds().center(), nullptr)));
+    EXPECT_EQ(taps, 0) << "a tap on the preview reached what lies beneath";
     shoot("comment_preview.png");
 }
 

@@ -144,6 +144,30 @@ TEST_F(ChannelNavigationTest, TheBoardOpensOnceAfterTheFirstAppearanceWhenAsked)
     EXPECT_EQ(navX(), 0);
 }
 
+// A channel page opened from another and closed again leaves the lower
+// page's board in place: its button still slides the board open.
+TEST_F(ChannelNavigationTest, ClosingAPageOverAnotherKeepsTheLowerPagesBoard) {
+    page = open(json::array({postJson(1, 5, {{"content", "第一条"}})}));
+    const auto board = page->commentViewController();
+    ASSERT_EQ(nav->righMenu(), board);
+    std::weak_ptr<ZVChannelViewController> upper;
+    {
+        auto second = open(json::array({postJson(2, 5, {{"content", "第二条"}})}));
+        upper = second;
+        ASSERT_NE(nav->righMenu(), board);
+        nav->popViewController(false);
+        window.advance(1);
+    }
+    window.runUntilIdle();
+    ASSERT_TRUE(upper.expired());
+    EXPECT_EQ(nav->righMenu(), board);
+    ASSERT_TRUE(window.tap(page->rightButton()));
+    window.advance(0.3);
+    EXPECT_EQ(navX(), kOpen);
+    EXPECT_EQ(board->view()->superview(), nav->view()->superview());
+    EXPECT_FALSE(board->view()->isHidden());
+}
+
 // Leaving from the board: the menu closes at once, then the next screen.
 TEST_F(ChannelNavigationTest, LeavingFromTheBoardClosesTheMenuAtOnce) {
     page = open(json::array({postJson(1, 5, {{"content", "第一条"}})}));

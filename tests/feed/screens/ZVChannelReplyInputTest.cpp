@@ -5,8 +5,10 @@
 #include <fstream>
 
 #include "feed/ZVChannelCommentModel.h"
+#include "feed/ZVPostModel.h"
 #include "feed/screens/ZVChannelCommentViewController.h"
 #include "feed/screens/ZVCommentView.h"
+#include "feed/screens/ZVPostCellFrame.h"
 #include "platform/av/Asset.h"
 #include "platform/av/AudioSession.h"
 #include "platform/ui/Application.h"
@@ -16,6 +18,7 @@
 #include "platform/ui/TextView.h"
 #include "tests/feed/screens/ChannelPageTestSupport.h"
 #include "tests/support/MediaFixtures.h"
+#include "ui/ZVAvatarView.h"
 
 namespace {
 
@@ -71,6 +74,15 @@ class ChannelReplyInputTest : public chantest::ChannelScreenTest {
         window.advance(seconds);
         page->btnRecordVoice()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
         window.runUntilIdle();
+    }
+    // The page open, the owner answering by voice with a recording of the
+    // seconds ready to send; its file.
+    std::string recordedAnswer(double seconds) {
+        open();
+        answer();
+        toVoice();
+        hold(seconds);
+        return page->voiceRecordFilePath();
     }
     bool panelShown() const {
         const auto& layer = page->voiceRecordProgressBackground();
@@ -293,11 +305,7 @@ TEST_F(ChannelReplyInputTest, HoldToTalkRecordsReviewsAndSends) {
 }
 
 TEST_F(ChannelReplyInputTest, SwitchingToTextDiscardsAReadyRecording) {
-    open();
-    answer();
-    toVoice();
-    hold(2);
-    const std::string path = page->voiceRecordFilePath();
+    const std::string path = recordedAnswer(2);
     ASSERT_TRUE(fs::exists(path));
     toVoice();  // back to text
     EXPECT_FALSE(fs::exists(path));
@@ -322,6 +330,72 @@ TEST_F(ChannelReplyInputTest, LeavingThePageStopsARunningRecorder) {
     EXPECT_FALSE(page->isVoiceRecording());
     EXPECT_FALSE(panelShown());
     EXPECT_EQ(page->btnRecordVoice()->currentTitle(), "按住 说话");
+}
+
+// A voice reply whose upload failed keeps its file for the retry, whatever
+// the owner does with the reply input meanwhile.
+TEST_F(ChannelReplyInputTest, AFailedVoiceReplyCanBeSentAgainAfterTheInputMovesOn) {
+    const std::string path = recordedAnswer(2);
+    ASSERT_TRUE(fs::exists(path));
+    setSetting("storage_access_key_secret", "not-the-bucket's");  // the bucket refuses
+    ASSERT_TRUE(window.tap(page->btnPublishVoice()));
+    std::shared_ptr<ZVPostModel> reply;
+    ASSERT_TRUE(until([&] {
+        for (const auto& p : page->postList())
+            if (p->type == ZVPostModel::Reply && p->localStatus == ZVPostModel::Failed) reply = p;
+        return reply != nullptr;
+    }));
+    EXPECT_TRUE(publishes().empty());
+
+    // Answering again and going back to text discards only a new recording.
+    answer();
+    toVoice();
+    toVoice();
+    EXPECT_TRUE(fs::exists(path));
+
+    setSetting("storage_access_key_secret", zvtest::kTestStorageKeySecret);
+    // A tap on the list, above the answered comment, closes the input.
+    ASSERT_TRUE(window.tapAt(page->tableView()->convertPointToView({100, 40}, nullptr)));
+    ASSERT_TRUE(page->viewInputSpace()->isHidden());
+    std::shared_ptr<ZVPostCellFrame> cell;
+    for (long row = 0; row < page->tableView()->numberOfRowsInSection(0) && !cell; ++row) {
+        page->tableView()->scrollToRowAtIndexPath({0, row}, ui::TableViewScrollPosition::Middle,
+                                                  false);
+        window.runUntilIdle();
+        auto c = std::dynamic_pointer_cast<ZVPostCellFrame>(
+            page->tableView()->cellForRowAtIndexPath({0, row}));
+        if (c && c->postModel() == reply) cell = c;
+    }
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(cell->retryTapAttached());
+    ASSERT_TRUE(window.tap(cell->viewProgressBackground()));  // the retry
+    ASSERT_TRUE(until([&] { return !publishes().empty(); }));
+    const auto form = publishes().back().form;
+    EXPECT_EQ(form.at("resourceType"), "2");
+    const auto object = videoBucket.object(fs::path(form.at("resourceUrl")).filename().string());
+    ASSERT_TRUE(object);
+    EXPECT_EQ(object->data.size(), fs::file_size(path));
+}
+
+// The answered comment above the bar is only a preview: a tap on it reaches
+// neither the list beneath (which would close the input) nor anything else.
+TEST_F(ChannelReplyInputTest, ATapOnTheAnsweredCommentDoesNothing) {
+    open();
+    answer();
+    auto preview = page->commentView();
+    ASSERT_TRUE(preview);
+    const auto stack = nav->viewControllers().size();
+    for (const auto& target : {std::static_pointer_cast<ui::View>(preview),
+                               std::static_pointer_cast<ui::View>(preview->avatarView()),
+                               std::static_pointer_cast<ui::View>(preview->labelContent())}) {
+        const gfx::Point p = target->convertPointToView(target->bounds().center(), nullptr);
+        ASSERT_TRUE(window.tapAt(p));
+        window.advance(1);
+        EXPECT_FALSE(page->viewInputSpace()->isHidden());
+        EXPECT_EQ(page->commentView(), preview);
+        EXPECT_EQ(nav->viewControllers().size(), stack);
+        EXPECT_FALSE(page->presentedViewController());
+    }
 }
 
 }  // namespace

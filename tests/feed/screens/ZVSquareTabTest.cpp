@@ -210,7 +210,22 @@ TEST_F(SquareTabTest, CardNotificationsPushTheirScreens) {
     center.post(kOpenChannelViewController, post);
     window->advance(1);
     EXPECT_EQ(nav->viewControllers().size(), 1u);
-    // The author and the reward open without that test.
+    // Nor the author: a reward's entries elsewhere show the same cards.
+    center.post(kSquareOpenUserHomeV, {}, {{"uid", 7LL}});
+    window->advance(1);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    // The reward opens without that test.
+    center.post(kOpenRewardDetailViewController, {}, {{"rewardId", 12LL}});
+    window->advance(1);
+    auto reward = std::dynamic_pointer_cast<ZVRewardDetailViewController>(nav->topViewController());
+    ASSERT_TRUE(reward);
+    EXPECT_EQ(reward->rewardId(), 12);
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+
+    nav->popToRootViewController(false);
+    tabs->setSelectedIndex(0);
+    window->runUntilIdle();
+    // On screen, the author opens here; a notification without a uid does nothing.
     center.post(kSquareOpenUserHomeV, {}, {{"uid", 7LL}});
     center.post(kSquareOpenUserHomeV);
     window->advance(1);
@@ -218,15 +233,8 @@ TEST_F(SquareTabTest, CardNotificationsPushTheirScreens) {
     ASSERT_TRUE(home);
     EXPECT_EQ(home->uid(), 7);
     EXPECT_TRUE(home->hidesBottomBarWhenPushed());
-    center.post(kOpenRewardDetailViewController, {}, {{"rewardId", 12LL}});
-    window->advance(1);
-    auto reward = std::dynamic_pointer_cast<ZVRewardDetailViewController>(nav->topViewController());
-    ASSERT_TRUE(reward);
-    EXPECT_EQ(reward->rewardId(), 12);
-    EXPECT_EQ(nav->viewControllers().size(), 3u);
-
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
     nav->popToRootViewController(false);
-    tabs->setSelectedIndex(0);
     window->runUntilIdle();
     center.post(kOpenChannelViewController, post);
     window->advance(1);

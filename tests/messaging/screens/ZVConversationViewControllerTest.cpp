@@ -9,6 +9,7 @@
 #include "account/UserInfo.h"
 #include "app/ZVBaseNavigationController.h"
 #include "app/ZVConfig.h"
+#include "calls/ZVCallViewController.h"
 #include "messaging/ZVMessageContainerConversation.h"
 #include "messaging/ZVMessageKinds.h"
 #include "messaging/ZVSystemMessage.h"
@@ -19,10 +20,12 @@
 #include "people/ZVUserHomeViewController.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/DispatchQueueTesting.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Toast.h"
 #include "platform/ui/render/Screenshot.h"
 #include "platform/ui/testing/Alerts.h"
 #include "platform/ui/testing/TestWindow.h"
@@ -30,6 +33,7 @@
 #include "tests/messaging/ZVMessageManagerTestSupport.h"
 #include "tests/support/StorageBucket.h"
 #include "tests/ui/ViewsTestSupport.h"
+#include "ui/TSMessage.h"
 #include "ui/ZVImageDetailViewController.h"
 #include "ui/ZVRefreshHeader.h"
 
@@ -116,6 +120,19 @@ class ZVConversationViewControllerTest : public msgtest::ManagerTest {
         for (auto it = screen->messageArray().rbegin(); it != screen->messageArray().rend(); ++it)
             if (auto m = std::get_if<std::shared_ptr<ZVMessage>>(&*it)) return *m;
         return nullptr;
+    }
+    // A reply record for the last message (token "tok-r", related id 31),
+    // shown in the list; with an event id it is answered as an event reply.
+    std::shared_ptr<ZVSystemMessageRespond> insertReplyRecord(
+        Screen& s, std::optional<long long> eventId = std::nullopt) {
+        auto related = lastMessage();
+        related->token = "tok-r";
+        related->relatiedId = 31;
+        auto record = std::make_shared<ZVSystemMessageRespond>(eventId, related,
+                                                               20'000'000'000'000LL, 0, "tok-r");
+        s.insertOldMessage({record});
+        pump();
+        return record;
     }
     void typeAndSend(const std::string& text) {
         screen->onClickTextInputView();
@@ -338,7 +355,8 @@ TEST_F(ZVConversationViewControllerTest, TicketsAreSpentSoonestFirstAndComeBackO
     EXPECT_EQ(s.myTickets().back()->ticketId, 2);
     EXPECT_TRUE(s.myUsingTickets().empty());
     EXPECT_EQ(s.labelTicketCount()->text(), "2");
-    EXPECT_DOUBLE_EQ(s.messageInputView()->frame().y() >= 0, true);
+    // The keyboard gone after the sends, the bar rests on the bottom edge.
+    EXPECT_DOUBLE_EQ(s.messageInputView()->frame().maxY(), s.view()->bounds().height());
     EXPECT_DOUBLE_EQ(s.tableView()->contentInset().bottom, 56);
 }
 
@@ -411,13 +429,7 @@ TEST_F(ZVConversationViewControllerTest, ReplyRecordsLockWhileAnsweredAndGoOnSuc
     serveRelation(true);
     store(2);
     auto& s = open();
-    auto related = lastMessage();
-    related->token = "tok-r";
-    related->relatiedId = 31;
-    auto record = std::make_shared<ZVSystemMessageRespond>(std::nullopt, related,
-                                                           20'000'000'000'000LL, 0, "tok-r");
-    s.insertOldMessage({record});
-    pump();
+    auto record = insertReplyRecord(s);
     const long before = rows();
     auto answer = zvtest::FixtureReply::json(
         msgtest::okReply({{"msgId", "ans"}, {"conversationId", kConversation}}));
@@ -689,6 +701,86 @@ TEST_F(ZVConversationViewControllerTest, PictureTapsOpenTheBrowserWhichRepliesAn
             EXPECT_EQ(form.at("count"), "3");
         }
     }
+}
+
+// A video event replayed from its row: the call screen's typed reply and its
+// likes reach the server through the conversation screen.
+TEST_F(ZVConversationViewControllerTest, AReplayedVideosReplyAndLikesReachTheServer) {
+    store(1);
+    auto& s = open();
+    auto video = ZVEventVideoMessage::initWithResourcePath("/tmp/event.mp4", 2000, std::nullopt);
+    video->conversationId = kConversation;
+    video->senderUid = kPeer;
+    video->senderNickname = "小林";
+    video->relatiedId = 55;
+    video->isSendFromMe = false;
+    video->hasRead = true;  // replayed: the call opens on its end page
+    std::vector<foundation::Notification> opened;
+    auto token = foundation::NotificationCenter::defaultCenter().addObserver(
+        "OpenCall", {}, [&](const foundation::Notification& n) { opened.push_back(n); });
+    s.OnMessageOpenVideo(video);
+    ASSERT_EQ(opened.size(), 1u);
+    const auto& info = opened[0].userInfo;
+    EXPECT_EQ(info.object<ZVMessage>("message"), video);
+    EXPECT_FALSE(info.boolValue("isCallIn"));
+    EXPECT_FALSE(info.boolValue("needPreCall"));
+    // As the shell shows it.
+    auto call = std::make_shared<ZVCallViewController>(
+        video, false, info.object<ZVMessageRespondDelegate>("delegate"));
+    nav->presentViewController(call, false);
+    pump();
+    ASSERT_EQ(call->callState(), ZVCallViewController::kCallStateEnded);
+
+    ASSERT_TRUE(window_->tap(call->buttonReply()));
+    ASSERT_TRUE(call->textInputView());
+    ASSERT_TRUE(window_->typeText("好看"));
+    call->textInputView()->finishAction();
+    ASSERT_TRUE(waitFor([&] { return !server.requests("/event/reply").empty(); }));
+    const auto reply = server.requests("/event/reply").at(0).form;
+    EXPECT_EQ(reply.at("eventId"), "55");
+    EXPECT_EQ(reply.at("content"), "好看");
+
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(window_->tap(call->buttonLike()));
+    ASSERT_TRUE(window_->tap(call->buttonClose()));
+    pump(1);
+    ASSERT_TRUE(waitFor([&] { return !server.requests("/eventLike").empty(); }));
+    const auto likes = server.requests("/eventLike").at(0).form;
+    EXPECT_EQ(likes.at("eventId"), "55");
+    EXPECT_EQ(likes.at("count"), "3");
+}
+
+// Answering a reply record of a deleted event: the error toast at the top
+// says so, and the record stays to be answered again.
+TEST_F(ZVConversationViewControllerTest, AnsweringADeletedEventSaysSoAtTheTop) {
+    serveRelation(true);
+    store(2);
+    auto& s = open();
+    auto record = insertReplyRecord(s, 31);
+    TSMessage::reset();
+    server.once("POST", "/event/reply",
+                zvtest::FixtureReply::json(msgtest::errorReply(-10000, "deleted")));
+    s.OnMessageRespond(record);
+    pump();
+    EXPECT_EQ(s.messageForType(), Screen::kTypeRespondEvent);
+    window_->typeText("回答");
+    window_->pressReturn();
+    ASSERT_TRUE(waitFor([&] { return !server.requests("/event/reply").empty(); }));
+    ASSERT_TRUE(waitFor([&] { return !s.isSystemMessageRespondLocked(record); }));
+    window_->advance(0.05);
+    auto toast = ui::Toast::currentToastView();
+    ASSERT_TRUE(toast);
+    EXPECT_TRUE(ui::testing::findView(
+        *toast, [](ui::View& v) { return v.accessibilityText() == "此消息已被删除，无法回复"; }));
+    // Type 1, the error look: the warning sign.
+    const auto warning = gfx::Image::named("account_tips_warning");
+    EXPECT_TRUE(ui::testing::findView(*toast, [&](ui::View& v) {
+        auto* image = dynamic_cast<ui::ImageView*>(&v);
+        return image && image->image() == warning;
+    }));
+    EXPECT_TRUE(TSMessage::queuedMessages().empty());
+    EXPECT_TRUE(std::any_of(s.messageArray().begin(), s.messageArray().end(), [](const auto& item) {
+        return std::holds_alternative<Screen::RespondPtr>(item);
+    }));
 }
 
 TEST_F(ZVConversationViewControllerTest, ScreenshotWithPictures) {

@@ -167,6 +167,8 @@ TEST_F(ZVMessageTextTableViewCellTest, ReplyRowShowsNicknameAndReplies) {
     EXPECT_DOUBLE_EQ(nickname.origin.x, 70);
     EXPECT_DOUBLE_EQ(nickname.origin.y + nickname.size.height / 2, 16);
     EXPECT_TRUE(ui::testing::isVisible(*cell->buttonReply()));
+    // Drawn in the row's grey, the tint given after the title.
+    EXPECT_EQ(cell->buttonReply()->titleLabel()->textColor(), colorWithHexColorString("A8A9AA", 1));
     const gfx::Rect bubble = cell->messageView()->frame();
     EXPECT_DOUBLE_EQ(bubble.origin.y, 27);
     EXPECT_EQ(cell->buttonReply()->frame(),

@@ -166,25 +166,26 @@ TEST_F(ZVPublishDetailViewControllerTest, CountersFirstThenRiseOnALaterVisit) {
     auto picture = make<ZVEventPictureMessage>([&](auto& m) { m.resourceUrl = imageUrl("a.jpg"); });
     serveCounts({{"watchedCount", 5},
                  {"replysCount", 3},
-                 {"likedCount", 4},
+                 {"likedCount", 14},
                  {"gotGiftsCount", 2},
                  {"gotSq", 150}});
     auto& first = open(picture);
     ASSERT_TRUE(waitForRequest("/event/31/someCounts"));
     pump();
     EXPECT_EQ(first.countLabel(0)->text(), "3");
-    EXPECT_EQ(first.countLabel(1)->text(), "4");
+    EXPECT_EQ(first.countLabel(1)->text(), "14");
     EXPECT_EQ(first.countLabel(2)->text(), "2");
     EXPECT_EQ(first.labelPublishTime()->text(), "5次浏览    " + date());
     EXPECT_EQ(first.sprockCount(), 150);
     EXPECT_FALSE(window->viewWithText("+2"));
 
     // Two new likes, one reply fewer than stored.
-    serveCounts({{"watchedCount", 6}, {"replysCount", 2}, {"likedCount", 6}, {"gotGiftsCount", 2}});
+    serveCounts(
+        {{"watchedCount", 6}, {"replysCount", 2}, {"likedCount", 16}, {"gotGiftsCount", 2}});
     auto& second = open(picture);
     ASSERT_TRUE(waitForRequest("/event/31/someCounts", 2));
     pump(0.1);
-    EXPECT_EQ(second.countLabel(1)->text(), "4") << "the stored value first";
+    EXPECT_EQ(second.countLabel(1)->text(), "14") << "the stored value first";
     EXPECT_EQ(second.countLabel(0)->text(), "3") << "a smaller fetched value keeps the stored one";
     auto rise = std::dynamic_pointer_cast<ui::Label>(window->viewWithText("+2"));
     ASSERT_TRUE(rise);
@@ -192,10 +193,20 @@ TEST_F(ZVPublishDetailViewControllerTest, CountersFirstThenRiseOnALaterVisit) {
     EXPECT_EQ(rise->superview(), second.viewInfo());
     const gfx::Rect name = second.tabView(1)->convertRectToView(second.countNameLabel(1)->frame(),
                                                                 second.viewInfo().get());
-    EXPECT_EQ(rise->frame().x(), name.x());
+    // The counter grew from "0" to "14": the label starts half that growth
+    // right of the name.
+    auto measure = [&](const char* text) {
+        ui::Label probe;
+        probe.setFont(second.countLabel(1)->font());
+        probe.setText(text);
+        return probe.sizeThatFits({300, 50}).width;
+    };
+    const double growth = measure("14") - measure("0");
+    ASSERT_GT(growth, 1);
+    EXPECT_DOUBLE_EQ(rise->frame().x(), name.x() + growth * 0.5);
     EXPECT_EQ(rise->frame().y(), name.y() - 12 - 30) << "risen 30 points above the name";
     window->advance(2.5);
-    EXPECT_EQ(second.countLabel(1)->text(), "6");
+    EXPECT_EQ(second.countLabel(1)->text(), "16");
     EXPECT_FALSE(window->viewWithText("+2"));
     EXPECT_EQ(second.countLabel(0)->text(), "3");
 }
