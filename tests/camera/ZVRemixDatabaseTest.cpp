@@ -410,16 +410,27 @@ TEST(RemixStoreRaceTest, ABackgroundDeletionSurvivesUserSwitches) {
         drafts.push_back(draft);
     }
     std::atomic<bool> done{false};
+    std::atomic<int> steps{0};
     std::thread deleter([&] {
         for (const auto& draft : drafts) {
             store.deleteRemixDraft(draft);
             store.queryRemixDraftTotalCount([](long long) {});
+            ++steps;
         }
         done = true;
     });
-    for (int i = 0; !done; ++i) {
-        uid = i % 2 ? 8 : 7;
-        store.remixDao();
+    // A few switches during each deletion: enough to cross every step, few
+    // enough that reopening stores does not starve the deleter for minutes.
+    for (int seen = -1, i = 0; !done;) {
+        if (steps.load() == seen) {
+            std::this_thread::yield();
+            continue;
+        }
+        seen = steps.load();
+        for (int k = 0; k < 4; ++k, ++i) {
+            uid = i % 2 ? 8 : 7;
+            store.remixDao();
+        }
     }
     deleter.join();
     uid = 7;
