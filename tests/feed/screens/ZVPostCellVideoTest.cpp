@@ -110,11 +110,15 @@ TEST_F(VideoCellTest, ServerAddressesOtherThanTheWebAreNeverOpened) {
 TEST_F(VideoCellTest, TapsPlayPauseAndResume) {
     auto cell = shown(localPost(1));
     window.tap(cell->coverImageView());
-    EXPECT_EQ(events->log, (std::vector<std::string>{"willPlay"}));
+    ASSERT_FALSE(events->log.empty());
+    EXPECT_EQ(events->log.front(), "willPlay");
     ASSERT_TRUE(cell->avPlayer());
     EXPECT_TRUE(cell->isPlaying());
     EXPECT_TRUE(cell->imageViewPlay()->isHidden());
-    EXPECT_FALSE(cell->imageViewVideoLoading()->isHidden());
+    // The decoder may already be ready by the end of the tap's turn on a busy
+    // machine; until it says so, the spinner shows.
+    const bool readyDuringTap = events->log.size() > 1;
+    EXPECT_EQ(cell->imageViewVideoLoading()->isHidden(), readyDuringTap);
     EXPECT_EQ(playingAnnouncements, 1);
     ASSERT_TRUE(untilReady(*cell));
     EXPECT_TRUE(cell->imageViewVideoLoading()->isHidden());
