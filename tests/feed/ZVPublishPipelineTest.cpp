@@ -507,8 +507,9 @@ TEST_F(PostLateResultTest, AResultLandsInTheStoreOfTheUserWhoStartedIt) {
         }));
         signInAs(c.nextUid, c.nextMessageUserId);
         if (c.nextUid != kMyUid &&
-            !draftIn(ZVDirectoryManager::sharedDirectoryManager().getRemixDatabase(), 1))
+            !draftIn(ZVDirectoryManager::sharedDirectoryManager().getRemixDatabase(), 1)) {
             ASSERT_EQ(newDraft("乙的草稿")->draftId(), 1);
+        }
         server.releaseStalled();
         c.check();
         EXPECT_EQ(AccountManager::sharedAccountManager().currentUserid(), c.nextUid);

@@ -93,7 +93,9 @@ TEST_F(ZVUserHomeMembershipTableViewCellTest, TheButtonFollowsTheViewersStatusOn
         row->updateCellWithUserInfoExt(ext(c.data), c.isMy);
         window.runUntilIdle();
         EXPECT_EQ(ui::testing::isVisible(*row->buttonBeMembership()), c.image != nullptr);
-        if (c.image) EXPECT_EQ(buttonImage(), gfx::Image::named(c.image));
+        if (c.image) {
+            EXPECT_EQ(buttonImage(), gfx::Image::named(c.image));
+        }
     }
 }
 

@@ -21,7 +21,9 @@ class FeedbackViewControllerTest : public SignInScreenTest {
     void write(const std::string& text) {
         screen->textView()->setText("");
         screen->updateCharCount();
-        if (!text.empty()) ASSERT_TRUE(window.typeText(text));
+        if (!text.empty()) {
+            ASSERT_TRUE(window.typeText(text));
+        }
     }
     bool submit() { return tapBarItem(false); }
     std::vector<std::string> sentTexts() const {

@@ -214,7 +214,9 @@ TEST_F(AccountSwitchTest, NothingOfTheFormerUserShowsOnAnyTabAfterTheSwitch) {
              }));
              window.runUntilIdle();
              // A failure tip of the earlier round covers the page until tapped.
-             if (auto tip = window.findView<ZVErrorTipView>()) ASSERT_TRUE(window.tap(tip));
+             if (auto tip = window.findView<ZVErrorTipView>()) {
+                 ASSERT_TRUE(window.tap(tip));
+             }
              ASSERT_TRUE(window.tap(centre()->labelFollowerInfo()));
          },
          [&] {

@@ -103,9 +103,10 @@ TEST_F(ChoicePlayerTest, AnAddressThatCannotPlayKeepsTheCoverUntilClosed) {
         SCOPED_TRACE(c.url);
         auto player = present(c.url);
         EXPECT_EQ(player->player() != nullptr, c.opened);
-        if (c.opened)
+        if (c.opened) {
             ASSERT_TRUE(time.waitFor(
                 [&] { return player->player()->status() == av::Player::Status::Failed; }));
+        }
         window.advance(3);
         EXPECT_TRUE(coverShown(*player));
         EXPECT_EQ(base->presentedViewController(), player);

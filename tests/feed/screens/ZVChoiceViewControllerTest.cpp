@@ -208,10 +208,11 @@ TEST_F(ChoiceListTest, PostUpdatesReplaceOrDropTheListedPost) {
         zvbus::broadcast<ZVPostChannelManagerDelegate>(
             [&](ZVPostChannelManagerDelegate& d) { d.onPostUpdated(post); });
         EXPECT_EQ(ids(), c.ids);
-        if (c.replaced)
+        if (c.replaced) {
             EXPECT_EQ(list->data()[1], post);
-        else if (c.ids.size() == 3)
+        } else if (c.ids.size() == 3) {
             EXPECT_EQ(list->data(), before);
+        }
     }
 }
 
@@ -411,14 +412,19 @@ TEST_F(ChoiceCellTest, CoverTapsTagAndMarksFollowTheKindPriceAndOwner) {
         EXPECT_EQ(cell->imageViewCover()->isUserInteractionEnabled(), c.coverTakesTaps);
         EXPECT_FALSE(cell->priceView()->isUserInteractionEnabled());
         EXPECT_EQ(cell->priceView()->isHidden(), c.tag.empty());
-        if (!c.tag.empty()) EXPECT_EQ(cell->priceView()->labelPrice()->text(), c.tag);
+        if (!c.tag.empty()) {
+            EXPECT_EQ(cell->priceView()->labelPrice()->text(), c.tag);
+        }
         const bool bean = !cell->priceView()->imageViewBean()->isHidden();
         EXPECT_EQ(bean, c.bean != nullptr);
-        if (c.bean && bean)
+        if (c.bean && bean) {
             EXPECT_EQ(cell->priceView()->imageViewBean()->image(), gfx::Image::named(c.bean));
+        }
         EXPECT_EQ(!cell->imageViewPlay()->isHidden(), c.playMark);
         EXPECT_EQ(cell->labelPicCount()->isHidden(), c.playMark);
-        if (!c.playMark) EXPECT_EQ(cell->labelPicCount()->text(), " 12 ");
+        if (!c.playMark) {
+            EXPECT_EQ(cell->labelPicCount()->text(), " 12 ");
+        }
 
         // A tap in the cover's lower left, clear of the tag and the marks.
         window.tapAt(cell->convertPointToView({30, 60}, nullptr));

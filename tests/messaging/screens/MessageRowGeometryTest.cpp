@@ -95,7 +95,9 @@ TEST_F(MessageRowGeometryTest, BubbleAvatarDirectionAndHeightFollowTheSide) {
         const gfx::Rect bubble = cell->messageView()->frame();
         EXPECT_DOUBLE_EQ(bubble.origin.x, c.x);
         EXPECT_DOUBLE_EQ(bubble.origin.y, c.y);
-        if (c.w >= 0) EXPECT_DOUBLE_EQ(bubble.size.width, c.w);
+        if (c.w >= 0) {
+            EXPECT_DOUBLE_EQ(bubble.size.width, c.w);
+        }
         EXPECT_DOUBLE_EQ(bubble.size.height, c.h);
         EXPECT_EQ(cell->bubbleView()->frame(), (gfx::Rect{{0, 0}, bubble.size}));
         EXPECT_DOUBLE_EQ(cell->userAvatar()->frame().origin.x, c.avatarX);

@@ -69,7 +69,9 @@ TEST_F(ZVMessageCallRecordCellTest, StateDecidesTitleBubbleIconAndTap) {
         EXPECT_EQ(cell->labelTitle()->textColor(), colorWithHexColorString(c.colour, 1));
         EXPECT_EQ(cell->labelTime()->textColor(), colorWithHexColorString(c.colour, 1));
         EXPECT_EQ(ui::testing::isVisible(*cell->callImageView()), !c.icon.empty());
-        if (!c.icon.empty()) EXPECT_EQ(cell->callImageView()->image(), gfx::Image::named(c.icon));
+        if (!c.icon.empty()) {
+            EXPECT_EQ(cell->callImageView()->image(), gfx::Image::named(c.icon));
+        }
         taps->log.clear();
         EXPECT_TRUE(window().tap(cell->messageView()));
         EXPECT_EQ(taps->log.size(), c.tapOpens ? 1u : 0u);
