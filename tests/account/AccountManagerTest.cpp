@@ -342,6 +342,43 @@ TEST_F(AccountManagerTest, RefreshFailuresSignOutOnlyForInvalidAccountStatuses) 
     }
 }
 
+TEST_F(AccountManagerTest, RefreshWithoutThisUsersUidAndTokenKeepsTheStoredSignIn) {
+    const json good = accountData(3, "tok3", "lc3");
+    auto with = [&](const char* key, json value) {
+        json d = good;
+        d[key] = std::move(value);
+        return d;
+    };
+    auto account = [&](json value) { return with("accountInfo", std::move(value)); };
+    const std::pair<const char*, json> cases[] = {
+        {"empty account", account(json::object())},
+        {"uid null", account({{"uid", nullptr}})},
+        {"uid object", account({{"uid", json::object()}})},
+        {"uid array", account({{"uid", json::array({3})}})},
+        {"another uid", account({{"uid", 4}})},
+        {"no token info", with("tokenInfo", nullptr)},
+        {"token null", with("tokenInfo", {{"token", nullptr}})},
+        {"token empty", with("tokenInfo", {{"token", ""}, {"tokenExpireTime", 60}})},
+    };
+    for (const auto& [name, data] : cases) {
+        signIn(good);
+        recorder->log.clear();
+        server.once("POST", kRefresh, FixtureReply::json(okReply(data)));
+        Result r;
+        manager().getUserInfoByToken([&](auto) { r.done = true; }, r.fail());
+        ASSERT_TRUE(waitFor([&] { return r.done; })) << name;
+        settle();
+        ASSERT_TRUE(r.error) << name;
+        EXPECT_EQ(r.error->text, "用户信息解析失败") << name;
+        EXPECT_TRUE(manager().isLogined()) << name;
+        EXPECT_TRUE(recorder->log.empty()) << name;
+        auto stored = archived();
+        ASSERT_TRUE(stored) << name;
+        EXPECT_EQ(stored->uid, 3) << name;
+        EXPECT_EQ(stored->token, "tok3") << name;  // what the next start signs in with
+    }
+}
+
 TEST_F(AccountManagerTest, EachSuccessfulRefreshSignsInAgain) {
     signIn(accountData(3, "tok3", "lc3"));
     server.on("POST", kRefresh, FixtureReply::json(okReply(accountData(3, "tok3", "lc3"))));
