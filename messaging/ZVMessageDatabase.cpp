@@ -253,6 +253,10 @@ void ZVMessageDatabase::createDatabase() {
                                                   });
 }
 
+void ZVMessageDatabase::checkpoint() {
+    if (queue_) queue_->checkpoint();
+}
+
 void ZVMessageDatabase::closeDatabase() {
     if (queue_) queue_->close();
 }

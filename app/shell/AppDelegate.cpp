@@ -14,11 +14,16 @@
 #include "app/shell/ZVCustomTabBarController.h"
 #include "calls/ZVCallViewController.h"
 #include "calls/ZVPreCallView.h"
+#include "camera/ZVRemixDatabase.h"
+#include "camera/ZVRemixManager.h"
+#include "feed/ZVPostChannelDatabase.h"
+#include "feed/ZVPostChannelManager.h"
 #include "feed/screens/ZVChannelListViewController.h"
 #include "feed/screens/ZVDiscoveryViewController.h"
 #include "feed/screens/ZVSquareParentViewController.h"
 #include "media/ZVVoiceRecognitionManager.h"
 #include "messaging/ZVMessage.h"
+#include "messaging/ZVMessageDatabase.h"
 #include "messaging/ZVMessageManager.h"
 #include "messaging/screens/ZVChatViewController.h"
 #include "people/ZVUserHomeViewController.h"
@@ -306,8 +311,18 @@ void AppDelegate::didReceiveRemoteNotification(const std::map<std::string, std::
     if (tabBarController_) tabBarController_->setSelectedIndex(0);
 }
 
+// A store's rows sit in its write-ahead log until a checkpoint: the process
+// may end in the background without another word, and a lost or damaged log
+// must not take unsent posts, drafts or messages with it.
+void AppDelegate::checkpointStores() {
+    if (auto posts = ZVPostChannelManager::sharedInstance().database()) posts->checkpoint();
+    ZVRemixManager::sharedInstance().remixDao()->checkpoint();
+    if (auto messages = ZVMessageManager::sharedInstance().database()) messages->checkpoint();
+}
+
 void AppDelegate::applicationDidEnterBackground() {
     isAppActived_ = false;
+    checkpointStores();
     ZVMessageManager::sharedInstance().onAppEnterBackground();
     AccountRequestOperator::setOnlineStatus(false, nullptr, nullptr);
 }
@@ -321,6 +336,7 @@ void AppDelegate::applicationDidBecomeActive() {
 }
 
 void AppDelegate::applicationWillTerminate() {
+    checkpointStores();
     ZVMessageManager::sharedInstance().close();
 }
 
