@@ -60,6 +60,9 @@ class ZVMessageDatabase {
     // Messages. messageString is the stored text (a received message's
     // element as the device keeps it); empty means the model's toJson.
     void addMessage(const ModelPtr& message, Number eventId, const Text& messageString);
+    // A history event: its message row unless one of that message id is
+    // stored, and its event row, updated when that event id is stored.
+    void fileHistoryEvent(const ModelPtr& message, const EventPtr& event);
     void getMessageById(const Text& messageId, const ModelCallback& finish);
     // Which of the server ids have a row in the message table, in one query
     // (the table has no index: one scan for a whole delivery).

@@ -104,8 +104,8 @@ class ZVMessageManager {
 
     // --- Sign-in and the real-time client -------------------------------
 
-    // Signs in with the message user id (an existing sign-in is closed
-    // first, also for the same id); an empty id is ignored.
+    // Signs in with the message user id (an existing sign-in of another id is
+    // closed first); an empty id, or the id already signed in, is ignored.
     void loginByMessageUserId(const Text& messageUserId);
     // logout(false).
     void logout();

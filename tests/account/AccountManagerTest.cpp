@@ -10,13 +10,16 @@
 #include "app/ZVDevice.h"
 #include "app/ZVDirectoryManager.h"
 #include "feed/ZVPostChannelManager.h"
+#include "messaging/ZVMessageDatabase.h"
 #include "messaging/ZVMessageManager.h"
 #include "paid/ZVMembership.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/kits/analytics/Analytics.h"
 #include "tests/account/AccountTestSupport.h"
 #include "tests/support/FileModes.h"
+#include "tests/support/RawSqliteFile.h"
 #include "tests/support/SignatureCheck.h"
 
 namespace {
@@ -200,6 +203,36 @@ TEST_F(AccountManagerTest, FirstUseOnSeveralThreadsAtOnce) {
     for (auto& path : remix) EXPECT_EQ(path.get(), dirs.getDataDirectory() + "Remix/7/");
     waitForRequest(kRefresh);
     EXPECT_EQ(sent(kRefresh).size(), 1u) << "the archive is read once";
+}
+
+TEST_F(AccountManagerTest, ASlowHistoryIsFiledOnceWhenTheRefreshSignsInAgain) {
+    writeArchive(archivedUser(7, "tok7", "lc7", static_cast<long long>(time.now()) + 60));
+    server.on("POST", kRefresh, FixtureReply::json(okReply(accountData(7, "tok7", "lc7"))));
+    json events = json::array();
+    for (int id : {41, 42})
+        events.push_back({{"msgId", "e" + std::to_string(id)},
+                          {"msgType", 1},
+                          {"subType", 1},
+                          {"relatiedId", id}});
+    auto history = FixtureReply::json(okReply({{"messages", events}, {"hasMore", false}}));
+    history.stall = true;
+    server.on("POST", "/event/listByPage4Client", history);
+    start();
+    waitForRequest("/event/listByPage4Client");
+    ASSERT_TRUE(waitFor([&] { return !recorder->log.empty(); }));  // the refresh signed in
+    foundation::DispatchQueue::global().drain();
+    settle();
+    server.releaseStalled();
+    auto db = ZVMessageManager::sharedInstance().database();
+    ASSERT_TRUE(db && db->databasePath());
+    zvtest::RawSqliteFile file(*db->databasePath());
+    const std::vector<std::string> once = {"41", "42"};
+    ASSERT_TRUE(waitFor(
+        [&] { return file.rows("SELECT event_id FROM t_event ORDER BY event_id").size() >= 2; }));
+    foundation::DispatchQueue::global().drain();
+    settle();
+    EXPECT_EQ(file.rows("SELECT event_id FROM t_event ORDER BY event_id"), once);
+    EXPECT_EQ(file.rows("SELECT event_id FROM t_message ORDER BY event_id"), once);
 }
 
 TEST_F(AccountManagerTest, ExpiredArchiveIsRenewedByTheRefresh) {
