@@ -533,17 +533,38 @@ void ZVMessageDatabase::deleteAllEvent() {
 
 // ---- Strangers
 
+namespace {
+void insertStrangerMessage(sql::Database& db, const ZVMessageModel& m) {
+    db.executeUpdate(
+        "INSERT INTO t_stranger_message (message_id, conversation_id, msg_content, msg_type, "
+        "msg_sub_type, resource_type, resource_url, expire_time, has_respond, has_read, "
+        "create_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {m.messageId, m.conversationId, m.toJson(), m.msgType, m.subType, m.resourceType,
+         m.resourceUrl, m.expireTime, flag(m.hasRespond), flag(m.hasRead), m.createTime});
+}
+}  // namespace
+
 void ZVMessageDatabase::addStrangerMessage(const ModelPtr& m) {
     if (!m) return;
-    const std::string content = m->toJson();
+    queue_->inDatabase([&](sql::Database& db) { insertStrangerMessage(db, *m); });
+}
+
+std::vector<ModelPtr> ZVMessageDatabase::addNewStrangerMessages(
+    const std::vector<ModelPtr>& models) {
+    std::vector<ModelPtr> added;
     queue_->inDatabase([&](sql::Database& db) {
-        db.executeUpdate(
-            "INSERT INTO t_stranger_message (message_id, conversation_id, msg_content, msg_type, "
-            "msg_sub_type, resource_type, resource_url, expire_time, has_respond, has_read, "
-            "create_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            {m->messageId, m->conversationId, content, m->msgType, m->subType, m->resourceType,
-             m->resourceUrl, m->expireTime, flag(m->hasRespond), flag(m->hasRead), m->createTime});
+        db.beginTransaction();
+        for (const auto& m : models) {
+            if (!m) continue;
+            if (!empty(m->messageId) &&
+                holds(db, "SELECT 1 FROM t_stranger_message WHERE message_id = ?", m->messageId))
+                continue;
+            insertStrangerMessage(db, *m);
+            added.push_back(m);
+        }
+        db.commit();
     });
+    return added;
 }
 
 void ZVMessageDatabase::updateStrangerMessage(const ModelPtr& m) {

@@ -104,6 +104,9 @@ class ZVMessageDatabase {
 
     // Strangers' messages.
     void addStrangerMessage(const ModelPtr& model);
+    // In one transaction, those whose message id is not stored yet (a call
+    // recommended again is listed once); answers the ones it added.
+    std::vector<ModelPtr> addNewStrangerMessages(const std::vector<ModelPtr>& models);
     void updateStrangerMessage(const ModelPtr& model);
     void updateStrangerMessageForModel(const ModelPtr& model) { updateStrangerMessage(model); }
     void deleteStrangerMessage(const Text& messageId);

@@ -249,7 +249,8 @@ class ZVMessageManager {
     void sortStrangerMessageList();
     void delayQueryNewStrangerMessage(std::int64_t seconds);
     void queryNewStrangerMessage();
-    void submitStrangerMessage(const MessagePtr& message, const ModelPtr& model);
+    // Rings for a call and lists the message; its row is already stored.
+    void submitStrangerMessage(const MessagePtr& message);
     void updateStrangerMessage(const MessagePtr& message);
     std::optional<MessageList> strangerMessageList() const;
     bool isDelayQueryingNewStrangerMessage() const;
