@@ -11,9 +11,6 @@ std::shared_ptr<ZVGiftItemView> ZVGiftItemView::create(ZVNumberField giftId,
                                                        const std::string& giftName,
                                                        ZVNumberField price) {
     auto tile = std::make_shared<ZVGiftItemView>();
-    tile->giftId_ = giftId;
-    tile->giftName_ = giftName;
-    tile->giftImg_ = iconUrl;
     tile->setUserInteractionEnabled(true);
     tile->setBackgroundColor(colorWithHexColorString("2e3038", 1));
     tile->layer()->setCornerRadius(5);
@@ -25,21 +22,30 @@ std::shared_ptr<ZVGiftItemView> ZVGiftItemView::create(ZVNumberField giftId,
     tile->imageViewIcon_ = std::make_shared<ui::ImageView>(gfx::Rect{0, 12, 40, 40});
     tile->imageViewIcon_->setContentMode(ui::ContentMode::ScaleAspectFit);
     tile->addSubview(tile->imageViewIcon_);
-    zor_setImageWithURL(tile->imageViewIcon_, iconUrl, nullptr, 0, {});
 
-    auto label = [&](std::string text, gfx::Color color) {
+    auto label = [&](gfx::Color color) {
         auto l = std::make_shared<ui::Label>();
         l->setFont(gfx::Font::systemFont(14));
         l->setTextColor(color);
         l->setTextAlignment(gfx::TextAlignment::Center);
-        l->setText(std::move(text));
         tile->addSubview(l);
         return l;
     };
-    tile->labelName_ = label(giftName, gfx::Color::whiteColor());
-    tile->labelPrice_ = label((price ? std::to_string(*price) : std::string("(null)")) + "Mibble",
-                              colorWithHexColorString("3fd06f", 1));
+    tile->labelName_ = label(gfx::Color::whiteColor());
+    tile->labelPrice_ = label(colorWithHexColorString("3fd06f", 1));
+    tile->setGift(giftId, iconUrl, giftName, price);
     return tile;
+}
+
+void ZVGiftItemView::setGift(ZVNumberField giftId, const std::string& iconUrl,
+                             const std::string& giftName, ZVNumberField price) {
+    giftId_ = giftId;
+    giftName_ = giftName;
+    giftImg_ = iconUrl;
+    zor_setImageWithURL(imageViewIcon_, iconUrl, nullptr, 0, {});
+    labelName_->setText(giftName);
+    labelPrice_->setText((price ? std::to_string(*price) : std::string("(null)")) + "Mibble");
+    setNeedsLayout();
 }
 
 void ZVGiftItemView::setSelected(bool selected) {
