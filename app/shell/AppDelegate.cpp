@@ -28,6 +28,8 @@
 #include "messaging/screens/ZVChatViewController.h"
 #include "people/ZVUserHomeViewController.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/graphics/Image.h"
@@ -133,6 +135,11 @@ void AppDelegate::observeApplicationState() {
 
 bool AppDelegate::didFinishLaunchingWithOptions(const LaunchOptions& options,
                                                 std::function<void()> launched) {
+    // What a killed run was writing never reaches its file: drop it, off the
+    // main thread (the home may hold many pictures).
+    foundation::DispatchQueue::global().async([] {
+        foundation::FileManager::removeStaleTemporaries(foundation::FileManager::homeDirectory());
+    });
     showLaunchScreen();
     // The wait is a timer, not a sleep: the window host goes on drawing and
     // handling its events meanwhile.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "account/AccountManager.h"
@@ -15,6 +17,8 @@
 #include "messaging/ZVMessage.h"
 #include "messaging/ZVMessageKinds.h"
 #include "messaging/ZVMessageModel.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/kits/analytics/Analytics.h"
 #include "platform/kits/crash/CrashReporter.h"
 #include "platform/kits/push/PushClient.h"
@@ -239,6 +243,27 @@ TEST_F(AppDelegateTest, StoresHoldTheirRowsInTheirFilesInTheBackgroundAndAtExit)
                   std::vector<std::string>{name});
         ui::Application::shared().setApplicationState(ui::ApplicationState::Active);
     }
+}
+
+TEST_F(AppDelegateTest, StartUpRemovesTemporariesThatAKilledRunLeft) {
+    const std::string mine = std::to_string(::getpid());
+    const struct {
+        std::string path;
+        bool kept;
+    } files[] = {
+        {"Documents/User/.MyUserInfo.data.tmp-999999999-3", false},  // no such process
+        {"Library/Preferences/.settings.json.tmp-999999999-1", false},
+        {"Documents/User/.MyUserInfo.data.tmp-" + mine + "-7", true},  // this run's write
+        {"Documents/User/.notes.tmp-999999999", true},                 // not such a name
+        {"Documents/notes.tmp-999999999-2", true},
+    };
+    const auto home = foundation::FileManager::homeDirectory();
+    for (const auto& f : files)
+        ASSERT_TRUE(foundation::FileManager::writeAtomically(home / f.path, "token"));
+    launch();
+    foundation::DispatchQueue::global().drain();
+    for (const auto& f : files)
+        EXPECT_EQ(foundation::FileManager::fileExists(home / f.path), f.kept) << f.path;
 }
 
 TEST_F(AppDelegateTest, LinksGoToTheRouterThenToTheShareKit) {
