@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/Value.h"
+
 namespace {
 
 using json = nlohmann::json;
@@ -23,7 +25,7 @@ void number(const json& object, const char* key, std::optional<long long>& field
     if (const json* v = member(object, key)) {
         if (v->is_null()) field.reset();
         if (v->is_number_integer()) field = v->get<long long>();
-        if (v->is_number_float()) field = static_cast<long long>(v->get<double>());
+        if (v->is_number_float()) field = foundation::longLongValue(v->get<double>());
     }
 }
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <limits>
 
 #include "story/MusicManager.h"
 #include "story/StoryCoverInfoServerModle.h"
@@ -203,6 +204,18 @@ TEST(StoryListServerModleTest, PagesAndCoverEntries) {
     EXPECT_FALSE(page->storyCoverInfoServerModles[1]->title);
     EXPECT_FALSE(page->hasMore);
     EXPECT_TRUE(StoryListServerModle::initWithDictionary({{"hasMore", 1}})->hasMore);
+}
+
+TEST(StoryCoverInfoServerModleTest, FractionalIdsTruncateAndSaturate) {
+    const std::pair<double, long long> cases[] = {
+        {7.9, 7},
+        {-7.9, -7},
+        {1e300, std::numeric_limits<long long>::max()},
+        {-1e300, std::numeric_limits<long long>::min()},
+    };
+    for (const auto& [given, read] : cases)
+        EXPECT_EQ(StoryCoverInfoServerModle::initWithDictionary({{"id", given}})->sid, read)
+            << given;
 }
 
 TEST(MusicManagerTest, FixedChoicesThenTheMusicFiles) {
