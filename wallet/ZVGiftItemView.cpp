@@ -1,5 +1,6 @@
 #include "wallet/ZVGiftItemView.h"
 
+#include "app/ZVHelp.h"
 #include "media/UIImageView+ZorCache.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/ImageView.h"
@@ -44,7 +45,7 @@ void ZVGiftItemView::setGift(ZVNumberField giftId, const std::string& iconUrl,
     giftImg_ = iconUrl;
     zor_setImageWithURL(imageViewIcon_, iconUrl, nullptr, 0, {});
     labelName_->setText(giftName);
-    labelPrice_->setText((price ? std::to_string(*price) : std::string("(null)")) + "Mibble");
+    labelPrice_->setText((price ? ZVHelp::badgeAmount(*price) : std::string("(null)")) + "Mibble");
     setNeedsLayout();
 }
 
