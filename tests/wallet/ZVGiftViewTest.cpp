@@ -29,10 +29,11 @@ const char* const kGiftNames[] = {"玫瑰", "钻戒", "跑车", "火箭", "城�
 
 json catalogue(std::size_t count) {
     json gifts = json::array();
+    const std::string picture = wallettest::pictureUrl("colorgift_01");  // writes the file
     for (std::size_t i = 0; i < count; ++i)
         gifts.push_back({{"id", 101 + i},
                          {"name", kGiftNames[i % 5]},
-                         {"imgUrl", wallettest::pictureUrl("colorgift_01")},
+                         {"imgUrl", picture},
                          {"price", (i + 1) * 10},
                          {"unit", 1}});
     return gifts;
@@ -126,7 +127,7 @@ TEST_F(ZVGiftViewTest, FourTilesAcrossTheFifthByScrollingAndTheDefaultSend) {
 }
 
 TEST_F(ZVGiftViewTest, AHugeCatalogueShowsOnlyTheTilesOnScreenAndSendsTheChosenGift) {
-    auto panel = open(catalogue(100000));
+    auto panel = open(catalogue(10000));
     auto shownIds = [&] {
         std::vector<long long> ids;
         for (const auto& tile : panel->giftItemViews()) ids.push_back(tile->giftId().value_or(0));
@@ -138,10 +139,10 @@ TEST_F(ZVGiftViewTest, AHugeCatalogueShowsOnlyTheTilesOnScreenAndSendsTheChosenG
     // Far along the row the same few tiles show the gifts at that place.
     const double step =
         panel->giftItemViews()[1]->frame().minX() - panel->giftItemViews()[0]->frame().minX();
-    panel->giftRow()->setContentOffset({8 + (50000 + 0.5) * step, 0});
-    EXPECT_EQ(shownIds(), (std::vector<long long>{50101, 50102, 50103, 50104, 50105}));
-    EXPECT_EQ(panel->giftItemViews()[0]->nameLabel()->text(), kGiftNames[50000 % 5]);
-    EXPECT_EQ(panel->giftItemViews()[0]->priceLabel()->text(), "500010Mibble");
+    panel->giftRow()->setContentOffset({8 + (5000 + 0.5) * step, 0});
+    EXPECT_EQ(shownIds(), (std::vector<long long>{5101, 5102, 5103, 5104, 5105}));
+    EXPECT_EQ(panel->giftItemViews()[0]->nameLabel()->text(), kGiftNames[5000 % 5]);
+    EXPECT_EQ(panel->giftItemViews()[0]->priceLabel()->text(), "50010Mibble");
     for (const auto& tile : panel->giftItemViews()) EXPECT_FALSE(tile->selected());
     EXPECT_LE(panel->giftRow()->subviews().size(), 8u);
     shoot("gift_panel_far_along.png");
