@@ -191,11 +191,12 @@ void FileManager::removeStaleTemporaries(const Path& root) {
     std::error_code ec;
     fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
     for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_symlink(ec) || !it->is_regular_file(ec)) continue;
+        // An entry that cannot be looked at is passed over; the walk goes on.
+        std::error_code entry;
+        if (it->is_symlink(entry) || !it->is_regular_file(entry)) continue;
         const auto writer = writerOfTemporary(it->path().filename().string());
         if (!writer || isRunning(*writer)) continue;
-        std::error_code ignored;
-        fs::remove(it->path(), ignored);
+        fs::remove(it->path(), entry);
     }
 }
 
