@@ -245,11 +245,18 @@ void AccountManager::getUserInfoByToken(UserCallback success, Failure failure) {
     const auto ticket = signInTicket();
     AccountRequestOperator::accountGetUserInfoByToken(
         AccountGetUserInfoByTokenRequestParams(c.uid, c.token),
-        [this, success, failure, ticket](std::shared_ptr<AccountModel> model) {
+        [this, success, failure, ticket, c](std::shared_ptr<AccountModel> model) {
             // A refresh that another sign-in overtook must not sign its user
             // back in over the current one.
             if (!signIn_.isSameSignIn(ticket)) {
                 if (failure) onMain([failure] { failure(ZVReplyEnvelope::localError("未登录")); });
+                return;
+            }
+            // Saving a record without this user's uid and a token would
+            // replace the stored sign-in for good: keep it and fail instead.
+            if (!model->uid || model->uid != c.uid || isEmpty(model->token)) {
+                if (failure)
+                    onMain([failure] { failure(ZVReplyEnvelope::localError("用户信息解析失败")); });
                 return;
             }
             auto info = std::make_shared<UserInfo>(*model);

@@ -79,11 +79,13 @@ std::string ZVHelp::dateFormat(std::int64_t milliseconds, const std::string& pat
 }
 
 std::string ZVHelp::secondFormat(long s) {
+    s = std::max(s, 0L);  // a duration from outside may be negative
     if (s < 3600) return format("%02ld:%02ld", s / 60, s % 60);
     return format("%02ld:%02ld:%02ld", s / 3600, (s % 3600) / 60, s % 60);
 }
 
 std::string ZVHelp::millsecondFormat(long t) {
+    t = std::max(t, 0L);
     return format("%02ld:%02ld.%02ld", t / 60000, (t % 60000) / 1000, (t % 1000) / 10);
 }
 
@@ -94,6 +96,11 @@ long ZVHelp::getDaysFromNow(std::int64_t milliseconds) {
     constexpr __int128 kMax = std::numeric_limits<long>::max();
     constexpr __int128 kMin = std::numeric_limits<long>::min();
     return static_cast<long>(std::clamp(days, kMin, kMax));
+}
+
+std::string ZVHelp::badgeAmount(long long amount) {
+    constexpr long long kLargest = 99'999'999;
+    return amount > kLargest ? std::to_string(kLargest) + "+" : std::to_string(amount);
 }
 
 std::string ZVHelp::conventThousandCount(long count) {
@@ -128,7 +135,9 @@ std::string ZVHelp::formatUserInfo(const std::optional<std::int64_t>& birthdayMi
     if (!birthdayMilliseconds && !city) return "";
     if (!birthdayMilliseconds) return *city;
     const Date birthday(*birthdayMilliseconds / 1000.0);
-    const double age = Date::now().timeIntervalSince(birthday) / 31'536'000;
+    // A birthday from outside may lie anywhere in time: an age stays an age.
+    const double age =
+        std::clamp(Date::now().timeIntervalSince(birthday) / 31'536'000, 0.0, kOldestAge);
     const auto c = foundation::Calendar::current().components(birthday);
     const std::string line =
         city.value_or("") + " " + format("%.f", age) + "岁 " + getConstellation(c.month, c.day);

@@ -39,6 +39,11 @@ class ZVHelp {
     static long getDaysFromNow(std::int64_t milliseconds);
     // "999", "1.0k", "12.3k".
     static std::string conventThousandCount(long count);
+    // A price or balance as a badge shows it: at most eight digits, a larger
+    // amount as "99999999+".
+    static std::string badgeAmount(long long amount);
+    // The largest age formatUserInfo shows; below 0 shows as 0.
+    static constexpr double kOldestAge = 150;
 
     static std::string getSexString(const std::optional<std::int64_t>& sex);
     // The constellation of a month (1…12) and day; empty for a month out of range.

@@ -177,6 +177,10 @@ void ZVRemixDatabase::createDatabase() {
     if (!isOpen()) queue_.reset();
 }
 
+void ZVRemixDatabase::checkpoint() {
+    if (queue_) queue_->checkpoint();
+}
+
 void ZVRemixDatabase::closeDatabase() {
     if (queue_) queue_->close();
     queue_.reset();

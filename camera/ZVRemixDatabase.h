@@ -39,6 +39,9 @@ class ZVRemixDatabase {
     bool isUserChanged() const;
     void createDatabase();
     void closeDatabase();
+    // Moves what the write-ahead log holds into the database file, which then
+    // holds every row by itself (on exit and in the background).
+    void checkpoint();
 
     // Inserts or replaces the draft row; a new draft gets its id, and the
     // remix is marked as belonging to this store.

@@ -180,6 +180,10 @@ void ZVPostChannelDatabase::createDatabase() {
                                                   });
 }
 
+void ZVPostChannelDatabase::checkpoint() {
+    if (queue_) queue_->checkpoint();
+}
+
 void ZVPostChannelDatabase::closeDatabase() {
     if (queue_) queue_->close();
 }

@@ -41,6 +41,9 @@ class ZVPostChannelDatabase {
 
     void createDatabase();
     void closeDatabase();
+    // Moves what the write-ahead log holds into the database file, which then
+    // holds every row by itself (on exit and in the background).
+    void checkpoint();
 
     const Text& databasePath() const { return databasePath_; }
     const Text& messageUserId() const { return messageUserId_; }

@@ -253,6 +253,10 @@ void ZVMessageDatabase::createDatabase() {
                                                   });
 }
 
+void ZVMessageDatabase::checkpoint() {
+    if (queue_) queue_->checkpoint();
+}
+
 void ZVMessageDatabase::closeDatabase() {
     if (queue_) queue_->close();
 }
@@ -263,18 +267,61 @@ std::size_t ZVMessageDatabase::reentrantCallCount() const {
 
 // ---- Messages
 
+namespace {
+
+void insertMessage(sql::Database& db, const ZVMessageModel& m, Number eventId,
+                   const std::string& content) {
+    db.executeUpdate(
+        "INSERT INTO t_message (message_id, conversation_id, event_id, msg_content, "
+        "msg_type, msg_sub_type, resource_type, resource_url, expire_time, has_respond, "
+        "has_read, create_time, local_message_id, can_repeat_read) VALUES (?, ?, ?, ?, ?, ?, "
+        "?, ?, ?, ?, ?, ?, ?, ?)",
+        {m.messageId, m.conversationId, eventId, content, m.msgType, m.subType, m.resourceType,
+         m.resourceUrl, m.expireTime, flag(m.hasRespond), flag(m.hasRead), m.createTime,
+         m.localMessageId, flag(m.canRepeatRead)});
+}
+
+void insertEvent(sql::Database& db, const ZVMessageContainerEventModel& m) {
+    db.executeUpdate(
+        "INSERT INTO t_event (event_id, new_message_count, new_like_count, total_replys, "
+        "total_liked, event_message_id, last_update_time, local_id, local_message_id) VALUES "
+        "(?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {m.eventId, m.messageCountNew, m.likeCountNew, m.replysCount, m.likeCount, m.eventMessageId,
+         m.lastUpdateTime, m.localId, m.localMessageId});
+}
+
+void updateEvent(sql::Database& db, Number eventId, const ZVMessageContainerEventModel& m) {
+    db.executeUpdate(
+        "UPDATE t_event SET new_message_count = ?, new_like_count = ?, total_replys = ?, "
+        "total_liked = ?, last_update_time = ? WHERE event_id = ?",
+        {m.messageCountNew, m.likeCountNew, m.replysCount, m.likeCount, m.lastUpdateTime, eventId});
+}
+
+bool holds(sql::Database& db, const char* query, const sql::Value& id) {
+    return db.executeQuery(query, {id}).next();
+}
+
+}  // namespace
+
 void ZVMessageDatabase::addMessage(const ModelPtr& m, Number eventId, const Text& messageString) {
     if (!m) return;
     const std::string content = contentOf(*m, messageString);
+    queue_->inDatabase([&](sql::Database& db) { insertMessage(db, *m, eventId, content); });
+}
+
+void ZVMessageDatabase::fileHistoryEvent(const ModelPtr& message, const EventPtr& event) {
+    if (!message || !event || !event->eventId) return;
+    const std::string content = contentOf(*message, std::nullopt);
+    // One piece of work: two replies filed at the same time still find each
+    // other's rows.
     queue_->inDatabase([&](sql::Database& db) {
-        db.executeUpdate(
-            "INSERT INTO t_message (message_id, conversation_id, event_id, msg_content, "
-            "msg_type, msg_sub_type, resource_type, resource_url, expire_time, has_respond, "
-            "has_read, create_time, local_message_id, can_repeat_read) VALUES (?, ?, ?, ?, ?, ?, "
-            "?, ?, ?, ?, ?, ?, ?, ?)",
-            {m->messageId, m->conversationId, eventId, content, m->msgType, m->subType,
-             m->resourceType, m->resourceUrl, m->expireTime, flag(m->hasRespond), flag(m->hasRead),
-             m->createTime, m->localMessageId, flag(m->canRepeatRead)});
+        if (empty(message->messageId) ||
+            !holds(db, "SELECT 1 FROM t_message WHERE message_id = ?", message->messageId))
+            insertMessage(db, *message, event->eventId, content);
+        if (holds(db, "SELECT 1 FROM t_event WHERE event_id = ?", event->eventId))
+            updateEvent(db, event->eventId, *event);
+        else
+            insertEvent(db, *event);
     });
 }
 
@@ -450,25 +497,12 @@ void ZVMessageDatabase::queryEventList(const std::function<void(std::vector<Even
 
 void ZVMessageDatabase::addEvent(const EventPtr& m) {
     if (!m) return;
-    queue_->inDatabase([&](sql::Database& db) {
-        db.executeUpdate(
-            "INSERT INTO t_event (event_id, new_message_count, new_like_count, total_replys, "
-            "total_liked, event_message_id, last_update_time, local_id, local_message_id) VALUES "
-            "(?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            {m->eventId, m->messageCountNew, m->likeCountNew, m->replysCount, m->likeCount,
-             m->eventMessageId, m->lastUpdateTime, m->localId, m->localMessageId});
-    });
+    queue_->inDatabase([&](sql::Database& db) { insertEvent(db, *m); });
 }
 
 void ZVMessageDatabase::updateEventByEventId(Number eventId, const EventPtr& m) {
     if (!eventId || !m) return;
-    queue_->inDatabase([&](sql::Database& db) {
-        db.executeUpdate(
-            "UPDATE t_event SET new_message_count = ?, new_like_count = ?, total_replys = ?, "
-            "total_liked = ?, last_update_time = ? WHERE event_id = ?",
-            {m->messageCountNew, m->likeCountNew, m->replysCount, m->likeCount, m->lastUpdateTime,
-             eventId});
-    });
+    queue_->inDatabase([&](sql::Database& db) { updateEvent(db, eventId, *m); });
 }
 
 void ZVMessageDatabase::updateEventByLocalId(const Text& localId, const EventPtr& m) {
@@ -499,17 +533,38 @@ void ZVMessageDatabase::deleteAllEvent() {
 
 // ---- Strangers
 
+namespace {
+void insertStrangerMessage(sql::Database& db, const ZVMessageModel& m) {
+    db.executeUpdate(
+        "INSERT INTO t_stranger_message (message_id, conversation_id, msg_content, msg_type, "
+        "msg_sub_type, resource_type, resource_url, expire_time, has_respond, has_read, "
+        "create_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {m.messageId, m.conversationId, m.toJson(), m.msgType, m.subType, m.resourceType,
+         m.resourceUrl, m.expireTime, flag(m.hasRespond), flag(m.hasRead), m.createTime});
+}
+}  // namespace
+
 void ZVMessageDatabase::addStrangerMessage(const ModelPtr& m) {
     if (!m) return;
-    const std::string content = m->toJson();
+    queue_->inDatabase([&](sql::Database& db) { insertStrangerMessage(db, *m); });
+}
+
+std::vector<ModelPtr> ZVMessageDatabase::addNewStrangerMessages(
+    const std::vector<ModelPtr>& models) {
+    std::vector<ModelPtr> added;
     queue_->inDatabase([&](sql::Database& db) {
-        db.executeUpdate(
-            "INSERT INTO t_stranger_message (message_id, conversation_id, msg_content, msg_type, "
-            "msg_sub_type, resource_type, resource_url, expire_time, has_respond, has_read, "
-            "create_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            {m->messageId, m->conversationId, content, m->msgType, m->subType, m->resourceType,
-             m->resourceUrl, m->expireTime, flag(m->hasRespond), flag(m->hasRead), m->createTime});
+        db.beginTransaction();
+        for (const auto& m : models) {
+            if (!m) continue;
+            if (!empty(m->messageId) &&
+                holds(db, "SELECT 1 FROM t_stranger_message WHERE message_id = ?", m->messageId))
+                continue;
+            insertStrangerMessage(db, *m);
+            added.push_back(m);
+        }
+        db.commit();
     });
+    return added;
 }
 
 void ZVMessageDatabase::updateStrangerMessage(const ModelPtr& m) {

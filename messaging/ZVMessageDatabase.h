@@ -50,6 +50,9 @@ class ZVMessageDatabase {
 
     void createDatabase();
     void closeDatabase();
+    // Moves what the write-ahead log holds into the database file, which then
+    // holds every row by itself (on exit and in the background).
+    void checkpoint();
 
     const Text& databasePath() const { return databasePath_; }
     const Text& messageUserId() const { return messageUserId_; }
@@ -57,6 +60,9 @@ class ZVMessageDatabase {
     // Messages. messageString is the stored text (a received message's
     // element as the device keeps it); empty means the model's toJson.
     void addMessage(const ModelPtr& message, Number eventId, const Text& messageString);
+    // A history event: its message row unless one of that message id is
+    // stored, and its event row, updated when that event id is stored.
+    void fileHistoryEvent(const ModelPtr& message, const EventPtr& event);
     void getMessageById(const Text& messageId, const ModelCallback& finish);
     // Which of the server ids have a row in the message table, in one query
     // (the table has no index: one scan for a whole delivery).
@@ -98,6 +104,9 @@ class ZVMessageDatabase {
 
     // Strangers' messages.
     void addStrangerMessage(const ModelPtr& model);
+    // In one transaction, those whose message id is not stored yet (a call
+    // recommended again is listed once); answers the ones it added.
+    std::vector<ModelPtr> addNewStrangerMessages(const std::vector<ModelPtr>& models);
     void updateStrangerMessage(const ModelPtr& model);
     void updateStrangerMessageForModel(const ModelPtr& model) { updateStrangerMessage(model); }
     void deleteStrangerMessage(const Text& messageId);

@@ -86,8 +86,7 @@ void ZVMessageManager::queryHistoryEvent(Number minEventId,
                         auto event =
                             ZVMessageContainerEvent::initWithEventMessage(message, nullptr);
                         event->eventId = message->relatiedId;
-                        store->addMessage(message->getModel(), event->eventId, std::nullopt);
-                        saveContainerEventIn(store, event, true, false);
+                        store->fileHistoryEvent(message->getModel(), event->getModel());
                     }
                 }
                 foundation::DispatchQueue::main().async([finish] {
@@ -103,12 +102,13 @@ void ZVMessageManager::queryHistoryEvent(Number minEventId,
                 auto event = ZVMessageContainerEvent::initWithEventMessage(message, nullptr);
                 event->eventId = message->relatiedId;
                 if (!event->eventId) continue;
+                // Taken before the event is shared: others change it under the lock.
+                auto row = event->getModel();
                 {
                     std::lock_guard lock(mutex_);
                     if (eventDic_) (*eventDic_)[EventKey(*event->eventId)] = event;
                 }
-                if (db) db->addMessage(message->getModel(), event->eventId, std::nullopt);
-                saveContainerEvent(event, true, false);
+                if (db) db->fileHistoryEvent(message->getModel(), row);
                 result.push_back(event);
             }
             foundation::DispatchQueue::main().async([finish, result, hasMore] {

@@ -72,29 +72,35 @@ void ZVMessageManager::delayQueryNewStrangerMessage(std::int64_t seconds) {
 
 void ZVMessageManager::queryNewStrangerMessage() {
     if (ui::Application::shared().applicationState() != ui::ApplicationState::Active) return;
+    constexpr std::size_t kCount = 1;
     const auto me = AccountManager::sharedAccountManager().credentials();
-    QueryRandomRecommendCallParams params(me.uid, 1, me.token);
+    QueryRandomRecommendCallParams params(me.uid, static_cast<long long>(kCount), me.token);
     ZVMessageRequestOperator::queryRandomRecommendCall(
         params,
         [this, signIn = signInTicket()](std::vector<ModelPtr> models) {
-            // A call recommended to a user who has signed out since is kept
-            // in that user's store; it never rings for, nor lists under, the next.
-            if (!isCurrentSignIn(signIn)) {
-                if (auto store = storeOf(signIn))
-                    for (const auto& model : models) store->addStrangerMessage(model);
-                return;
-            }
-            for (const auto& model : models)
-                if (auto message = messageModelToObject(*model))
-                    submitStrangerMessage(message, model);
-            if (!models.empty()) sortStrangerMessageList();
+            // The server may answer more than was asked for: what was asked is
+            // all that is kept.
+            if (models.size() > kCount) models.resize(kCount);
+            foundation::DispatchQueue::global().async([this, signIn, models] {
+                // A call recommended to a user who has signed out since is
+                // kept in that user's store; it never rings for, nor lists
+                // under, the next.
+                auto store = storeOf(signIn);
+                auto added = store ? store->addNewStrangerMessages(models) : models;
+                if (added.empty() || !isCurrentSignIn(signIn)) return;
+                foundation::DispatchQueue::main().async([this, signIn, added] {
+                    if (!isCurrentSignIn(signIn)) return;
+                    for (const auto& model : added)
+                        if (auto message = messageModelToObject(*model))
+                            submitStrangerMessage(message);
+                    sortStrangerMessageList();
+                });
+            });
         },
         nullptr);
 }
 
-void ZVMessageManager::submitStrangerMessage(const MessagePtr& message, const ModelPtr& model) {
-    if (!message) return;
-    if (auto db = database()) db->addStrangerMessage(model);
+void ZVMessageManager::submitStrangerMessage(const MessagePtr& message) {
     if (isVoiceMessage(message) || isVideoMessage(message)) receiveCallMessage(message);
     std::lock_guard lock(mutex_);
     if (strangerMessageList_) strangerMessageList_->push_back(message);

@@ -46,6 +46,9 @@ void ZVMessageManager::tellObservers(std::function<void(ZVMessageManagerDelegate
 
 void ZVMessageManager::loginByMessageUserId(const Text& messageUserId) {
     if (!messageUserId || messageUserId->empty()) return;
+    // A refresh signs the same user in again: starting over would load the
+    // containers and ask for the history a second time, next to the first.
+    if (isLoginedForMsg() && currentMessageUserId() == messageUserId) return;
     if (isLoginedForMsg()) logout(false);
     ZVTicketManager::sharedInstance().loginForTicket();
     auto database = std::make_shared<ZVMessageDatabase>(messageUserId);

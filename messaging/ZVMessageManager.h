@@ -104,8 +104,8 @@ class ZVMessageManager {
 
     // --- Sign-in and the real-time client -------------------------------
 
-    // Signs in with the message user id (an existing sign-in is closed
-    // first, also for the same id); an empty id is ignored.
+    // Signs in with the message user id (an existing sign-in of another id is
+    // closed first); an empty id, or the id already signed in, is ignored.
     void loginByMessageUserId(const Text& messageUserId);
     // logout(false).
     void logout();
@@ -249,7 +249,8 @@ class ZVMessageManager {
     void sortStrangerMessageList();
     void delayQueryNewStrangerMessage(std::int64_t seconds);
     void queryNewStrangerMessage();
-    void submitStrangerMessage(const MessagePtr& message, const ModelPtr& model);
+    // Rings for a call and lists the message; its row is already stored.
+    void submitStrangerMessage(const MessagePtr& message);
     void updateStrangerMessage(const MessagePtr& message);
     std::optional<MessageList> strangerMessageList() const;
     bool isDelayQueryingNewStrangerMessage() const;

@@ -7,6 +7,7 @@
 
 #include "account/AccountManager.h"
 #include "account/ZVUserInfoSimpleModel.h"
+#include "app/ZVHelp.h"
 #include "feed/ZVPostChannelManager.h"
 #include "feed/ZVPostModel.h"
 #include "paid/ZVMemberFreeRule.h"
@@ -220,7 +221,8 @@ void ZVAlbumPhotoDetailViewController::updatePriceLock(const std::shared_ptr<ZVP
         if (!isMy_)
             labelLock_->setText("已解锁套图");
         else
-            labelLock_->setText(price < 1 ? "免费" : "价格：" + std::to_string(price) + "Mibble");
+            labelLock_->setText(price < 1 ? "免费"
+                                          : "价格：" + ZVHelp::badgeAmount(price) + "Mibble");
         const gfx::Size lock = fit(*labelLock_);
         labelLock_->setFrame({(button.width() - lock.width) / 2,
                               (button.height() - lock.height) / 2, lock.width, lock.height});
@@ -251,7 +253,7 @@ void ZVAlbumPhotoDetailViewController::updatePriceLock(const std::shared_ptr<ZVP
         labelPrice_->setFrame(
             {(70 - p.width) / 2, (button.height() - p.height) / 2, p.width, p.height});
     } else {
-        labelPrice_->setText(std::to_string(price));
+        labelPrice_->setText(ZVHelp::badgeAmount(price));
         const gfx::Size p = fit(*labelPrice_);
         labelPrice_->setFrame({beanIcon_->frame().minX() - 5 - p.width,
                                (button.height() - p.height) / 2, p.width, p.height});

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/ZVHelp.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/ImageView.h"
@@ -45,7 +46,7 @@ void ZVPriceView::updateViewWithPrice(long long price, bool unlocked, bool isSel
     }
     setHidden(false);
     imageViewBean_->setHidden(false);
-    std::string text = std::to_string(price) + "    ";
+    std::string text = ZVHelp::badgeAmount(price) + "    ";
     if (unlocked && !isSelf) {
         text = "已解锁";
         imageViewBean_->setHidden(true);

@@ -1,5 +1,6 @@
 #include "wallet/ZVGiftItemView.h"
 
+#include "app/ZVHelp.h"
 #include "media/UIImageView+ZorCache.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/ImageView.h"
@@ -11,9 +12,6 @@ std::shared_ptr<ZVGiftItemView> ZVGiftItemView::create(ZVNumberField giftId,
                                                        const std::string& giftName,
                                                        ZVNumberField price) {
     auto tile = std::make_shared<ZVGiftItemView>();
-    tile->giftId_ = giftId;
-    tile->giftName_ = giftName;
-    tile->giftImg_ = iconUrl;
     tile->setUserInteractionEnabled(true);
     tile->setBackgroundColor(colorWithHexColorString("2e3038", 1));
     tile->layer()->setCornerRadius(5);
@@ -25,23 +23,32 @@ std::shared_ptr<ZVGiftItemView> ZVGiftItemView::create(ZVNumberField giftId,
     tile->imageViewIcon_ = std::make_shared<ui::ImageView>(gfx::Rect{0, 12, 40, 40});
     tile->imageViewIcon_->setContentMode(ui::ContentMode::ScaleAspectFit);
     tile->addSubview(tile->imageViewIcon_);
-    zor_setImageWithURL(tile->imageViewIcon_, iconUrl, nullptr, 0, {});
 
-    auto label = [&](std::string text, gfx::Color color) {
+    auto label = [&](gfx::Color color) {
         auto l = std::make_shared<ui::Label>();
         l->setFont(gfx::Font::systemFont(14));
         l->setTextColor(color);
         l->setTextAlignment(gfx::TextAlignment::Center);
-        l->setText(std::move(text));
         tile->addSubview(l);
         return l;
     };
-    tile->labelName_ = label(giftName, gfx::Color::whiteColor());
-    // A gift the server sent without a price shows none rather than "(null)".
-    tile->labelPrice_ = label((price ? std::to_string(*price) : std::string()) + "Mibble",
-                              colorWithHexColorString("3fd06f", 1));
-    tile->labelPrice_->setHidden(!price);
+    tile->labelName_ = label(gfx::Color::whiteColor());
+    tile->labelPrice_ = label(colorWithHexColorString("3fd06f", 1));
+    tile->setGift(giftId, iconUrl, giftName, price);
     return tile;
+}
+
+void ZVGiftItemView::setGift(ZVNumberField giftId, const std::string& iconUrl,
+                             const std::string& giftName, ZVNumberField price) {
+    giftId_ = giftId;
+    giftName_ = giftName;
+    giftImg_ = iconUrl;
+    zor_setImageWithURL(imageViewIcon_, iconUrl, nullptr, 0, {});
+    labelName_->setText(giftName);
+    // A gift the server sent without a price shows none rather than "(null)".
+    labelPrice_->setText(price ? ZVHelp::badgeAmount(*price) + "Mibble" : std::string());
+    labelPrice_->setHidden(!price);
+    setNeedsLayout();
 }
 
 void ZVGiftItemView::setSelected(bool selected) {

@@ -22,6 +22,10 @@ class ZVGiftItemView : public ui::View {
     ZVNumberField giftId() const { return giftId_; }
     const std::string& giftName() const { return giftName_; }
     const std::string& giftImg() const { return giftImg_; }  // the picture URL
+    // Shows another gift: the panel reuses its tiles as its row scrolls.
+    void setGift(ZVNumberField giftId, const std::string& iconUrl, const std::string& giftName,
+                 ZVNumberField price);
+
     bool selected() const { return selected_; }
     void setSelected(bool selected);
 

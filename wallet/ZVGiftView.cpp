@@ -1,5 +1,7 @@
 #include "wallet/ZVGiftView.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -53,10 +55,7 @@ std::shared_ptr<ZVGiftView> ZVGiftView::create(const gfx::Rect& frame, ZVNumberF
     std::weak_ptr<ZVGiftView> weak = panel;
     ZVGiftRequesOperator::getGiftListSuccess(
         [weak](ZVGiftRequesOperator::GiftList gifts) {
-            if (auto self = weak.lock()) {
-                self->gifts_ = std::move(gifts);
-                self->setupView();
-            }
+            if (auto self = weak.lock()) self->setGifts(std::move(gifts));
         },
         // Without a catalogue the panel still gets its base, so it can be closed.
         [weak](const foundation::Error&) {
@@ -69,6 +68,12 @@ std::shared_ptr<ZVGiftView> ZVGiftView::create(const gfx::Rect& frame, ZVNumberF
 
 void ZVGiftView::setGiftSendView(std::shared_ptr<ZVGiftSendView> giftSendView) {
     giftSendView_ = std::move(giftSendView);
+}
+
+void ZVGiftView::setGifts(std::vector<std::shared_ptr<ZVGiftModel>> gifts) {
+    if (built_) return;
+    gifts_ = std::move(gifts);
+    setupView();
 }
 
 void ZVGiftView::setupView() {
@@ -95,27 +100,17 @@ void ZVGiftView::setupView() {
     close->addTarget(self, &ZVGiftView::closeAction, ui::ControlEvents::TouchUpInside);
 
     // Four tiles fill the width; more lie to the right, reached by scrolling.
-    const double tileWidth = (width - 25) / 4;
+    tileWidth_ = std::max((width - 25) / 4, 1.0);
     giftRow_ =
         std::make_shared<ui::ScrollView>(gfx::Rect{0, baseTop + kTileTop - 3, width, 110 + 6});
     giftRow_->setShowsHorizontalScrollIndicator(false);
     giftRow_->setAlwaysBounceVertical(false);
     addSubview(giftRow_);
-    double x = 8;
-    for (const auto& gift : gifts_) {
-        auto tile = ZVGiftItemView::create(gift->giftId, gift->imgUrl.value_or(""),
-                                           gift->name.value_or(""), gift->price);
-        tile->setFrame({x, 3, tileWidth, 110});
-        tile->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-            [weak = std::weak_ptr<ZVGiftView>(self)](ui::GestureRecognizer& g) {
-                if (auto s = weak.lock()) s->selectGift(g);
-            }));
-        giftRow_->addSubview(tile);
-        giftItemViews_.push_back(tile);
-        x += tileWidth + 3;
-    }
-    giftRow_->setContentSize({x - 3 + 8, 110 + 6});
-    if (!giftItemViews_.empty()) giftItemViews_.front()->setSelected(true);
+    giftRow_->setContentSize(
+        {8 + static_cast<double>(gifts_.size()) * (tileWidth_ + 3) - 3 + 8, 110 + 6});
+    if (!gifts_.empty()) selectedGift_ = 0;
+    giftRow_->addObserver(std::weak_ptr<ui::ScrollViewObserver>(self));
+    layoutGiftTiles();
     addSubview(close);  // over the row's top edge
 
     labelBean_ = whiteLabel(12);
@@ -192,6 +187,65 @@ void ZVGiftView::setupView() {
     queryWealth();
 }
 
+std::shared_ptr<ZVGiftItemView> ZVGiftView::makeTile() {
+    auto tile = ZVGiftItemView::create(std::nullopt, "", "", std::nullopt);
+    tile->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        [weak = std::weak_ptr<ZVGiftView>(
+             std::static_pointer_cast<ZVGiftView>(shared_from_this()))](ui::GestureRecognizer& g) {
+            if (auto s = weak.lock()) s->selectGift(g);
+        }));
+    return tile;
+}
+
+// Tiles only for the gifts whose place the row shows: a tile that scrolls out
+// is kept aside and shows the next gift that scrolls in.
+void ZVGiftView::layoutGiftTiles() {
+    if (!giftRow_ || gifts_.empty()) return;
+    const double step = tileWidth_ + 3;
+    const gfx::Rect seen = giftRow_->bounds();
+    const double lastIndex = static_cast<double>(gifts_.size() - 1);
+    auto indexAt = [&](double x) {
+        return static_cast<std::size_t>(std::clamp(std::floor((x - 8) / step), 0.0, lastIndex));
+    };
+    const std::size_t first = indexAt(seen.minX()), last = indexAt(seen.maxX());
+
+    std::map<std::size_t, std::shared_ptr<ZVGiftItemView>> shown;
+    for (auto& [index, tile] : tileOfGift_) {
+        if (index >= first && index <= last) {
+            shown.emplace(index, tile);
+        } else {
+            tile->removeFromSuperview();
+            spareTiles_.push_back(tile);
+        }
+    }
+    for (std::size_t i = first; i <= last; ++i) {
+        if (shown.count(i)) continue;
+        std::shared_ptr<ZVGiftItemView> tile;
+        if (spareTiles_.empty()) {
+            tile = makeTile();
+        } else {
+            tile = spareTiles_.back();
+            spareTiles_.pop_back();
+        }
+        const auto& gift = gifts_[i];
+        tile->setGift(gift->giftId, gift->imgUrl.value_or(""), gift->name.value_or(""),
+                      gift->price);
+        tile->setFrame({8 + static_cast<double>(i) * step, 3, tileWidth_, 110});
+        giftRow_->addSubview(tile);
+        shown.emplace(i, tile);
+    }
+    tileOfGift_ = std::move(shown);
+    giftItemViews_.clear();
+    for (auto& [index, tile] : tileOfGift_) {
+        tile->setSelected(selectedGift_ == index);
+        giftItemViews_.push_back(tile);
+    }
+}
+
+void ZVGiftView::scrollViewContentOffsetDidChange(ui::ScrollView&) {
+    layoutGiftTiles();
+}
+
 // The balance line sits on the base's bottom margin; the recharge button and
 // the count box follow its centre and its width.
 void ZVGiftView::layoutBalanceLine() {
@@ -220,7 +274,9 @@ void ZVGiftView::purchaseAction() {
 
 void ZVGiftView::selectGift(ui::GestureRecognizer& tap) {
     auto tapped = tap.view();
-    for (auto& tile : giftItemViews_) tile->setSelected(tile == tapped);
+    for (auto& [index, tile] : tileOfGift_)
+        if (tile == tapped) selectedGift_ = index;
+    for (auto& [index, tile] : tileOfGift_) tile->setSelected(selectedGift_ == index);
     if (viewCountMenu_ && !viewCountMenu_->isHidden()) setCountMenuHidden(true, true);
 }
 
@@ -260,16 +316,12 @@ void ZVGiftView::setCountMenuHidden(bool hidden, bool animate) {
 }
 
 void ZVGiftView::sendGift() {
-    std::shared_ptr<ZVGiftItemView> tile;
-    for (auto& t : giftItemViews_)
-        if (t->selected()) {
-            tile = t;
-            break;
-        }
-    if (!tile) {
+    if (!selectedGift_ || *selectedGift_ >= gifts_.size()) {
         ZVTopMessage::showTopMessageNew("请选择礼物", 1);
         return;
     }
+    // The chosen gift may have scrolled out of sight, its tile showing another.
+    const auto& gift = gifts_[*selectedGift_];
     const long long count = std::strtoll(labelCount_->text().c_str(), nullptr, 10);
     auto& account = AccountManager::sharedAccountManager();
     const auto credentials = account.credentials();
@@ -280,13 +332,13 @@ void ZVGiftView::sendGift() {
         record->nickName = me->nickName;
         record->avatarUrl = me->avatarUrl;
     }
-    record->giftName = tile->giftName();
-    record->imgUrl = tile->giftImg();
-    record->giftId = tile->giftId();
+    record->giftName = gift->name.value_or("");
+    record->imgUrl = gift->imgUrl.value_or("");
+    record->giftId = gift->giftId;
     record->num = count;
     auto self = std::static_pointer_cast<ZVGiftView>(shared_from_this());
     ZVGiftRequesOperator::sendGiftFromUid(
-        credentials.uid, credentials.token, toUid_, eventId_, tile->giftId(), count,
+        credentials.uid, credentials.token, toUid_, eventId_, gift->giftId, count,
         [self, record] {
             if (self->giftSendView_) self->giftSendView_->addGiftSendModel(record);
             self->queryWealth();

@@ -14,15 +14,22 @@
 #include "app/shell/ZVCustomTabBarController.h"
 #include "calls/ZVCallViewController.h"
 #include "calls/ZVPreCallView.h"
+#include "camera/ZVRemixDatabase.h"
+#include "camera/ZVRemixManager.h"
+#include "feed/ZVPostChannelDatabase.h"
+#include "feed/ZVPostChannelManager.h"
 #include "feed/screens/ZVChannelListViewController.h"
 #include "feed/screens/ZVDiscoveryViewController.h"
 #include "feed/screens/ZVSquareParentViewController.h"
 #include "media/ZVVoiceRecognitionManager.h"
 #include "messaging/ZVMessage.h"
+#include "messaging/ZVMessageDatabase.h"
 #include "messaging/ZVMessageManager.h"
 #include "messaging/screens/ZVChatViewController.h"
 #include "people/ZVUserHomeViewController.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/graphics/Image.h"
@@ -128,6 +135,11 @@ void AppDelegate::observeApplicationState() {
 
 bool AppDelegate::didFinishLaunchingWithOptions(const LaunchOptions& options,
                                                 std::function<void()> launched) {
+    // What a killed run was writing never reaches its file: drop it, off the
+    // main thread (the home may hold many pictures).
+    foundation::DispatchQueue::global().async([] {
+        foundation::FileManager::removeStaleTemporaries(foundation::FileManager::homeDirectory());
+    });
     showLaunchScreen();
     // The wait is a timer, not a sleep: the window host goes on drawing and
     // handling its events meanwhile.
@@ -306,8 +318,18 @@ void AppDelegate::didReceiveRemoteNotification(const std::map<std::string, std::
     if (tabBarController_) tabBarController_->setSelectedIndex(0);
 }
 
+// A store's rows sit in its write-ahead log until a checkpoint: the process
+// may end in the background without another word, and a lost or damaged log
+// must not take unsent posts, drafts or messages with it.
+void AppDelegate::checkpointStores() {
+    if (auto posts = ZVPostChannelManager::sharedInstance().database()) posts->checkpoint();
+    ZVRemixManager::sharedInstance().remixDao()->checkpoint();
+    if (auto messages = ZVMessageManager::sharedInstance().database()) messages->checkpoint();
+}
+
 void AppDelegate::applicationDidEnterBackground() {
     isAppActived_ = false;
+    checkpointStores();
     ZVMessageManager::sharedInstance().onAppEnterBackground();
     AccountRequestOperator::setOnlineStatus(false, nullptr, nullptr);
 }
@@ -321,6 +343,7 @@ void AppDelegate::applicationDidBecomeActive() {
 }
 
 void AppDelegate::applicationWillTerminate() {
+    checkpointStores();
     ZVMessageManager::sharedInstance().close();
 }
 

@@ -92,6 +92,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
     void buildRootInterface();
     static void resetBadge();
     void observeApplicationState();
+    static void checkpointStores();
 
     std::shared_ptr<ui::Window> window_;
     std::shared_ptr<ui::Window> launchWindow_;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -161,6 +162,42 @@ fs::path FileManager::temporaryPathBeside(const Path& target) {
     std::ostringstream name;
     name << '.' << target.filename().string() << ".tmp-" << ::getpid() << '-' << ++counter;
     return target.parent_path() / name.str();
+}
+
+namespace {
+// The writer's process id when the name is one temporaryPathBeside gives.
+std::optional<pid_t> writerOfTemporary(const std::string& name) {
+    if (name.size() < 2 || name[0] != '.') return std::nullopt;
+    const auto mark = name.rfind(".tmp-");
+    if (mark == std::string::npos || mark == 0) return std::nullopt;
+    const std::string tail = name.substr(mark + 5);  // "<pid>-<counter>"
+    const auto dash = tail.find('-');
+    if (dash == std::string::npos || dash == 0 || dash + 1 == tail.size()) return std::nullopt;
+    auto digits = [](std::string_view s) {
+        return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const std::string_view pid = std::string_view(tail).substr(0, dash);
+    if (!digits(pid) || !digits(std::string_view(tail).substr(dash + 1)) || pid.size() > 9)
+        return std::nullopt;
+    return static_cast<pid_t>(std::stol(std::string(pid)));
+}
+
+bool isRunning(pid_t pid) {
+    return pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH;
+}
+}  // namespace
+
+void FileManager::removeStaleTemporaries(const Path& root) {
+    std::error_code ec;
+    fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
+    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        // An entry that cannot be looked at is passed over; the walk goes on.
+        std::error_code entry;
+        if (it->is_symlink(entry) || !it->is_regular_file(entry)) continue;
+        const auto writer = writerOfTemporary(it->path().filename().string());
+        if (!writer || isRunning(*writer)) continue;
+        fs::remove(it->path(), entry);
+    }
 }
 
 bool FileManager::writeAtomically(const Path& path, std::string_view data, FileAccess access) {

@@ -54,6 +54,10 @@ class FileManager {
     // A hidden name beside target that no other writer picks, for a file
     // written in steps and renamed over target once whole.
     static Path temporaryPathBeside(const Path& target);
+    // Removes, anywhere below root, the temporary files of writes that a
+    // process which no longer runs left behind when it was killed mid-write
+    // (they may hold what the target holds, a sign-in token for one).
+    static void removeStaleTemporaries(const Path& root);
     // A file that exists but cannot be read or understood is renamed to
     // "<name>.unreadable" beside it (replacing an older one), so the next
     // write does not replace what it held; said once on stderr, by file name

@@ -10,13 +10,16 @@
 #include "app/ZVDevice.h"
 #include "app/ZVDirectoryManager.h"
 #include "feed/ZVPostChannelManager.h"
+#include "messaging/ZVMessageDatabase.h"
 #include "messaging/ZVMessageManager.h"
 #include "paid/ZVMembership.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/kits/analytics/Analytics.h"
 #include "tests/account/AccountTestSupport.h"
 #include "tests/support/FileModes.h"
+#include "tests/support/RawSqliteFile.h"
 #include "tests/support/SignatureCheck.h"
 
 namespace {
@@ -202,6 +205,36 @@ TEST_F(AccountManagerTest, FirstUseOnSeveralThreadsAtOnce) {
     EXPECT_EQ(sent(kRefresh).size(), 1u) << "the archive is read once";
 }
 
+TEST_F(AccountManagerTest, ASlowHistoryIsFiledOnceWhenTheRefreshSignsInAgain) {
+    writeArchive(archivedUser(7, "tok7", "lc7", static_cast<long long>(time.now()) + 60));
+    server.on("POST", kRefresh, FixtureReply::json(okReply(accountData(7, "tok7", "lc7"))));
+    json events = json::array();
+    for (int id : {41, 42})
+        events.push_back({{"msgId", "e" + std::to_string(id)},
+                          {"msgType", 1},
+                          {"subType", 1},
+                          {"relatiedId", id}});
+    auto history = FixtureReply::json(okReply({{"messages", events}, {"hasMore", false}}));
+    history.stall = true;
+    server.on("POST", "/event/listByPage4Client", history);
+    start();
+    waitForRequest("/event/listByPage4Client");
+    ASSERT_TRUE(waitFor([&] { return !recorder->log.empty(); }));  // the refresh signed in
+    foundation::DispatchQueue::global().drain();
+    settle();
+    server.releaseStalled();
+    auto db = ZVMessageManager::sharedInstance().database();
+    ASSERT_TRUE(db && db->databasePath());
+    zvtest::RawSqliteFile file(*db->databasePath());
+    const std::vector<std::string> once = {"41", "42"};
+    ASSERT_TRUE(waitFor(
+        [&] { return file.rows("SELECT event_id FROM t_event ORDER BY event_id").size() >= 2; }));
+    foundation::DispatchQueue::global().drain();
+    settle();
+    EXPECT_EQ(file.rows("SELECT event_id FROM t_event ORDER BY event_id"), once);
+    EXPECT_EQ(file.rows("SELECT event_id FROM t_message ORDER BY event_id"), once);
+}
+
 TEST_F(AccountManagerTest, ExpiredArchiveIsRenewedByTheRefresh) {
     // Expiring exactly now counts as expired.
     writeArchive(archivedUser(7, "tok7", "lc7", static_cast<long long>(time.now())));
@@ -339,6 +372,43 @@ TEST_F(AccountManagerTest, RefreshFailuresSignOutOnlyForInvalidAccountStatuses) 
         EXPECT_EQ(recorder->log, c.signedOut ? std::vector<std::string>{"onLogout(msg=0,post=0)"}
                                              : std::vector<std::string>{})
             << c.name;
+    }
+}
+
+TEST_F(AccountManagerTest, RefreshWithoutThisUsersUidAndTokenKeepsTheStoredSignIn) {
+    const json good = accountData(3, "tok3", "lc3");
+    auto with = [&](const char* key, json value) {
+        json d = good;
+        d[key] = std::move(value);
+        return d;
+    };
+    auto account = [&](json value) { return with("accountInfo", std::move(value)); };
+    const std::pair<const char*, json> cases[] = {
+        {"empty account", account(json::object())},
+        {"uid null", account({{"uid", nullptr}})},
+        {"uid object", account({{"uid", json::object()}})},
+        {"uid array", account({{"uid", json::array({3})}})},
+        {"another uid", account({{"uid", 4}})},
+        {"no token info", with("tokenInfo", nullptr)},
+        {"token null", with("tokenInfo", {{"token", nullptr}})},
+        {"token empty", with("tokenInfo", {{"token", ""}, {"tokenExpireTime", 60}})},
+    };
+    for (const auto& [name, data] : cases) {
+        signIn(good);
+        recorder->log.clear();
+        server.once("POST", kRefresh, FixtureReply::json(okReply(data)));
+        Result r;
+        manager().getUserInfoByToken([&](auto) { r.done = true; }, r.fail());
+        ASSERT_TRUE(waitFor([&] { return r.done; })) << name;
+        settle();
+        ASSERT_TRUE(r.error) << name;
+        EXPECT_EQ(r.error->text, "用户信息解析失败") << name;
+        EXPECT_TRUE(manager().isLogined()) << name;
+        EXPECT_TRUE(recorder->log.empty()) << name;
+        auto stored = archived();
+        ASSERT_TRUE(stored) << name;
+        EXPECT_EQ(stored->uid, 3) << name;
+        EXPECT_EQ(stored->token, "tok3") << name;  // what the next start signs in with
     }
 }
 

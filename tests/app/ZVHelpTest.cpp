@@ -122,6 +122,28 @@ TEST_F(HelpTest, PeopleLines) {
     EXPECT_EQ(ZVHelp::formatUserInfo(std::nullopt, std::nullopt), "");
 }
 
+TEST_F(HelpTest, ExtremeValuesShowBounded) {
+    EXPECT_EQ(ZVHelp::secondFormat(-5), "00:00");
+    EXPECT_EQ(ZVHelp::secondFormat(std::numeric_limits<long>::min()), "00:00");
+    EXPECT_EQ(ZVHelp::millsecondFormat(-1), "00:00.00");
+    const std::pair<long long, const char*> amounts[] = {
+        {0, "0"},
+        {99'999'999, "99999999"},
+        {100'000'000, "99999999+"},
+        {std::numeric_limits<long long>::max(), "99999999+"},
+    };
+    for (const auto& [amount, shown] : amounts) EXPECT_EQ(ZVHelp::badgeAmount(amount), shown);
+    // A birthday far in the future or the past: the age stays between 0 and the oldest.
+    const std::pair<std::int64_t, std::string> birthdays[] = {
+        {std::numeric_limits<std::int64_t>::max(), " 0岁"},
+        {std::numeric_limits<std::int64_t>::min(), " 150岁"},
+    };
+    for (const auto& [birthday, age] : birthdays)
+        EXPECT_NE(ZVHelp::formatUserInfo(birthday, std::string("北京")).find("北京" + age),
+                  std::string::npos)
+            << ZVHelp::formatUserInfo(birthday, std::string("北京"));
+}
+
 TEST_F(HelpTest, FestivalWindows) {
     const struct {
         const char* day;

@@ -473,6 +473,22 @@ TEST_F(ZVMessageDatabaseTest, StrangersHaveTheirOwnTable) {
     EXPECT_EQ(ids(all), (std::vector<std::string>{"s2"}));
 }
 
+TEST_F(ZVMessageDatabaseTest, RecommendedStrangersAreAddedOnceEach) {
+    auto m = [&](const char* id, long long createTime) { return message(id, 0, createTime); };
+    const struct {
+        Models batch;
+        std::vector<std::string> added;
+    } rounds[] = {
+        {{m("s1", 100), m("s2", 200)}, {"s1", "s2"}},
+        {{m("s2", 200), m("s3", 300), m("s3", 300)}, {"s3"}},
+    };
+    for (const auto& round : rounds)
+        EXPECT_EQ(ids(db().addNewStrangerMessages(round.batch)), round.added);
+    Models all;
+    db().queryAllStrangerMessage([&](Models found) { all = std::move(found); });
+    EXPECT_EQ(ids(all), (std::vector<std::string>{"s3", "s2", "s1"}));
+}
+
 TEST_F(ZVMessageDatabaseTest, NotificationsPageNewestFirst) {
     std::vector<ZVMessageDatabase::NotifyPtr> list;
     for (int i = 1; i <= 5; ++i) {

@@ -93,6 +93,27 @@ TEST_F(ZVMessageManagerStrangersTest, ARecommendedVideoIsStoredQueuedAndListed) 
     EXPECT_TRUE(stored.empty());
 }
 
+TEST_F(ZVMessageManagerStrangersTest, AFloodOfCallsKeepsWhatWasAskedForOnce) {
+    json calls = json::array();
+    for (int i = 0; i < 100000; ++i) {
+        json call = chat("r" + std::to_string(i), 0, 77, 1000 + i);
+        call.erase("conversationId");
+        calls.push_back(std::move(call));
+    }
+    server.on("POST", "/recommendCall/list", zvtest::FixtureReply::json(msgtest::okReply(calls)));
+    auto stored = [&] {
+        std::vector<std::string> ids;
+        db().queryAllStrangerMessage([&](auto found) {
+            for (const auto& m : found) ids.push_back(m->messageId.value_or("?"));
+        });
+        return ids;
+    };
+    time.advance(1);
+    ASSERT_TRUE(heard("strangers 1"));
+    EXPECT_EQ(server.requests("/recommendCall/list").at(0).form.at("count"), "1");
+    EXPECT_EQ(stored(), std::vector<std::string>{"r0"});
+}
+
 TEST_F(ZVMessageManagerStrangersTest, NoQueryInTheBackgroundNorForAUserWhoLeft) {
     ui::Application::shared().setApplicationState(ui::ApplicationState::Background);
     time.advance(1);

@@ -17,6 +17,7 @@ ManagerTest::ManagerTest() {
 
 void ManagerTest::signInAgain() {
     manager->log.clear();
+    core().logout();
     core().loginByMessageUserId(kMessageUserId);
     waitReady();
 }

@@ -87,6 +87,7 @@ TEST_F(ZVTicketManagerTest, NothingIsCachedOutsideASignIn) {
     // A new sign-in starts empty, whatever was listed before.
     ZVMessageManager::sharedInstance().loginByMessageUserId(msgtest::kMessageUserId);
     list(9);
+    ZVMessageManager::sharedInstance().logout();
     ZVMessageManager::sharedInstance().loginByMessageUserId(msgtest::kMessageUserId);
     ASSERT_TRUE(tickets().ticketsForUid());
     EXPECT_TRUE(tickets().ticketsForUid()->empty());

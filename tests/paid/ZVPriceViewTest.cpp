@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,8 @@ TEST_F(ZVPriceViewTest, TextIconAndTapsFollowPriceOwnerAndLock) {
         {500, false, true, "500" + spaces, "bean_grey"},
         {500, true, true, "500" + spaces, "bean_grey"},  // one's own post is never "unlocked"
         {0, true, true, "免费", nullptr},
+        {99'999'999, false, false, "99999999" + spaces, "bean"},
+        {std::numeric_limits<long long>::max(), false, false, "99999999+" + spaces, "bean"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.price) + " unlocked " + std::to_string(c.unlocked) +

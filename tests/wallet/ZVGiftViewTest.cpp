@@ -29,10 +29,11 @@ const char* const kGiftNames[] = {"玫瑰", "钻戒", "跑车", "火箭", "城�
 
 json catalogue(std::size_t count) {
     json gifts = json::array();
+    const std::string picture = wallettest::pictureUrl("colorgift_01");  // writes the file
     for (std::size_t i = 0; i < count; ++i)
         gifts.push_back({{"id", 101 + i},
                          {"name", kGiftNames[i % 5]},
-                         {"imgUrl", wallettest::pictureUrl("colorgift_01")},
+                         {"imgUrl", picture},
                          {"price", (i + 1) * 10},
                          {"unit", 1}});
     return gifts;
@@ -149,6 +150,35 @@ TEST_F(ZVGiftViewTest, FourTilesAcrossTheFifthByScrollingAndTheDefaultSend) {
     ASSERT_TRUE(window.tap(panel->giftItemViews()[4]));
     ASSERT_TRUE(tapSend());
     EXPECT_EQ(sendsAfter(2).at(1).form["giftId"], "105");
+}
+
+TEST_F(ZVGiftViewTest, AHugeCatalogueShowsOnlyTheTilesOnScreenAndSendsTheChosenGift) {
+    auto panel = open(catalogue(10000));
+    auto shownIds = [&] {
+        std::vector<long long> ids;
+        for (const auto& tile : panel->giftItemViews()) ids.push_back(tile->giftId().value_or(0));
+        return ids;
+    };
+    EXPECT_EQ(shownIds(), (std::vector<long long>{101, 102, 103, 104, 105}));
+    ASSERT_TRUE(window.tap(panel->giftItemViews()[1]));
+
+    // Far along the row the same few tiles show the gifts at that place.
+    const double step =
+        panel->giftItemViews()[1]->frame().minX() - panel->giftItemViews()[0]->frame().minX();
+    panel->giftRow()->setContentOffset({8 + (5000 + 0.5) * step, 0});
+    EXPECT_EQ(shownIds(), (std::vector<long long>{5101, 5102, 5103, 5104, 5105}));
+    EXPECT_EQ(panel->giftItemViews()[0]->nameLabel()->text(), kGiftNames[5000 % 5]);
+    EXPECT_EQ(panel->giftItemViews()[0]->priceLabel()->text(), "50010Mibble");
+    for (const auto& tile : panel->giftItemViews()) EXPECT_FALSE(tile->selected());
+    EXPECT_LE(panel->giftRow()->subviews().size(), 8u);
+    shoot("gift_panel_far_along.png");
+
+    // The chosen gift is sent though its tile now shows another.
+    ASSERT_TRUE(tapSend());
+    EXPECT_EQ(sendsAfter(1).at(0).form["giftId"], "102");
+    panel->giftRow()->setContentOffset({0, 0});
+    EXPECT_TRUE(panel->giftItemViews()[1]->selected());
+    EXPECT_FALSE(panel->giftItemViews()[0]->selected());
 }
 
 TEST_F(ZVGiftViewTest, WithoutAnEventNoRelatedIdIsSent) {

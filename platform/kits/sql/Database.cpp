@@ -57,6 +57,14 @@ void Database::close() {
     db_ = nullptr;
 }
 
+bool Database::checkpoint() {
+    if (!db_) return false;
+    const int rc =
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    noteResult(rc);
+    return rc == SQLITE_OK;
+}
+
 void Database::noteResult(int rc) {
     const int primary = rc & 0xFF;
     if ((primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) && damage_.empty())

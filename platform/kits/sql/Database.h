@@ -31,6 +31,9 @@ class Database {
     bool open(const std::string& path);
     void close();
     bool isOpen() const { return db_ != nullptr; }
+    // Copies every committed row from the write-ahead log into the main file
+    // and empties the log, so the file alone holds the data.
+    bool checkpoint();
 
     // Whether the file turned out not to be a database, or damaged, on open or
     // in any statement since; what SQLite said then. Cleared by open().

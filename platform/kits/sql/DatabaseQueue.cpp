@@ -73,6 +73,10 @@ void DatabaseQueue::inDatabase(const std::function<void(Database&)>& work) {
     if (db_.isOpen() && db_.isDamaged()) startAnew();
 }
 
+void DatabaseQueue::checkpoint() {
+    inDatabase([](Database& db) { db.checkpoint(); });
+}
+
 void DatabaseQueue::close() {
     inDatabase([](Database& db) { db.close(); });
 }

@@ -37,6 +37,8 @@ class DatabaseQueue {
 
     void inDatabase(const std::function<void(Database&)>& work);
     void close();
+    // See Database::checkpoint; the database stays open.
+    void checkpoint();
 
     const std::string& path() const { return path_; }
     const std::string& label() const { return label_; }

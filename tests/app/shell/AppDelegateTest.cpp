@@ -1,12 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "account/AccountManager.h"
 #include "app/ZVDevice.h"
 #include "calls/ZVCallViewController.h"
 #include "calls/ZVPreCallView.h"
+#include "camera/ZVRemix.h"
+#include "camera/ZVRemixDatabase.h"
+#include "camera/ZVRemixManager.h"
+#include "feed/ZVPostChannelDatabase.h"
+#include "feed/ZVPostChannelManager.h"
+#include "feed/ZVPostModel.h"
 #include "messaging/ZVMessage.h"
 #include "messaging/ZVMessageKinds.h"
 #include "messaging/ZVMessageModel.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/kits/analytics/Analytics.h"
 #include "platform/kits/crash/CrashReporter.h"
 #include "platform/kits/push/PushClient.h"
@@ -20,6 +32,7 @@
 #include "platform/ui/testing/TestWindow.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/RawSqliteFile.h"
 #include "wallet/ZVIAPHelper.h"
 
 namespace {
@@ -185,6 +198,72 @@ TEST_F(AppDelegateTest, StateHooksFollowTheApplicationState) {
     application.setApplicationState(ui::ApplicationState::Active);
     EXPECT_TRUE(app->isAppActived());
     EXPECT_EQ(kits::PushInstallation::current().badge(), 0);
+}
+
+// What the main database file holds without its write-ahead log (lost or
+// damaged): the first column of the query's rows.
+std::vector<std::string> rowsWithoutLog(const std::string& path, const std::string& sql) {
+    const std::string copy = path + ".alone";
+    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+    auto rows = zvtest::RawSqliteFile(copy).rows(sql);
+    std::filesystem::remove(copy);
+    return rows;
+}
+
+TEST_F(AppDelegateTest, StoresHoldTheirRowsInTheirFilesInTheBackgroundAndAtExit) {
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"background",
+         [] { ui::Application::shared().setApplicationState(ui::ApplicationState::Background); }},
+        {"exit", [] { ui::Application::shared().terminate(); }},
+    };
+    launch();
+    for (const auto& [name, leave] : cases) {
+        auto me = std::make_shared<UserInfo>();
+        me->uid = 7;
+        me->token = "tok";
+        me->leancloudClientId = "lc7";
+        AccountManager::sharedAccountManager().updateCurrentUserForLogin(me);
+        auto posts = ZVPostChannelManager::sharedInstance().database();
+        ASSERT_TRUE(posts && posts->databasePath()) << name;
+        auto post = ZVPostModel::init();
+        post->channelId = 11;
+        post->content = name;
+        posts->addLocalPost(post);
+        auto drafts = ZVRemixManager::sharedInstance().remixDao();
+        auto remix = std::make_shared<ZVRemix>();
+        remix->setTitle(name);
+        drafts->replaceRemixDraft(remix);
+
+        leave();
+        EXPECT_EQ(rowsWithoutLog(*posts->databasePath(),
+                                 "SELECT content FROM t_post_local ORDER BY rowid DESC LIMIT 1"),
+                  std::vector<std::string>{name});
+        EXPECT_EQ(rowsWithoutLog(drafts->databasePath(),
+                                 "SELECT title FROM t_remix_draft ORDER BY draftId DESC LIMIT 1"),
+                  std::vector<std::string>{name});
+        ui::Application::shared().setApplicationState(ui::ApplicationState::Active);
+    }
+}
+
+TEST_F(AppDelegateTest, StartUpRemovesTemporariesThatAKilledRunLeft) {
+    const std::string mine = std::to_string(::getpid());
+    const struct {
+        std::string path;
+        bool kept;
+    } files[] = {
+        {"Documents/User/.MyUserInfo.data.tmp-999999999-3", false},  // no such process
+        {"Library/Preferences/.settings.json.tmp-999999999-1", false},
+        {"Documents/User/.MyUserInfo.data.tmp-" + mine + "-7", true},  // this run's write
+        {"Documents/User/.notes.tmp-999999999", true},                 // not such a name
+        {"Documents/notes.tmp-999999999-2", true},
+    };
+    const auto home = foundation::FileManager::homeDirectory();
+    for (const auto& f : files)
+        ASSERT_TRUE(foundation::FileManager::writeAtomically(home / f.path, "token"));
+    launch();
+    foundation::DispatchQueue::global().drain();
+    for (const auto& f : files)
+        EXPECT_EQ(foundation::FileManager::fileExists(home / f.path), f.kept) << f.path;
 }
 
 TEST_F(AppDelegateTest, LinksGoToTheRouterThenToTheShareKit) {
