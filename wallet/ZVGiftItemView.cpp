@@ -46,7 +46,7 @@ void ZVGiftItemView::setGift(ZVNumberField giftId, const std::string& iconUrl,
     zor_setImageWithURL(imageViewIcon_, iconUrl, nullptr, 0, {});
     labelName_->setText(giftName);
     // A gift the server sent without a price shows none rather than "(null)".
-    labelPrice_->setText(price ? ZVHelp::badgeAmount(*price) + "Mibble" : std::string());
+    labelPrice_->setText((price ? ZVHelp::badgeAmount(*price) : std::string()) + "Mibble");
     labelPrice_->setHidden(!price);
     setNeedsLayout();
 }
