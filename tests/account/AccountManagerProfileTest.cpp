@@ -303,7 +303,9 @@ TEST_F(AccountLateResultTest, ResultsOfTheUserWhoLeftNeverReachTheNextOne) {
             EXPECT_EQ(request.form.count("uid") ? request.form.at("uid") : "", "42");
             EXPECT_NE(request.form.count("token") ? request.form.at("token") : "", "tok43");
         }
-        if (!c.reply) EXPECT_EQ(server.requests(c.path).size(), sentBefore);
+        if (!c.reply) {
+            EXPECT_EQ(server.requests(c.path).size(), sentBefore);
+        }
         // 43 is still signed in, with its own record and archive.
         EXPECT_TRUE(manager().isLogined());
         auto info = manager().myInfo();

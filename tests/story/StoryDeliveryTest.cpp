@@ -131,8 +131,9 @@ TEST_F(StoryDeliveryTest, UploadsEveryFileThenCreatesTheEvent) {
 }
 
 TEST_F(StoryDeliveryTest, AStoryWithNothingToUploadIsPublishedAtOnce) {
-    server.on("PUT", "/story",
-              zvtest::FixtureReply{200, storytest::okReply(123), "application/json", {}, 0.2});
+    auto reply = zvtest::FixtureReply::json(storytest::okReply(123));
+    reply.delay = 0.2;
+    server.on("PUT", "/story", reply);
     auto story = manager().newStory();
     story->newScene(3)->content = "只有字";
     story->storyServerId = 88;  // already published: modified

@@ -78,10 +78,13 @@ TEST_F(ShareServiceTest, InteractiveFlowReportsToThePresentingScreen) {
         EXPECT_TRUE(presenter->codes.empty()) << "answers later";
         if (!c.presenterKept) presenter.reset();
         time.runUntilIdle();
-        if (auto kept = watch.lock()) EXPECT_EQ(kept->codes, c.heard);
+        if (auto kept = watch.lock()) {
+            EXPECT_EQ(kept->codes, c.heard);
+        }
         EXPECT_EQ(c.presenterKept, !watch.expired());
-        if (c.handler && c.presenterKept)
+        if (c.handler && c.presenterKept) {
             EXPECT_EQ(seen, (std::vector<std::string>{"内容：http://z.test"}));
+        }
         EXPECT_TRUE(kit.posts().at(0).interactive);
     }
 }
