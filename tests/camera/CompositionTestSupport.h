@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -8,11 +9,20 @@
 
 #include "camera/ZVRemix.h"
 #include "platform/av/Asset.h"
+#include "platform/av/PipelineFilter.h"
 #include "platform/graphics/Color.h"
 #include "tests/camera/CameraTestSupport.h"
 #include "tests/ui/ViewsTestSupport.h"
 
 namespace camtest {
+
+// Counts the frames a camera pipeline delivers to it.
+struct FrameCounter : av::PipelineTarget {
+    std::atomic<int> frames{0};
+    void newFrame(const std::shared_ptr<const gfx::PixelBuffer>&, av::MediaTime) override {
+        ++frames;
+    }
+};
 
 // Remixes made of generated clips and voices, with the app's own "silence"
 // effect, "watermark" sticker and named images beside the test's effects.

@@ -30,13 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct FrameCounter : av::PipelineTarget {
-    std::atomic<int> frames{0};
-    void newFrame(const std::shared_ptr<const gfx::PixelBuffer>&, av::MediaTime) override {
-        ++frames;
-    }
-};
-
 // The record screen in its own navigation controller, presented as the
 // openers do, over the pattern camera with a tone for a voice.
 class CameraScreenExtraTest : public camtest::CompositionTest {
@@ -82,7 +75,7 @@ class CameraScreenExtraTest : public camtest::CompositionTest {
     }
 
     std::shared_ptr<ui::ViewController> root = std::make_shared<zvtest::PlainScreen>();
-    std::shared_ptr<FrameCounter> counter = std::make_shared<FrameCounter>();
+    std::shared_ptr<camtest::FrameCounter> counter = std::make_shared<camtest::FrameCounter>();
     std::unique_ptr<ui::testing::TestWindow> window;
 };
 

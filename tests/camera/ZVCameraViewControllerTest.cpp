@@ -36,13 +36,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct FrameCounter : av::PipelineTarget {
-    std::atomic<int> frames{0};
-    void newFrame(const std::shared_ptr<const gfx::PixelBuffer>&, av::MediaTime) override {
-        ++frames;
-    }
-};
-
 bool sameImage(const gfx::ImagePtr& image, const char* name) {
     return image && image == gfx::Image::named(name);
 }
@@ -124,7 +117,7 @@ class CameraScreenTest : public camtest::CompositionTest {
     }
 
     gfx::Size screen{375, 667};
-    std::shared_ptr<FrameCounter> counter = std::make_shared<FrameCounter>();
+    std::shared_ptr<camtest::FrameCounter> counter = std::make_shared<camtest::FrameCounter>();
     std::shared_ptr<ZVRemix> remix;
     std::shared_ptr<ZVCameraViewController> camera;
     std::shared_ptr<ui::NavigationController> nav;
@@ -328,8 +321,8 @@ TEST_F(CameraScreenTest, TheLimitStopsTheSegmentAndOpensTheEditor) {
     ASSERT_TRUE(time.waitFor(
         [&] {
             EXPECT_FALSE(camera->videoProcessHud());
-            return std::dynamic_pointer_cast<ZVVideoEditViewController>(
-                       nav->topViewController()) != nullptr;
+            return std::dynamic_pointer_cast<ZVVideoEditViewController>(nav->topViewController()) !=
+                   nullptr;
         },
         300));
     EXPECT_EQ(remix->videos().size(), 2u);
@@ -339,7 +332,6 @@ TEST_F(CameraScreenTest, TheLimitStopsTheSegmentAndOpensTheEditor) {
     EXPECT_FALSE(camera->isRecording());
     EXPECT_EQ(camera->cameraPieceInfoArray().size(), 2u);
 }
-
 
 TEST_F(CameraScreenTest, DeleteMarksThenRemovesTheLastSegment) {
     bundle.add(3, "minions", R"({"rate": 0, "tempo": 0, "pitch": 5, "speed": 1})");
