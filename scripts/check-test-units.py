@@ -20,13 +20,24 @@ wanted = sys.argv[2:]
 # The folder's own files, as its binary compiles them (not the support files
 # that another folder's binary borrows).
 by_folder = {}
-for entry in json.load(open(os.path.join(build, "compile_commands.json"))):
-    rel = os.path.relpath(entry["file"], root)
-    parts = rel.split(os.sep)
-    if len(parts) < 3 or parts[0] != "tests" or parts[1] == "support":
-        continue
-    if f"tests/{parts[1]}/CMakeFiles/" in entry["command"]:
-        by_folder.setdefault(parts[1], []).append(entry)
+
+
+def sources(entry):
+    """The test files behind an entry: a unit build's entry stands for the
+    files its generated source includes."""
+    if "/Unity/unity_" not in entry["file"]:
+        return [entry["file"]]
+    with open(entry["file"]) as unit:
+        return [line.split('"')[1] for line in unit if line.startswith("#include \"")]
+
+
+for listed in json.load(open(os.path.join(build, "compile_commands.json"))):
+    for path in sources(listed):
+        parts = os.path.relpath(path, root).split(os.sep)
+        if len(parts) < 3 or parts[0] != "tests" or parts[1] == "support":
+            continue
+        if f"tests/{parts[1]}/CMakeFiles/" in listed["command"]:
+            by_folder.setdefault(parts[1], []).append(dict(listed, file=path, unit=listed["file"]))
 
 
 def check(folder, scratch):
@@ -39,7 +50,7 @@ def check(folder, scratch):
     for arg in args:
         if arg in ("-o", "-MF", "-MT"):
             next(args)
-        elif arg not in ("-c", "-MD", entries[0]["file"]):
+        elif arg not in ("-c", "-MD", entries[0]["unit"]):
             command.append(arg)
     run = subprocess.run(command + ["-fsyntax-only", unit], cwd=entries[0]["directory"],
                          capture_output=True, text=True)
