@@ -140,7 +140,9 @@ void ZVChannelViewController::onVideoPlaying(const VideoCellPtr& cell) {
     if (!isVisable() && !isVideoFullScreenPlay()) return;
     // The cell's own playing announcement has stopped every other medium;
     // stopping here too would pause a tapped video the moment it is ready.
-    if (cell && cell != playingCell_) playingCell_ = cell;
+    // A cell stopped before its player turned ready reports ready late: it
+    // is not the one playing.
+    if (cell && cell != playingCell_ && cell->isPlaying()) playingCell_ = cell;
 }
 
 void ZVChannelViewController::onVideoStopPlay(const VideoCellPtr& cell) {

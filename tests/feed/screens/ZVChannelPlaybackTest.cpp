@@ -137,8 +137,12 @@ TEST_F(ChannelPlaybackTest, OnlyWiFiStartsByItselfAndATapAlwaysPlays) {
         auto cell = cellAt(1);
         window.tap(cell->coverImageView());
         ASSERT_TRUE(untilReady(cell));
-        EXPECT_EQ(playingRows(), std::vector<int>{1});
+        // The player can turn ready before its announcement reaches the page,
+        // and a cell stopped by this tap may still report ready late.
+        EXPECT_TRUE(until([&] { return page->playingCell() == cell; }));
+        window.advance(0.5);
         EXPECT_EQ(page->playingCell(), cell);
+        EXPECT_EQ(playingRows(), std::vector<int>{1});
         nav->popViewController(false);
         window.runUntilIdle();
         EXPECT_FALSE(cell->isPlaying());  // leaving the page stops it
