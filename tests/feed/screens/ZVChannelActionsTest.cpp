@@ -399,10 +399,10 @@ TEST_F(ChannelActionsTest, DeleteFromTheSheetAndTheTrash) {
 
 TEST_F(ChannelActionsTest, TheTrashIsIgnoredOnAnotherUsersChannel) {
     open(json::array({postJson(5, 5, {{"content", "一"}})}));
-    const auto before = server.requests().size();
     page->onClickDelete(page->postList()[0], nullptr);
     window.advance(1);
-    EXPECT_EQ(server.requests().size(), before);
+    // Only the delete is looked for: the page's own loads may still be arriving.
+    EXPECT_TRUE(server.requests("/post/5/delete").empty());
     EXPECT_EQ(ids(), std::vector<long long>{5});
 }
 

@@ -66,9 +66,12 @@ class ChannelNavigationTest : public chantest::ChannelScreenTest {
         return p;
     }
     double navX() const { return nav->view()->frame().x(); }
+    // The screen's own events: a failed load of the page or the board (the
+    // fixture answers no more than each test needs) may land at any time.
     std::vector<std::string> events() const {
         std::vector<std::string> ids;
-        for (const auto& e : kits::Analytics::shared().events()) ids.push_back(e.id);
+        for (const auto& e : kits::Analytics::shared().events())
+            if (e.id != "http_error") ids.push_back(e.id);
         return ids;
     }
     std::shared_ptr<ui::TableViewCell> cellAt(long row) {
