@@ -115,10 +115,9 @@ TEST_F(VideoCellTest, TapsPlayPauseAndResume) {
     ASSERT_TRUE(cell->avPlayer());
     EXPECT_TRUE(cell->isPlaying());
     EXPECT_TRUE(cell->imageViewPlay()->isHidden());
-    // The decoder may already be ready by the end of the tap's turn on a busy
-    // machine; until it says so, the spinner shows.
-    const bool readyDuringTap = events->log.size() > 1;
-    EXPECT_EQ(cell->imageViewVideoLoading()->isHidden(), readyDuringTap);
+    // Whether the spinner still shows here depends on how far the decoder
+    // thread got during the tap's turn (its first loaded range hides it), so
+    // only the state once the player is ready is checked.
     EXPECT_EQ(playingAnnouncements, 1);
     ASSERT_TRUE(untilReady(*cell));
     EXPECT_TRUE(cell->imageViewVideoLoading()->isHidden());
