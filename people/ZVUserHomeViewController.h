@@ -68,6 +68,8 @@ class ZVUserHomeViewController : public ZVBaseViewController,
     const std::shared_ptr<UserInfo>& userInfo() const { return userInfo_; }
     const std::shared_ptr<UserInfoExt>& userInfoExt() const { return userInfoExt_; }
     long long relationship() const { return relationship_; }
+    // A follow or unfollow is on its way and its answer has not reached the page.
+    bool followInFlight() const { return followInFlight_; }
     const std::shared_ptr<ZVPostModel>& lastPost() const { return lastPost_; }
     bool hasRows() const { return hasRows_; }
     const TagList& arrayUserTags() const { return arrayUserTags_; }

@@ -120,6 +120,8 @@ TEST_F(ZVUserHomeViewControllerTest, FollowAndUnfollowMoveTheFansCountAndTellThe
     server.once("POST", "/user/follow", FixtureReply::json(accounttest::errorReply(-1, "不行")));
     ASSERT_TRUE(window.tap(page->buttonFollow()));
     ASSERT_TRUE(waitFor([&] { return sent("/user/follow").size() == 1; }));
+    // The refusal shows nothing; what ends it is the button taking taps again.
+    ASSERT_TRUE(waitFor([&] { return !page->followInFlight(); }));
     settleScreen();
     EXPECT_EQ(page->relationship(), 0);
     EXPECT_EQ(page->labelFollowerInfo()->text(), "10  粉丝");
