@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "platform/graphics/Context.h"
@@ -415,6 +416,12 @@ void layoutText(TextLayout::Impl& m) {
         tl.paragraphStart = li.paragraphStart;
         place(tl, tops[i], indent, clip ? avail : 0, true);
     }
+    const PangoLayout* counted = nullptr;
+    for (const auto& line : m.drawLines)
+        if (line.layout.get() != counted) {
+            counted = line.layout.get();
+            m.laidOutBytes += std::strlen(pango_layout_get_text(line.layout.get()));
+        }
 }
 
 bool sameOptions(const TextLayout::Options& a, const TextLayout::Options& b) {

@@ -8,6 +8,9 @@ namespace {
 
 // A small layout still holds its lines and Pango objects.
 constexpr std::size_t kLayoutOverhead = 256;
+// Pango keeps about this much per byte laid out: glyphs with their positions
+// and clusters, letter attributes, runs and lines.
+constexpr std::size_t kPangoBytesPerByte = 40;
 
 std::size_t hashOf(const AttributedString& text) {
     return std::hash<std::string>{}(text.string());
@@ -21,7 +24,7 @@ TextLayoutCache& TextLayoutCache::forThisThread() {
 }
 
 std::size_t TextLayoutCache::cost(const TextLayout::Impl& impl) {
-    return impl.text.string().size() + kLayoutOverhead;
+    return impl.text.string().size() + kPangoBytesPerByte * impl.laidOutBytes + kLayoutOverhead;
 }
 
 TextLayoutCache::ImplPtr TextLayoutCache::find(const AttributedString& text, const Serves& serves) {

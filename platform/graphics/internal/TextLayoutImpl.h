@@ -25,6 +25,7 @@ struct TextLayout::Impl {
     std::vector<DrawLine> drawLines;
     Size size;
     bool truncated = false;
+    std::size_t laidOutBytes = 0;  // text held by the Pango layouts of the lines
 
     // How the lines were wrapped, so that a box of another size whose lines
     // come out the same takes this layout instead of making its own.
