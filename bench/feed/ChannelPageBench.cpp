@@ -7,6 +7,12 @@
 // Server texts can be huge and unbroken: measuring a 200,000-letter post and
 // opening a page whose posts include ten of 20,000 letters must stay linear
 // in the text (aim: under 50 ms each).
+//
+// A text post's cell, its row height, layout and drawing together, lays its
+// text out once; side by side with one plain Pango layout of the same text
+// (aims: 20,000 unbroken letters under 50 ms and within 1.5 times the plain
+// layout; 200,000 under 500 ms; an ordinary 2,000-letter post of Chinese
+// with emoji and line breaks under 8 ms).
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -20,7 +26,14 @@
 #include "feed/ZVPostModel.h"
 #include "feed/screens/ZVChannelViewController.h"
 #include "feed/screens/ZVPostCellFrame.h"
+#include "feed/screens/ZVPostCellText.h"
+#include "platform/foundation/Text.h"
+#include "platform/graphics/internal/TextEngine.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/render/NamedImages.h"
+#include "platform/ui/render/Renderer.h"
 #include "platform/ui/testing/TestWindow.h"
 
 namespace {
@@ -167,5 +180,80 @@ void BM_OpenChannelPageWithTenHugeTexts(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenChannelPageWithTenHugeTexts)->Unit(benchmark::kMillisecond);
+
+// An ordinary long post: Chinese with emoji sequences and line breaks, about
+// 2,000 letters, different every time.
+std::string chinesePost() {
+    static long long made = 0;
+    std::string text = std::to_string(++made);
+    while (foundation::utf16Length(text) < 2000)
+        text +=
+            "今天的天气真好，和朋友们一起去公园散步👨‍👩‍👧，看到了很多🇨🇳美丽的花"
+            "。"
+            "\n";
+    return text;
+}
+
+std::string postText(int kind) {
+    return kind == 0 ? chinesePost() : unbroken(static_cast<std::size_t>(kind));
+}
+
+// One text post's cell in a phone-sized window, as the page shows it: the row
+// height from the record, the cell given its post and laid out, the window
+// drawn.
+void BM_TextPostCell(benchmark::State& state) {
+    useTemporaryHome();
+    ui::installNamedImageProvider();
+    auto window = std::make_shared<ui::Window>(gfx::Rect{0, 0, 375, 667});
+    auto screen = std::make_shared<ui::ViewController>();
+    window->setRootViewController(screen);
+    window->makeKeyAndVisible();
+    auto cell = ZVPostCellFrame::create<ZVPostCellText>("PostCellText");
+    screen->view()->addSubview(cell);
+    ui::Renderer renderer;
+    auto surface = gfx::BitmapSurface::forSize({375, 667}, 2);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto post = makePost(2);
+        post->content = postText(static_cast<int>(state.range(0)));
+        state.ResumeTiming();
+        const double height = ZVPostCellText::getCellHeight(*post);
+        cell->setFrame({0, 0, 375, height});
+        cell->setPostModel(post);
+        cell->layoutIfNeeded();
+        renderer.render(*window, surface);
+        benchmark::DoNotOptimize(surface.data());
+    }
+}
+BENCHMARK(BM_TextPostCell)
+    ->ArgName("letters, 0 Chinese")
+    ->Arg(0)
+    ->Arg(20'000)
+    ->Arg(200'000)
+    ->Unit(benchmark::kMillisecond);
+
+// The same texts in one plain Pango layout in the cell's text width, with the
+// cell's font and nothing else.
+void BM_PlainPangoLayoutOfTheText(benchmark::State& state) {
+    const double width = ui::Screen::main().size().width - 95;
+    auto desc = gfx::internal::fontDescription(gfx::Font::systemFont(15));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string text = postText(static_cast<int>(state.range(0)));
+        state.ResumeTiming();
+        PangoLayout* layout = pango_layout_new(gfx::internal::textContext());
+        pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+        pango_layout_set_font_description(layout, desc.get());
+        pango_layout_set_width(layout, gfx::internal::toPango(width));
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        benchmark::DoNotOptimize(pango_layout_get_line_count(layout));
+        g_object_unref(layout);
+    }
+}
+BENCHMARK(BM_PlainPangoLayoutOfTheText)
+    ->ArgName("letters, 0 Chinese")
+    ->Arg(0)
+    ->Arg(20'000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

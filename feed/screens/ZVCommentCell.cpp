@@ -44,11 +44,18 @@ gfx::AttributedString ZVCommentCell::contentText(const std::string& text, double
     return gfx::AttributedString(text, attributes);
 }
 
+std::shared_ptr<ui::Label> ZVCommentCell::makeContentLabel() {
+    auto label = std::make_shared<ui::Label>();
+    label->setTextColor(gfx::Color::whiteColor());
+    label->setFont(gfx::Font::systemFont(13));
+    label->setNumberOfLines(0);
+    return label;
+}
+
 double ZVCommentCell::measureContent(const std::string& text, double width) {
-    return gfx::TextLayout::boundingRect(
-               contentText(text, 3), {width, FLT_MAX},
-               gfx::UsesLineFragmentOrigin | gfx::UsesFontLeading | gfx::TruncatesLastVisibleLine)
-        .height();
+    const auto label = makeContentLabel();
+    label->setAttributedText(contentText(text, 3));
+    return label->layoutInRect({0, 0, width, FLT_MAX}).size().height;
 }
 
 double ZVCommentCell::getHeight(const ZVChannelCommentModel& comment, double tableXMargin) {
@@ -104,10 +111,7 @@ void ZVCommentCell::initViews() {
     labelTime_->setFont(gfx::Font::systemFont(10));
     content.addSubview(labelTime_);
 
-    labelContent_ = std::make_shared<ui::Label>();
-    labelContent_->setTextColor(gfx::Color::whiteColor());
-    labelContent_->setFont(gfx::Font::systemFont(13));
-    labelContent_->setNumberOfLines(0);
+    labelContent_ = makeContentLabel();
     content.addSubview(labelContent_);
 
     lineView_ = std::make_shared<ui::View>();

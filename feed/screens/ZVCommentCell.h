@@ -53,6 +53,7 @@ class ZVCommentCell : public ui::TableViewCell {
     // A comment's text as it is drawn and measured, and its measured height
     // in a box of the width.
     static gfx::AttributedString contentText(const std::string& text, double lineSpacing);
+    // Measured with a label like the cell's own: the very layout it then draws.
     static double measureContent(const std::string& text, double width);
 
     std::shared_ptr<ZVCommentCellDelegate> delegate() const { return delegate_.lock(); }
@@ -74,6 +75,7 @@ class ZVCommentCell : public ui::TableViewCell {
     const std::shared_ptr<ui::Button>& btnReply() const { return btnReply_; }
 
   private:
+    static std::shared_ptr<ui::Label> makeContentLabel();
     void initViews();
     void updateViews();
 

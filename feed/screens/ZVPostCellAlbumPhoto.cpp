@@ -59,9 +59,7 @@ void ZVPostCellAlbumPhoto::initContentViews() {
     photoCountSpace_->addSubview(labelPhotoCount_);
     coverImageView_->addSubview(photoCountSpace_);
 
-    labelContent_ = std::make_shared<ui::Label>();
-    labelContent_->setTextColor(colorWithHexColorString("191919", 1));
-    labelContent_->setNumberOfLines(0);
+    labelContent_ = makeContentLabel();
     card.addSubview(labelContent_);
 
     priceView_ = makePriceView();

@@ -117,11 +117,17 @@ gfx::AttributedString ZVPostCellFrame::contentText(const std::string& text) {
     return gfx::AttributedString(text, attributes);
 }
 
+std::shared_ptr<ui::Label> ZVPostCellFrame::makeContentLabel() {
+    auto label = std::make_shared<ui::Label>();
+    label->setTextColor(hex("191919"));
+    label->setNumberOfLines(0);
+    return label;
+}
+
 double ZVPostCellFrame::measureContent(const std::string& text, double width) {
-    return gfx::TextLayout::boundingRect(
-               contentText(text), {width, FLT_MAX},
-               gfx::UsesLineFragmentOrigin | gfx::UsesFontLeading | gfx::TruncatesLastVisibleLine)
-        .height();
+    const auto label = makeContentLabel();
+    label->setAttributedText(contentText(text));
+    return label->layoutInRect({0, 0, width, FLT_MAX}).size().height;
 }
 
 double ZVPostCellFrame::measureContent(const ZVPostModel& post, double width) {

@@ -64,8 +64,11 @@ class ZVPostCellFrame : public ui::TableViewCell,
     // The post's text as cells draw and measure it: system font 15, line
     // spacing 4.
     static gfx::AttributedString contentText(const std::string& text);
-    // Height of the text in a box of the width and unlimited height, as the
-    // label lays it out.
+    // A label for the post's text as every member shows it (a member may give
+    // it its own font; the text's own font wins).
+    static std::shared_ptr<ui::Label> makeContentLabel();
+    // Height of the text in a box of the width and unlimited height, measured
+    // with such a label: the very layout the member's label then draws.
     static double measureContent(const std::string& text, double width);
     // The same for the post's content (present), kept on the post per width.
     static double measureContent(const ZVPostModel& post, double width);

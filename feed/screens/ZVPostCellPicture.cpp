@@ -53,10 +53,8 @@ void ZVPostCellPicture::initContentViews() {
     coverImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     postContentView()->addSubview(coverImageView_);
 
-    labelContent_ = std::make_shared<ui::Label>();
-    labelContent_->setTextColor(colorWithHexColorString("191919", 1));
+    labelContent_ = makeContentLabel();
     labelContent_->setFont(gfx::Font::systemFont(14));
-    labelContent_->setNumberOfLines(0);
     postContentView()->addSubview(labelContent_);
 }
 

@@ -39,11 +39,20 @@ gfx::AttributedString commentText(const std::string& text) {
     return gfx::AttributedString(text, attributes);
 }
 
+// The quoted comment's label; its height is measured with one made alike, so
+// the label draws the very layout measured.
+std::shared_ptr<ui::Label> makeCommentLabel() {
+    auto label = std::make_shared<ui::Label>();
+    label->setTextColor(hex("848484"));
+    label->setFont(gfx::Font::systemFont(13));
+    label->setNumberOfLines(0);
+    return label;
+}
+
 double measureComment(const std::string& text) {
-    return gfx::TextLayout::boundingRect(
-               commentText(text), {ZVPostCellFrame::cardWidth() - 48, FLT_MAX},
-               gfx::UsesLineFragmentOrigin | gfx::UsesFontLeading | gfx::TruncatesLastVisibleLine)
-        .height();
+    const auto label = makeCommentLabel();
+    label->setAttributedText(commentText(text));
+    return label->layoutInRect({0, 0, ZVPostCellFrame::cardWidth() - 48, FLT_MAX}).size().height;
 }
 
 bool isVoiceAnswer(const ZVPostModel& post) {
@@ -138,16 +147,11 @@ void ZVPostCellRespondComment::initContentViews() {
         ui::ControlEvents::TouchUpInside);
     commentSpaceView_->addSubview(nickNameViewComment_);
 
-    labelCommentContent_ = std::make_shared<ui::Label>();
-    labelCommentContent_->setTextColor(hex("848484"));
-    labelCommentContent_->setFont(gfx::Font::systemFont(13));
-    labelCommentContent_->setNumberOfLines(0);
+    labelCommentContent_ = makeCommentLabel();
     commentSpaceView_->addSubview(labelCommentContent_);
 
-    labelContent_ = std::make_shared<ui::Label>();
-    labelContent_->setTextColor(hex("191919"));
+    labelContent_ = makeContentLabel();
     labelContent_->setFont(gfx::Font::systemFont(15));
-    labelContent_->setNumberOfLines(0);
     card->addSubview(labelContent_);
 
     auto& centre = foundation::NotificationCenter::defaultCenter();

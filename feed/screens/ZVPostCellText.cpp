@@ -25,10 +25,8 @@ double ZVPostCellText::getCellHeight(const ZVPostModel& post) {
 }
 
 void ZVPostCellText::initContentViews() {
-    labelContent_ = std::make_shared<ui::Label>();
-    labelContent_->setTextColor(colorWithHexColorString("191919", 1));
+    labelContent_ = makeContentLabel();
     labelContent_->setFont(gfx::Font::systemFont(14));
-    labelContent_->setNumberOfLines(0);
     postContentView()->addSubview(labelContent_);
 }
 

@@ -166,9 +166,7 @@ void ZVPostCellVideo::initContentViews() {
     btnLinkSpace_->setHidden(true);
     card->addSubview(btnLinkSpace_);
 
-    labelContent_ = std::make_shared<ui::Label>();
-    labelContent_->setTextColor(colorWithHexColorString("191919", 1));
-    labelContent_->setNumberOfLines(0);
+    labelContent_ = makeContentLabel();
     card->addSubview(labelContent_);
 
     btnRewardSpace_ = std::make_shared<ui::Button>(gfx::Rect{0, 0, C, kRewardRow});

@@ -1,14 +1,17 @@
 #include "platform/graphics/TextLayout.h"
 
+#include <fribidi.h>
 #include <glib.h>
 
 #include <algorithm>
 #include <cmath>
-#include <list>
-#include <unordered_map>
+#include <cstring>
+#include <utility>
 
 #include "platform/graphics/Context.h"
+#include "platform/graphics/internal/TextLayoutCache.h"
 #include "platform/graphics/internal/TextLayoutImpl.h"
+#include "platform/graphics/internal/UnbrokenRuns.h"
 
 namespace gfx {
 
@@ -19,7 +22,10 @@ namespace {
 
 using LayoutPtr = std::shared_ptr<PangoLayout>;
 
-LayoutPtr newLayout() {
+thread_local TextLayout::PangoLayoutObserver layoutObserver;
+
+LayoutPtr newLayout(std::string_view text) {
+    if (layoutObserver) layoutObserver(text);
     return LayoutPtr(pango_layout_new(internal::textContext()),
                      [](PangoLayout* l) { g_object_unref(l); });
 }
@@ -51,54 +57,27 @@ PangoUnderline pangoUnderline(UnderlineStyle s) {
     return s == UnderlineStyle::Double ? PANGO_UNDERLINE_DOUBLE : PANGO_UNDERLINE_SINGLE;
 }
 
-// Pango shapes the rest of a run again for every line it breaks, which is
-// quadratic on a long run without break opportunities (a server's 200,000
-// letters). Above this size the font attribute is given in short pieces, so
-// Pango itemizes the text into short runs and wraps it in linear time.
-constexpr std::size_t kLongText = 2048;
-constexpr std::size_t kItemBytes = 128;
-
-// Where the pieces of the bytes [b, e) of `text` end: every kItemBytes or so,
-// never inside a character; the last one at e.
-std::vector<std::size_t> pieceEnds(const std::string& text, std::size_t b, std::size_t e) {
-    std::vector<std::size_t> ends;
-    std::size_t at = b;
-    while (e - at > kItemBytes) {
-        std::size_t next = at + kItemBytes;
-        while (next < e && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
-        if (next >= e) break;
-        ends.push_back(next);
-        at = next;
-    }
-    ends.push_back(e);
-    return ends;
-}
-
 // The runs' attributes over the bytes [start, end) of the text, shifted to start; the
-// last run also covers `extra` bytes appended after end.
+// last run also covers `extra` bytes appended after end. The font is given in pieces
+// ending at `cuts` (shifted offsets, ascending): Pango starts a new item at each.
 PangoAttrList* attributeList(const AttributedString& text, std::size_t start, std::size_t end,
-                             std::size_t extra = 0) {
+                             std::size_t extra = 0, const std::vector<std::size_t>& cuts = {}) {
     PangoAttrList* list = pango_attr_list_new();
-    // Decided on the whole text, so a part laid out alone breaks as the whole.
-    const bool longText = text.string().size() > kLongText;
     for (const auto& run : text.runs()) {
         std::size_t b = std::max(run.begin, start), e = std::min(run.end, end);
         if (b >= e) continue;
         if (e == end) e += extra;
-        const TextAttributes& a = run.attributes;
-        auto desc = internal::fontDescription(a.font.value_or(Font::systemFont(12)));
-        if (longText) {
-            std::size_t from = b;
-            for (std::size_t to : pieceEnds(text.string(), b, std::min(e, end))) {
-                insert(list, pango_attr_font_desc_new(desc.get()), from - start, to - start);
-                from = to;
-            }
-            if (e > end) insert(list, pango_attr_font_desc_new(desc.get()), end - start, e - start);
-        } else {
-            insert(list, pango_attr_font_desc_new(desc.get()), b - start, e - start);
-        }
         b -= start;
         e -= start;
+        const TextAttributes& a = run.attributes;
+        auto desc = internal::fontDescription(a.font.value_or(Font::systemFont(12)));
+        std::size_t from = b;
+        for (auto cut = std::upper_bound(cuts.begin(), cuts.end(), b);
+             cut != cuts.end() && *cut < e; ++cut) {
+            insert(list, pango_attr_font_desc_new(desc.get()), from, *cut);
+            from = *cut;
+        }
+        insert(list, pango_attr_font_desc_new(desc.get()), from, e);
         Color fg = a.foregroundColor.value_or(Color::black());
         insert(list, pango_attr_foreground_new(channel(fg.r), channel(fg.g), channel(fg.b)), b, e);
         if (fg.a < 1) insert(list, pango_attr_foreground_alpha_new(alphaChannel(fg.a)), b, e);
@@ -169,17 +148,23 @@ PangoEllipsizeMode ellipsizeMode(LineBreakMode m) {
 }
 
 struct LineInfo {
+    LayoutPtr layout;  // the Pango layout the line belongs to
     int index = 0;
     double x = 0, width = 0, height = 0, ascent = 0;
     double drawX = 0;  // where the line's own origin sits (alignment and indent)
     bool paragraphStart = false;
     std::size_t startByte = 0;
-    PangoLayoutLine* line = nullptr;  // owned by its layout
+    PangoLayoutLine* line = nullptr;  // owned by layout
+    int end = 0;                      // right end of the logical box, Pango units
+    PangoDirection direction = PANGO_DIRECTION_LTR;
 };
 
-std::vector<LineInfo> collectLines(PangoLayout* layout) {
+// The lines of a layout of the text from byte `offset` on; a continuation's
+// first line is not a paragraph's first.
+std::vector<LineInfo> collectLines(const LayoutPtr& layout, std::size_t offset = 0,
+                                   bool continuation = false) {
     std::vector<LineInfo> out;
-    PangoLayoutIter* it = pango_layout_get_iter(layout);
+    PangoLayoutIter* it = pango_layout_get_iter(layout.get());
     int index = 0;
     do {
         PangoRectangle logical, own;
@@ -187,6 +172,7 @@ std::vector<LineInfo> collectLines(PangoLayout* layout) {
         PangoLayoutLine* line = pango_layout_iter_get_line_readonly(it);
         pango_layout_line_get_extents(line, nullptr, &own);
         LineInfo info;
+        info.layout = layout;
         info.index = index++;
         info.x = fromPango(logical.x);
         info.width = fromPango(logical.width);
@@ -194,11 +180,14 @@ std::vector<LineInfo> collectLines(PangoLayout* layout) {
         info.ascent = fromPango(pango_layout_iter_get_baseline(it) - logical.y);
         info.drawX = fromPango(logical.x - own.x);
         info.paragraphStart = pango_layout_line_is_paragraph_start(line);
-        info.startByte = static_cast<std::size_t>(line->start_index);
+        info.startByte = offset + static_cast<std::size_t>(line->start_index);
         info.line = line;
+        info.end = logical.x + logical.width;
+        info.direction = static_cast<PangoDirection>(line->resolved_dir);
         out.push_back(info);
     } while (pango_layout_iter_next_line(it));
     pango_layout_iter_free(it);
+    if (continuation && !out.empty()) out.front().paragraphStart = false;
     return out;
 }
 
@@ -229,28 +218,99 @@ std::size_t unwrappedEnd(const std::string& text) {
     return text.size();
 }
 
-void layoutText(TextLayout::Impl& m) {
-    const std::string text = sanitized(m.text.string());
-    if (text.empty()) return;
-    const auto& opts = m.options;
+// A box limited in lines or height lays out a part of this size first.
+constexpr std::size_t kFirstPart = 2048;
+// The last visible line of a cut text shows no more than this of its paragraph.
+constexpr std::size_t kTailBytes = 2048;
+
+constexpr std::string_view kParagraphSeparator = "\u2029";
+
+// Pango's paragraphs end at CR, LF, CRLF and the paragraph separator.
+std::size_t paragraphStartBefore(const std::string& text, std::size_t at) {
+    std::size_t start = 0;
+    if (at == 0) return 0;
+    const std::size_t newline = text.find_last_of("\r\n", at - 1);
+    if (newline != std::string::npos) start = newline + 1;
+    const std::size_t separator = text.rfind(kParagraphSeparator, at - 1);
+    if (separator != std::string::npos && separator + kParagraphSeparator.size() <= at)
+        start = std::max(start, separator + kParagraphSeparator.size());
+    return start;
+}
+
+std::size_t paragraphEndAfter(const std::string& text, std::size_t at) {
+    return std::min(
+        {text.find_first_of("\r\n", at), text.find(kParagraphSeparator, at), text.size()});
+}
+
+// The direction Pango gives a layout of the text from `at` on: that of the
+// paragraph's first strong letter, left to right without one.
+PangoDirection directionFrom(const std::string& text, std::size_t at) {
+    const std::size_t stop = paragraphEndAfter(text, at);
+    for (const char* p = text.data() + at; p < text.data() + stop; p = g_utf8_next_char(p)) {
+        const FriBidiCharType type = fribidi_get_bidi_type(g_utf8_get_char(p));
+        if (FRIBIDI_IS_STRONG(type) && FRIBIDI_IS_LETTER(type))
+            return FRIBIDI_IS_RTL(type) ? PANGO_DIRECTION_RTL : PANGO_DIRECTION_LTR;
+    }
+    return PANGO_DIRECTION_LTR;
+}
+
+// Where to go on laying out a text whose part ended at `line`: from the
+// line's start, where Pango would lay the rest out as the line began in the
+// whole text (same direction; a first-line indent only, which a continuation
+// leaves out); else from its paragraph's start; else from the beginning.
+std::pair<std::size_t, bool> resumePoint(const std::string& text, const LineInfo& line,
+                                         int indent) {
+    if (!line.paragraphStart && indent >= 0 &&
+        directionFrom(text, line.startByte) == line.direction)
+        return {line.startByte, true};
+    const std::size_t paragraph = paragraphStartBefore(text, line.startByte);
+    if (directionFrom(text, paragraph) == line.direction) return {paragraph, false};
+    return {0, false};
+}
+
+ParagraphStyle effectiveStyle(const AttributedString& text, const TextLayout::Options& opts) {
     ParagraphStyle ps;
-    if (!m.text.runs().empty() && m.text.runs().front().attributes.paragraphStyle)
-        ps = *m.text.runs().front().attributes.paragraphStyle;
+    if (!text.runs().empty() && text.runs().front().attributes.paragraphStyle)
+        ps = *text.runs().front().attributes.paragraphStyle;
     if (opts.lineBreakMode) ps.lineBreakMode = *opts.lineBreakMode;
     if (opts.alignment) ps.alignment = *opts.alignment;
-    const bool limitedWidth = !isUnlimited(opts.width);
+    return ps;
+}
 
-    auto layOut = [&](std::size_t bytes) {
-        LayoutPtr layout = newLayout();
-        configure(layout.get(), std::string_view(text).substr(0, bytes),
-                  attributeList(m.text, 0, bytes), ps);
-        if (limitedWidth)
-            pango_layout_set_width(layout.get(),
-                                   toPango(std::max(1.0, opts.width - ps.headIndent)));
-        pango_layout_set_indent(layout.get(), toPango(ps.firstLineHeadIndent - ps.headIndent));
-        pango_layout_set_wrap(layout.get(), ps.lineBreakMode == LineBreakMode::CharWrap
-                                                ? PANGO_WRAP_CHAR
-                                                : PANGO_WRAP_WORD_CHAR);
+// The width Pango wraps in, Pango units; -1: unlimited.
+int wrapWidth(const TextLayout::Options& opts, const ParagraphStyle& ps) {
+    return isUnlimited(opts.width) ? -1 : toPango(std::max(1.0, opts.width - ps.headIndent));
+}
+
+void layoutText(TextLayout::Impl& m) {
+    const std::string text = sanitized(m.text.string());
+    const auto& opts = m.options;
+    const ParagraphStyle ps = effectiveStyle(m.text, opts);
+    m.charWrap = ps.lineBreakMode == LineBreakMode::CharWrap;
+    m.alignment = ps.alignment;
+    m.wrapWidth = wrapWidth(opts, ps);
+    if (text.empty()) return;
+    const bool limitedWidth = m.wrapWidth >= 0;
+    const int indent = toPango(ps.firstLineHeadIndent - ps.headIndent);
+
+    // Pango's layout of the bytes [from, to); a continuation starts inside a paragraph.
+    auto layOut = [&](std::size_t from, std::size_t to, bool continuation) {
+        const std::string_view part = std::string_view(text).substr(from, to - from);
+        LayoutPtr layout = newLayout(part);
+        const internal::WrapBox box{m.wrapWidth, continuation ? 0 : indent,
+                                    ps.alignment == TextAlignment::Center, continuation};
+        PangoAttrList* attrs = attributeList(m.text, from, to);
+        if (limitedWidth && !m.charWrap) {
+            const auto cuts = internal::unbrokenRunCuts(internal::textContext(), part, attrs, box);
+            if (!cuts.empty()) {
+                pango_attr_list_unref(attrs);
+                attrs = attributeList(m.text, from, to, 0, cuts);
+            }
+        }
+        configure(layout.get(), part, attrs, ps);
+        if (limitedWidth) pango_layout_set_width(layout.get(), m.wrapWidth);
+        pango_layout_set_indent(layout.get(), box.indent);
+        pango_layout_set_wrap(layout.get(), m.charWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
         return layout;
     };
 
@@ -274,31 +334,45 @@ void layoutText(TextLayout::Impl& m) {
         return tops;
     };
 
-    // Where lines or height are limited, only a growing prefix of a long text is laid
-    // out, until it holds more whole lines than are kept. Its last two lines are
-    // dropped: the cut may have shortened the word they end with.
+    // Where lines or height are limited, the text is laid out in growing parts until
+    // they hold more whole lines than are kept. A part's last two lines are dropped
+    // (the cut may have shortened the word they end with) and the next part starts
+    // where they did.
     const std::size_t end = limitedWidth ? text.size() : unwrappedEnd(text);
     const bool limited = opts.numberOfLines > 0 || !isUnlimited(opts.height);
-    std::size_t shown = limited ? std::min(end, prefixEnd(text, kLongText)) : end;
-    LayoutPtr full;
+    std::size_t from = 0;
+    std::size_t to = limited ? std::min(end, prefixEnd(text, kFirstPart)) : end;
+    bool continuation = false;
     std::vector<LineInfo> infos;
     std::vector<double> tops;
     for (;;) {
-        full = layOut(shown);
-        infos = collectLines(full.get());
-        if (shown < end) infos.resize(infos.size() > 2 ? infos.size() - 2 : 0);
+        std::vector<LineInfo> part =
+            collectLines(layOut(from, to, continuation), from, continuation);
+        const std::size_t partBytes = to - from;
+        if (to < end && part.size() <= 2) {
+            to = std::min(end, prefixEnd(text, from + 4 * partBytes));
+            continue;
+        }
+        LineInfo dropped;
+        if (to < end) {
+            dropped = part[part.size() - 2];
+            part.resize(part.size() - 2);
+        }
+        infos.insert(infos.end(), part.begin(), part.end());
         tops = keptTops(infos);
-        if (shown == end || tops.size() < infos.size()) break;
-        shown = std::min(end, prefixEnd(text, shown * 4));
+        if (to == end || tops.size() < infos.size()) break;
+        std::tie(from, continuation) = resumePoint(text, dropped, indent);
+        while (!infos.empty() && infos.back().startByte >= from) infos.pop_back();
+        to = std::min(end, prefixEnd(text, from + 4 * partBytes));
     }
     m.truncated = tops.size() < infos.size() || end < text.size();
 
-    auto place = [&](const LayoutPtr& layout, const LineInfo& li, double top, double shift,
-                     double clipWidth, bool cut) {
+    auto place = [&](const LineInfo& li, double top, double shift, double clipWidth, bool cut) {
         double width = clipWidth > 0 ? std::min(li.width, clipWidth) : li.width;
-        m.lines.push_back({Rect(li.x + shift, top, width, li.height), top + li.ascent, cut});
+        m.lines.push_back(
+            {Rect(li.x + shift, top, width, li.height), top + li.ascent, cut, li.startByte});
         m.drawLines.push_back(
-            {layout, li.line, li.index, {li.drawX + shift, top + li.ascent}, clipWidth});
+            {li.layout, li.line, li.index, {li.drawX + shift, top + li.ascent}, clipWidth});
         double indent = li.paragraphStart ? ps.firstLineHeadIndent : ps.headIndent;
         m.size.width = std::max(m.size.width, width + std::max(0.0, indent));
         m.size.height = std::max(m.size.height, top + li.height);
@@ -306,11 +380,13 @@ void layoutText(TextLayout::Impl& m) {
 
     for (std::size_t i = 0; i < tops.size(); ++i) {
         const LineInfo& li = infos[i];
+        m.widestLineEnd = std::max(m.widestLineEnd, li.end);
+        m.leftToRight = m.leftToRight && li.direction == PANGO_DIRECTION_LTR;
         bool last = i + 1 == tops.size();
         bool cutHere = last && m.truncated && limitedWidth &&
                        (isTruncating(ps.lineBreakMode) || ps.lineBreakMode == LineBreakMode::Clip);
         if (!cutHere) {
-            place(full, li, tops[i], ps.headIndent, 0, false);
+            place(li, tops[i], ps.headIndent, 0, false);
             continue;
         }
         // The last visible line shows the rest of its paragraph on one line, cut to
@@ -319,15 +395,15 @@ void layoutText(TextLayout::Impl& m) {
         std::size_t stop = text.find_first_of("\r\n", start);
         const std::size_t paragraphEnd = stop == std::string::npos ? text.size() : stop;
         // One line shows no more than this of a huge paragraph; the cut is marked.
-        const std::size_t restEnd = std::min(paragraphEnd, prefixEnd(text, start + kLongText));
+        const std::size_t restEnd = std::min(paragraphEnd, prefixEnd(text, start + kTailBytes));
         std::string rest = text.substr(start, restEnd - start);
         bool more = restEnd < paragraphEnd || (stop != std::string::npos && stop + 1 < text.size());
         double indent = li.paragraphStart ? ps.firstLineHeadIndent : ps.headIndent;
         double avail = std::max(1.0, opts.width - indent);
-        LayoutPtr tail = newLayout();
         std::size_t restBytes = rest.size();
         // The ellipsis takes the look of the character before it.
         if (more && isTruncating(ps.lineBreakMode)) rest += "\u2026";
+        LayoutPtr tail = newLayout(rest);
         PangoAttrList* attrs =
             attributeList(m.text, start, start + restBytes, rest.size() - restBytes);
         configure(tail.get(), rest, attrs, ps);
@@ -336,11 +412,16 @@ void layoutText(TextLayout::Impl& m) {
             pango_layout_set_width(tail.get(), toPango(avail));
             pango_layout_set_ellipsize(tail.get(), ellipsizeMode(ps.lineBreakMode));
         }
-        std::vector<LineInfo> tailLines = collectLines(tail.get());
-        LineInfo tl = tailLines.front();
+        LineInfo tl = collectLines(tail, start).front();
         tl.paragraphStart = li.paragraphStart;
-        place(tail, tl, tops[i], indent, clip ? avail : 0, true);
+        place(tl, tops[i], indent, clip ? avail : 0, true);
     }
+    const PangoLayout* counted = nullptr;
+    for (const auto& line : m.drawLines)
+        if (line.layout.get() != counted) {
+            counted = line.layout.get();
+            m.laidOutBytes += std::strlen(pango_layout_get_text(line.layout.get()));
+        }
 }
 
 bool sameOptions(const TextLayout::Options& a, const TextLayout::Options& b) {
@@ -348,72 +429,43 @@ bool sameOptions(const TextLayout::Options& a, const TextLayout::Options& b) {
            a.lineBreakMode == b.lineBreakMode && a.alignment == b.alignment;
 }
 
-std::size_t hashOf(const AttributedString& text, const TextLayout::Options& o) {
-    std::size_t h = std::hash<std::string>{}(text.string());
-    auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
-    mix(std::hash<double>{}(o.width));
-    mix(std::hash<double>{}(o.height));
-    mix(static_cast<std::size_t>(o.numberOfLines));
-    for (const auto& r : text.runs()) {
-        mix(r.end);
-        if (r.attributes.font) mix(std::hash<double>{}(r.attributes.font->pointSize()));
+// Whether a layout of the same text gives exactly the lines these options would:
+// the same options; or a whole layout (nothing cut) wrapped the same way that the
+// box holds, wrapped in the same width, or left-aligned in a wider one with every
+// line ending within this width (such lines wrap the same in either).
+bool serves(const TextLayout::Impl& made, const TextLayout::Options& o, const ParagraphStyle& ps) {
+    if (sameOptions(made.options, o)) return true;
+    if (made.truncated || made.charWrap != (ps.lineBreakMode == LineBreakMode::CharWrap) ||
+        made.alignment != ps.alignment)
+        return false;
+    const int width = wrapWidth(o, ps);
+    if (width != made.wrapWidth) {
+        const bool leftAligned =
+            ps.alignment == TextAlignment::Left || ps.alignment == TextAlignment::Natural;
+        if (width < 0 || made.wrapWidth < 0 || width > made.wrapWidth || !leftAligned ||
+            !made.leftToRight || made.widestLineEnd > width)
+            return false;
     }
-    return h;
+    if (o.numberOfLines > 0 && made.lines.size() > static_cast<std::size_t>(o.numberOfLines))
+        return false;
+    return isUnlimited(o.height) || made.size.height <= o.height + 0.01;
 }
-
-// Lists re-measure the same rows on every reload and the renderer draws the same
-// labels every frame, so recent layouts are kept (per thread, like the Pango objects
-// they hold).
-class LayoutCache {
-  public:
-    using ImplPtr = std::shared_ptr<const TextLayout::Impl>;
-
-    ImplPtr find(std::size_t hash, const AttributedString& text, const TextLayout::Options& o) {
-        auto [first, last] = index_.equal_range(hash);
-        for (auto it = first; it != last; ++it) {
-            const ImplPtr& impl = *it->second;
-            if (sameOptions(impl->options, o) && impl->text == text) {
-                order_.splice(order_.begin(), order_, it->second);
-                return impl;
-            }
-        }
-        return nullptr;
-    }
-
-    void insert(std::size_t hash, ImplPtr impl) {
-        order_.push_front(std::move(impl));
-        index_.emplace(hash, order_.begin());
-        if (order_.size() <= kCapacity) return;
-        const ImplPtr& oldest = order_.back();
-        auto [first, last] = index_.equal_range(hashOf(oldest->text, oldest->options));
-        for (auto it = first; it != last; ++it)
-            if (*it->second == oldest) {
-                index_.erase(it);
-                break;
-            }
-        order_.pop_back();
-    }
-
-  private:
-    static constexpr std::size_t kCapacity = 512;
-    std::list<ImplPtr> order_;
-    std::unordered_multimap<std::size_t, std::list<ImplPtr>::iterator> index_;
-};
 
 }  // namespace
 
 TextLayout::TextLayout() : impl_(std::make_shared<Impl>()) {}
 
-TextLayout::TextLayout(const AttributedString& text, const Options& options) {
-    thread_local LayoutCache cache;
-    std::size_t hash = hashOf(text, options);
-    if ((impl_ = cache.find(hash, text, options))) return;
+TextLayout::TextLayout(const AttributedString& text, const Options& options) : options_(options) {
+    auto& cache = internal::TextLayoutCache::forThisThread();
+    const ParagraphStyle ps = effectiveStyle(text, options);
+    if ((impl_ = cache.find(text, [&](const Impl& made) { return serves(made, options, ps); })))
+        return;
     auto impl = std::make_shared<Impl>();
     impl->text = text;
     impl->options = options;
     layoutText(*impl);
     impl_ = impl;
-    cache.insert(hash, std::move(impl));
+    cache.insert(std::move(impl));
 }
 
 TextLayout::TextLayout(const std::string& text, const Font& font, const Options& options)
@@ -434,7 +486,7 @@ double TextLayout::firstBaseline() const {
     return impl_->lines.empty() ? 0 : impl_->lines.front().baseline;
 }
 const TextLayout::Options& TextLayout::options() const {
-    return impl_->options;
+    return options_;
 }
 const AttributedString& TextLayout::text() const {
     return impl_->text;
@@ -462,6 +514,10 @@ Size TextLayout::measure(const std::string& text, const Font& font, double width
     o.numberOfLines = numberOfLines;
     o.lineBreakMode = mode;
     return TextLayout(text, font, o).size();
+}
+
+TextLayout::PangoLayoutObserver TextLayout::observePangoLayouts(PangoLayoutObserver observer) {
+    return std::exchange(layoutObserver, std::move(observer));
 }
 
 }  // namespace gfx

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/graphics/AttributedString.h"
@@ -22,7 +24,10 @@ enum StringDrawingOptions : unsigned {
 
 // Lines of text laid out once for a box; labels measure with it (sizeThatFits,
 // sizeToFit, bounding rects) and the renderer draws the very same object, so what is
-// measured is what is drawn. Immutable and cheap to copy.
+// measured is what is drawn. The lines are those Pango gives the whole text. Recent
+// layouts are reused: a box whose lines come out the same (a taller box, or a
+// narrower one that still holds every line) takes the layout already made. Immutable
+// and cheap to copy.
 class TextLayout {
   public:
     struct Options {
@@ -38,6 +43,7 @@ class TextLayout {
         Rect frame;           // logical box, relative to the layout's origin
         double baseline = 0;  // y of the baseline, relative to the layout's origin
         bool truncated = false;
+        std::size_t start = 0;  // byte offset of the line's first character in the text
     };
 
     TextLayout();
@@ -63,11 +69,18 @@ class TextLayout {
     static Size measure(const std::string& text, const Font& font, double width = 0,
                         int numberOfLines = 0, LineBreakMode mode = LineBreakMode::WordWrap);
 
+    // Test hook: called with the text of every Pango layout the calling thread
+    // makes (a bounded box may give Pango its text in parts). Returns the one
+    // it replaces.
+    using PangoLayoutObserver = std::function<void(std::string_view text)>;
+    static PangoLayoutObserver observePangoLayouts(PangoLayoutObserver observer);
+
     struct Impl;
     const Impl& impl() const { return *impl_; }
 
   private:
     std::shared_ptr<const Impl> impl_;
+    Options options_;
 };
 
 }  // namespace gfx

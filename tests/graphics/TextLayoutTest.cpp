@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <pango/pangocairo.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "platform/graphics/Context.h"
 #include "platform/graphics/TextLayout.h"
+#include "platform/graphics/internal/TextEngine.h"
+#include "platform/graphics/internal/TextLayoutCache.h"
 
 using namespace gfx;
 
@@ -20,6 +24,35 @@ TextLayout layout(const std::string& text, const Font& font, double width, int l
     o.numberOfLines = lines;
     o.lineBreakMode = mode;
     return TextLayout(text, font, o);
+}
+
+std::string repeatedTo(const std::string& piece, std::size_t bytes) {
+    std::string out;
+    while (out.size() < bytes) out += piece;
+    return out;
+}
+
+// Where the lines start in one Pango layout of the whole text with the font and
+// width, as Pango alone wraps it.
+std::vector<std::size_t> pangoLineStarts(const std::string& text, const Font& font, double width) {
+    PangoLayout* pango = pango_layout_new(internal::textContext());
+    pango_layout_set_text(pango, text.data(), static_cast<int>(text.size()));
+    auto desc = internal::fontDescription(font);
+    pango_layout_set_font_description(pango, desc.get());
+    pango_layout_set_width(pango, internal::toPango(width));
+    pango_layout_set_wrap(pango, PANGO_WRAP_WORD_CHAR);
+    std::vector<std::size_t> starts;
+    for (GSList* l = pango_layout_get_lines_readonly(pango); l; l = l->next)
+        starts.push_back(
+            static_cast<std::size_t>(static_cast<PangoLayoutLine*>(l->data)->start_index));
+    g_object_unref(pango);
+    return starts;
+}
+
+std::vector<std::size_t> lineStarts(const TextLayout& layout) {
+    std::vector<std::size_t> starts;
+    for (const auto& line : layout.lines()) starts.push_back(line.start);
+    return starts;
 }
 
 }  // namespace
@@ -281,4 +314,114 @@ TEST(TextLayoutTest, HugeTextsKeepTheLinesTheWholeTextWouldHave) {
     for (int y = 0; y < surface.pixelHeight() && !ink; ++y)
         for (int x = 0; x < surface.pixelWidth() && !ink; ++x) ink = surface.colorAt(x, y).a > 0.2;
     EXPECT_TRUE(ink);
+}
+
+// Whatever its size, a text gets the lines one Pango layout of the whole text
+// has: measured in its box, drawn in the box it was fitted to (which reuses
+// the measured layout) and kept to its first lines in a box that holds half.
+TEST(TextLayoutTest, LongTextsWrapAsOnePangoLayoutOfTheWholeText) {
+    // Widths at which giving Pango the text in pieces changes some lines.
+    const std::string words = "lorem ipsum dolor sit amet, consectetur adipiscing elit. ";
+    const std::string kerning = "AVAST, Tom! Wave to the VAT office of Yoyo; LT AV Ty Wa. ";
+    const std::string paragraph = repeatedTo(kerning, 1500);
+    struct Case {
+        const char* name;
+        std::string text;
+        double width;
+    };
+    const std::vector<Case> cases = {
+        {"6 KB of Latin with kerning pairs", repeatedTo(kerning, 6000), 287},
+        {"a 1,500-byte paragraph before more text", paragraph + "\n" + repeatedTo(words, 1000),
+         221},
+        {"the same paragraph after more text", repeatedTo(words, 1000) + "\n" + paragraph, 221},
+        {"Arabic with lam-alef",
+         repeatedTo("لا إله إلا الله، السلام عليكم ورحمة الله وبركاته. ", 3000), 224},
+        {"CJK with emoji sequences and combining marks",
+         repeatedTo("今天天气真好，我们一起去公园散步。👨‍👩‍👧‍👦🇨🇳🇯🇵❤️ cafe\u0301 "
+                    "n\u0303\u0308 "
+                    "한국어 A\u030C\u0327 春眠不觉晓。",
+                    3000),
+         240},
+        {"an unbroken run", std::string(6000, 'w'), 280},
+        {"an unbroken run with kerning pairs", repeatedTo("AVAWATaVoTy", 6000), 280},
+        {"words around an unbroken run",
+         repeatedTo(words, 300) + repeatedTo("AVAWATaVo", 3000) + " " + repeatedTo(words, 300),
+         280},
+    };
+    const Font font = Font::systemFont(15);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AttributedString text(c.text, {.font = font});
+        const TextLayout measured(text, {.width = c.width});
+        const auto whole = pangoLineStarts(c.text, font, c.width);
+        ASSERT_GT(whole.size(), 4u);
+        EXPECT_EQ(lineStarts(measured), whole);
+
+        const double fitted = std::ceil(measured.size().width);
+        const TextLayout drawn(text,
+                               {.width = fitted, .height = std::ceil(measured.size().height)});
+        EXPECT_EQ(lineStarts(drawn), pangoLineStarts(c.text, font, fitted));
+
+        const int half = static_cast<int>(whole.size() / 2);
+        const TextLayout kept(
+            text,
+            {.width = c.width, .numberOfLines = half, .lineBreakMode = LineBreakMode::WordWrap});
+        EXPECT_EQ(lineStarts(kept), std::vector<std::size_t>(whole.begin(), whole.begin() + half));
+    }
+}
+
+// A text is laid out once for its box; a box whose lines come out the same
+// takes that layout, and only such a box does.
+TEST(TextLayoutTest, ABoxWithTheSameLinesReusesTheLayout) {
+    const std::string text = repeatedTo("The quick brown fox jumps over the lazy dog. ", 20000);
+    int made = 0;
+    auto previous =
+        TextLayout::observePangoLayouts([&](std::string_view part) { made += part.size() > 100; });
+    const Font font = Font::systemFont(15);
+    const TextLayout measured = layout(text, font, 280);
+    ASSERT_EQ(made, 1);
+    const Size fitted{std::ceil(measured.size().width), std::ceil(measured.size().height)};
+    struct Case {
+        const char* name;
+        TextLayout::Options options;
+        bool reused;
+    };
+    const Case cases[] = {
+        {"the same box", {.width = 280}, true},
+        {"the fitted box", {.width = fitted.width, .height = fitted.height}, true},
+        {"a taller box", {.width = 280, .height = 1e6}, true},
+        {"a box with room for every line", {.width = 280, .numberOfLines = 100000}, true},
+        {"a narrower box", {.width = measured.size().width - 20}, false},
+        {"a wider box", {.width = 300}, false},
+        {"a box one line short", {.width = 280, .height = fitted.height - 20}, false},
+        {"centred", {.width = fitted.width, .alignment = TextAlignment::Center}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        made = 0;
+        const TextLayout again(text, font, c.options);
+        EXPECT_EQ(made == 0, c.reused);
+        if (c.reused) {
+            EXPECT_EQ(&again.impl(), &measured.impl());
+        }
+        EXPECT_EQ(again.options().width, c.options.width);
+    }
+    TextLayout::observePangoLayouts(previous);
+}
+
+// Kept layouts hold no more text than their bound, and the newest stays.
+TEST(TextLayoutTest, KeptLayoutsStayWithinTheirBound) {
+    auto& cache = internal::TextLayoutCache::forThisThread();
+    const Font font = Font::systemFont(15);
+    std::string text;
+    for (int i = 0; i < 40; ++i) {
+        text = std::to_string(i) + std::string(30000, 'w');
+        layout(text, font, 0);
+        EXPECT_LE(cache.bytes(), internal::TextLayoutCache::kMaxBytes);
+    }
+    int made = 0;
+    auto previous = TextLayout::observePangoLayouts([&](std::string_view) { ++made; });
+    layout(text, font, 0);
+    EXPECT_EQ(made, 0);
+    TextLayout::observePangoLayouts(previous);
 }

@@ -25,6 +25,15 @@ struct TextLayout::Impl {
     std::vector<DrawLine> drawLines;
     Size size;
     bool truncated = false;
+    std::size_t laidOutBytes = 0;  // text held by the Pango layouts of the lines
+
+    // How the lines were wrapped, so that a box of another size whose lines
+    // come out the same takes this layout instead of making its own.
+    bool charWrap = false;
+    TextAlignment alignment = TextAlignment::Left;
+    int wrapWidth = -1;       // Pango units; -1: unlimited
+    int widestLineEnd = 0;    // Pango units: where the widest line ends
+    bool leftToRight = true;  // every line starts at the left, whatever the width
 };
 
 }  // namespace gfx

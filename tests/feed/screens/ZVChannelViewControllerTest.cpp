@@ -12,6 +12,8 @@
 #include "feed/screens/ZVPostCellVoice.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoopTesting.h"
+#include "platform/foundation/Text.h"
+#include "platform/graphics/TextLayout.h"
 #include "platform/kits/analytics/Analytics.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -191,6 +193,35 @@ TEST_F(ChannelPageTest, HostileServerValuesKeepEveryRowBoundedAndInPlace) {
     shoot("channel_page_like_at_the_limit.png");
     cellAt(textRow);
     shoot("channel_page_huge_text.png");
+}
+
+// A post's text is laid out once for its width: the row's height, the cell's
+// layout and the drawing of the cell all take that one layout.
+TEST_F(ChannelPageTest, APostsTextIsLaidOutOnceForItsRowItsCellAndItsDrawing) {
+    std::string cjk;
+    while (foundation::utf16Length(cjk) < 2000)
+        cjk +=
+            "今天的天气真好，和朋友们一起去公园散步👨‍👩‍👧，看到了很多🇨🇳美丽的花"
+            "。"
+            "\n";
+    const std::vector<std::string> texts = {std::string(20000, 'm'), cjk};
+    std::vector<int> layouts(texts.size(), 0);
+    // Pango layouts of (a part of) each text; a part may end in an ellipsis.
+    auto previous = gfx::TextLayout::observePangoLayouts([&](std::string_view part) {
+        if (part.size() < 64) return;
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            if (texts[i].find(part.substr(0, 64)) != std::string::npos) ++layouts[i];
+    });
+    answer(pageReply(json::array(
+        {postJson(1, 5, {{"content", texts[0]}}), postJson(2, 5, {{"content", texts[1]}})})));
+    open(ZVChannelViewController::initWithChannelId(kChannel));
+    ASSERT_TRUE(untilCount(2));
+    for (long row = 0; row < 2; ++row) {
+        ASSERT_TRUE(cellAt(row));
+        shoot("channel_page_text_row_" + std::to_string(row) + ".png");
+    }
+    gfx::TextLayout::observePangoLayouts(previous);
+    EXPECT_EQ(layouts, std::vector<int>(texts.size(), 1));
 }
 
 TEST_F(ChannelPageTest, OwnPostsShowTheirPublishState) {
