@@ -79,7 +79,8 @@ set(ZORVEL_TEST_UNITY_GROUPS 4 CACHE STRING "Compile units per test binary")
 # One GoogleTest binary from the folder's *.cpp. ctest runs each test suite
 # in a process of its own ("<name>/<Suite>"), its tests one after the other;
 # a test that needs a fresh process (crash handling, state set once per
-# process) is named in OWN_PROCESS and gets one ("<name>/<Suite>.<Test>").
+# process), or a suite whose tests together outrun ctest's time limit, is
+# named in OWN_PROCESS and gets one per test ("<name>/<Suite>.<Test>").
 # SEPARATE files (relative to the folder) are compiled on their own.
 function(zv_test name)
   cmake_parse_arguments(ARG "" "" "LIBS;OWN_PROCESS;SEPARATE" ${ARGN})

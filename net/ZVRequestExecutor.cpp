@@ -40,16 +40,18 @@ struct Call {
 };
 
 // The background step: parameters, client, headers, URL, then the request.
-void prepareAndSend(const std::shared_ptr<Call>& call) {
+// The call moves on to the callbacks that end on the main queue: what the
+// caller's callbacks hold is released there, never on this thread.
+void prepareAndSend(std::shared_ptr<Call> call) {
     const ZVRequestDescription& d = call->description;
     ZVParamsPtr params = d.parameters;
     if (d.buildParameters) {
         auto built = d.buildParameters();
         if (const auto* error = std::get_if<foundation::Error>(&built)) {
             // Callers keep their state on the main thread, as for every reply.
-            if (call->failure)
-                foundation::DispatchQueue::main().async(
-                    [call, error = *error] { call->failure(error); });
+            foundation::DispatchQueue::main().async([call = std::move(call), error = *error] {
+                if (call->failure) call->failure(error);
+            });
             return;
         }
         params = std::get<ZVParamsPtr>(std::move(built));
@@ -68,13 +70,13 @@ void prepareAndSend(const std::shared_ptr<Call>& call) {
         ZVDNSManager::sharedInstance().queryAbsoluteUrlForHost(ZVServerSettings::apiHost(), d.path);
     request.parameters = formParameters(params);
 
+    auto onReply = [call, client](const nlohmann::json& reply) {
+        ZVRequestExecutor::handleReply(call->description, call->hasSuccess, reply,
+                                       call->onSuccessStatus, call->failure);
+    };
     client->request(
-        std::move(request),
-        [call, client](const nlohmann::json& reply) {
-            ZVRequestExecutor::handleReply(call->description, call->hasSuccess, reply,
-                                           call->onSuccessStatus, call->failure);
-        },
-        [call, client](const foundation::Error& error) {
+        std::move(request), std::move(onReply),
+        [call = std::move(call), client](const foundation::Error& error) {
             ZVRequestExecutor::handleTransportError(call->description, error, call->failure);
         });
 }
@@ -99,7 +101,8 @@ void ZVRequestExecutor::sendRaw(ZVRequestDescription description, bool hasSucces
         description.accountCheckOfSignIn = ZVRequestHooks::accountInvalidCheck();
     auto call = std::make_shared<Call>(
         Call{std::move(description), hasSuccess, std::move(onSuccessStatus), std::move(failure)});
-    foundation::DispatchQueue::global().async([call] { prepareAndSend(call); });
+    foundation::DispatchQueue::global().async(
+        [call = std::move(call)]() mutable { prepareAndSend(std::move(call)); });
 }
 
 void ZVRequestExecutor::handleReply(const ZVRequestDescription& description, bool hasSuccess,

@@ -112,17 +112,23 @@ void HttpClient::setHeader(const std::string& name, const std::string& value) {
     setHeaderIn(headers_, name, value);
 }
 
+// The completion callbacks move to the queue with the outcome, both of them:
+// the transfer thread keeps no copy, so what they hold (a screen waiting for
+// its reply, a request's state) is released on the queue's thread, after
+// they ran, never on the transfer thread.
 std::shared_ptr<Task> HttpClient::request(Request request, JsonSuccess success, Failure failure) {
     auto spec = makeSpec(*this, std::move(request));
     spec.onDone = [q = queue_, success = std::move(success),
-                   failure = std::move(failure)](Result result) {
+                   failure = std::move(failure)](Result result) mutable {
         auto reply = std::make_shared<nlohmann::json>();
         auto error = acceptJson(result, *reply);
-        if (error) {
-            if (failure) q->async([failure, error = *error] { failure(error); });
-        } else if (success) {
-            q->async([success, reply] { success(*reply); });
-        }
+        q->async([success = std::move(success), failure = std::move(failure), reply, error] {
+            if (error) {
+                if (failure) failure(*error);
+            } else if (success) {
+                success(*reply);
+            }
+        });
     };
     return detail::startTransfer(std::move(spec));
 }
@@ -161,10 +167,10 @@ std::optional<Error> HttpClient::requestSync(Request request, nlohmann::json& re
 
 std::shared_ptr<Task> HttpClient::send(Request request, Completion completion) {
     auto spec = makeSpec(*this, std::move(request));
-    spec.onDone = [q = queue_, completion = std::move(completion)](Result result) {
+    spec.onDone = [q = queue_, completion = std::move(completion)](Result result) mutable {
         if (!completion) return;
         auto shared = std::make_shared<Result>(std::move(result));
-        q->async([completion, shared] { completion(*shared); });
+        q->async([completion = std::move(completion), shared] { completion(*shared); });
     };
     return detail::startTransfer(std::move(spec));
 }
@@ -200,16 +206,18 @@ std::shared_ptr<Task> HttpClient::download(std::string url, std::filesystem::pat
     auto spec = makeSpec(*this, std::move(r));
     spec.file = std::move(path);
     spec.onDone = [q = queue_, success = std::move(success),
-                   failure = std::move(failure)](Result result) {
+                   failure = std::move(failure)](Result result) mutable {
         std::optional<Error> error = result.error;
         const int status = result.response.status;
         if (!error && (status < 200 || status > 299))
             error = makeError(kErrorBadServerResponse, status);
-        if (error) {
-            if (failure) q->async([failure, error = *error] { failure(error); });
-        } else if (success) {
-            q->async(success);
-        }
+        q->async([success = std::move(success), failure = std::move(failure), error] {
+            if (error) {
+                if (failure) failure(*error);
+            } else if (success) {
+                success();
+            }
+        });
     };
     return detail::startTransfer(std::move(spec));
 }

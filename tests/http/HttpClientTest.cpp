@@ -6,6 +6,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/http/HttpError.h"
 #include "tests/http/HttpFixture.h"
+#include "tests/support/ReleaseProbe.h"
 
 using zvtest::FixtureReply;
 
@@ -279,4 +280,50 @@ TEST_F(HttpClientTest, UploadPutsRawBytesWithProgress) {
     EXPECT_EQ(req->body, bytes);
     EXPECT_EQ(req->header("Content-Type"), "image/jpeg");
     EXPECT_EQ(req->header("Authorization"), "OSS id:sig");
+}
+
+// Callers keep screens and request state alive in their callbacks; what the
+// callbacks hold is released on the main thread once the answer is in, what
+// the callback that was not called holds too.
+TEST_F(HttpClientTest, WhatTheCallbacksHoldIsReleasedOnTheMainThread) {
+    enum class Call { Request, Download };
+    struct Case {
+        const char* name;
+        Call call;
+        int status;  // the answer: success or failure
+    } cases[] = {
+        {"request answered", Call::Request, 200},
+        {"request failed", Call::Request, 404},
+        {"download answered", Call::Download, 200},
+        {"download failed", Call::Download, 404},
+    };
+    server.on("GET", "/200", FixtureReply::json(R"({"status":0})"));
+    server.on("GET", "/404", FixtureReply::text("", "text/plain", 404));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto probe = std::make_shared<zvtest::ReleaseProbe::State>();
+        bool answered = false;
+        {
+            // Held by the callback that is not called: nothing but the
+            // client's own clean-up lets it go.
+            auto held = std::make_shared<zvtest::ReleaseProbe>(probe);
+            const bool fails = c.status != 200;
+            auto succeeded = [&answered, held = fails ? held : nullptr](auto&&...) {
+                answered = true;
+            };
+            auto failed = [&answered, held = fails ? nullptr : held](const foundation::Error&) {
+                answered = true;
+            };
+            held.reset();
+            const std::string url = server.url("/" + std::to_string(c.status));
+            http::HttpClient client;
+            if (c.call == Call::Request)
+                client.request(makeRequest(url), succeeded, failed);
+            else
+                client.download(url, home.path() / "file", nullptr, succeeded, failed);
+        }
+        ASSERT_TRUE(time.waitFor([&] { return answered; }));
+        ASSERT_TRUE(time.waitFor([&] { return probe->released.load(); }));
+        EXPECT_TRUE(probe->onMain.load());
+    }
 }

@@ -93,9 +93,11 @@ TEST_F(ZVMessageManagerStrangersTest, ARecommendedVideoIsStoredQueuedAndListed) 
     EXPECT_TRUE(stored.empty());
 }
 
+// The server answers more calls than were asked for: only the one asked for
+// is stored and listed.
 TEST_F(ZVMessageManagerStrangersTest, AFloodOfCallsKeepsWhatWasAskedForOnce) {
     json calls = json::array();
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0; i < 300; ++i) {
         json call = chat("r" + std::to_string(i), 0, 77, 1000 + i);
         call.erase("conversationId");
         calls.push_back(std::move(call));

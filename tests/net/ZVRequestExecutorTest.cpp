@@ -12,6 +12,7 @@
 #include "net/ZVRequestHooks.h"
 #include "platform/kits/analytics/Analytics.h"
 #include "tests/support/ApiServerTest.h"
+#include "tests/support/ReleaseProbe.h"
 #include "tests/support/SignatureCheck.h"
 
 namespace {
@@ -293,6 +294,40 @@ TEST_F(RequestExecutorTest, LateArgumentCheckFailsOnTheMainThreadAndSendsNothing
     EXPECT_EQ(out.error->text, "参数错误");
     EXPECT_EQ(out.thread, std::this_thread::get_id());
     EXPECT_TRUE(server.requests().empty());
+}
+
+// A caller's callbacks hold its screen until they have run: the executor lets
+// them go on the main thread, whichever way the call ends.
+TEST_F(RequestExecutorTest, WhatTheCallbacksHoldIsReleasedOnTheMainThread) {
+    server.on("POST", "/ok", zvtest::FixtureReply::json(R"({"status":0})"));
+    server.on("POST", "/gone", zvtest::FixtureReply::text("", "text/plain", 404));
+    struct Case {
+        const char* name;
+        const char* path;
+        bool lateArgumentError;
+        bool withFailure;
+    } cases[] = {
+        {"late argument error, no failure callback", "/ok", true, false},
+        {"answered", "/ok", false, true},
+        {"refused", "/gone", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto probe = std::make_shared<zvtest::ReleaseProbe::State>();
+        {
+            auto held = std::make_shared<zvtest::ReleaseProbe>(probe);
+            ZVRequestDescription d(ZVHttpMethod::POST, c.path);
+            if (c.lateArgumentError)
+                d.buildParameters = []() -> std::variant<ZVParamsPtr, Error> {
+                    return Error("参数错误", -1);
+                };
+            ZVFailure failure;
+            if (c.withFailure) failure = [held](const Error&) {};
+            ZVRequestExecutor::send(d, [held] {}, failure);
+        }
+        ASSERT_TRUE(time.waitFor([&] { return probe->released.load(); }));
+        EXPECT_TRUE(probe->onMain.load());
+    }
 }
 
 TEST_F(RequestExecutorTest, MappingGivesValuesOrALocalFailure) {
