@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include <map>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "account/ZVUserInfoSimpleModel.h"
 #include "app/ZVDirectoryManager.h"
@@ -293,17 +295,13 @@ void insertEvent(sql::Database& db, const ZVMessageContainerEventModel& m) {
 }
 
 // The counters and time of the event rows that where (a column) equals key.
-void updateEventWhere(sql::Database& db, const char* where, const sql::Value& key,
+void updateEventWhere(sql::Database& db, const char* where, long long key,
                       const ZVMessageContainerEventModel& m) {
     db.executeUpdate(
         std::string("UPDATE t_event SET new_message_count = ?, new_like_count = ?, "
                     "total_replys = ?, total_liked = ?, last_update_time = ? WHERE ") +
             where + " = ?",
         {m.messageCountNew, m.likeCountNew, m.replysCount, m.likeCount, m.lastUpdateTime, key});
-}
-
-void updateEvent(sql::Database& db, Number eventId, const ZVMessageContainerEventModel& m) {
-    updateEventWhere(db, "event_id", eventId, m);
 }
 
 // A list of ids as one JSON array argument, for "IN (SELECT value FROM json_each(?))".
@@ -352,9 +350,12 @@ void ZVMessageDatabase::fileHistoryEvents(const std::vector<HistoryEvent>& page)
     if (entries.empty() || !queue_) return;
     queue_->inDatabase([&](sql::Database& db) {
         db.beginTransaction();
-        std::set<std::string> storedMessages = storedIds(db, "t_message", messageIds);
+        const std::set<std::string> stored = storedIds(db, "t_message", messageIds);
+        std::unordered_set<std::string_view> storedMessages(stored.begin(), stored.end());
+        storedMessages.reserve(stored.size() + entries.size());
         // Rows by rowid: an update by event id would scan the table per event.
-        std::map<long long, std::vector<long long>> eventRows;
+        std::unordered_map<long long, std::vector<long long>> eventRows;
+        eventRows.reserve(entries.size());
         {
             auto rows = db.executeQuery(
                 "SELECT rowid, event_id FROM t_event WHERE event_id IN (SELECT value FROM "
@@ -546,7 +547,7 @@ void ZVMessageDatabase::addEvent(const EventPtr& m) {
 
 void ZVMessageDatabase::updateEventByEventId(Number eventId, const EventPtr& m) {
     if (!eventId || !m) return;
-    queue_->inDatabase([&](sql::Database& db) { updateEvent(db, eventId, *m); });
+    queue_->inDatabase([&](sql::Database& db) { updateEventWhere(db, "event_id", *eventId, *m); });
 }
 
 void ZVMessageDatabase::updateEventByLocalId(const Text& localId, const EventPtr& m) {
