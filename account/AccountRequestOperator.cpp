@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <limits>
+
 #include "account/AccountManager.h"
 #include "account/AccountModel.h"
 #include "account/UserExtInfo.h"
@@ -30,14 +33,36 @@ bool present(const foundation::Value& v) {
     return v.exists() && !v.isNull();
 }
 
-// The account record of a sign-up, sign-in or refresh reply.
+// A positive integer that fits a signed 64-bit number, as the JSON gives it:
+// a text, a fraction or a huge number names nobody.
+bool isUserId(const json* value) {
+    if (!value) return false;
+    if (value->is_number_unsigned())
+        return value->get<std::uint64_t>() - 1 <
+               static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    return value->is_number_integer() && value->get<std::int64_t>() > 0;
+}
+
+// Non-blank text, as the JSON gives it: a number or a flag is no token.
+bool isToken(const json* value) {
+    if (!value || !value->is_string()) return false;
+    const auto& text = value->get_ref<const std::string&>();
+    return text.find_first_not_of(" \t\r\n") != std::string::npos;
+}
+
+// The account record of a sign-up, sign-in or refresh reply. It becomes the
+// signed-in user, so a reply that names no user or brings no token is a
+// failure rather than a sign-in as nobody.
 ZVMapped<AccountPtr> mapAccount(const json& data, bool withHelloVoice) {
     if (data.is_null()) return ZVReplyEnvelope::localError(kParseFailure);
     foundation::Value source(data);
     const json* accountInfo = source["accountInfo"].json();
     auto model = accountInfo ? AccountModel::initWithDictionary(*accountInfo) : nullptr;
     if (!model) return ZVReplyEnvelope::localError(kParseFailure);
-    model->setTokenInfo(present(source["tokenInfo"]) ? *source["tokenInfo"].json() : json());
+    if (!isUserId(source["accountInfo"]["uid"].json()) ||
+        !isToken(source["tokenInfo"]["token"].json()))
+        return ZVReplyEnvelope::localError(kParseFailure);
+    model->setTokenInfo(*source["tokenInfo"].json());
     model->leancloudClientId = ZVJsonMapper::text(source["leancloudClientId"]);
     model->defaultChannelId = ZVJsonMapper::number(source["defaultChannelId"]);
     if (withHelloVoice && present(source["helloVoice"]))

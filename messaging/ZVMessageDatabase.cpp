@@ -2,6 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
 #include "account/ZVUserInfoSimpleModel.h"
 #include "app/ZVDirectoryManager.h"
 #include "messaging/ZVEventRecords.h"
@@ -290,15 +294,34 @@ void insertEvent(sql::Database& db, const ZVMessageContainerEventModel& m) {
          m.lastUpdateTime, m.localId, m.localMessageId});
 }
 
-void updateEvent(sql::Database& db, Number eventId, const ZVMessageContainerEventModel& m) {
+// The counters and time of the event rows that where (a column) equals key.
+void updateEventWhere(sql::Database& db, const char* where, long long key,
+                      const ZVMessageContainerEventModel& m) {
     db.executeUpdate(
-        "UPDATE t_event SET new_message_count = ?, new_like_count = ?, total_replys = ?, "
-        "total_liked = ?, last_update_time = ? WHERE event_id = ?",
-        {m.messageCountNew, m.likeCountNew, m.replysCount, m.likeCount, m.lastUpdateTime, eventId});
+        std::string("UPDATE t_event SET new_message_count = ?, new_like_count = ?, "
+                    "total_replys = ?, total_liked = ?, last_update_time = ? WHERE ") +
+            where + " = ?",
+        {m.messageCountNew, m.likeCountNew, m.replysCount, m.likeCount, m.lastUpdateTime, key});
 }
 
-bool holds(sql::Database& db, const char* query, const sql::Value& id) {
-    return db.executeQuery(query, {id}).next();
+// A list of ids as one JSON array argument, for "IN (SELECT value FROM json_each(?))".
+template <class Id>
+std::string jsonList(const std::vector<Id>& ids) {
+    return nlohmann::json(ids).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// Which of the ids have a row in table, in one query: one scan of a table
+// without an index, whatever the number of ids.
+std::set<std::string> storedIds(sql::Database& db, const char* table,
+                                const std::vector<std::string>& ids) {
+    std::set<std::string> stored;
+    if (ids.empty()) return stored;
+    auto rows = db.executeQuery(std::string("SELECT DISTINCT message_id FROM ") + table +
+                                    " WHERE message_id IN (SELECT value FROM json_each(?))",
+                                {jsonList(ids)});
+    while (rows.next())
+        if (auto id = rows.stringForColumn(0)) stored.insert(*id);
+    return stored;
 }
 
 }  // namespace
@@ -309,19 +332,51 @@ void ZVMessageDatabase::addMessage(const ModelPtr& m, Number eventId, const Text
     queue_->inDatabase([&](sql::Database& db) { insertMessage(db, *m, eventId, content); });
 }
 
-void ZVMessageDatabase::fileHistoryEvent(const ModelPtr& message, const EventPtr& event) {
-    if (!message || !event || !event->eventId) return;
-    const std::string content = contentOf(*message, std::nullopt);
-    // One piece of work: two replies filed at the same time still find each
-    // other's rows.
+void ZVMessageDatabase::fileHistoryEvents(const std::vector<HistoryEvent>& page) {
+    struct Entry {
+        const ZVMessageModel& message;
+        const ZVMessageContainerEventModel& event;
+        std::string content;
+    };
+    std::vector<Entry> entries;
+    std::vector<std::string> messageIds;
+    std::vector<long long> eventIds;
+    for (const auto& [message, event] : page) {
+        if (!message || !event || !event->eventId) continue;
+        entries.push_back({*message, *event, contentOf(*message, std::nullopt)});
+        if (!empty(message->messageId)) messageIds.push_back(*message->messageId);
+        eventIds.push_back(*event->eventId);
+    }
+    if (entries.empty() || !queue_) return;
     queue_->inDatabase([&](sql::Database& db) {
-        if (empty(message->messageId) ||
-            !holds(db, "SELECT 1 FROM t_message WHERE message_id = ?", message->messageId))
-            insertMessage(db, *message, event->eventId, content);
-        if (holds(db, "SELECT 1 FROM t_event WHERE event_id = ?", event->eventId))
-            updateEvent(db, event->eventId, *event);
-        else
-            insertEvent(db, *event);
+        db.beginTransaction();
+        const std::set<std::string> stored = storedIds(db, "t_message", messageIds);
+        std::unordered_set<std::string_view> storedMessages(stored.begin(), stored.end());
+        storedMessages.reserve(stored.size() + entries.size());
+        // Rows by rowid: an update by event id would scan the table per event.
+        std::unordered_map<long long, std::vector<long long>> eventRows;
+        eventRows.reserve(entries.size());
+        {
+            auto rows = db.executeQuery(
+                "SELECT rowid, event_id FROM t_event WHERE event_id IN (SELECT value FROM "
+                "json_each(?))",
+                {jsonList(eventIds)});
+            while (rows.next())
+                eventRows[rows.longLongForColumn(1)].push_back(rows.longLongForColumn(0));
+        }
+        for (const auto& e : entries) {
+            const Text& messageId = e.message.messageId;
+            if (empty(messageId) || storedMessages.insert(*messageId).second)
+                insertMessage(db, e.message, e.event.eventId, e.content);
+            auto& rowids = eventRows[*e.event.eventId];
+            if (rowids.empty()) {
+                insertEvent(db, e.event);
+                rowids.push_back(db.lastInsertRowId());
+            } else {
+                for (long long rowid : rowids) updateEventWhere(db, "rowid", rowid, e.event);
+            }
+        }
+        db.commit();
     });
 }
 
@@ -335,17 +390,7 @@ std::set<std::string> ZVMessageDatabase::storedMessageIds(
     const std::vector<std::string>& messageIds) {
     std::set<std::string> stored;
     if (messageIds.empty() || !queue_) return stored;
-    // The ids travel as one JSON array argument, whatever their number.
-    const std::string ids =
-        nlohmann::json(messageIds).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    queue_->inDatabase([&](sql::Database& db) {
-        auto rows = db.executeQuery(
-            "SELECT DISTINCT message_id FROM t_message WHERE message_id IN "
-            "(SELECT value FROM json_each(?))",
-            {ids});
-        while (rows.next())
-            if (auto id = rows.stringForColumn(0)) stored.insert(*id);
-    });
+    queue_->inDatabase([&](sql::Database& db) { stored = storedIds(db, "t_message", messageIds); });
     return stored;
 }
 
@@ -502,7 +547,7 @@ void ZVMessageDatabase::addEvent(const EventPtr& m) {
 
 void ZVMessageDatabase::updateEventByEventId(Number eventId, const EventPtr& m) {
     if (!eventId || !m) return;
-    queue_->inDatabase([&](sql::Database& db) { updateEvent(db, eventId, *m); });
+    queue_->inDatabase([&](sql::Database& db) { updateEventWhere(db, "event_id", *eventId, *m); });
 }
 
 void ZVMessageDatabase::updateEventByLocalId(const Text& localId, const EventPtr& m) {
@@ -552,13 +597,15 @@ void ZVMessageDatabase::addStrangerMessage(const ModelPtr& m) {
 std::vector<ModelPtr> ZVMessageDatabase::addNewStrangerMessages(
     const std::vector<ModelPtr>& models) {
     std::vector<ModelPtr> added;
+    std::vector<std::string> ids;
+    for (const auto& m : models)
+        if (m && !empty(m->messageId)) ids.push_back(*m->messageId);
     queue_->inDatabase([&](sql::Database& db) {
         db.beginTransaction();
+        std::set<std::string> stored = storedIds(db, "t_stranger_message", ids);
         for (const auto& m : models) {
             if (!m) continue;
-            if (!empty(m->messageId) &&
-                holds(db, "SELECT 1 FROM t_stranger_message WHERE message_id = ?", m->messageId))
-                continue;
+            if (!empty(m->messageId) && !stored.insert(*m->messageId).second) continue;
             insertStrangerMessage(db, *m);
             added.push_back(m);
         }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kits::sql {
@@ -60,9 +61,14 @@ class ZVMessageDatabase {
     // Messages. messageString is the stored text (a received message's
     // element as the device keeps it); empty means the model's toJson.
     void addMessage(const ModelPtr& message, Number eventId, const Text& messageString);
-    // A history event: its message row unless one of that message id is
-    // stored, and its event row, updated when that event id is stored.
-    void fileHistoryEvent(const ModelPtr& message, const EventPtr& event);
+    // A page of history events (each its message and its event row), in one
+    // transaction: a message row unless one of that message id is stored or
+    // came earlier in the page, and an event row, updated when that event id
+    // is stored. What the store holds for the page is read in one query per
+    // table (they have no index), so the work grows with the page, not with
+    // the page times the table. Entries without an event id are passed over.
+    using HistoryEvent = std::pair<ModelPtr, EventPtr>;
+    void fileHistoryEvents(const std::vector<HistoryEvent>& page);
     void getMessageById(const Text& messageId, const ModelCallback& finish);
     // Which of the server ids have a row in the message table, in one query
     // (the table has no index: one scan for a whole delivery).

@@ -1,3 +1,5 @@
+#include <set>
+
 #include "account/AccountManager.h"
 #include "messaging/ZVEventRecords.h"
 #include "messaging/ZVMessage.h"
@@ -76,48 +78,49 @@ void ZVMessageManager::queryHistoryEvent(Number minEventId,
     ZVMessageRequestOperator::queryHistroyEvent(
         params,
         [this, finish, signIn = signInTicket()](std::vector<ModelPtr> models, bool hasMore) {
-            // The events of a user who has signed out since go to that user's
-            // store only, never into the tables of whoever is signed in now.
-            if (!isCurrentSignIn(signIn)) {
-                if (auto store = storeOf(signIn)) {
-                    for (const auto& model : models) {
-                        auto message = messageModelToObject(*model);
-                        if (!message || !isEventMessage(message) || !message->relatiedId) continue;
-                        auto event =
-                            ZVMessageContainerEvent::initWithEventMessage(message, nullptr);
-                        event->eventId = message->relatiedId;
-                        store->fileHistoryEvent(message->getModel(), event->getModel());
-                    }
-                }
-                foundation::DispatchQueue::main().async([finish] {
-                    if (finish) finish({}, true);
+            // A page can hold thousands of events: storing them must not hold
+            // up the screens.
+            foundation::DispatchQueue::global().async(
+                [this, finish, signIn, models = std::move(models), hasMore] {
+                    fileHistoryPage(signIn, models, hasMore, finish);
                 });
-                return;
-            }
-            std::vector<EventPtr> result;
-            auto db = database();
-            for (const auto& model : models) {
-                auto message = messageModelToObject(*model);
-                if (!message || !isEventMessage(message)) continue;
-                auto event = ZVMessageContainerEvent::initWithEventMessage(message, nullptr);
-                event->eventId = message->relatiedId;
-                if (!event->eventId) continue;
-                // Taken before the event is shared: others change it under the lock.
-                auto row = event->getModel();
-                {
-                    std::lock_guard lock(mutex_);
-                    if (eventDic_) (*eventDic_)[EventKey(*event->eventId)] = event;
-                }
-                if (db) db->fileHistoryEvent(message->getModel(), row);
-                result.push_back(event);
-            }
-            foundation::DispatchQueue::main().async([finish, result, hasMore] {
-                if (finish) finish(result, hasMore);
-            });
         },
         [finish](const foundation::Error&) {
             foundation::DispatchQueue::main().async([finish] {
                 if (finish) finish({}, true);
             });
         });
+}
+
+void ZVMessageManager::fileHistoryPage(
+    const SignInTicket& signIn, const std::vector<ModelPtr>& models, bool hasMore,
+    const std::function<void(std::vector<EventPtr>, bool)>& finish) {
+    std::vector<EventPtr> events;
+    std::vector<ZVMessageDatabase::HistoryEvent> rows;
+    std::set<long long> listed;
+    for (const auto& model : models) {
+        auto message = model ? messageModelToObject(*model) : nullptr;
+        if (!message || !isEventMessage(message) || !message->relatiedId) continue;
+        // The server may list an event twice; the store and the list hold it once.
+        if (!listed.insert(*message->relatiedId).second) continue;
+        auto event = ZVMessageContainerEvent::initWithEventMessage(message, nullptr);
+        event->eventId = message->relatiedId;
+        rows.emplace_back(message->getModel(), event->getModel());
+        events.push_back(std::move(event));
+    }
+    // The store of the user who asked, even when that user has signed out
+    // since: never the tables of whoever is signed in now.
+    if (auto store = storeOf(signIn); store && !rows.empty()) store->fileHistoryEvents(rows);
+    {
+        std::lock_guard lock(mutex_);
+        if (isCurrentSignIn(signIn) && eventDic_)
+            for (const auto& event : events) (*eventDic_)[EventKey(*event->eventId)] = event;
+    }
+    foundation::DispatchQueue::main().async([this, finish, signIn, events, hasMore] {
+        if (!finish) return;
+        if (isCurrentSignIn(signIn))
+            finish(events, hasMore);
+        else
+            finish({}, true);
+    });
 }

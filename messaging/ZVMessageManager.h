@@ -276,6 +276,9 @@ class ZVMessageManager {
                            std::shared_ptr<ZVEventCountInfoModel> before)>
             success,
         Failure failure);
+    // The page is filed off the main queue, each event once, and finish runs
+    // on the main queue when it is stored; a page that lands after its user
+    // signed out goes to that user's store and finish hears an empty page.
     void queryHistoryEvent(Number minEventId,
                            std::function<void(std::vector<EventPtr>, bool hasMore)> finish);
 
@@ -387,6 +390,10 @@ class ZVMessageManager {
     static void tellObservers(std::function<void(ZVMessageManagerDelegate&)> call);
     // A channel update goes on to the post-channel manager.
     void forwardChannelUpdate(const nlohmann::json& msg);
+    // The body of a history page's success, on a background queue.
+    void fileHistoryPage(const SignInTicket& signIn, const std::vector<ModelPtr>& models,
+                         bool hasMore,
+                         const std::function<void(std::vector<EventPtr>, bool)>& finish);
     // A new event: filed under its local id, stored with its message, listed.
     EventPtr fileNewEvent(const MessagePtr& message, const std::shared_ptr<Story>& story);
     void publishResourceEvent(const MessagePtr& message, Success success, Failure failure,

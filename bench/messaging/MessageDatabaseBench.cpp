@@ -7,6 +7,12 @@
 // difference is the database layer: its serial queue, statement cache and
 // binding. Aim: within 1.5x of raw. The table has no index (the stored
 // schema has none), so a lookup is a scan either way.
+//
+// Also: filing a history page of 100,000 published events into a fresh
+// database (each event's message row and event row, in one transaction,
+// after reading what the store holds for the page), against the same rows
+// inserted through the C API in one transaction. Aim: within 1.5x of raw, so
+// filing grows with the page and not with the page times the table.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <nlohmann/json.hpp>
@@ -20,6 +26,7 @@
 #include <vector>
 
 #include "app/ZVDirectoryManager.h"
+#include "messaging/ZVMessageContainerModel.h"
 #include "messaging/ZVMessageDatabase.h"
 #include "messaging/ZVMessageModel.h"
 
@@ -29,6 +36,7 @@ constexpr int kMessages = 50000;
 constexpr int kDelivery = 20;
 constexpr int kPageSize = 20;
 constexpr long long kConversation = 7001;
+constexpr int kHistoryEvents = 100000;
 
 // A fresh home for the databases, made once per process and removed at exit.
 struct BenchHome {
@@ -153,11 +161,81 @@ void BM_DeliveryCheck_Database(benchmark::State& state) {
 }
 BENCHMARK(BM_DeliveryCheck_Database)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// A history page as the server lists it, newest first.
+std::vector<ZVMessageDatabase::HistoryEvent> makeHistoryPage() {
+    std::vector<ZVMessageDatabase::HistoryEvent> page;
+    for (long long id = kHistoryEvents; id >= 1; --id) {
+        auto m = ZVMessageModel::initWithStoredDictionary(
+            {{"msgId", "ev-" + std::to_string(id)},
+             {"msgType", 1},
+             {"subType", 1},
+             {"relatiedId", id},
+             {"senderUid", 42},
+             {"senderNickname", "阿明"},
+             {"title", "第" + std::to_string(id) + "个故事"},
+             {"resourceUrl", "http://image.test/story/" + std::to_string(id) + ".jpg"},
+             {"createTime", 1800000000000LL + id * 1000LL}});
+        auto e = std::make_shared<ZVMessageContainerEventModel>();
+        e->eventId = id;
+        e->eventMessageId = m->messageId;
+        e->lastUpdateTime = m->createTime;
+        e->messageCountNew = e->likeCountNew = e->replysCount = e->likeCount = 0;
+        page.emplace_back(std::move(m), std::move(e));
+    }
+    return page;
+}
+
+const std::vector<ZVMessageDatabase::HistoryEvent>& historyPage() {
+    static const auto page = makeHistoryPage();
+    return page;
+}
+
+void BM_FileHistory_Database(benchmark::State& state) {
+    const auto& page = historyPage();
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshFile("message_history.data");
+        auto db = std::make_unique<ZVMessageDatabase>(std::string("history"));
+        state.ResumeTiming();
+        db->fileHistoryEvents(page);
+        state.PauseTiming();
+        db.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kHistoryEvents);
+}
+BENCHMARK(BM_FileHistory_Database)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // ---- The same statements through the C API
+
+void bindText(sqlite3_stmt* s, int i, const std::optional<std::string>& v) {
+    if (v)
+        sqlite3_bind_text(s, i, v->data(), static_cast<int>(v->size()), SQLITE_TRANSIENT);
+    else
+        sqlite3_bind_null(s, i);
+}
+void bindNumber(sqlite3_stmt* s, int i, const std::optional<long long>& v) {
+    if (v)
+        sqlite3_bind_int64(s, i, *v);
+    else
+        sqlite3_bind_null(s, i);
+}
+void bindFlag(sqlite3_stmt* s, int i, const ZVMessageModel::Flag& v) {
+    if (v)
+        sqlite3_bind_int(s, i, v->value() ? 1 : 0);
+    else
+        sqlite3_bind_null(s, i);
+}
+void stepAndReset(sqlite3_stmt* s) {
+    sqlite3_step(s);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+}
 
 struct Raw {
     sqlite3* db = nullptr;
     sqlite3_stmt* insert = nullptr;
+    sqlite3_stmt* insertEvent = nullptr;
     sqlite3_stmt* firstPage = nullptr;
     sqlite3_stmt* nextPage = nullptr;
     sqlite3_stmt* byId = nullptr;
@@ -172,7 +250,10 @@ struct Raw {
                      "INTEGER, msg_content TEXT, msg_type INTEGER, msg_sub_type INTEGER, "
                      "resource_type INTEGER, resource_url TEXT, expire_time INTEGER, has_respond "
                      "INTEGER, has_read INTEGER, create_time INTEGER, local_message_id TEXT, "
-                     "can_repeat_read INTEGER)",
+                     "can_repeat_read INTEGER); CREATE TABLE t_event(event_id INTEGER, "
+                     "new_message_count INTEGER, new_like_count INTEGER, total_replys INTEGER, "
+                     "total_liked INTEGER, event_message_id TEXT, last_update_time INTEGER, "
+                     "local_id TEXT, local_message_id TEXT)",
                      nullptr, nullptr, nullptr);
         sqlite3_prepare_v2(db,
                            "INSERT INTO t_message (message_id, conversation_id, event_id, "
@@ -180,6 +261,11 @@ struct Raw {
                            "expire_time, has_respond, has_read, create_time, local_message_id, "
                            "can_repeat_read) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                            -1, &insert, nullptr);
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO t_event (event_id, new_message_count, new_like_count, "
+                           "total_replys, total_liked, event_message_id, last_update_time, "
+                           "local_id, local_message_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                           -1, &insertEvent, nullptr);
         sqlite3_prepare_v2(db,
                            "SELECT msg_content, has_respond, has_read, can_repeat_read FROM "
                            "t_message WHERE conversation_id = ? ORDER BY create_time DESC",
@@ -199,48 +285,41 @@ struct Raw {
                            -1, &storedIds, nullptr);
     }
     ~Raw() {
-        for (auto* s : {insert, firstPage, nextPage, byId, storedIds}) sqlite3_finalize(s);
+        for (auto* s : {insert, insertEvent, firstPage, nextPage, byId, storedIds})
+            sqlite3_finalize(s);
         sqlite3_close(db);
     }
 
-    void add(const ZVMessageModel& m) {
+    void add(const ZVMessageModel& m, std::optional<long long> eventId = std::nullopt) {
         const std::string text = m.toJson();
-        auto bindText = [&](int i, const std::optional<std::string>& v) {
-            if (v)
-                sqlite3_bind_text(insert, i, v->data(), static_cast<int>(v->size()),
-                                  SQLITE_TRANSIENT);
-            else
-                sqlite3_bind_null(insert, i);
-        };
-        auto bindNumber = [&](int i, const std::optional<long long>& v) {
-            if (v)
-                sqlite3_bind_int64(insert, i, *v);
-            else
-                sqlite3_bind_null(insert, i);
-        };
-        auto bindFlag = [&](int i, const ZVMessageModel::Flag& v) {
-            if (v)
-                sqlite3_bind_int(insert, i, v->value() ? 1 : 0);
-            else
-                sqlite3_bind_null(insert, i);
-        };
-        bindText(1, m.messageId);
-        bindNumber(2, m.conversationId);
-        sqlite3_bind_null(insert, 3);
-        bindText(4, text);
-        bindNumber(5, m.msgType);
-        bindNumber(6, m.subType);
-        bindNumber(7, m.resourceType);
-        bindText(8, m.resourceUrl);
-        bindNumber(9, m.expireTime);
-        bindFlag(10, m.hasRespond);
-        bindFlag(11, m.hasRead);
-        bindNumber(12, m.createTime);
-        bindText(13, m.localMessageId);
-        bindFlag(14, m.canRepeatRead);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-        sqlite3_clear_bindings(insert);
+        bindText(insert, 1, m.messageId);
+        bindNumber(insert, 2, m.conversationId);
+        bindNumber(insert, 3, eventId);
+        bindText(insert, 4, text);
+        bindNumber(insert, 5, m.msgType);
+        bindNumber(insert, 6, m.subType);
+        bindNumber(insert, 7, m.resourceType);
+        bindText(insert, 8, m.resourceUrl);
+        bindNumber(insert, 9, m.expireTime);
+        bindFlag(insert, 10, m.hasRespond);
+        bindFlag(insert, 11, m.hasRead);
+        bindNumber(insert, 12, m.createTime);
+        bindText(insert, 13, m.localMessageId);
+        bindFlag(insert, 14, m.canRepeatRead);
+        stepAndReset(insert);
+    }
+
+    void add(const ZVMessageContainerEventModel& e) {
+        bindNumber(insertEvent, 1, e.eventId);
+        bindNumber(insertEvent, 2, e.messageCountNew);
+        bindNumber(insertEvent, 3, e.likeCountNew);
+        bindNumber(insertEvent, 4, e.replysCount);
+        bindNumber(insertEvent, 5, e.likeCount);
+        bindText(insertEvent, 6, e.eventMessageId);
+        bindNumber(insertEvent, 7, e.lastUpdateTime);
+        bindText(insertEvent, 8, e.localId);
+        bindText(insertEvent, 9, e.localMessageId);
+        stepAndReset(insertEvent);
     }
 
     static std::shared_ptr<ZVMessageModel> rowModel(sqlite3_stmt* s) {
@@ -346,5 +425,25 @@ void BM_DeliveryCheck_RawSqlite(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DeliveryCheck_RawSqlite)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_FileHistory_RawSqlite(benchmark::State& state) {
+    const auto& page = historyPage();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto raw = std::make_unique<Raw>(freshFile("raw_history.data"));
+        state.ResumeTiming();
+        sqlite3_exec(raw->db, "BEGIN EXCLUSIVE TRANSACTION", nullptr, nullptr, nullptr);
+        for (const auto& [m, e] : page) {
+            raw->add(*m, e->eventId);
+            raw->add(*e);
+        }
+        sqlite3_exec(raw->db, "COMMIT TRANSACTION", nullptr, nullptr, nullptr);
+        state.PauseTiming();
+        raw.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kHistoryEvents);
+}
+BENCHMARK(BM_FileHistory_RawSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

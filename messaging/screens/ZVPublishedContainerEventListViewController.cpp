@@ -1,6 +1,7 @@
 #include "messaging/screens/ZVPublishedContainerEventListViewController.h"
 
 #include <algorithm>
+#include <set>
 
 #include "app/ZVExtensionCenter.h"
 #include "messaging/ZVMessageContainerEvent.h"
@@ -76,14 +77,23 @@ void ZVPublishedContainerEventListViewController::loadHistroyData() {
         minEventId, [weak](std::vector<EventPtr> containers, bool hasMore) {
             auto screen = weak.lock();
             if (!screen) return;
-            screen->containerArray_.insert(screen->containerArray_.end(), containers.begin(),
-                                           containers.end());
+            screen->appendEvents(containers);
             screen->tableView_->reloadData();
             if (hasMore)
                 screen->footer_->endRefreshing();
             else
                 screen->footer_->endRefreshingWithNoMoreData();
         });
+}
+
+void ZVPublishedContainerEventListViewController::appendEvents(const Events& containers) {
+    // A page can repeat an event the list already shows (one that a refresh
+    // of the core's list brought, or the same page answered twice).
+    std::set<long long> shown;
+    for (const auto& c : containerArray_)
+        if (c && c->eventId) shown.insert(*c->eventId);
+    for (const auto& c : containers)
+        if (c && (!c->eventId || shown.insert(*c->eventId).second)) containerArray_.push_back(c);
 }
 
 void ZVPublishedContainerEventListViewController::openEventDetail(const EventPtr& container) {

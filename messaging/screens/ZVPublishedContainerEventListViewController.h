@@ -63,6 +63,8 @@ class ZVPublishedContainerEventListViewController : public ZVBaseViewController,
     // Deletes through the core; the row is found again by its container when
     // the answer comes, since the list may have been replaced meanwhile.
     void deleteContainer(const EventPtr& container);
+    // Adds a history page below the rows, leaving out events already listed.
+    void appendEvents(const Events& containers);
 
     std::vector<EventPtr> containerArray_;
     std::shared_ptr<ui::TableView> tableView_;

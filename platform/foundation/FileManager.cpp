@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace foundation {
 
@@ -156,35 +158,92 @@ bool FileManager::moveItem(const Path& from, const Path& to) {
     return removeItem(from);
 }
 
-// No other writer in this or another process picks the same name at the same time.
+namespace {
+
+// When the process started, in clock ticks since boot (/proc/<pid>/stat,
+// field 22); none where it cannot be read. With the pid it names one run: a
+// later run may get the same pid (process 1 of a container gets it every
+// time), never the same pair.
+std::optional<unsigned long long> startTimeOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (!in || !std::getline(in, stat)) return std::nullopt;
+    // The command name (field 2) may hold spaces and parentheses.
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) return std::nullopt;
+    std::istringstream fields(stat.substr(close + 1));
+    std::string field;
+    for (int i = 3; i <= 22; ++i)
+        if (!(fields >> field)) return std::nullopt;
+    try {
+        return std::stoull(field);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+unsigned long long ownStartTime() {
+    static const unsigned long long start = startTimeOf(::getpid()).value_or(0);
+    return start;
+}
+
+}  // namespace
+
+// No other writer in this or another process, nor a later run with the same
+// pid, picks the same name: ".<name>.tmp-<pid>-<start time>-<counter>".
 fs::path FileManager::temporaryPathBeside(const Path& target) {
     static std::atomic<unsigned long> counter{0};
     std::ostringstream name;
-    name << '.' << target.filename().string() << ".tmp-" << ::getpid() << '-' << ++counter;
+    name << '.' << target.filename().string() << ".tmp-" << ::getpid() << '-' << ownStartTime()
+         << '-' << ++counter;
     return target.parent_path() / name.str();
 }
 
 namespace {
-// The writer's process id when the name is one temporaryPathBeside gives.
-std::optional<pid_t> writerOfTemporary(const std::string& name) {
+
+// The run that wrote a temporary; start is none in the names of earlier
+// versions, "<pid>-<counter>", and 0 where the start time was unknown.
+struct Writer {
+    pid_t pid;
+    std::optional<unsigned long long> start;
+};
+
+// The writer when the name is one temporaryPathBeside gives (or gave).
+std::optional<Writer> writerOfTemporary(const std::string& name) {
     if (name.size() < 2 || name[0] != '.') return std::nullopt;
     const auto mark = name.rfind(".tmp-");
     if (mark == std::string::npos || mark == 0) return std::nullopt;
-    const std::string tail = name.substr(mark + 5);  // "<pid>-<counter>"
-    const auto dash = tail.find('-');
-    if (dash == std::string::npos || dash == 0 || dash + 1 == tail.size()) return std::nullopt;
-    auto digits = [](std::string_view s) {
-        return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    std::vector<std::string> parts;
+    std::istringstream tail(name.substr(mark + 5));
+    for (std::string part; std::getline(tail, part, '-');) parts.push_back(part);
+    auto digits = [](const std::string& s, std::size_t most) {
+        return !s.empty() && s.size() <= most &&
+               std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
     };
-    const std::string_view pid = std::string_view(tail).substr(0, dash);
-    if (!digits(pid) || !digits(std::string_view(tail).substr(dash + 1)) || pid.size() > 9)
+    if (parts.size() < 2 || parts.size() > 3 || name.back() == '-' || !digits(parts[0], 9) ||
+        !digits(parts.back(), 20))
         return std::nullopt;
-    return static_cast<pid_t>(std::stol(std::string(pid)));
+    Writer writer{static_cast<pid_t>(std::stol(parts[0])), std::nullopt};
+    if (parts.size() == 3) {
+        if (!digits(parts[1], 19)) return std::nullopt;
+        writer.start = std::stoull(parts[1]);
+    }
+    return writer;
 }
 
-bool isRunning(pid_t pid) {
-    return pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH;
+bool isRunning(const Writer& writer) {
+    if (writer.pid == ::getpid())
+        // This run names its files with its start time; any other name with
+        // its pid is a killed run's.
+        return writer.start == ownStartTime();
+    if (::kill(writer.pid, 0) != 0 && errno == ESRCH) return false;
+    // A live process with that pid is the writer unless it started at
+    // another time (the pid was reused); unknown start times count as it.
+    if (!writer.start || *writer.start == 0) return true;
+    const auto start = startTimeOf(writer.pid);
+    return !start || *start == *writer.start;
 }
+
 }  // namespace
 
 void FileManager::removeStaleTemporaries(const Path& root) {

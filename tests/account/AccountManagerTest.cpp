@@ -383,16 +383,13 @@ TEST_F(AccountManagerTest, RefreshWithoutThisUsersUidAndTokenKeepsTheStoredSignI
         return d;
     };
     auto account = [&](json value) { return with("accountInfo", std::move(value)); };
-    const std::pair<const char*, json> cases[] = {
-        {"empty account", account(json::object())},
-        {"uid null", account({{"uid", nullptr}})},
-        {"uid object", account({{"uid", json::object()}})},
-        {"uid array", account({{"uid", json::array({3})}})},
-        {"another uid", account({{"uid", 4}})},
-        {"no token info", with("tokenInfo", nullptr)},
-        {"token null", with("tokenInfo", {{"token", nullptr}})},
-        {"token empty", with("tokenInfo", {{"token", ""}, {"tokenExpireTime", 60}})},
-    };
+    auto cases = accountDataNamingNobody(3, "tok3", "lc3");
+    cases.insert(cases.end(), {
+                                  {"uid object", account({{"uid", json::object()}})},
+                                  {"uid array", account({{"uid", json::array({3})}})},
+                                  {"another uid", account({{"uid", 4}})},
+                                  {"token null", with("tokenInfo", {{"token", nullptr}})},
+                              });
     for (const auto& [name, data] : cases) {
         signIn(good);
         recorder->log.clear();

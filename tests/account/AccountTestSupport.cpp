@@ -21,6 +21,35 @@ json accountData(long long uid, const std::string& token, const std::string& mes
             {"defaultChannelId", 900000 + uid}};
 }
 
+std::vector<std::pair<std::string, json>> accountDataNamingNobody(
+    long long uid, const std::string& token, const std::string& messageUserId) {
+    const json good = accountData(uid, token, messageUserId);
+    auto with = [&](const char* key, json value) {
+        json d = good;
+        d[key] = std::move(value);
+        return d;
+    };
+    auto withUid = [&](json value) { return with("accountInfo", {{"uid", std::move(value)}}); };
+    auto withToken = [&](json value) {
+        return with("tokenInfo", {{"token", std::move(value)}, {"tokenExpireTime", 3600}});
+    };
+    return {
+        {"empty account", with("accountInfo", json::object())},
+        {"uid null", withUid(nullptr)},
+        {"uid -1", withUid(-1)},
+        {"uid 0", withUid(0)},
+        {"uid 1e300", withUid(1e300)},
+        {"uid past the 64-bit limit", withUid(json::parse("9223372036854775808"))},
+        {"uid text", withUid(std::to_string(uid))},
+        {"no token info", with("tokenInfo", nullptr)},
+        {"token info without token", with("tokenInfo", {{"tokenExpireTime", 3600}})},
+        {"token empty", withToken("")},
+        {"token true", withToken(true)},
+        {"token number", withToken(12345)},
+        {"token blank", withToken("  \t ")},
+    };
+}
+
 std::string okReply(const json& data) {
     return json{{"status", 0}, {"data", data}}.dump();
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "account/AccountManager.h"
@@ -19,6 +20,12 @@ using json = nlohmann::json;
 // The "data" of a sign-in reply.
 json accountData(long long uid, const std::string& token, const std::string& messageUserId,
                  json accountInfo = json::object());
+// Variants of accountData(uid, token, messageUserId) whose user id or token
+// cannot stand for a sign-in (no user, a wrong type, an impossible number, a
+// blank token), by name.
+std::vector<std::pair<std::string, json>> accountDataNamingNobody(long long uid,
+                                                                  const std::string& token,
+                                                                  const std::string& messageUserId);
 // A whole reply envelope.
 std::string okReply(const json& data);
 std::string errorReply(long status, const std::string& message);

@@ -441,6 +441,41 @@ TEST_F(ZVMessageDatabaseTest, EventsByServerIdOrLocalId) {
     EXPECT_TRUE(events().empty());
 }
 
+// A history page files each message and each event once, updating rows
+// already stored (every row of an event id, as updating by event id does).
+TEST_F(ZVMessageDatabaseTest, HistoryPagesFileEachMessageAndEventOnce) {
+    auto event = [](long long id, long long replys) {
+        auto e = std::make_shared<ZVMessageContainerEventModel>();
+        e->eventId = id;
+        e->replysCount = replys;
+        return e;
+    };
+    auto eventMessage = [](const char* id, long long eventId) {
+        auto m = message(id, 0, eventId, 1);
+        if (!*id) m->messageId.reset();
+        return m;
+    };
+    db().addMessage(eventMessage("m31", 31), 31, std::nullopt);
+    db().addEvent(event(31, 1));
+    db().addEvent(event(33, 1));
+    db().addEvent(event(33, 1));
+    db().fileHistoryEvents({
+        {eventMessage("m31", 31), event(31, 8)},
+        {eventMessage("m32", 32), event(32, 2)},
+        {eventMessage("m32", 32), event(32, 3)},  // listed twice
+        {eventMessage("m33", 33), event(33, 4)},
+        {eventMessage("", 34), event(34, 5)},  // no message id: always a new row
+        {eventMessage("m35", 35), std::make_shared<ZVMessageContainerEventModel>()},
+        {nullptr, event(36, 6)},
+    });
+    RawFile file(path());
+    EXPECT_EQ(file.rows("SELECT ifnull(message_id, '-') || '@' || event_id FROM t_message "
+                        "ORDER BY rowid"),
+              (std::vector<std::string>{"m31@31", "m32@32", "m33@33", "-@34"}));
+    EXPECT_EQ(file.rows("SELECT event_id || ':' || total_replys FROM t_event ORDER BY rowid"),
+              (std::vector<std::string>{"31:8", "33:4", "33:4", "32:3", "34:5"}));
+}
+
 TEST_F(ZVMessageDatabaseTest, StrangersHaveTheirOwnTable) {
     auto older = message("s1", 0, 100);
     older->isStrangerMessage = ZVMessageFlag::boolean(true);

@@ -130,6 +130,27 @@ TEST_F(LoginViewControllerTest, RefusalShowsTheServersSentenceAndKeepsBothEntrie
     EXPECT_FALSE(manager().isLogined());
 }
 
+// A reply without a real user id or token is a failure: the screen stays,
+// says so, and the last user's stored record is left as it was.
+TEST_F(LoginViewControllerTest, AReplyNamingNobodySignsNobodyIn) {
+    signIn(accountData(42, "tok42", "lc42"));
+    manager().logout([] {}, nullptr);
+    settle();
+    const std::string stored = storedSignIn();
+    ASSERT_FALSE(stored.empty());
+    for (const auto& [name, data] : accounttest::accountDataNamingNobody(43, "tok43", "lc43")) {
+        answerLogin(FixtureReply::json(okReply(data)));
+        fill("13800138000", "secret1");
+        ASSERT_TRUE(window.tapText("登录")) << name;
+        ASSERT_TRUE(waitForBanner("用户信息解析失败")) << name;
+        EXPECT_FALSE(overlayShown(login->view())) << name;
+        EXPECT_EQ(top(), login) << name;
+        EXPECT_FALSE(manager().isLogined()) << name;
+        EXPECT_EQ(storedSignIn(), stored) << name;
+        settleScreen();
+    }
+}
+
 TEST_F(LoginViewControllerTest, GoKeyLogsInAndABackgroundTapEndsEditingInEitherRow) {
     EXPECT_EQ(password()->returnKeyType(), ui::ReturnKeyType::Go);
     for (auto field : {number(), password()}) {

@@ -202,6 +202,20 @@ TEST_F(RegisterVerifyViewControllerTest, RefusedSignUpKeepsTheScreen) {
     EXPECT_FALSE(manager().isLogined());
 }
 
+TEST_F(RegisterVerifyViewControllerTest, ASignUpReplyNamingNobodySignsNobodyIn) {
+    const std::string stored = storedSignIn();
+    open(0);
+    for (const auto& [name, data] : accounttest::accountDataNamingNobody(77, "t77", "lc77")) {
+        server.on("POST", "/register", FixtureReply::json(okReply(data)));
+        submit("123456");
+        ASSERT_TRUE(waitForBanner("用户信息解析失败")) << name;
+        EXPECT_EQ(top(), verify) << name;
+        EXPECT_FALSE(manager().isLogined()) << name;
+        EXPECT_EQ(storedSignIn(), stored) << name;
+        settleScreen();
+    }
+}
+
 TEST_F(RegisterVerifyViewControllerTest, ResetSignsOutAndReturnsToTheRoot) {
     signIn(accountData(42, "tok", "lc42"));
     server.on("POST", "/account/resetPass", FixtureReply::json(R"({"status": 0})"));

@@ -3,7 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "app/ZVDirectoryManager.h"
 #include "messaging/ZVMessageManager.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
@@ -80,6 +82,12 @@ class SignInScreenTest : public accounttest::AccountTest {
         window.runUntilIdle();
         const auto path = zvtest::screenshotPath(home.path() / "shots", name);
         ASSERT_TRUE(ui::testing::screenshot(window.window(), path.string())) << path;
+    }
+    // The sign-in archive's bytes as the next start reads them ("" when none).
+    static std::string storedSignIn() {
+        return foundation::FileManager::readFile(
+                   ZVDirectoryManager::sharedDirectoryManager().getDefaultUserInfoPath())
+            .value_or("");
     }
     // Lets banners and animations end.
     void settleScreen() { window.advance(5); }

@@ -75,7 +75,7 @@ sqlite3_stmt* Database::prepare(std::string_view sql, std::span<const Value> arg
                                 CachedPtr& cached) {
     if (!db_) return nullptr;
     sqlite3_stmt* statement = nullptr;
-    auto it = statements_.find(std::string(sql));
+    auto it = statements_.find(sql);
     if (it != statements_.end() && !it->second->inUse) {
         cached = it->second;
         statement = cached->statement;

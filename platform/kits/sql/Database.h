@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -73,7 +75,14 @@ class Database {
     void noteResult(int rc);
 
     sqlite3* db_ = nullptr;
-    std::unordered_map<std::string, CachedPtr> statements_;
+    // Looked up by the caller's text as it is: no copy per statement run.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    std::unordered_map<std::string, CachedPtr, TextHash, std::equal_to<>> statements_;
     std::string damage_;
 };
 

@@ -247,17 +247,28 @@ TEST_F(AppDelegateTest, StoresHoldTheirRowsInTheirFilesInTheBackgroundAndAtExit)
 
 TEST_F(AppDelegateTest, StartUpRemovesTemporariesThatAKilledRunLeft) {
     const std::string mine = std::to_string(::getpid());
+    const std::string parent = std::to_string(::getppid());
+    const auto home = foundation::FileManager::homeDirectory();
+    const std::string ours =
+        foundation::FileManager::temporaryPathBeside(home / "Documents/User/MyUserInfo.data")
+            .filename()
+            .string();
     const struct {
         std::string path;
         bool kept;
     } files[] = {
         {"Documents/User/.MyUserInfo.data.tmp-999999999-3", false},  // no such process
         {"Library/Preferences/.settings.json.tmp-999999999-1", false},
-        {"Documents/User/.MyUserInfo.data.tmp-" + mine + "-7", true},  // this run's write
-        {"Documents/User/.notes.tmp-999999999", true},                 // not such a name
+        {"Documents/User/.MyUserInfo.data.tmp-999999999-5-1", false},
+        {"Documents/User/" + ours, true},  // this run's write
+        // A killed run with this run's pid (process 1 of a container, each time).
+        {"Documents/User/.MyUserInfo.data.tmp-" + mine + "-1-7", false},
+        {"Documents/User/.MyUserInfo.data.tmp-" + mine + "-7", false},
+        {"Documents/User/.MyUserInfo.data.tmp-" + parent + "-4", true},  // a live run's
+        {"Documents/User/.notes.tmp-999999999", true},                   // not such a name
+        {"Documents/User/.notes.tmp-999999999-x-1", true},
         {"Documents/notes.tmp-999999999-2", true},
     };
-    const auto home = foundation::FileManager::homeDirectory();
     for (const auto& f : files)
         ASSERT_TRUE(foundation::FileManager::writeAtomically(home / f.path, "token"));
     launch();

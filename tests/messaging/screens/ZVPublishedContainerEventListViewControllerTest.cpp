@@ -3,7 +3,10 @@
 // kind, send states and retry, deleting, opening and the new-like mark.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "messaging/ZVMessageKinds.h"
 #include "messaging/screens/ZVPublishDetailViewController.h"
@@ -14,6 +17,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Toast.h"
 #include "tests/messaging/screens/PublishedEventsTestSupport.h"
+#include "tests/support/MainTurnMeter.h"
+#include "tests/support/RawSqliteFile.h"
 #include "ui/QJLabel.h"
 #include "ui/ZVRefreshFooter.h"
 
@@ -42,12 +47,18 @@ class ZVPublishedContainerEventListViewControllerTest : public eventstest::Event
                     zvtest::FixtureReply::json(
                         msgtest::okReply({{"messages", messages}, {"hasMore", hasMore}})));
     }
-    // A pull at the end of the list, answered.
-    void pull() {
+    // A pull at the end of the list; the page is asked for.
+    void startPull() {
         const std::size_t before = historyRequests();
         list->footer()->beginRefreshing();
         window->advance(0.5);
         ASSERT_TRUE(waitForRequest("/event/listByPage4Client", before + 1));
+    }
+    bool pageLanded() const { return list->footer()->state() != ui::RefreshState::Refreshing; }
+    // A pull at the end of the list, answered and stored.
+    void pull() {
+        startPull();
+        ASSERT_TRUE(waitFor([&] { return pageLanded(); }));
         pump();
     }
     void deleteRow(long i) {
@@ -87,6 +98,55 @@ TEST_F(ZVPublishedContainerEventListViewControllerTest, RowsComeFromTheCoreAndOl
     pull();
     EXPECT_EQ(server.requests("/event/listByPage4Client").back().form.at("minEventId"), "39");
     EXPECT_EQ(screen.footer()->state(), ui::RefreshState::NoMoreData);
+}
+
+// A page of thousands of events, some listed twice and one already shown,
+// lands while the store is busy for a second (a slow disk): no turn of the
+// main queue waits for the store, and every event is listed and stored once,
+// in the server's order.
+TEST_F(ZVPublishedContainerEventListViewControllerTest, AHugePageIsStoredWithoutHoldingTheScreen) {
+    constexpr long long kEvents = 8000;
+    core().deleteLocalEvent();
+    fileHistory(json::array({event(kEvents, ZVEventSubTypeVoice, kEvents * 1000)}));
+    auto& screen = open();
+    ASSERT_EQ(rows(), 1);
+    json page = json::array();
+    for (long long id = kEvents; id >= 1; --id) {
+        page.push_back(event(id, ZVEventSubTypeVoice, id * 1000));
+        if (id % 1000 == 1) page.push_back(event(id + 1, ZVEventSubTypeVoice, id * 1000));
+    }
+    auto reply =
+        zvtest::FixtureReply::json(msgtest::okReply({{"messages", page}, {"hasMore", true}}));
+    reply.stall = true;
+    server.once("POST", "/event/listByPage4Client", reply);
+    startPull();
+
+    std::atomic<bool> busy{false};
+    std::thread slowDisk([&] {
+        db().queryEventList([&](auto) {
+            busy = true;
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        });
+    });
+    while (!busy) std::this_thread::yield();
+    server.releaseStalled();
+    zvtest::MainTurnMeter meter;
+    const bool landed = meter.runUntil([&] { return pageLanded(); });
+    slowDisk.join();
+    ASSERT_TRUE(landed);
+    EXPECT_LT(meter.longestTurn(), 0.5) << "a turn waited for the store";
+
+    ASSERT_EQ(rows(), kEvents);
+    for (long long i = 0; i < kEvents; ++i)
+        ASSERT_EQ(screen.containerArray()[i]->eventId, kEvents - i) << "row " << i;
+    EXPECT_EQ(screen.footer()->state(), ui::RefreshState::Idle);
+    zvtest::RawSqliteFile file(*db().databasePath());
+    EXPECT_EQ(file.rows("SELECT COUNT(*) || ' ' || COUNT(DISTINCT event_id) FROM t_event"),
+              std::vector<std::string>{"8000 8000"});
+    EXPECT_EQ(file.rows("SELECT COUNT(*) || ' ' || COUNT(DISTINCT message_id) FROM t_message"),
+              std::vector<std::string>{"8000 8000"});
+    pump();
+    shoot("published_events_huge_page.png");
 }
 
 TEST_F(ZVPublishedContainerEventListViewControllerTest, AnEmptyListAsksForTheFirstPage) {
