@@ -10,11 +10,13 @@
 #include "platform/av/AudioSession.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImagePickerController.h"
+#include "platform/ui/render/Screenshot.h"
 #include "publish/ZVPublichPictureForMembershipViewController.h"
 #include "publish/ZVPublishAudioViewController.h"
 #include "publish/ZVPublishTextViewController.h"
 #include "tests/publish/PublishShellSupport.h"
 #include "tests/support/MediaFixtures.h"
+#include "tests/ui/ViewsTestSupport.h"
 
 namespace {
 
@@ -95,6 +97,10 @@ TEST_F(PublishThroughShellTest, ATextPostIsPublished) {
     const auto form = published();
     EXPECT_EQ(form.at("type"), "5");
     EXPECT_EQ(form.at("content"), "你好");
+    window.runUntilIdle();
+    EXPECT_TRUE(ui::testing::screenshot(
+        window.window(),
+        zvtest::screenshotPath(home.path() / "shots", "channel_after_publish.png").string()));
 }
 
 TEST_F(PublishThroughShellTest, APictureFromTheLibraryIsUploadedThenPublished) {
