@@ -98,6 +98,10 @@ std::optional<AccountManager::Credentials> AccountManager::credentialsFor(
     return std::nullopt;
 }
 
+bool AccountManager::isSameSignIn(const SignInTicket& ticket) const {
+    return signIn_.isSameSignIn(ticket);
+}
+
 void AccountManager::beginSignIn(const UserInfo& info) {
     auto current = signIn_.current();
     if (current && current->uid == info.uid && current->token == info.token) return;

@@ -106,6 +106,9 @@ class AccountManager {
     SignInTicket signInTicket() const;
     // The ticket's uid and token while its sign-in is the current one.
     std::optional<Credentials> credentialsFor(const SignInTicket& ticket) const;
+    // Whether the ticket's sign-in is still the current one, or, for a ticket
+    // taken signed out, whether nobody has signed in since.
+    bool isSameSignIn(const SignInTicket& ticket) const;
     // checkIsErrorCodeForAccountInvalid for a reply to a request made in the
     // ticket's sign-in: a status for a user who is no longer signed in ends
     // nothing.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/ZVExtensionCenter.h"
 #include "app/ZVLocalStorage.h"
 #include "calls/ZVCallViewController.h"
 #include "messaging/ZVMessageManager.h"
@@ -31,16 +32,19 @@ std::shared_ptr<ZVPreCallView> ZVPreCallView::initInView(
     strip->message_ = std::move(message);
     strip->isCallIn_ = isCallIn;
     strip->delegate_ = std::move(delegate);
+    strip->owner_ = AccountManager::sharedAccountManager().signInTicket();
     strip->setupView();
     strip->setTag(kTag);
     strip->setHidden(true);
     if (view) view->addSubview(strip);
+    zvbus::registerObserver<AccountManagerDelegate>(strip);
     rotate360WithDuration(*strip->imageViewRotation_, 1, 0);
     return strip;
 }
 
 ZVPreCallView::~ZVPreCallView() {
     if (timer_) timer_->invalidate();
+    zvbus::unregisterObserver<AccountManagerDelegate>(this);
 }
 
 void ZVPreCallView::setupView() {
@@ -140,17 +144,31 @@ void ZVPreCallView::timeAction() {
 
 void ZVPreCallView::hiddenView(bool silence) {
     if (ended_) return;
-    ended_ = true;
     // Keeps the strip alive through the calls below, which may drop the timer.
     auto keep = shared_from_this();
+    // The sign-out's own news may still be on its way when the count ends.
+    const bool ownerSignedIn = AccountManager::sharedAccountManager().isSameSignIn(owner_);
+    end();
+    if (!ownerSignedIn) return;
     if (silence)
         ZVMessageManager::sharedInstance().setVoiceNotDisturbForTimeInterval();
     else
         ZVCallViewController::showVoiceCall(message_, isCallIn_, delegate_.lock(), false);
+}
+
+void ZVPreCallView::onLogout() {
+    end();
+}
+
+void ZVPreCallView::end() {
+    if (ended_) return;
+    ended_ = true;
+    auto keep = shared_from_this();
     setHidden(true);
     if (timer_) timer_->invalidate();
     timer_.reset();
     removeFromSuperview();
+    zvbus::unregisterObserver<AccountManagerDelegate>(this);
 }
 
 void ZVPreCallView::showTip() {

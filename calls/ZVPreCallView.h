@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "account/AccountManager.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/View.h"
 #include "ui/ZVMessageRespondDelegate.h"
@@ -18,9 +19,11 @@ class Label;
 // The floating strip shown before a call that needs a pre-call: a button at
 // its bottom counts down from 10 and then opens the call screen; dragging the
 // button to the top of the strip silences calls for ten minutes instead. It
-// ends exactly once, either way, and removes itself. Main thread; the
+// ends exactly once, either way, and removes itself. The call belongs to the
+// user signed in when the strip was made: a sign-out takes the strip away, and
+// a countdown that ends in another sign-in opens nothing. Main thread; the
 // countdown timer keeps the strip alive until it ends.
-class ZVPreCallView : public ui::View {
+class ZVPreCallView : public ui::View, public AccountManagerDelegate {
   public:
     static constexpr int kTag = 10241;
     static constexpr double kWidth = 70, kHeight = 210, kButtonSide = 70;
@@ -37,8 +40,11 @@ class ZVPreCallView : public ui::View {
     // Unhides the strip and starts the one-second countdown.
     void show();
     // Ends the strip: silence starts the ten minutes of do-not-disturb, else
-    // the call opens. A strip that has ended ignores further calls.
+    // the call opens (for its own user only). A strip that has ended ignores
+    // further calls.
     void hiddenView(bool silence);
+    // The strip goes without a call and without silencing the next user's.
+    void onLogout() override;
 
     const std::shared_ptr<ZVMessage>& message() const { return message_; }
     bool isCallIn() const { return isCallIn_; }
@@ -63,6 +69,8 @@ class ZVPreCallView : public ui::View {
   private:
     void setupView();
     void setDirectImage(const char* name);
+    // Stops the countdown and takes the strip away, once.
+    void end();
 
     std::shared_ptr<ZVMessage> message_;
     bool isCallIn_ = false;
@@ -71,6 +79,7 @@ class ZVPreCallView : public ui::View {
     bool isHiddenPreCallTip_ = false;
     bool ended_ = false;
     std::shared_ptr<foundation::Timer> timer_;
+    AccountManager::SignInTicket owner_;
 
     std::shared_ptr<ui::Button> buttonPreCall_;
     std::shared_ptr<ui::View> viewTipReject_;

@@ -105,6 +105,9 @@ void ZVMessageManager::logout(bool keepClient) {
         database = database_;
     }
     if (closeClient) kits::RealtimeClient::shared().closeWithCallback(nullptr);
+    // The unread number is kept for the device, not per user: the next user
+    // must not see the former one's.
+    if (!keepClient) clearNotifyShowCount();
     saveMediaTaskList();
     if (database) database->closeDatabase();
     ZVTicketManager::sharedInstance().logoutForTicket();

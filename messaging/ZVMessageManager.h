@@ -109,7 +109,8 @@ class ZVMessageManager {
     void loginByMessageUserId(const Text& messageUserId);
     // logout(false).
     void logout();
-    // keepClient: leave the real-time client open (process exit).
+    // keepClient: leave the real-time client open (process exit). Otherwise
+    // the unread notification number is cleared too.
     void logout(bool keepClient);
     // At termination: logout(true) while signed in.
     void close();

@@ -68,6 +68,7 @@ void ZVCustomTabBarController::showRemixDraftTip() {
 void ZVCustomTabBarController::viewDidAppear(bool animated) {
     ui::TabBarController::viewDidAppear(animated);
     if (auto alert = std::move(pendingDraftTip_)) alert->show();
+    gotoPendingChannel();
 }
 
 void ZVCustomTabBarController::alertViewClickedButtonAtIndex(ui::AlertView&, long buttonIndex) {

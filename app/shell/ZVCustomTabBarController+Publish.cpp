@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "account/AccountManager.h"
 #include "account/UserInfo.h"
 #include "app/shell/ZVCustomTabBarController.h"
@@ -125,7 +127,7 @@ unsigned long ZVCustomTabBarController::onPublishAudio(ZVBaseViewController&,
                                                        std::int64_t recordDuration) {
     ZVPostChannelManager::sharedInstance().publishVoice(recordFilePath, recordDuration,
                                                         defaultChannelId());
-    gotoChannel(defaultChannelId());
+    gotoChannelAfterPublishing(defaultChannelId());
     return 0;
 }
 
@@ -142,14 +144,14 @@ void ZVCustomTabBarController::onPublichPicture(ZVPublichPictureForMembershipVie
             ZVPostChannelManager::sharedInstance().publishPicture(
                 resourcePath, content, defaultChannelId(), resourceSize.width, resourceSize.height,
                 forMembership);
-            if (shell) shell->gotoChannel(defaultChannelId());
+            if (shell) shell->gotoChannelAfterPublishing(defaultChannelId());
         });
 }
 
 void ZVCustomTabBarController::onPublishText(ZVPublishTextViewController&,
                                              const std::string& text) {
     ZVPostChannelManager::sharedInstance().publishText(text, defaultChannelId());
-    gotoChannel(defaultChannelId());
+    gotoChannelAfterPublishing(defaultChannelId());
 }
 
 void ZVCustomTabBarController::didFinishEditAlbumPhoto(const std::vector<std::string>& photoPaths,
@@ -164,20 +166,43 @@ void ZVCustomTabBarController::didFinishEditAlbumPhoto(const std::vector<std::st
     }
     ZVPostChannelManager::sharedInstance().publishAlbum(photos, title, price, coverPath,
                                                         defaultChannelId());
-    gotoChannel(defaultChannelId());
+    gotoChannelAfterPublishing(defaultChannelId());
+}
+
+// The composing screen closes itself right after handing over (the picture
+// screen a turn later); its dismissal brings the shell back on screen.
+void ZVCustomTabBarController::gotoChannelAfterPublishing(std::optional<long long> channelId) {
+    pendingChannel_ =
+        PendingChannel{AccountManager::sharedAccountManager().signInTicket(), channelId};
+    if (!presentedViewController()) gotoPendingChannel();
+}
+
+void ZVCustomTabBarController::gotoPendingChannel() {
+    auto pending = std::exchange(pendingChannel_, std::nullopt);
+    if (!pending || !AccountManager::sharedAccountManager().credentialsFor(pending->owner)) return;
+    gotoChannel(pending->channelId);
 }
 
 void ZVCustomTabBarController::gotoChannel(std::optional<long long> channelId) {
-    if (!channelId) return;
+    auto& account = AccountManager::sharedAccountManager();
+    // The user record outlives a sign-out: a channel page opened from it
+    // would cover the sign-in gate.
+    if (!channelId || !account.isLogined()) return;
+    const auto owner = account.signInTicket();
+    auto stillSignedIn = [owner] {
+        return AccountManager::sharedAccountManager().credentialsFor(owner).has_value();
+    };
     foundation::UserInfo info{{"channel_id", *channelId}};
     if (auto channel = ZVPostChannelManager::sharedInstance().getChannelModelById(channelId))
         info.set("channel_model", channel);
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    foundation::DispatchQueue::main().async([weak, info] {
+    foundation::DispatchQueue::main().async([weak, info, stillSignedIn] {
+        if (!stillSignedIn()) return;
         if (auto shell = std::static_pointer_cast<ZVCustomTabBarController>(weak.lock());
             shell && shell->selectedIndex() != 1)
             shell->setSelectedIndex(1);
-        foundation::DispatchQueue::main().async([info] {
+        foundation::DispatchQueue::main().async([info, stillSignedIn] {
+            if (!stillSignedIn()) return;
             foundation::NotificationCenter::defaultCenter().post(
                 kZVNotificationEnterChannelInChannelListViewController, {}, info);
         });

@@ -4,6 +4,7 @@
 
 #include "app/ZVExtensionCenter.h"
 #include "app/ZVHelp.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
 #include "platform/kits/analytics/Analytics.h"
@@ -446,8 +447,34 @@ void ZVCustomTabBarController::navigationControllerDidShowViewController(
 }
 
 void ZVCustomTabBarController::onLogout() {
+    pendingChannel_.reset();
     const auto& tabs = viewControllers();
     for (std::size_t i = 1; i < tabs.size(); ++i)
         if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(tabs[i]))
             nav->popToRootViewController(false);
+    // After every other screen has heard of the sign-out, so that the tabs
+    // come back already at their roots and the square's gate runs once, as
+    // it appears.
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    foundation::DispatchQueue::main().async(
+        [weak, signedOut = AccountManager::sharedAccountManager().signInTicket()] {
+            if (auto shell = std::static_pointer_cast<ZVCustomTabBarController>(weak.lock()))
+                shell->closePresentedScreens(signedOut);
+        });
+}
+
+void ZVCustomTabBarController::closePresentedScreens(
+    const AccountManager::SignInTicket& signedOut) {
+    if (!presentedViewController()) return;
+    dismissViewController(false);
+    if (!presentedViewController()) return;
+    // A slide under way cannot be cut short: once it has run, the screen
+    // goes, unless someone has signed in since.
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    foundation::dispatchAfter(
+        ui::ViewController::kModalDuration, foundation::DispatchQueue::main(), [weak, signedOut] {
+            auto shell = std::static_pointer_cast<ZVCustomTabBarController>(weak.lock());
+            if (shell && AccountManager::sharedAccountManager().isSameSignIn(signedOut))
+                shell->closePresentedScreens(signedOut);
+        });
 }

@@ -93,8 +93,9 @@ class ZVCustomTabBarController : public ui::TabBarController,
     void navigationControllerDidShowViewController(ZVBaseNavigationController& nav,
                                                    ui::ViewController& vc, bool animated) override;
     void showChannelBadgeNotification(const foundation::Notification& notification);
-    // Signed out, the tabs drop what the former user opened on them: each
-    // stack returns to its root (the square's gate then covers its own tab).
+    // Signed out, the tabs drop what the former user opened on them: the
+    // screens presented over the tabs close and each stack returns to its
+    // root (the square's gate then covers its own tab).
     void onLogout() override;
 
     // ---- Publishing
@@ -113,7 +114,9 @@ class ZVCustomTabBarController : public ui::TabBarController,
     void didFinishEditAlbumPhoto(const std::vector<std::string>& photoPaths,
                                  const std::string& title, std::optional<long long> price,
                                  const std::string& coverPath) override;
-    // Switches to the channel tab and asks the channel list to open the channel.
+    // Switches to the channel tab and asks the channel list to open the
+    // channel, for the signed-in user only: a sign-out before either step
+    // drops the rest.
     void gotoChannel(std::optional<long long> channelId);
     void videoPublishNotification(const foundation::Notification& notification);
     void toRootViewAndGotoChannel(const foundation::Notification& notification);
@@ -144,6 +147,14 @@ class ZVCustomTabBarController : public ui::TabBarController,
     static void registerVideoPublishScreen();
     std::shared_ptr<ZVCustomTabBarController> self();
     static std::optional<long long> defaultChannelId();
+    // After a publish: the user's channel opens once the composing screen
+    // has gone, so that its page is pushed onto a shown tab (and hides the
+    // footer as any push does); a sign-out meanwhile drops it.
+    void gotoChannelAfterPublishing(std::optional<long long> channelId);
+    void gotoPendingChannel();
+    // Closes what is presented over the tabs; a screen still sliding in
+    // closes once it is shown.
+    void closePresentedScreens(const AccountManager::SignInTicket& signedOut);
 
     std::shared_ptr<ui::View> footerView_;
     std::shared_ptr<ui::Button> previousBtn_;
@@ -159,4 +170,9 @@ class ZVCustomTabBarController : public ui::TabBarController,
     std::shared_ptr<ui::ImageView> imageViewLight_;
     std::vector<std::shared_ptr<ui::Label>> btnLabelArray_;
     std::shared_ptr<ui::AlertView> pendingDraftTip_;
+    struct PendingChannel {
+        AccountManager::SignInTicket owner;
+        std::optional<long long> channelId;
+    };
+    std::optional<PendingChannel> pendingChannel_;
 };

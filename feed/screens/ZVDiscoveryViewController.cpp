@@ -2,6 +2,7 @@
 
 #include "account/AccountManager.h"
 #include "account/ZVUserInfoSimpleModel.h"
+#include "app/ZVExtensionCenter.h"
 #include "feed/ZVPostModel.h"
 #include "feed/ZVScrollToTop.h"
 #include "feed/ZVSquareModel.h"
@@ -38,7 +39,9 @@ ZVDiscoveryViewController::ZVDiscoveryViewController() {
     setTitle("发现");
 }
 
-ZVDiscoveryViewController::~ZVDiscoveryViewController() = default;
+ZVDiscoveryViewController::~ZVDiscoveryViewController() {
+    zvbus::unregisterObserver<AccountManagerDelegate>(this);
+}
 
 void ZVDiscoveryViewController::viewDidLoad() {
     ZVBaseViewController::viewDidLoad();
@@ -49,6 +52,8 @@ void ZVDiscoveryViewController::viewDidLoad() {
     if (auto nav = navigationController()) nav->navigationBar()->setTranslucent(false);
     setDefinesPresentationContext(true);
     scrollToTop_ = observeScrollToTop(2, [this] { scrollToTopNotification(); });
+    zvbus::registerObserver<AccountManagerDelegate>(
+        std::dynamic_pointer_cast<ZVObserver>(shared_from_this()));
 }
 
 void ZVDiscoveryViewController::buildGrid() {
@@ -233,6 +238,14 @@ void ZVDiscoveryViewController::willDismissSearchController(ui::SearchController
     tableView_->reloadData();
 }
 
+void ZVDiscoveryViewController::onLogout() {
+    if (search_) search_->setActive(false);
+    searchString_.reset();
+    searchList_.clear();
+    searchContext_.reset();
+    if (tableView_) tableView_->reloadData();
+}
+
 void ZVDiscoveryViewController::hiddenKeyboard() {
     if (search_) search_->searchBar()->resignFirstResponder();
 }
@@ -281,14 +294,18 @@ void ZVDiscoveryViewController::queryRecommend(bool more) {
 void ZVDiscoveryViewController::querySearch(bool more) {
     auto self = std::static_pointer_cast<ZVDiscoveryViewController>(shared_from_this());
     const std::string query = *searchString_;
+    auto& account = AccountManager::sharedAccountManager();
     ZVContactRequestOperator::queryUser(
-        query, AccountManager::sharedAccountManager().currentUserid(), kUserPageSize,
-        more ? searchContext_ : std::nullopt,
-        [self, more, query](std::shared_ptr<UserRecommendListServerModel> page) {
+        query, account.currentUserid(), kUserPageSize, more ? searchContext_ : std::nullopt,
+        [self, more, query,
+         searcher = account.signInTicket()](std::shared_ptr<UserRecommendListServerModel> page) {
             ++self->searchRepliesArrived_;
             // A reply for text the user has since changed would show users
-            // that do not match the bar.
-            if (!page || self->searchString_ != query) return;
+            // that do not match the bar; one for a user who has signed out
+            // would show that user's search to the next.
+            if (!page || self->searchString_ != query ||
+                !AccountManager::sharedAccountManager().isSameSignIn(searcher))
+                return;
             self->applyUserPage(more, *page, self->searchList_, self->searchContext_);
         },
         [self, more](const foundation::Error&) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "account/AccountManager.h"
 #include "app/ZVBaseViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/CollectionView.h"
@@ -25,8 +26,10 @@ class Label;
 // square category 4; while the search bar in the navigation bar is active,
 // a table of the recommended users (empty text) or of the users found.
 // Each user list pages with its own cursor, and a search reply applies only
-// while its text is still the search text. Answers arrive on the main queue.
+// while its text is still the search text, for the user who searched: a
+// sign-out ends the search. Answers arrive on the main queue.
 class ZVDiscoveryViewController : public ZVBaseViewController,
+                                  public AccountManagerDelegate,
                                   public ui::CollectionViewDataSource,
                                   public ui::CollectionViewDelegateFlowLayout,
                                   public ui::TableViewDataSource,
@@ -109,6 +112,9 @@ class ZVDiscoveryViewController : public ZVBaseViewController,
     void willPresentSearchController(ui::SearchController& controller) override;
     void willDismissSearchController(ui::SearchController& controller) override;
     void updateSearchResultsForSearchController(ui::SearchController& controller) override;
+
+    // The search, its text and the users found go with the user who searched.
+    void onLogout() override;
 
   private:
     void buildGrid();

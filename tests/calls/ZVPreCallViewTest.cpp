@@ -1,8 +1,11 @@
 // The pre-call strip as the shell shows it on "OpenCall" with a pre-call.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
+#include "account/AccountManager.h"
+#include "account/UserInfo.h"
 #include "app/ZVLocalStorage.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/ZVCustomTabBarController.h"
@@ -199,6 +202,59 @@ TEST_F(ZVPreCallViewTest, TheCountdownEndingMidDragOpensTheCallAndTheDragsEndIsI
     ASSERT_TRUE(call);
     EXPECT_EQ(call->callState(), State::kCallStateRinging);
     EXPECT_EQ(voice->resourceCallStatus(), 1);
+}
+
+// The call belongs to the user signed in when the strip came up: once that
+// user is signed out (from the menu, or by the server refusing the token,
+// with or without the next user signing in at once) the strip goes, and when
+// its ten seconds are up no call screen opens and no silence starts.
+TEST_F(ZVPreCallViewTest, AFormerUsersStripGoesWithoutACall) {
+    auto& account = AccountManager::sharedAccountManager();
+    auto signIn = [&](long long uid) {
+        auto me = std::make_shared<UserInfo>();
+        me->uid = uid;
+        me->token = "tok" + std::to_string(uid);
+        account.updateCurrentUserForLogin(me);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> signOut;
+        bool nextUserAtOnce;
+    };
+    const Case cases[] = {
+        {"signed out", [&] { account.logout(nullptr, nullptr); }, false},
+        {"token refused",
+         [&] {
+             server.once("POST", "/account/getUserInfoByToken",
+                         zvtest::FixtureReply::json(R"({"status":-1003,"message":"token失效"})"));
+             account.getUserInfoByToken(nullptr, nullptr);
+             ASSERT_TRUE(time.waitFor([&] { return !account.isLogined(); }));
+         },
+         false},
+        {"signed out, the next user in the same turn",
+         [&] {
+             account.logout(nullptr, nullptr);
+             signIn(43);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        signIn(7);
+        time.runUntilIdle();
+        auto strip = openStrip();
+        ASSERT_TRUE(strip);
+        time.advance(3);
+        c.signOut();
+        EXPECT_EQ(account.isLogined(), c.nextUserAtOnce);
+        time.runUntilIdle();
+        EXPECT_FALSE(strip->superview());
+        time.advance(ZVPreCallView::kCountdown);
+        EXPECT_FALSE(callScreen());
+        EXPECT_FALSE(ZVMessageManager::sharedInstance().isVoiceNotDisturb());
+        account.logout(nullptr, nullptr);
+        time.runUntilIdle();
+    }
 }
 
 TEST_F(ZVPreCallViewTest, Screenshots) {

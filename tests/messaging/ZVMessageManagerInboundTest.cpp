@@ -219,7 +219,8 @@ TEST_F(ZVMessageManagerInboundTest, NothingIsDeliveredAfterSignOut) {
     core().receiveMessage(payload(json::array({chat("m2", 700, 9, 1)})));
     settle();
     EXPECT_FALSE(core().isLoginedForMsg());
-    EXPECT_TRUE(manager->log.empty());
+    // The sign-out's own news only: the unread number is the next user's to fill.
+    EXPECT_EQ(manager->log, std::vector<std::string>{"notifyCount 0"});
 }
 
 }  // namespace

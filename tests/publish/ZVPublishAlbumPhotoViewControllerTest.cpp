@@ -247,8 +247,7 @@ TEST_F(PhotoSetPublishTest, TheSetReachesTheServerAndTheChannelTabOpens) {
     EXPECT_EQ(nlohmann::json::parse(form.at("photos")).size(), 3u);
     EXPECT_FALSE(form.at("coverUrl").empty());
     EXPECT_GE(imageBucket.objectCount(), 3u);  // the small cover may equal the first photo
-    EXPECT_FALSE(shell->presentedViewController());
-    EXPECT_EQ(shell->selectedIndex(), 1u);
+    expectChannelPageOnTop(77);
 }
 
 }  // namespace

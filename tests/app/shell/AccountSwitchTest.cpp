@@ -7,15 +7,22 @@
 #include <string>
 
 #include "account/UserInfo.h"
+#include "account/ZVUserInfoSimpleModel.h"
+#include "app/ZVConfig.h"
 #include "app/ZVLocalStorage.h"
 #include "feed/ZVChannelModel.h"
 #include "feed/screens/ZVChannelListViewController.h"
 #include "feed/screens/ZVDiscoveryViewController.h"
 #include "feed/screens/ZVSquareParentViewController.h"
+#include "messaging/ZVMessageManager.h"
+#include "people/UserRecommendServerModel.h"
 #include "people/ZVAlbumPhotoModel.h"
 #include "people/ZVUserHomeViewController.h"
+#include "platform/ui/ButtonBadge.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/SearchBar.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/render/Screenshot.h"
 #include "settings/LoginViewController.h"
@@ -113,22 +120,8 @@ class AccountSwitchTest : public zvtest::ShellTest {
         ASSERT_TRUE(window.tap(shell->tabButton(index)));
         window.advance(1);
     }
-    std::shared_ptr<LoginViewController> login() const {
-        return std::dynamic_pointer_cast<LoginViewController>(tab(0)->topViewController());
-    }
     void signInOnTheLoginScreen(const Account& a) {
-        server.once("POST", "/login", FixtureReply::json(ok(a.login())));
-        auto screen = login();
-        ASSERT_TRUE(screen);
-        for (const auto& [field, text] :
-             {std::pair{screen->textFieldUserName()->textField(), std::string("13800000043")},
-              {screen->textFieldPassword()->textField(), std::string("secret")}}) {
-            ASSERT_TRUE(window.tap(field));
-            ASSERT_TRUE(window.typeText(text));
-        }
-        ASSERT_TRUE(window.tap(screen->btnLogin()));
-        ASSERT_TRUE(waitFor([&] { return tab(0)->viewControllers().size() == 1; }));
-        window.advance(1);
+        ShellTest::signInOnTheLoginScreen(ok(a.login()));
     }
     void shoot(const std::string& name) {
         window.runUntilIdle();
@@ -316,6 +309,78 @@ TEST_F(AccountSwitchTest, NothingOfTheFormerUserShowsOnAnyTabAfterTheSwitch) {
             signInOnTheLoginScreen(kFormer);
         }
     }
+}
+
+// The former user searched on the discovery tab, with the reply to the last
+// text still on its way, and has unread notices behind the bell. After the
+// switch the next user's discovery tab shows no search and the bell no dot;
+// the late reply shows nowhere, not even when the next user searches for the
+// same text.
+TEST_F(AccountSwitchTest, TheNextUserFindsNoSearchOrUnreadDotOfTheFormer) {
+    auto found = [](long long uid, const std::string& name) {
+        return FixtureReply::json(
+            ok({{"users", json::array({{{"uid", uid}, {"nickName", name}}})}, {"hasMore", false}}));
+    };
+    server.on("POST", "/user/billboard/3", FixtureReply::json(ok({{"users", json::array()}})));
+    server.once("POST", "/search/user", found(900, "甲找到的"));
+    FixtureReply late = found(901, "甲迟到的");
+    late.stall = true;
+    server.once("POST", "/search/user", late);
+
+    auto discovery = root<ZVDiscoveryViewController>(2);
+    // The tab's view, and with it the bar, loads when the tab is first shown.
+    auto bar = [&] { return discovery->searchController()->searchBar(); };
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (const auto& u : discovery->searchList())
+            out.push_back(u->userInfoSimple ? u->userInfoSimple->nickName.value_or("") : "");
+        return out;
+    };
+    auto bellDot = [&] {
+        auto badge = ui::ButtonBadge::of(*root<ZVSquareParentViewController>(0)->bellButton());
+        return badge && badge->isShown();
+    };
+
+    // The former user: a push of three unread notices, then a search.
+    ZVMessageManager::sharedInstance().processSystemInfo({{"subType", 1}, {"msg", {{"total", 3}}}});
+    window.runUntilIdle();
+    ASSERT_TRUE(bellDot());
+    select(2);
+    ASSERT_TRUE(window.tap(bar()->searchField()));
+    ASSERT_TRUE(window.typeText("朋"));
+    ASSERT_TRUE(waitFor([&] { return names() == std::vector<std::string>{"甲找到的"}; }));
+    ASSERT_TRUE(window.typeText("友"));
+    ASSERT_TRUE(waitFor([&] { return server.requests("/search/user").size() == 2; }));
+    window.runUntilIdle();
+
+    AccountManager::sharedAccountManager().logout(nullptr, nullptr);
+    window.advance(1);
+    signInOnTheLoginScreen(kNext);
+    select(2);
+    EXPECT_FALSE(discovery->searchController()->isActive());
+    EXPECT_EQ(bar()->text(), "");
+    EXPECT_TRUE(discovery->searchList().empty());
+    EXPECT_TRUE(discovery->tableView()->isHidden());
+    EXPECT_TRUE(ui::testing::isVisible(*discovery->collectionView()));
+    EXPECT_EQ(ZVConfig::sharedConfig().noReadNotifyCount(), 0);
+    select(0);
+    EXPECT_FALSE(bellDot());
+    shoot("bell_after_switch.png");
+
+    // The next user searches the same text; the former user's reply comes last.
+    server.on("POST", "/search/user", found(902, "乙找到的"));
+    select(2);
+    ASSERT_TRUE(window.tap(bar()->searchField()));
+    ASSERT_TRUE(window.typeText("朋友"));
+    ASSERT_TRUE(waitFor([&] { return names() == std::vector<std::string>{"乙找到的"}; }));
+    server.releaseStalled();
+    ASSERT_TRUE(waitFor([&] {
+        return discovery->searchRepliesArrived() == server.requests("/search/user").size();
+    }));
+    window.runUntilIdle();
+    EXPECT_EQ(names(), std::vector<std::string>{"乙找到的"});
+    EXPECT_FALSE(window.viewWithText("甲迟到的"));
+    shoot("discovery_after_switch.png");
 }
 
 }  // namespace

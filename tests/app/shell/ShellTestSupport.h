@@ -9,9 +9,13 @@
 #include "app/shell/AppDelegate.h"
 #include "app/shell/ZVCustomTabBarController.h"
 #include "feed/ZVPostChannelManager.h"
+#include "feed/screens/ZVChannelViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kits/analytics/Analytics.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/testing/TestWindow.h"
+#include "settings/LoginViewController.h"
+#include "settings/ZVLoginTextField.h"
 #include "tests/support/ApiServerTest.h"
 #include "tests/ui/ViewsTestSupport.h"
 
@@ -72,6 +76,38 @@ class ShellTest : public ApiServerTest {
     void openMenu() {
         ASSERT_TRUE(window.tap(shell->buttonNew()));
         window.advance(4 * ZVCustomTabBarController::kMenuStageDuration + 0.01);
+    }
+    // After a publish: the user's channel page on top of the channel tab,
+    // with neither the footer nor the "+" over its bottom.
+    void expectChannelPageOnTop(long long channelId) {
+        EXPECT_FALSE(shell->presentedViewController());
+        EXPECT_EQ(shell->selectedIndex(), 1u);
+        auto page = std::dynamic_pointer_cast<ZVChannelViewController>(tab(1)->topViewController());
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->channelId(), channelId);
+        EXPECT_EQ(window.visibleViewController(), page);
+        EXPECT_FALSE(ui::testing::isVisible(*shell->footerView()));
+        EXPECT_FALSE(ui::testing::isVisible(*shell->buttonNew()));
+    }
+    // The login screen the square's gate shows while signed out.
+    std::shared_ptr<LoginViewController> login() const {
+        return std::dynamic_pointer_cast<LoginViewController>(tab(0)->topViewController());
+    }
+    // Signs in on the login screen as a person does; the server answers
+    // "/login" with the reply.
+    void signInOnTheLoginScreen(const std::string& reply) {
+        server.once("POST", "/login", FixtureReply::json(reply));
+        auto screen = login();
+        ASSERT_TRUE(screen);
+        for (const auto& [field, text] :
+             {std::pair{screen->textFieldUserName()->textField(), std::string("13800000043")},
+              {screen->textFieldPassword()->textField(), std::string("secret")}}) {
+            ASSERT_TRUE(window.tap(field));
+            ASSERT_TRUE(window.typeText(text));
+        }
+        ASSERT_TRUE(window.tap(screen->btnLogin()));
+        ASSERT_TRUE(time.waitFor([&] { return tab(0)->viewControllers().size() == 1; }));
+        window.advance(1);
     }
 };
 
