@@ -154,11 +154,14 @@ void DispatchQueue::sync(const Task& task) {
         task();
         return;
     }
-    std::promise<void> done;
-    auto fut = done.get_future();
-    async([&] {
+    // The promise goes with the task: a task dropped unrun (the main run loop
+    // reset between tests) breaks it and lets the caller go on, rather than
+    // leave it waiting for good.
+    auto done = std::make_shared<std::promise<void>>();
+    auto fut = done->get_future();
+    async([&task, done = std::move(done)] {
         task();
-        done.set_value();
+        done->set_value();
     });
     fut.wait();
 }

@@ -158,6 +158,26 @@ TEST_F(RunLoopTest, MainSyncFromBackgroundWaitsForTheMainThread) {
     EXPECT_EQ(value, 42);
 }
 
+// A worker still waiting for the main thread when a test ends: the teardown
+// drops what it waits for and lets it finish, instead of waiting for it in
+// vain (and so holding up every later test of the process).
+TEST_F(RunLoopTest, TeardownLetsAWorkerWaitingForTheMainThreadFinish) {
+    std::atomic<bool> asked{false};
+    std::atomic<bool> finished{false};
+    bool ran = false;
+    {
+        zvtest::ManualTime ending;
+        DispatchQueue::global().async([&] {
+            asked = true;
+            DispatchQueue::main().sync([&] { ran = true; });
+            finished = true;
+        });
+        while (!asked) std::this_thread::yield();
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(ran);
+}
+
 TEST_F(RunLoopTest, DispatchAfterToASerialQueueUsesTheRunLoopClock) {
     DispatchQueue q("com.zorvel.delayed");
     std::atomic<bool> ran{false};
