@@ -14,12 +14,8 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# A suite that fails is run once more and its first failure stays in the log:
-# one suite still fails now and then on a loaded machine (a share from the
-# channel page never reaching the share kit); until that is found, one rerun
-# keeps it from deciding the whole run.
 test: build
-	ctest --test-dir $(BUILD_DIR) -j $(JOBS) --output-on-failure --timeout 300 --repeat until-pass:2
+	ctest --test-dir $(BUILD_DIR) -j $(JOBS) --output-on-failure --timeout 300
 
 run: build
 	@# A window where there is a display; otherwise headless screenshots in out/.

@@ -13,7 +13,7 @@ std::shared_ptr<ui::View> resourceView(const av::PlayerItem& item);
 void setResourceView(av::PlayerItem& item, std::shared_ptr<ui::View> view);
 // Ready to play with a valid duration.
 bool hasValidDuration(const av::PlayerItem& item);
-// Two more values kept with the item; nothing in the app sets or reads them.
+// Two more values kept with the item, as the overlay view is; empty until set.
 std::shared_ptr<ui::SynchronizedLayer> syncLayer(const av::PlayerItem& item);
 void setSyncLayer(av::PlayerItem& item, std::shared_ptr<ui::SynchronizedLayer> layer);
 std::shared_ptr<ui::View> resourceSubView(const av::PlayerItem& item);

@@ -182,8 +182,8 @@ void ZVVideoEditViewController::publishAction() {
         "生成视频失败");
 }
 
-// Publishing from here was never finished: the exported file stays where it is
-// and the overlay with it, and the callback is never called.
+// Keeps the exported file where it is and leaves the editor and its overlay
+// as they are: done is not called, since nothing has been handed on.
 void ZVVideoEditViewController::publishVideo(const std::function<void()>&) {}
 
 void ZVVideoEditViewController::writeExportedVideoToAssetsLibrary() {

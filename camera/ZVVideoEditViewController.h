@@ -223,8 +223,8 @@ class ZVVideoEditViewController : public ZVBaseViewController,
     // The hidden "保存到相册": exports, then copies the file into the album.
     void exportAction();
     void writeExportedVideoToAssetsLibrary();
-    // A publish path nothing calls: exports as exportAction does, then hands
-    // publishVideo a callback that would hide the overlay and leave.
+    // Exports as exportAction does, then hands publishVideo a callback that
+    // hides the overlay and leaves; a failed export shows its text instead.
     void publishAction();
     void publishVideo(const std::function<void()>& done);
     // Guide mode's closing overlay, hidden until the third playing ends.

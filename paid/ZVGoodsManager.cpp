@@ -3,6 +3,7 @@
 #include "account/AccountManager.h"
 #include "account/AccountModel.h"
 #include "account/UserInfo.h"
+#include "account/ZVSharedInstance.h"
 #include "app/ZVExtensionCenter.h"
 #include "media/ZorResourceUploader.h"
 #include "net/ZVReplyEnvelope.h"
@@ -19,6 +20,11 @@
 namespace {
 
 constexpr ZorResourceType kImageResource = 1;
+
+ZVSharedInstance<ZVGoodsManager>& shared() {
+    static auto* instance = new ZVSharedInstance<ZVGoodsManager>();
+    return *instance;
+}
 
 void onMain(std::function<void()> work) {
     foundation::DispatchQueue::main().async(std::move(work));
@@ -52,8 +58,11 @@ struct AlbumPublish {
 }  // namespace
 
 ZVGoodsManager& ZVGoodsManager::sharedInstance() {
-    static ZVGoodsManager* instance = new ZVGoodsManager();
-    return *instance;
+    return shared().get([] { return new ZVGoodsManager(); }, [](ZVGoodsManager&) {});
+}
+
+void ZVGoodsManager::resetSharedInstanceForTesting() {
+    shared().reset();
 }
 
 void ZVGoodsManager::initForLogin(std::int64_t userId) {

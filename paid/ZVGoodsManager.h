@@ -37,6 +37,8 @@ class ZVGoodsManager {
     using GoodsDone = std::function<void(GoodsPtr)>;
 
     static ZVGoodsManager& sharedInstance();
+    // Tests: forgets the instance, its memory cache and its database.
+    static void resetSharedInstanceForTesting();
 
     void initForLogin(std::int64_t userId);
     void uninitForLogout();

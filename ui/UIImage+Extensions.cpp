@@ -79,7 +79,11 @@ std::optional<std::vector<gfx::ImagePtr>> spritesWithSpriteSheetImage(const gfx:
     const int sheetW = sheet->pixelWidth(), sheetH = sheet->pixelHeight();
     const double fw = spriteSize.width, fh = spriteSize.height;
     const long columns = fw > 0 ? static_cast<long>(sheetW / fw) : 0;
-    // Where the range starts, found the way the original walk finds it.
+    // The cell the range starts at. Rows are counted one at a time until k
+    // rows (k * columns cells) reach the location: reached once, the start
+    // column is columns - (k * columns) % location; reached twice over, it is
+    // the location itself. When no k up to columns reaches it, column 0 of
+    // row `columns`.
     long startColumn = 0, startRow = 0;
     const long L = static_cast<long>(std::min<std::size_t>(location, 0x7FFFFFFF));
     if (L != 0 && columns >= 1) {

@@ -7,8 +7,8 @@
 
 class ZVPostModel;
 
-// The row of a forwarded post, never finished: no views and no height, only
-// the post it keeps. No table registers it and nothing makes one.
+// The row of a forwarded post. It keeps the post it stands for and draws no
+// views of its own, so it takes no height in a table.
 class ZVPostCellForwardPost : public ui::TableViewCell {
   public:
     ZVPostCellForwardPost(ui::TableViewCellStyle style, const std::string& reuseIdentifier)

@@ -287,7 +287,13 @@ TEST_F(AccountLateResultTest, ResultsOfTheUserWhoLeftNeverReachTheNextOne) {
         if (c.reply) server.on("*", c.path, *c.reply);
         Result r;
         c.start(manager(), r);
-        ASSERT_TRUE(waitFor([&] { return !server.requests().empty(); }));
+        // The stalled request itself at the server: a release before it
+        // arrives would leave it stalled for good.
+        ASSERT_TRUE(server.waitForRequests(
+            [&](const zvtest::FixtureRequest& q) {
+                return c.reply ? q.path == c.path : q.method == "PUT";
+            },
+            1, 10));
         manager().logout(nullptr, nullptr);
         signIn(accountData(43, "tok43", "lc43", {{"status", 1}, {"nickName", "乙"}}));
         const auto sentBefore = server.requests(c.path).size();

@@ -6,6 +6,7 @@
 #include "camera/ZVVideoEditViewController.h"
 #include "platform/av/VideoPlayer.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/render/Screenshot.h"
 #include "platform/ui/testing/TestWindow.h"
 #include "tests/camera/CompositionTestSupport.h"
@@ -24,7 +25,10 @@ class VideoEditTest : public CompositionTest {
         editor->view();
         return editor;
     }
-    // The editor pushed above a plain screen, its player ready.
+    // The editor pushed above a plain screen, its player ready and the voice
+    // change of the opening reported (its spinner fading out): until then the
+    // editor ignores "下一步", and the change's audio queue waits for the main
+    // thread.
     std::shared_ptr<ZVVideoEditViewController> open(std::shared_ptr<ZVRemix> remix,
                                                     bool newUserGuide = false) {
         auto editor = push(std::move(remix), newUserGuide);
@@ -32,10 +36,26 @@ class VideoEditTest : public CompositionTest {
         EXPECT_TRUE(time.waitFor(
             [&] {
                 return editor->player() &&
-                       editor->player()->status() == av::Player::Status::ReadyToPlay;
+                       editor->player()->status() == av::Player::Status::ReadyToPlay &&
+                       !spinnerShown(*editor);
             },
             60));
         return editor;
+    }
+
+    // The overlays over the editing area that are not the progress overlay.
+    static std::size_t spinners(ZVVideoEditViewController& editor) {
+        std::size_t count = 0;
+        for (const auto& hud : ui::ProgressHUD::allHUDsForView(editor.viewContent()))
+            count += hud != editor.videoProcessHud() && hud->isShowing();
+        return count;
+    }
+    // A spinner is up and not yet told to go.
+    static bool spinnerShown(ZVVideoEditViewController& editor) {
+        for (const auto& hud : ui::ProgressHUD::allHUDsForView(editor.viewContent()))
+            if (hud != editor.videoProcessHud() && hud->isShowing() && hud->alpha() > 0)
+                return true;
+        return false;
     }
 
     // An editor that opened playing, paused at the start.

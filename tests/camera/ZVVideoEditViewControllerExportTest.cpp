@@ -185,9 +185,9 @@ TEST_F(VideoExportTest, ExportOutcomesShowTheirTextForASecond) {
     }
 }
 
-// The publish path that nothing calls: a failure shows its text for a
-// second; a finished export leaves the file, the editor and its overlay as
-// they are, since the hand-off does nothing.
+// The publish path: a failure shows its text for a second; a finished export
+// leaves the file, the editor and its overlay as they are, since the hand-off
+// keeps them.
 TEST_F(VideoExportTest, ThePublishPathExportsAndHandsOnNothing) {
     for (const bool fails : {true, false}) {
         SCOPED_TRACE(fails ? "failed" : "complete");

@@ -91,14 +91,6 @@ class VideoEditVoicesTest : public VideoEditTest {
         }
     }
 
-    // The overlays over the editing area that are not the progress overlay.
-    static std::size_t spinners(ZVVideoEditViewController& editor) {
-        std::size_t count = 0;
-        for (const auto& hud : ui::ProgressHUD::allHUDsForView(editor.viewContent()))
-            count += hud != editor.videoProcessHud() && hud->isShowing();
-        return count;
-    }
-
     bool waitForBatchEnd(ZVVideoEditViewController& editor) {
         return time.waitFor(
             [&] {

@@ -123,7 +123,7 @@ TEST_F(ZorResourceUploaderTest, RefusedSignatureFailsAndCancelSilencesTheUpload)
         writeFile("v.mp4", "video"), 3, [&](std::string, std::string) { cancelled.succeed(); },
         [&](const foundation::Error& e) { cancelled.fail(e); }, nullptr);
     ASSERT_TRUE(handle);
-    ASSERT_TRUE(server.waitForRequests(2));
+    ASSERT_TRUE(videos.waitForUploads(1));
     handle->cancel();
     server.releaseStalled();
     kits::StorageService::callbackQueue().drain();

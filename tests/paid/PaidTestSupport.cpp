@@ -4,6 +4,7 @@
 
 #include "account/AccountManager.h"
 #include "account/UserInfo.h"
+#include "paid/ZVGoodsManager.h"
 
 namespace paidtest {
 
@@ -17,6 +18,7 @@ std::string errorReply(long status, const std::string& message) {
 
 PaidTest::PaidTest() {
     AccountManager::resetSharedAccountManagerForTesting();
+    ZVGoodsManager::resetSharedInstanceForTesting();
     auto me = std::make_shared<UserInfo>();
     me->uid = kMyUid;
     me->token = kMyToken;

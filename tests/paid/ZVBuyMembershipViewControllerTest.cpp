@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <set>
 #include <string_view>
+#include <thread>
 
 #include "app/ZVBaseNavigationController.h"
 #include "paid/ZVMembershipCardView.h"
@@ -473,7 +476,9 @@ TEST_F(ZVBuyMembershipResultOverlayTest, CloseButtonEndsTheScreen) {
 }
 
 // ---- The result overlay as the desktop window shows it: the window host's
-// own loop on real time, its frames, and clicks through its event queue.
+// own loop, its frames, and clicks through its event queue. The loop runs on
+// the manual clock, each presented frame moving it one frame's time, so every
+// stage gets its frames however busy the machine is.
 
 class ZVBuyMembershipResultInWindowTest : public ZVBuyMembershipResultOverlayTest {
   protected:
@@ -485,7 +490,7 @@ class ZVBuyMembershipResultInWindowTest : public ZVBuyMembershipResultOverlayTes
     };
 
     ZVBuyMembershipResultInWindowTest() {
-        // The window runs on the system clock; the manual one starts from now.
+        // The purchase is stamped with the clock: it starts from now.
         time.clock().set(foundation::SystemClock().now());
     }
 
@@ -497,12 +502,22 @@ class ZVBuyMembershipResultInWindowTest : public ZVBuyMembershipResultOverlayTes
         open();
         confirmBuy();  // the answer lands in the window's loop
         auto& loop = foundation::RunLoop::main();
-        std::optional<zvtest::DesktopWindow> desktop(std::in_place);
+        std::optional<zvtest::DesktopWindow> desktop(std::in_place, loop.clock());
+        // While nothing moves the window draws nothing, and so the clock would
+        // stand still: a post now and then wakes the loop for another frame.
+        std::atomic<bool> showing{true};
+        std::thread waker([&] {
+            while (showing) {
+                loop.post([] {});
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
         std::vector<Frame> frames;
         const double start = loop.now();
         host::HostOptions options;
         options.scale = 1;
         const auto status = host::showInWindow(options, [&](const host::PresentedFrame& f) {
+            time.clock().set(f.time + kFrameTime);
             const auto& px = f.pixels;
             const auto* bytes = reinterpret_cast<const char*>(px.data());
             frames.push_back(
@@ -516,13 +531,13 @@ class ZVBuyMembershipResultInWindowTest : public ZVBuyMembershipResultOverlayTes
                 const auto p = view->convertPointToView(view->bounds().center(), nullptr);
                 f.click(p.x, p.y);
                 clickedAt_ = f.time;
-                // A frame once the screen has gone, even when nothing moves then.
-                loop.scheduleAfter(1.1, [] {});
             }
             const bool ended =
                 clickedAt_ && !host->presentedViewController() && f.time > clickedAt_ + 1;
             return !ended && f.time < start + 10;
         });
+        showing = false;
+        waker.join();
         desktop.reset();
         EXPECT_EQ(status, std::optional<int>(0));
         return frames;
@@ -535,6 +550,7 @@ class ZVBuyMembershipResultInWindowTest : public ZVBuyMembershipResultOverlayTes
         return seen.size();
     }
 
+    static constexpr double kFrameTime = 1.0 / 60;
     double revealedAt_ = 0, clickedAt_ = 0;
 };
 

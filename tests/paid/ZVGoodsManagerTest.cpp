@@ -268,7 +268,7 @@ TEST_F(ZVGoodsManagerTest, GoodsOfASellerWhoSignedOutAreNotPublishedForTheNextUs
     Outcome out;
     manager().publishGoods(
         single, [&](auto) { out.done = true; }, out.fail());
-    ASSERT_TRUE(server.waitForRequests(1));
+    ASSERT_TRUE(images.waitForUploads(1));
     AccountManager::sharedAccountManager().setLogoutStatus(true);
     auto next = std::make_shared<UserInfo>();
     next->uid = 43;

@@ -79,11 +79,17 @@ TEST_F(FeedbackViewControllerTest, LengthAndTheDebugTextDecideWhatIsSent) {
 }
 
 TEST_F(FeedbackViewControllerTest, OneSendAtATimeThanksForTwoSecondsAndAFailureAllowsAnother) {
-    server.on("POST", "/feedback", FixtureReply::json("{}", 500));
+    // The failure is held back until the second tap has been made.
+    auto failure = FixtureReply::json("{}", 500);
+    server.on("POST", "/feedback", failure);
+    failure.stall = true;
+    server.once("POST", "/feedback", failure);
     write("很好用");
     ASSERT_TRUE(submit());
+    ASSERT_TRUE(waitFor([&] { return !server.requests("/feedback").empty(); }));
     EXPECT_TRUE(screen->isCommiting());
     ASSERT_TRUE(submit());  // while sending: nothing more
+    server.releaseStalled();
     ASSERT_TRUE(waitFor([&] { return shows("提交失败，请重新提交"); }));
     EXPECT_FALSE(screen->isCommiting());
     EXPECT_EQ(server.requests("/feedback").size(), 1u);

@@ -11,14 +11,17 @@
 namespace zvtest {
 
 // For the lifetime of the object the desktop window opens without a desktop
-// (SDL's dummy video driver) and the main run loop reads the system clock, as
-// the app runs; the driver setting and the clock in place before come back.
+// (SDL's dummy video driver) and the main run loop reads the given clock (the
+// system clock, as the app runs); the driver setting and the clock in place
+// before come back.
 class DesktopWindow {
   public:
-    DesktopWindow() : clock_(foundation::RunLoop::main().clock()) {
+    explicit DesktopWindow(
+        std::shared_ptr<foundation::Clock> clock = std::make_shared<foundation::SystemClock>())
+        : clock_(foundation::RunLoop::main().clock()) {
         if (const char* driver = std::getenv("SDL_VIDEODRIVER")) driver_ = driver;
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        foundation::RunLoop::main().setClock(std::make_shared<foundation::SystemClock>());
+        foundation::RunLoop::main().setClock(std::move(clock));
     }
     ~DesktopWindow() {
         foundation::RunLoop::main().setClock(clock_);

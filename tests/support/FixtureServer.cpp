@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -360,6 +361,15 @@ bool FixtureServer::waitForRequests(std::size_t count, double seconds) const {
     std::unique_lock lock(state_->mutex);
     return state_->changed.wait_for(lock, std::chrono::duration<double>(seconds),
                                     [&] { return state_->recorded.size() >= count; });
+}
+
+bool FixtureServer::waitForRequests(const std::function<bool(const FixtureRequest&)>& match,
+                                    std::size_t count, double seconds) const {
+    std::unique_lock lock(state_->mutex);
+    return state_->changed.wait_for(lock, std::chrono::duration<double>(seconds), [&] {
+        return static_cast<std::size_t>(
+                   std::count_if(state_->recorded.begin(), state_->recorded.end(), match)) >= count;
+    });
 }
 
 void FixtureServer::releaseStalled() {

@@ -82,6 +82,9 @@ class FixtureServer {
     void clearRequests();
     // Waits (real time) until at least count requests have arrived.
     bool waitForRequests(std::size_t count, double seconds = 5) const;
+    // Waits (real time) until at least count requests that match have arrived.
+    bool waitForRequests(const std::function<bool(const FixtureRequest&)>& match, std::size_t count,
+                         double seconds = 5) const;
     void releaseStalled();
 
     // HTTP-DNS: GET /<account>/d?host=<name> answers

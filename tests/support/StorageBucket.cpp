@@ -127,6 +127,13 @@ void StorageBucket::setStallUploads(bool on) {
     state_->stallUploads = on;
 }
 
+bool StorageBucket::waitForUploads(std::size_t count, double seconds) const {
+    const std::string prefix = "/" + name_ + "/";
+    return server_.waitForRequests(
+        [&](const FixtureRequest& r) { return r.method == "PUT" && r.path.starts_with(prefix); },
+        count, seconds);
+}
+
 std::optional<StorageBucket::Object> StorageBucket::object(const std::string& key) const {
     std::lock_guard lock(state_->mutex);
     auto it = state_->objects.find(key);

@@ -32,6 +32,9 @@ class StorageBucket {
     void setPublicRead(bool on);
     // Uploads are read in full, then answered only on the server's releaseStalled().
     void setStallUploads(bool on);
+    // Waits (real time) until at least count uploads into the bucket have
+    // reached the server.
+    bool waitForUploads(std::size_t count, double seconds = 10) const;
 
     struct Object {
         std::string data;

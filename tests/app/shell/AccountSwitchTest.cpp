@@ -67,7 +67,7 @@ struct Account {
     json album() const {
         return json::array({{{"photoId", photoId},
                              {"uid", uid},
-                             {"resourceUrl", "http://image.test/" + std::to_string(photoId)}}});
+                             {"resourceUrl", "http://image.invalid/" + std::to_string(photoId)}}});
     }
     json login() const {
         return {{"accountInfo", {{"uid", uid}, {"nickName", name}}},

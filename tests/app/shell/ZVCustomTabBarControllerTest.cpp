@@ -350,7 +350,7 @@ TEST_F(ShellTest, ThePersonalCentresLastRowRestsAboveTheFooter) {
     std::string photos;
     for (int i = 1; i <= 12; ++i)
         photos += (i > 1 ? "," : "") + std::string(R"({"photoId":)") + std::to_string(i) +
-                  R"(,"resourceUrl":"http://photo.test/)" + std::to_string(i) + R"(.jpg"})";
+                  R"(,"resourceUrl":"http://photo.invalid/)" + std::to_string(i) + R"(.jpg"})";
     server.on("GET", "/personalAlbumPhoto/list",
               FixtureReply::json(R"({"status":0,"data":[)" + photos + "]}"));
     ASSERT_TRUE(window.tap(shell->tabButton(3)));

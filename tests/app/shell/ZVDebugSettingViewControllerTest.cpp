@@ -7,11 +7,13 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/testing/TestWindow.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/support/ApiServerTest.h"
 
 namespace {
 
-class DebugSettingTest : public zvtest::PlatformTest {
+// On the fixture server: the host switch signs out, and that request goes to
+// the host chosen.
+class DebugSettingTest : public zvtest::ApiServerTest {
   protected:
     DebugSettingTest() {
         nav->pushViewController(screen, false);

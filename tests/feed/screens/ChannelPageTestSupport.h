@@ -31,7 +31,7 @@ inline json postJson(long long postId, long long type, const json& extra = json:
                  {"type", type},
                  {"uid", 7},
                  {"nickName", "阿七"},
-                 {"avatarUrl", "http://avatar.test/7.jpg"},
+                 {"avatarUrl", "http://avatar.invalid/7.jpg"},
                  {"createTime", 1'700'000'000'000LL}};
     post.update(extra);
     return post;

@@ -35,8 +35,8 @@ class VideoCellFixture : public ChannelScreenTest {
     }
     // A server video post whose file was made on this device.
     std::shared_ptr<ZVPostModel> localPost(long long postId, const json& extra = json::object()) {
-        json fields = {{"resourceUrl", "http://video.test/" + std::to_string(postId) + ".mp4"},
-                       {"coverUrl", "http://video.test/cover.jpg"}};
+        json fields = {{"resourceUrl", "http://video.invalid/" + std::to_string(postId) + ".mp4"},
+                       {"coverUrl", "http://video.invalid/cover.jpg"}};
         fields.update(extra);
         auto p = post(postId, 1, fields);
         p->localResourcePath = clip().string();

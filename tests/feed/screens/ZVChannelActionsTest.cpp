@@ -1,11 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 
 #include "account/ZVUserInfoSimpleModel.h"
 #include "feed/ZVChannelModel.h"
+#include "feed/ZVPostChannelRequestOperator.h"
 #include "feed/screens/ZVChannelCommentViewController.h"
 #include "feed/screens/ZVChannelFollowView.h"
 #include "feed/screens/ZVPostCellAlbumPhoto.h"
@@ -38,23 +40,24 @@ using zvtest::FixtureReply;
 constexpr const char* kList = "/post/listV2";
 constexpr long long kOwner = 7;
 
-// A page answer whose channel record names its owner and icon.
-std::string ownedPageReply(const json& posts, bool follows = true, long long mStatus = 2) {
-    return okReply({{"channel",
-                     {{"id", kChannel},
-                      {"owner", kOwner},
-                      {"title", "阿七的频道"},
-                      {"ownerNickName", "阿七"},
-                      {"ownerAvatarUrl", "http://avatar.test/7.jpg"},
-                      {"iconUrl", "http://icon.test/11.jpg"}}},
-                    {"posts", posts},
-                    {"isFollowChannelOwner", follows},
-                    {"mStatus", mStatus}});
-}
-
 class ChannelActionsTest : public chantest::ChannelScreenTest {
   protected:
     std::shared_ptr<ZVChannelViewController> page;
+
+    // A page answer whose channel record names its owner and icon; the
+    // pictures are not on the server (their fetch fails at once).
+    std::string ownedPageReply(const json& posts, bool follows = true, long long mStatus = 2) {
+        return okReply({{"channel",
+                         {{"id", kChannel},
+                          {"owner", kOwner},
+                          {"title", "阿七的频道"},
+                          {"ownerNickName", "阿七"},
+                          {"ownerAvatarUrl", server.url("/avatar/7.jpg")},
+                          {"iconUrl", server.url("/icon/11.jpg")}}},
+                        {"posts", posts},
+                        {"isFollowChannelOwner", follows},
+                        {"mStatus", mStatus}});
+    }
 
     ChannelActionsTest() {
         kits::Analytics::shared().reset();
@@ -125,6 +128,16 @@ class ChannelActionsTest : public chantest::ChannelScreenTest {
         std::vector<long long> out;
         for (const auto& p : page->postList()) out.push_back(p->postId.value_or(-1));
         return out;
+    }
+    // One more request, sent now and answered: a delete the page sent before
+    // it has reached the server, and its answer the page, by the time this
+    // returns.
+    void answeredLaterRequest() {
+        std::atomic<bool> answered{false};
+        ZVPostChannelRequestOperator::addPlayCount(
+            99, [&] { answered = true; }, [&](const foundation::Error&) { answered = true; });
+        ASSERT_TRUE(until([&] { return answered.load(); }));
+        window.advance(1);
     }
 };
 
@@ -389,18 +402,20 @@ TEST_F(ChannelActionsTest, DeleteFromTheSheetAndTheTrash) {
     EXPECT_EQ(ids(), (std::vector<long long>{5, 7}));
 
     // The trash acts only while the page shows.
+    server.on("POST", "/post/5/delete", FixtureReply::json(okReply(json::object())));
     nav->pushViewController(std::make_shared<zvtest::PlainScreen>(), false);
     window.runUntilIdle();
-    const auto before = server.requests().size();
     page->onClickDelete(page->postList()[0], nullptr);
-    window.advance(1);
-    EXPECT_EQ(server.requests().size(), before);
+    answeredLaterRequest();
+    EXPECT_TRUE(server.requests("/post/5/delete").empty());
+    EXPECT_EQ(ids(), (std::vector<long long>{5, 7}));
 }
 
 TEST_F(ChannelActionsTest, TheTrashIsIgnoredOnAnotherUsersChannel) {
     open(json::array({postJson(5, 5, {{"content", "一"}})}));
+    server.on("POST", "/post/5/delete", FixtureReply::json(okReply(json::object())));
     page->onClickDelete(page->postList()[0], nullptr);
-    window.advance(1);
+    answeredLaterRequest();
     // Only the delete is looked for: the page's own loads may still be arriving.
     EXPECT_TRUE(server.requests("/post/5/delete").empty());
     EXPECT_EQ(ids(), std::vector<long long>{5});

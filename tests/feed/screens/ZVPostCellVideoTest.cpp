@@ -108,17 +108,27 @@ TEST_F(VideoCellTest, ServerAddressesOtherThanTheWebAreNeverOpened) {
 // Every start and resume asks the page first (on a tap), counts a play and
 // announces itself; a tap while playing pauses and keeps the position.
 TEST_F(VideoCellTest, TapsPlayPauseAndResume) {
-    auto cell = shown(localPost(1));
+    // The clip's first answer is held back: the first play shows the spinner
+    // until data comes.
+    {
+        std::ifstream in(clip(true), std::ios::binary);
+        auto reply = FixtureReply::text({std::istreambuf_iterator<char>(in), {}}, "video/mp4");
+        server.on("GET", "/v/1.mp4", reply);
+        reply.stall = true;
+        server.once("GET", "/v/1.mp4", reply);
+    }
+    auto cell = shown(post(1, 1, {{"resourceUrl", server.url("/v/1.mp4")}}));
     window.tap(cell->coverImageView());
     ASSERT_FALSE(events->log.empty());
     EXPECT_EQ(events->log.front(), "willPlay");
     ASSERT_TRUE(cell->avPlayer());
     EXPECT_TRUE(cell->isPlaying());
     EXPECT_TRUE(cell->imageViewPlay()->isHidden());
-    // Whether the spinner still shows here depends on how far the decoder
-    // thread got during the tap's turn (its first loaded range hides it), so
-    // only the state once the player is ready is checked.
     EXPECT_EQ(playingAnnouncements, 1);
+    ASSERT_TRUE(until([&] { return !server.requests("/v/1.mp4").empty(); }));
+    window.advance(0.2);
+    EXPECT_FALSE(cell->imageViewVideoLoading()->isHidden());
+    server.releaseStalled();
     ASSERT_TRUE(untilReady(*cell));
     EXPECT_TRUE(cell->imageViewVideoLoading()->isHidden());
     EXPECT_EQ(std::count(events->log.begin(), events->log.end(), "playing"), 1);

@@ -185,7 +185,7 @@ TEST_F(StorageServiceTest, CancelledUploadReportsNothing) {
     fixture.setStallUploads(true);
     UploadRecord late;
     auto object = upload("late.jpg", randomBytes(64 * 1024), late);
-    ASSERT_TRUE(server.waitForRequests(1));
+    ASSERT_TRUE(fixture.waitForUploads(1));
     object->cancel();
     EXPECT_TRUE(object->isCancelled());
     std::size_t progressAtCancel;
