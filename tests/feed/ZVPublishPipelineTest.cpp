@@ -574,9 +574,10 @@ TEST_F(PostLateResultTest, AnUploadThatOutlastsItsPublishersSignInNeverGoesOutAs
         signInAs(43, "feeduser43");
         c.bucket.setStallUploads(false);
         server.releaseStalled();
-        ASSERT_TRUE(waitFor([&] { return recorder->has("error 1"); }));
+        ASSERT_TRUE(finished());
         settle();
         EXPECT_TRUE(server.requests("/post").empty());
+        EXPECT_TRUE(recorder->has("error 1"));
         EXPECT_TRUE(manager().publishingPostList().empty());
         EXPECT_TRUE(localRows().empty());
         ++kept;

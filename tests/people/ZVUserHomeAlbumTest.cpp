@@ -315,6 +315,8 @@ TEST_F(ZVUserHomeAlbumTest, PhotosPickedBeforeASwitchStayOutOfTheNextAlbum) {
         EXPECT_EQ(add.form.at("token"), "tok42");
     }
     EXPECT_FALSE(overlayShown(centre->view()));
+    albumCell(centre);
+    shoot("album-after-switch.png");
     ui::testing::clearShownAlerts();
 }
 
