@@ -102,6 +102,13 @@ bool AccountManager::isSameSignIn(const SignInTicket& ticket) const {
     return signIn_.isSameSignIn(ticket);
 }
 
+std::optional<AccountManager::Credentials> AccountManager::signerFor(
+    const SignInTicket& ticket) const {
+    if (ticket.startedSignedIn()) return credentialsFor(ticket);
+    if (!signIn_.isSameSignIn(ticket)) return std::nullopt;
+    return credentials();
+}
+
 void AccountManager::beginSignIn(const UserInfo& info) {
     auto current = signIn_.current();
     if (current && current->uid == info.uid && current->token == info.token) return;

@@ -109,6 +109,11 @@ class AccountManager {
     // Whether the ticket's sign-in is still the current one, or, for a ticket
     // taken signed out, whether nobody has signed in since.
     bool isSameSignIn(const SignInTicket& ticket) const;
+    // What work of the ticket's sign-in is sent with: its uid and token while
+    // that sign-in lasts; for work started signed out, the record's pair while
+    // no one has signed in since. None once a sign-out or another sign-in has
+    // ended it, so the work never goes out as the next user.
+    std::optional<Credentials> signerFor(const SignInTicket& ticket) const;
     // checkIsErrorCodeForAccountInvalid for a reply to a request made in the
     // ticket's sign-in: a status for a user who is no longer signed in ends
     // nothing.

@@ -6,12 +6,15 @@
 #include <mutex>
 #include <string>
 
+#include "account/AccountManager.h"
 #include "feed/ZVPostChannelManager.h"
 
 struct ZVPostChannelManager::Run {
     PostPtr post;
     // The sign-in the pipeline started in (see ZVSignInScope).
     SignInTicket signIn;
+    // The account that started it: the post goes out signed as that user only.
+    AccountManager::SignInTicket owner;
     // The remix draft store of the user who started it (draft ids start at 1
     // for every user).
     std::string draftStore;

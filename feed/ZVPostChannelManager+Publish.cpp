@@ -10,6 +10,7 @@
 #include "feed/ZVPostChannelRequestOperator.h"
 #include "feed/ZVPostModel.h"
 #include "media/ZorResourceUploader.h"
+#include "net/ZVReplyEnvelope.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
@@ -62,6 +63,7 @@ ZVPostChannelManager::RunPtr ZVPostChannelManager::startRun(const PostPtr& post,
     auto run = std::make_shared<Run>();
     run->post = post;
     run->signIn = signIn_.ticket();
+    run->owner = AccountManager::sharedAccountManager().signInTicket();
     run->draftStore = ZVDirectoryManager::sharedDirectoryManager().getRemixDatabase();
     run->finalAlbumReport = finalAlbumReport;
     return run;
@@ -162,8 +164,13 @@ void ZVPostChannelManager::uploadCover(const RunPtr& run, const Text& descriptio
 
 void ZVPostChannelManager::sendPublishRequest(const RunPtr& run) {
     if (isAbandoned(*run)) return;
+    // An upload can outlast its owner's sign-in: the post then stays that
+    // user's failed post, in their store for a retry, and never goes out
+    // under whoever is signed in now.
+    const auto signer = AccountManager::sharedAccountManager().signerFor(run->owner);
+    if (!signer) return finishFailure(run, ZVReplyEnvelope::localError("未登录"));
     ZVPostChannelRequestOperator::publishPost(
-        run->post,
+        run->post, *signer,
         [this, run](PostPtr post) {
             if (run->finalAlbumReport) reportProgress(post, "套图进度", 1.0f);
             finishSuccess(run);

@@ -40,21 +40,29 @@ ZVRequestDescription request(ZVHttpMethod method, std::string path, bool account
     return d;
 }
 
-// Signed parameters for the signed-in user: the needed values must be present
-// (else the missing text), then uid and token join the operation's own keys.
-ZVRequestDescription::ParameterBuilder signedForMe(std::vector<ZVParamValue> needs,
-                                                   std::function<ZVParams()> keys,
-                                                   std::string missing = kMissing) {
-    return [needs = std::move(needs), keys = std::move(keys),
+// Signed parameters for the signer, or the signed-in user when none is named:
+// the needed values must be present (else the missing text), then uid and
+// token join the operation's own keys.
+ZVRequestDescription::ParameterBuilder signedAs(std::optional<Op::Signer> signer,
+                                                std::vector<ZVParamValue> needs,
+                                                std::function<ZVParams()> keys,
+                                                std::string missing = kMissing) {
+    return [signer = std::move(signer), needs = std::move(needs), keys = std::move(keys),
             missing = std::move(missing)]() -> std::variant<ZVParamsPtr, foundation::Error> {
         for (const ZVParamValue& value : needs)
             if (value.isNull()) return ZVReplyEnvelope::localError(missing);
-        const auto user = me();
+        const auto user = signer ? *signer : me();
         ZVParams required = keys();
         required["uid"] = ZVParamValue(user.uid);
         required["token"] = ZVParamValue(user.token);
         return ZVRequestDescription::signedParameters(std::move(required), missing)();
     };
+}
+
+ZVRequestDescription::ParameterBuilder signedForMe(std::vector<ZVParamValue> needs,
+                                                   std::function<ZVParams()> keys,
+                                                   std::string missing = kMissing) {
+    return signedAs(std::nullopt, std::move(needs), std::move(keys), std::move(missing));
 }
 
 // A plain form of exactly the present keys, after the needed values.
@@ -105,7 +113,8 @@ void sendPlain(ZVRequestDescription d, std::function<void()> success, ZVFailure 
 
 }  // namespace
 
-void Op::publishPost(const PostPtr& post, std::function<void(PostPtr)> success, Failure failure) {
+void Op::publishPost(const PostPtr& post, const Signer& signer,
+                     std::function<void(PostPtr)> success, Failure failure) {
     auto d = request(ZVHttpMethod::POST, "/post", true);
     // The record is read here, on the caller's thread, where it lives; only
     // the check and the signing run on the background queue.
@@ -131,9 +140,9 @@ void Op::publishPost(const PostPtr& post, std::function<void(PostPtr)> success, 
             (*keys)["forwardSourceId"] = ZVParamValue(post->forwardSourceModel->postId);
         if (post->rewardId) (*keys)["rewardId"] = *post->rewardId;
     }
-    d.buildParameters = [keys]() -> std::variant<ZVParamsPtr, foundation::Error> {
+    d.buildParameters = [keys, signer]() -> std::variant<ZVParamsPtr, foundation::Error> {
         if (!keys) return ZVReplyEnvelope::localError(kMissing);
-        return signedForMe({}, [keys] { return *keys; })();
+        return signedAs(signer, {}, [keys] { return *keys; })();
     };
     ZVReplyMapping<PostPtr> mapping = [post](const json& data, const json&) -> ZVMapped<PostPtr> {
         const auto postId = zvrecord::numberOf(member(data, "postId"));
@@ -258,9 +267,10 @@ void Op::queryUnreadCommentCount(Number channelId, std::function<void(long long)
                                        std::move(failure));
 }
 
-void Op::postLike(Number postId, long long count, std::function<void()> success, Failure failure) {
+void Op::postLike(Number postId, long long count, const Signer& signer,
+                  std::function<void()> success, Failure failure) {
     auto d = request(ZVHttpMethod::POST, "/post/" + idText(postId) + "/like", false);
-    d.buildParameters = signedForMe({postId}, [=] {
+    d.buildParameters = signedAs(signer, {postId}, [=] {
         return ZVParams{{"postId", postId}, {"count", count}};
     });
     sendPlain(std::move(d), std::move(success), std::move(failure));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "account/AccountManager.h"
 #include "net/ZVRequestExecutor.h"
 
 class ZVChannelCommentModel;
@@ -15,10 +16,10 @@ class ZVPostModel;
 // The API of posts, channels, channel comments, likes, play counts, the
 // featured mark, unlocking and following. One request per call through the
 // request pattern; callbacks on the main queue. A missing argument fails
-// ("参数不能为空(-1)", code -1; "参数错误" for following) and sends nothing. The signed-in user's uid and
-// token are read when the request is prepared. Either callback may be empty.
-// A success reply whose "data" has not the shape read fails with
-// "数据解析失败", code -1.
+// ("参数不能为空(-1)", code -1; "参数错误" for following) and sends nothing. The signed-in user's
+// uid and token are read when the request is prepared, except where the caller names the signer:
+// work that waited (an upload, a batch) goes out as the user who started it. Either callback may be
+// empty. A success reply whose "data" has not the shape read fails with "数据解析失败", code -1.
 class ZVPostChannelRequestOperator {
   public:
     using Number = std::optional<long long>;
@@ -29,8 +30,9 @@ class ZVPostChannelRequestOperator {
     using CommentPtr = std::shared_ptr<ZVChannelCommentModel>;
 
     // "/post": success hands the same post with postId and indexIdInChannel.
-    static void publishPost(const PostPtr& post, std::function<void(PostPtr)> success,
-                            Failure failure);
+    using Signer = AccountManager::Credentials;
+    static void publishPost(const PostPtr& post, const Signer& signer,
+                            std::function<void(PostPtr)> success, Failure failure);
     // "/post/listV2", unsigned: a page of the channel around an optional post.
     using PostPage = std::function<void(ChannelPtr channel, std::vector<PostPtr> posts,
                                         bool isFollowChannelOwner, Number mStatus)>;
@@ -52,8 +54,8 @@ class ZVPostChannelRequestOperator {
     // GET "/channel/<id>/unreadCommentCount?uid=<uid>".
     static void queryUnreadCommentCount(Number channelId, std::function<void(long long)> success,
                                         Failure failure);
-    static void postLike(Number postId, long long count, std::function<void()> success,
-                         Failure failure);
+    static void postLike(Number postId, long long count, const Signer& signer,
+                         std::function<void()> success, Failure failure);
     static void deletePost(Number postId, std::function<void()> success, Failure failure);
     static void addPlayCount(Number postId, std::function<void()> success, Failure failure);
     // GET "/post/<id>/v2?token=<token>": the post and the viewer's membership status.

@@ -110,9 +110,14 @@ class ZVPostModel : public std::enable_shared_from_this<ZVPostModel> {
     // "[]" for no photos.
     std::string getPhotos() const;
 
-    // Counts likes at once and sends them in one request per 10 seconds.
+    // Counts likes at once and sends them in one request per 10 seconds, as
+    // the user who gave them: likes gathered for a user who has signed out
+    // since are dropped, never sent as the next one.
     void addLike(long long count);
 
   private:
+    struct LikeOwner;
     Text resourceInfo_;
+    // The sign-in whose likes likeToCommit holds.
+    std::shared_ptr<LikeOwner> likeOwner_;
 };

@@ -307,7 +307,14 @@ void ZVMessageManager::notifyEventMessageUpload(const MessagePtr& message, bool 
 void ZVMessageManager::sendRespondEventMessage(
     const MessagePtr& message, std::function<void(Number eventId, Text messageId)> success,
     Failure failure) {
-    const auto me = AccountManager::sharedAccountManager().credentials();
+    sendRespondEventMessage(message, AccountManager::sharedAccountManager().credentials(),
+                            std::move(success), std::move(failure));
+}
+
+void ZVMessageManager::sendRespondEventMessage(
+    const MessagePtr& message, const AccountManager::Credentials& sender,
+    std::function<void(Number eventId, Text messageId)> success, Failure failure) {
+    const auto& me = sender;
     EventReplyRequestParams params(me.uid, me.token, message->relatiedId, message->resourceUrl,
                                    message->resourceType, message->content,
                                    message->resourceDuration);

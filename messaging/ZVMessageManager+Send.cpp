@@ -7,6 +7,7 @@
 #include "messaging/ZVMessageManager.h"
 #include "messaging/ZVMessageModel.h"
 #include "messaging/ZVMessageRequestOperator.h"
+#include "net/ZVReplyEnvelope.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Value.h"
 
@@ -73,6 +74,11 @@ void ZVMessageManager::sendSyncMessage(const MessagePtr& message,
         return;
     }
     addCurrentUserInfoToMessage(message);
+    // The send belongs to the user who starts it: after an upload that
+    // outlasted their sign-in it goes out as nobody else, and its outcome is
+    // filed in their own store, not in the lists of whoever is signed in.
+    const auto owner = AccountManager::sharedAccountManager().signInTicket();
+    const auto signIn = signInTicket();
     message->toUid =
         conversation->connectUserInfo ? conversation->connectUserInfo->uid : std::nullopt;
     message->setSendStatus(1);
@@ -94,21 +100,23 @@ void ZVMessageManager::sendSyncMessage(const MessagePtr& message,
     if (held) submitMessage(message, message->getModel(), std::nullopt);
 
     if (!isKind<ZVNormalMessage, ZVUseTicketMessage, ZVRespondEventMessage>(message.get())) {
-        failChatSend(message, stored, foundation::Error("发送消息类型与调用方法不匹配", -1),
+        failChatSend(signIn, message, stored, foundation::Error("发送消息类型与调用方法不匹配", -1),
                      failure);
         return;
     }
 
-    auto fail = [this, message, stored, failure](const foundation::Error& error) {
-        failChatSend(message, stored, error, failure);
+    auto fail = [this, signIn, message, stored, failure](const foundation::Error& error) {
+        failChatSend(signIn, message, stored, error, failure);
     };
     auto request = [=, this] {
+        const auto me = AccountManager::sharedAccountManager().signerFor(owner);
+        if (!me) return fail(ZVReplyEnvelope::localError("未登录"));
         auto done = [=, this] {
-            finishChatSend(message, conversation, forRespondMessage, stored, success);
+            finishChatSend(signIn, message, conversation, forRespondMessage, stored, success);
         };
         if (isKind<ZVRespondEventMessage>(message.get())) {
             sendRespondEventMessage(
-                message,
+                message, *me,
                 [message, done](Number eventId, Text messageId) {
                     message->messageId = messageId;
                     message->relatiedId = eventId;
@@ -117,8 +125,7 @@ void ZVMessageManager::sendSyncMessage(const MessagePtr& message,
                 fail);
             return;
         }
-        const auto me = AccountManager::sharedAccountManager().credentials();
-        SendMessageRequestParams params(message, me.uid, me.token);
+        SendMessageRequestParams params(message, me->uid, me->token);
         ZVMessageRequestOperator::sendMessage(
             params,
             [message, done](Text msgId, Number conversationId) {
@@ -149,11 +156,36 @@ void ZVMessageManager::sendSyncMessage(const MessagePtr& message,
     }
 }
 
-void ZVMessageManager::finishChatSend(const MessagePtr& message,
+void ZVMessageManager::finishChatSend(const SignInTicket& signIn, const MessagePtr& message,
                                       const ConversationPtr& conversation,
                                       const MessagePtr& forRespondMessage, bool stored,
                                       Success success) {
     message->setSendStatus(0);
+    if (!isCurrentSignIn(signIn)) {
+        // Its sender has signed out: their own store takes the message and
+        // its conversation; the lists of whoever is signed in stay as they are.
+        if (auto store = storeOf(signIn)) {
+            if (stored)
+                store->updateMessageByLocalMessageId(message->localMessageId, message->getModel(),
+                                                     std::nullopt);
+            else
+                store->addMessage(message->getModel(), std::nullopt, std::nullopt);
+            std::shared_ptr<ZVMessageContainerConversationModel> model;
+            {
+                std::lock_guard lock(mutex_);
+                if (!conversation->conversationId)
+                    conversation->conversationId = message->conversationId;
+                model = conversation->conversationId ? conversation->getModel() : nullptr;
+            }
+            if (model && stored) store->updateConversation(model);
+            if (model && !stored) store->addConversation(model);
+            if (forRespondMessage && forRespondMessage->messageId)
+                store->updateMessageForRespond(forRespondMessage->messageId, true);
+        }
+        if (forRespondMessage) forRespondMessage->hasRespond = true;
+        if (success) success();
+        return;
+    }
     bool held;
     {
         std::lock_guard lock(mutex_);
@@ -184,10 +216,11 @@ void ZVMessageManager::finishChatSend(const MessagePtr& message,
     if (success) success();
 }
 
-void ZVMessageManager::failChatSend(const MessagePtr& message, bool stored,
-                                    const foundation::Error& error, Failure failure) {
+void ZVMessageManager::failChatSend(const SignInTicket& signIn, const MessagePtr& message,
+                                    bool stored, const foundation::Error& error, Failure failure) {
     message->setSendStatus(2);
-    if (auto db = database(); db && stored)
+    // A failed message stays its sender's, to resend after their next sign-in.
+    if (auto db = isCurrentSignIn(signIn) ? database() : storeOf(signIn); db && stored)
         db->updateMessageByLocalMessageId(message->localMessageId, message->getModel(),
                                           std::nullopt);
     if (failure) failure(error);

@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "account/AccountManager.h"
 #include "app/ZVExtension.h"
 #include "messaging/ZVSystemMessage.h"
 #include "net/ZVSignInScope.h"
@@ -412,13 +413,19 @@ class ZVMessageManager {
                          Text messageId, Success success);
     void failEventSend(const SignInTicket& signIn, const EventPtr& event,
                        const foundation::Error& error, bool reportUpload, Failure failure);
-    // The last steps of a chat send.
+    // The last steps of a chat send started in the messaging sign-in signIn.
     // stored: whether the message's row was written when sending began (a
     // first message is written only once the server has accepted it).
-    void finishChatSend(const MessagePtr& message, const ConversationPtr& conversation,
-                        const MessagePtr& forRespondMessage, bool stored, Success success);
-    void failChatSend(const MessagePtr& message, bool stored, const foundation::Error& error,
-                      Failure failure);
+    void finishChatSend(const SignInTicket& signIn, const MessagePtr& message,
+                        const ConversationPtr& conversation, const MessagePtr& forRespondMessage,
+                        bool stored, Success success);
+    void failChatSend(const SignInTicket& signIn, const MessagePtr& message, bool stored,
+                      const foundation::Error& error, Failure failure);
+    // The answer sent as sender, the user who started it.
+    void sendRespondEventMessage(const MessagePtr& message,
+                                 const AccountManager::Credentials& sender,
+                                 std::function<void(Number eventId, Text messageId)> success,
+                                 Failure failure);
 
     mutable std::recursive_mutex mutex_;
     std::shared_ptr<ClientDelegate> clientDelegate_;

@@ -20,6 +20,8 @@
 // One add of picked photos: the records made for it, and where it stands.
 // The local append and the server's answer come in either order.
 struct ZVUserHomeViewController::AlbumAdd {
+    AccountManager::SignInTicket owner;
+    std::optional<long long> uid;
     PhotoList photos;
     std::shared_ptr<ui::ProgressHUD> overlay;
     bool appended = false;
@@ -77,11 +79,13 @@ void ZVUserHomeViewController::didFinishPickingAsserts(
     std::vector<std::string> paths;
     for (const auto& asset : assets)
         if (asset) paths.push_back(asset->path().string());
-    // The add belongs to this page's user and the sign-in it started in.
+    // The add belongs to this page's user and the sign-in it started in: it
+    // goes out only while that sign-in lasts, and lands only on that album.
+    add->owner = AccountManager::sharedAccountManager().signInTicket();
+    add->uid = uid_;
     const auto uid = uid_;
-    const auto token = AccountManager::sharedAccountManager().credentials().token;
     std::weak_ptr<ZVUserHomeViewController> weak = self();
-    foundation::DispatchQueue::global().async([weak, paths, uid, token, add] {
+    foundation::DispatchQueue::global().async([weak, paths, uid, add] {
         for (const auto& path : paths) {
             const auto jpeg = albumJpegForAsset(path);
             if (jpeg.empty()) continue;
@@ -99,8 +103,17 @@ void ZVUserHomeViewController::didFinishPickingAsserts(
             photo->uid = uid;
             add->photos.push_back(photo);
         }
+        // Reducing takes a while: its owner may have signed out meanwhile.
+        const auto me = AccountManager::sharedAccountManager().credentialsFor(add->owner);
+        if (!me || me->uid != uid) {
+            add->failed = true;
+            foundation::DispatchQueue::main().async([weak, add] {
+                if (auto page = weak.lock()) page->addAlbumPhotosFinished(add);
+            });
+            return;
+        }
         AccountRequestOperator::addPersonalAlbumPhotosForUid(
-            uid, token, add->photos,
+            uid, me->token, add->photos,
             [add](const nlohmann::json& data) {
                 if (!data.is_array()) return;
                 const std::size_t n = std::min(data.size(), add->photos.size());
@@ -117,7 +130,10 @@ void ZVUserHomeViewController::didFinishPickingAsserts(
 }
 
 void ZVUserHomeViewController::addAlbumPhotosFinished(const std::shared_ptr<AlbumAdd>& add) {
-    if (!add->failed) {
+    // The page may show another account by now.
+    const bool samePage =
+        uid_ == add->uid && AccountManager::sharedAccountManager().credentialsFor(add->owner);
+    if (!add->failed && samePage) {
         arrayAlbumPhoto_.insert(arrayAlbumPhoto_.end(), add->photos.begin(), add->photos.end());
         add->appended = true;
         tableViewInfo_->reloadData();
@@ -130,6 +146,8 @@ void ZVUserHomeViewController::addAlbumPhotosFinished(const std::shared_ptr<Albu
 void ZVUserHomeViewController::addAlbumPhotosFailed(const std::shared_ptr<AlbumAdd>& add,
                                                     const std::string& text) {
     add->failed = true;
+    if (uid_ != add->uid || !AccountManager::sharedAccountManager().credentialsFor(add->owner))
+        return;
     if (add->appended) {
         std::erase_if(arrayAlbumPhoto_, [&](const auto& photo) {
             return std::find(add->photos.begin(), add->photos.end(), photo) != add->photos.end();

@@ -17,6 +17,8 @@ using namespace feedtest;
 using Op = ZVPostChannelRequestOperator;
 using zvtest::FixtureReply;
 
+const Op::Signer kSigner{kMyUid, std::string(kMyToken)};
+
 class PostChannelRequestOperatorTest : public FeedTest {
   protected:
     zvtest::FixtureRequest only(const std::string& path) {
@@ -35,8 +37,9 @@ TEST_F(PostChannelRequestOperatorTest, PublishSendsEveryKeyAndTakesTheIds) {
     post->type = ZVPostModel::Reply;
     post->respondCommentModel = comment;
 
+    // Signed as the named signer, whoever is signed in when it goes out.
     Outcome<std::shared_ptr<ZVPostModel>> outcome;
-    Op::publishPost(post, outcome.ok(), outcome.fail());
+    Op::publishPost(post, Op::Signer{7, std::string("tok-7")}, outcome.ok(), outcome.fail());
     ASSERT_TRUE(waitFor([&] { return outcome.done; }));
     ASSERT_TRUE(outcome.values);
     EXPECT_EQ(outcome.value().get(), post.get());
@@ -45,8 +48,8 @@ TEST_F(PostChannelRequestOperatorTest, PublishSendsEveryKeyAndTakesTheIds) {
 
     const auto sent = only("/post");
     const auto& form = sent.form;
-    EXPECT_EQ(form.at("uid"), "42");
-    EXPECT_EQ(form.at("token"), kMyToken);
+    EXPECT_EQ(form.at("uid"), "7");
+    EXPECT_EQ(form.at("token"), "tok-7");
     EXPECT_EQ(form.at("channelId"), "11");
     EXPECT_EQ(form.at("type"), "4");
     for (const char* key : {"resourceUrl", "coverUrl", "content", "outsideLink", "outsideLinkDesc"})
@@ -73,7 +76,7 @@ TEST_F(PostChannelRequestOperatorTest, MissingArgumentsFailBeforeSending) {
              auto post = ZVPostModel::init();
              post->type = 5;
              Op::publishPost(
-                 post, [&o](auto) { o.ok()(); }, o.fail());
+                 post, kSigner, [&o](auto) { o.ok()(); }, o.fail());
          },
          "参数不能为空(-1)"},
         {"page without channel",
@@ -81,7 +84,8 @@ TEST_F(PostChannelRequestOperatorTest, MissingArgumentsFailBeforeSending) {
              Op::queryServerPostListV2(std::nullopt, std::nullopt, 0, 10, nullptr, o.fail());
          },
          "参数不能为空(-1)"},
-        {"like without post", [](Outcome<>& o) { Op::postLike(std::nullopt, 1, o.ok(), o.fail()); },
+        {"like without post",
+         [](Outcome<>& o) { Op::postLike(std::nullopt, 1, kSigner, o.ok(), o.fail()); },
          "参数不能为空(-1)"},
         {"detail without post",
          [](Outcome<>& o) { Op::queryPostDetail(std::nullopt, nullptr, o.fail()); },
@@ -155,9 +159,9 @@ TEST_F(PostChannelRequestOperatorTest, ServerFailuresAndTheSignOutCheck) {
     };
     const Case cases[] = {
         {"status as text", "/post/3/like", json{{"status", "0"}, {"message", "文字"}}.dump(),
-         [](Outcome<>& o) { Op::postLike(3, 1, o.ok(), o.fail()); }, 0, false},
+         [](Outcome<>& o) { Op::postLike(3, 1, kSigner, o.ok(), o.fail()); }, 0, false},
         {"like keeps the sign-in", "/post/3/like", errorReply(-1003, "过期"),
-         [](Outcome<>& o) { Op::postLike(3, 1, o.ok(), o.fail()); }, -1003, false},
+         [](Outcome<>& o) { Op::postLike(3, 1, kSigner, o.ok(), o.fail()); }, -1003, false},
         {"delete signs out", "/post/3/delete", errorReply(-1003, "过期"),
          [](Outcome<>& o) { Op::deletePost(3, o.ok(), o.fail()); }, -1003, true},
     };

@@ -414,6 +414,13 @@ class PostLateResultTest : public PublishPipelineTest {
         waitFor([&] { return recorder->channelLists.size() > before; });
         settle();
     }
+    // User 42 signed in (again), with a clean log and request record.
+    void startAsTheFirstUser() {
+        if (AccountManager::sharedAccountManager().currentUserid() != kMyUid)
+            signInAs(kMyUid, kMessageUserId);
+        recorder->log.clear();
+        server.clearRequests();
+    }
     // A draft in the signed-in user's store; ids start at 1 for every user.
     static std::shared_ptr<ZVRemix> newDraft(const std::string& title) {
         auto draft = std::make_shared<ZVRemix>();
@@ -497,10 +504,7 @@ TEST_F(PostLateResultTest, AResultLandsInTheStoreOfTheUserWhoStartedIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (AccountManager::sharedAccountManager().currentUserid() != kMyUid)
-            signInAs(kMyUid, kMessageUserId);
-        recorder->log.clear();
-        server.clearRequests();
+        startAsTheFirstUser();
         c.start();
         ASSERT_TRUE(waitFor([&] {
             return !server.requests("/post").empty() || !server.requests("/user/follow").empty();
@@ -515,6 +519,116 @@ TEST_F(PostLateResultTest, AResultLandsInTheStoreOfTheUserWhoStartedIt) {
         EXPECT_EQ(AccountManager::sharedAccountManager().currentUserid(), c.nextUid);
     }
     ZVRemixManager::resetSharedInstanceForTesting();
+}
+
+// A post's upload outlasts its publisher's sign-in and another user signs in:
+// the post never goes out as the next user. It stays the publisher's failed
+// post, in their store for a retry, and the next user's lists and store hold
+// none of it.
+TEST_F(PostLateResultTest, AnUploadThatOutlastsItsPublishersSignInNeverGoesOutAsTheNext) {
+    auto firstRows = [] {
+        ZVPostChannelDatabase::PostList rows;
+        ZVPostChannelDatabase(kMessageUserId).loadPostForChannel(11, [&](auto found) {
+            rows = std::move(found);
+        });
+        return rows;
+    };
+    auto photo = std::make_shared<ZVPostPhotoModel>();
+    photo->photoPath = writeFile("set.jpg", "set photo");
+    struct Case {
+        const char* name;
+        zvtest::StorageBucket& bucket;
+        std::function<void()> start;
+    };
+    const Case cases[] = {
+        {"picture", imageBucket,
+         [&] {
+             manager().publishPicture(writeFile("p.jpg", "picture"), std::string("图"), 11, 300,
+                                      200, false);
+         }},
+        {"voice", videoBucket,
+         [&] { manager().publishVoice(writeFile("v.mp3", "voice"), 3000, 11); }},
+        {"video", videoBucket,
+         [&] {
+             manager().publishVideoPost(writeFile("v.mp4", "video"), 5000, 11, std::nullopt,
+                                        std::string("视频"), std::nullopt, std::nullopt,
+                                        std::nullopt, std::nullopt, false, -1);
+         }},
+        {"photo set", imageBucket,
+         [&] {
+             manager().publishAlbum({photo}, std::string("套图"), 0, writeFile("c.jpg", "cover"),
+                                    11);
+         }},
+    };
+    std::size_t kept = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAsTheFirstUser();
+        c.bucket.setStallUploads(true);
+        c.start();
+        ASSERT_TRUE(waitFor([&] {
+            for (const auto& r : server.requests())
+                if (r.method == "PUT") return true;
+            return false;
+        }));
+        signInAs(43, "feeduser43");
+        c.bucket.setStallUploads(false);
+        server.releaseStalled();
+        ASSERT_TRUE(finished());
+        settle();
+        EXPECT_TRUE(server.requests("/post").empty());
+        EXPECT_TRUE(recorder->has("error 1"));
+        EXPECT_TRUE(manager().publishingPostList().empty());
+        EXPECT_TRUE(localRows().empty());
+        ++kept;
+        const auto rows = firstRows();
+        ASSERT_EQ(rows.size(), kept);
+        EXPECT_EQ(rows.back()->userInfoSimple->uid, kMyUid);
+    }
+}
+
+// Likes gathered in the ten seconds before a switch are the former user's:
+// they are dropped, while the next user's own likes, given in that window or
+// later, go out as that user. The later like's request is the event waited
+// for: a dropped batch sent by mistake would be in before it.
+TEST_F(PostLateResultTest, LikesGatheredBeforeASwitchNeverGoOutAsTheNextUser) {
+    server.on("POST", "/post/5/like", FixtureReply::json(okReply(nullptr)));
+    struct Case {
+        const char* name;
+        long long inWindow;  // the next user's likes within the first user's ten seconds
+        std::vector<std::string> counts;
+    };
+    const Case cases[] = {
+        {"the next user likes later only", 0, {"2"}},
+        {"the next user likes within the window too", 1, {"1", "2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAsTheFirstUser();
+        auto post = ZVPostModel::initWithDictionary({{"postId", 5}, {"likedCount", 10}});
+        post->addLike(1);
+        post->addLike(1);
+        time.advance(4);
+        signInAs(43, "feeduser43");
+        server.clearRequests();
+        if (c.inWindow) post->addLike(c.inWindow);
+        time.advance(6.1);
+        post->addLike(2);
+        time.advance(10.1);
+        ASSERT_TRUE(waitFor([&] {
+            const auto likes = server.requests("/post/5/like");
+            return !likes.empty() && likes.back().form.at("count") == "2";
+        }));
+        settle();
+        std::vector<std::string> counts;
+        for (const auto& like : server.requests("/post/5/like")) {
+            counts.push_back(like.form.at("count"));
+            EXPECT_EQ(like.form.at("uid"), "43");
+            EXPECT_EQ(like.form.at("token"), "tok-43");
+        }
+        EXPECT_EQ(counts, c.counts);
+        EXPECT_EQ(post->likedCount, 14 + c.inWindow);
+    }
 }
 
 }  // namespace

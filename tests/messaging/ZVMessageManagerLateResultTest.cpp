@@ -45,6 +45,31 @@ class ZVMessageManagerLateResultTest : public ManagerTest {
     static std::shared_ptr<ZVMessageDatabase> firstUsersStore() {
         return std::make_shared<ZVMessageDatabase>(std::string(msgtest::kMessageUserId));
     }
+    // A conversation with user 9 that the signed-in user holds.
+    std::shared_ptr<ZVMessageContainerConversation> heldConversation() {
+        if (auto held = core().getConversationByConversationId(700)) return held;
+        deliver(json::array({chat("m700", 700, 9, 1000)}),
+                [] { return core().getConversationByConversationId(700) != nullptr; });
+        return core().getConversationByConversationId(700);
+    }
+    // A send whose upload outlived its sender's sign-in: nothing went out,
+    // the message is its sender's failed one, and the next user holds
+    // nothing of it.
+    void expectKeptAsFirstUsersFailure(const Outcome<>& outcome,
+                                       const std::shared_ptr<ZVMessage>& message,
+                                       const char* path) {
+        ASSERT_TRUE(outcome.error);
+        EXPECT_EQ(outcome.error->text, "未登录");
+        EXPECT_TRUE(server.requests(path).empty());
+        EXPECT_EQ(message->sendStatus(), 2);
+        EXPECT_FALSE(core().getConversationByConversationId(700));
+        std::shared_ptr<ZVMessageModel> row;
+        db().getMessageByLocalId(message->localMessageId, [&](auto m) { row = m; });
+        EXPECT_FALSE(row);
+        firstUsersStore()->getMessageByLocalId(message->localMessageId, [&](auto m) { row = m; });
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->sendStatus, 2);
+    }
     bool uploadArrived() const {
         for (const auto& r : server.requests())
             if (r.method == "PUT") return true;
@@ -80,7 +105,30 @@ TEST_F(ZVMessageManagerLateResultTest, AResultReachesOnlyTheUserWhoStartedIt) {
     Outcome<std::vector<std::shared_ptr<ZVSystemNotifyModel>>> notices;
     Outcome<> sent;
     Outcome<std::string, std::optional<long long>> blessed;
+    const std::shared_ptr<ZVMessage> chatPicture = ZVNormalMessage::initWithContent(
+        std::nullopt, file("c.jpg", "jpeg"), std::nullopt, std::nullopt);
+    const std::shared_ptr<ZVMessage> chatVoice =
+        ZVNormalMessage::initWithVoicePath(file("c.mp3", "mp3"), std::nullopt, std::nullopt, 3000);
+    const std::shared_ptr<ZVMessage> answer =
+        ZVRespondEventMessage::initWithVoicePath(file("a.mp3", "mp3"), 41, 2000);
+    Outcome<> pictureSent, voiceSent, answerSent;
+    // A chat message or an event answer, its upload held by the bucket.
+    auto sendHeld = [&](zvtest::StorageBucket& bucket, const std::shared_ptr<ZVMessage>& message,
+                        Outcome<>& outcome) {
+        auto conversation = heldConversation();
+        bucket.setStallUploads(true);
+        core().sendMessage(message, conversation, nullptr, outcome.ok(), outcome.fail());
+        // The send has begun, as its sender, once its upload is under way.
+        EXPECT_TRUE(waitFor([&] { return uploadArrived(); }));
+        return std::function<bool()>([&outcome] { return outcome.done; });
+    };
     const Case cases[] = {
+        {"chat picture", [&] { return sendHeld(images, chatPicture, pictureSent); },
+         [&] { expectKeptAsFirstUsersFailure(pictureSent, chatPicture, "/message"); }},
+        {"chat voice", [&] { return sendHeld(videos, chatVoice, voiceSent); },
+         [&] { expectKeptAsFirstUsersFailure(voiceSent, chatVoice, "/message"); }},
+        {"voice answer to an event", [&] { return sendHeld(videos, answer, answerSent); },
+         [&] { expectKeptAsFirstUsersFailure(answerSent, answer, "/event/reply"); }},
         {"event history",
          [&] {
              server.once("POST", "/event/listByPage4Client",

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "account/AccountManager.h"
+#include "account/UserInfo.h"
 #include "app/ZVConfig.h"
 #include "messaging/ZVMessageModel.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -20,6 +21,16 @@ class ZVMessageManagerStrangersTest : public ManagerTest {
     std::size_t queries() { return server.requests("/recommendCall/list").size(); }
     bool queriesReach(std::size_t n) {
         return waitFor([&] { return queries() == n; });
+    }
+    // The server recommends one stranger's video call, made now.
+    void answerWithVideoCall(const std::string& msgId) {
+        json call = chat(msgId, 0, 77, static_cast<long long>(time.now() * 1000));
+        call.erase("conversationId");
+        call["resourceType"] = 3;
+        call["resourceUrl"] = "http://video.test/" + msgId + ".mp4";
+        call["isStranger"] = 1;
+        server.on("POST", "/recommendCall/list",
+                  zvtest::FixtureReply::json(msgtest::okReply(json::array({call}))));
     }
 };
 
@@ -63,13 +74,7 @@ TEST_F(ZVMessageManagerStrangersTest, BecomingActiveSchedulesOneQueryAtATime) {
 }
 
 TEST_F(ZVMessageManagerStrangersTest, ARecommendedVideoIsStoredQueuedAndListed) {
-    json call = chat("s1", 0, 77, static_cast<long long>(time.now() * 1000));
-    call.erase("conversationId");
-    call["resourceType"] = 3;
-    call["resourceUrl"] = "http://video.test/s1.mp4";
-    call["isStranger"] = 1;
-    server.on("POST", "/recommendCall/list",
-              zvtest::FixtureReply::json(msgtest::okReply(json::array({call}))));
+    answerWithVideoCall("s1");
     time.advance(1);
     ASSERT_TRUE(heard("strangers 1"));
     EXPECT_TRUE(heard("callShow s1 in pre"));
@@ -135,6 +140,36 @@ TEST_F(ZVMessageManagerStrangersTest, NoQueryInTheBackgroundNorForAUserWhoLeft) 
     signInAgain();
     time.advance(1);
     EXPECT_TRUE(queriesReach(1));
+}
+
+// The first user's query is still pending when the account changes: it asks
+// nothing, and the next user gets a query of their own after their own
+// sign-in delay, signed as them, whose call rings for them.
+TEST_F(ZVMessageManagerStrangersTest, TheNextUserGetsTheirOwnCallWhenTheFormerQueryWasPending) {
+    ASSERT_TRUE(core().isDelayQueryingNewStrangerMessage());
+    time.advance(0.5);  // the first user's query is due at 1 s
+    AccountManager::sharedAccountManager().logout(nullptr, nullptr);
+    auto next = std::make_shared<UserInfo>();
+    next->uid = 43;
+    next->token = "tok-43";
+    next->followsCount = 0;
+    next->leancloudClientId = "6a1b2c3d4e5f60718293a4b5";
+    AccountManager::sharedAccountManager().updateCurrentUserForLogin(next);
+    waitReady();
+    ASSERT_TRUE(core().isDelayQueryingNewStrangerMessage());
+    answerWithVideoCall("b1");
+    server.clearRequests();
+
+    time.advance(0.9);  // past the first user's time, short of the next one's
+    foundation::DispatchQueue::global().drain();
+    EXPECT_EQ(queries(), 0u);
+    time.advance(0.1);
+    ASSERT_TRUE(queriesReach(1));
+    const auto form = server.requests("/recommendCall/list").at(0).form;
+    EXPECT_EQ(form.at("uid"), "43");
+    EXPECT_EQ(form.at("token"), "tok-43");
+    EXPECT_TRUE(heard("callShow b1 in pre"));
+    ASSERT_TRUE(waitFor([] { return core().strangerMessageList()->size() == 1u; }));
 }
 
 }  // namespace

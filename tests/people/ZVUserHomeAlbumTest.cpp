@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "account/AccountManager.h"
+#include "account/UserInfo.h"
 #include "app/ZVExtensionCenter.h"
 #include "media/ZorResourceManager.h"
 #include "people/ZVAlbumPhotoModel.h"
@@ -9,6 +12,7 @@
 #include "people/ZVUserHomeTagTableViewCell.h"
 #include "people/ZVUserHomeViewController.h"
 #include "platform/av/AssetsLibrary.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -274,6 +278,46 @@ TEST_F(ZVUserHomeAlbumTest, DeletingFromTheBrowserActsOnlyOnTheOwnCentre) {
     EXPECT_EQ(other->arrayAlbumPhoto().size(), 2u);
     settleScreen();
     EXPECT_FALSE(overlayShown(centre->view()));
+}
+
+// The account changes while the picked photos are being reduced: they join
+// neither the next account's album on the page nor its album on the server,
+// and nothing of the add goes out with the next account's uid or token.
+TEST_F(ZVUserHomeAlbumTest, PhotosPickedBeforeASwitchStayOutOfTheNextAlbum) {
+    auto centre = openPage(Page::initForMyPersonalCenter(), 2);
+    server.on("POST", "/personalAlbumPhoto", FixtureReply::json(accounttest::okReply({501, 502})));
+    answerProfile(43, userJson(43, "新账号"));
+    answerTags(43, json::array());
+    answerAlbum(
+        json::array({{{"photoId", 700}, {"uid", 43}, {"resourceUrl", "http://image.test/b.jpg"}}}));
+    // Large pictures: the switch comes while they are being reduced.
+    centre->didFinishPickingAsserts(pictures({{4000, 3000}, {3000, 4000}}));
+    AccountManager::sharedAccountManager().logout(nullptr, nullptr);
+    window.runUntilIdle();
+    auto next = std::make_shared<UserInfo>();
+    next->uid = 43;
+    next->token = "tok43";
+    AccountManager::sharedAccountManager().updateCurrentUserForLogin(next);
+    ASSERT_TRUE(waitFor([&] {
+        const auto& list = centre->arrayAlbumPhoto();
+        return std::any_of(list.begin(), list.end(),
+                           [](const auto& p) { return p->photoId == 700; });
+    }));
+    foundation::DispatchQueue::global().drain();
+    window.runUntilIdle();
+    settleScreen();
+    for (const auto& photo : centre->arrayAlbumPhoto()) {
+        EXPECT_FALSE(photo->resourcePath) << "a photo picked before the switch";
+        EXPECT_EQ(photo->uid, 43);
+    }
+    for (const auto& add : sent("/personalAlbumPhoto")) {
+        EXPECT_EQ(add.form.at("uid"), "42");
+        EXPECT_EQ(add.form.at("token"), "tok42");
+    }
+    EXPECT_FALSE(overlayShown(centre->view()));
+    albumCell(centre);
+    shoot("album-after-switch.png");
+    ui::testing::clearShownAlerts();
 }
 
 // The next account's album fails to load: its centre shows no tile of the
