@@ -25,12 +25,15 @@
 //  - an item whose id the list (or the page before it) already holds is not
 //    added again. Items without an id always count as new.
 // The screen updates its table from what apply() returns, and sets its
-// cursor and "more data" state only from answers that were applied.
+// cursor and "more data" state only from answers that were applied. A
+// request that ends without a page is handed to fail(), so that loading()
+// tells whether any answer is still out.
 //
 // Main thread only, like the screen that owns it.
 template <class Item, class Id = long long>
 class ZVPagedList {
   public:
+    using Items = std::vector<Item>;
     using IdOf = std::function<std::optional<Id>(const Item&)>;
 
     // Where a further page goes: below the rows (older posts of a feed) or
@@ -43,6 +46,7 @@ class ZVPagedList {
         bool firstPage = true;
         Edge edge = Edge::Bottom;
         std::string cursor;  // the page's key within its version
+        std::uint64_t serial = 0;
     };
 
     // What an answer did to the list.
@@ -70,16 +74,22 @@ class ZVPagedList {
     // A request for the first page of a new version of the list.
     Request refresh() {
         ++version_;
-        return Request{version_, true, Edge::Bottom, {}};
+        return ask(Request{version_, true, Edge::Bottom, {}});
     }
 
     // A request for the page after cursor (at edge) of the version shown now.
     // With no cursor (nothing to page from yet) it asks the first page of
     // the newest version, and its answer counts as that first page.
     Request more(std::optional<std::string> cursor, Edge edge = Edge::Bottom) {
-        if (!cursor) return Request{version_, true, Edge::Bottom, {}};
-        return Request{shown_, false, edge, std::move(*cursor)};
+        if (!cursor) return ask(Request{version_, true, Edge::Bottom, {}});
+        return ask(Request{shown_, false, edge, std::move(*cursor)});
     }
+
+    // Whether a request asked is still waiting for its answer or failure.
+    bool loading() const { return !out_.empty(); }
+
+    // The request ended without a page (a failed or refused request).
+    void fail(const Request& request) { out_.erase(request.serial); }
 
     // Empties the list and starts a new version: every answer asked before
     // is dropped (a sign-out, another list in the same screen).
@@ -90,6 +100,7 @@ class ZVPagedList {
     }
 
     Update apply(const Request& request, std::vector<Item> page) {
+        out_.erase(request.serial);
         if (request.firstPage) {
             if (request.version < shown_ || (request.version == shown_ && applied_.count({})))
                 return {};
@@ -101,14 +112,26 @@ class ZVPagedList {
         }
         const std::string key = (request.edge == Edge::Top ? "^" : "v") + request.cursor;
         if (request.version != shown_ || !applied_.insert(key).second) return {};
-        std::vector<Item> fresh = withoutShown(std::move(page));
-        const std::size_t first = request.edge == Edge::Top ? 0 : items_.size();
+        return insert(std::move(page), request.edge);
+    }
+
+    // Items the screen adds itself at an edge (a live message, a row of its
+    // own), leaving out those the list already holds.
+    Update insert(Items items, Edge edge) {
+        Items fresh = withoutShown(std::move(items));
+        const std::size_t first = edge == Edge::Top ? 0 : items_.size();
         items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(first),
                       std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
         return {Update::Kind::Inserted, first, fresh.size()};
     }
 
   private:
+    Request ask(Request request) {
+        request.serial = ++serial_;
+        out_.insert(request.serial);
+        return request;
+    }
+
     // The page's items that neither the list nor an earlier item of the page
     // holds, in the page's order.
     std::vector<Item> withoutShown(std::vector<Item> page) const {
@@ -130,4 +153,6 @@ class ZVPagedList {
     std::uint64_t version_ = 0;      // the newest version asked for
     std::uint64_t shown_ = 0;        // the version the items belong to
     std::set<std::string> applied_;  // pages of the shown version applied; "" the first
+    std::uint64_t serial_ = 0;
+    std::set<std::uint64_t> out_;  // requests not yet answered
 };

@@ -181,14 +181,35 @@ TEST(ZVPagedListTest, TheUpdateNamesTheRowsAddedAtEachEdge) {
     EXPECT_EQ(list.items(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
 }
 
-// A row the screen added itself is not added again when a page lists it.
-TEST(ZVPagedListTest, EditsOfTheScreenMeetLaterPages) {
+// Rows the screen adds itself and later pages do not repeat each other.
+TEST(ZVPagedListTest, RowsOfTheScreenAndLaterPagesMeetOnce) {
     List list = makeList();
     list.apply(list.refresh(), {1, 2});
     list.items().push_back(7);
     list.items().erase(list.items().begin());
     list.apply(list.more("7"), {7, 8});
     EXPECT_EQ(list.items(), (std::vector<int>{2, 7, 8}));
+
+    const auto added = list.insert({0, 2, -1}, List::Edge::Top);
+    EXPECT_EQ(added.first, 0u);
+    EXPECT_EQ(added.count, 2u);
+    EXPECT_EQ(list.items(), (std::vector<int>{0, -1, 2, 7, 8}));
+}
+
+TEST(ZVPagedListTest, LoadingLastsUntilEveryRequestIsAnsweredOrFailed) {
+    List list = makeList();
+    EXPECT_FALSE(list.loading());
+    const auto open = list.refresh();
+    const auto down = list.refresh();
+    EXPECT_TRUE(list.loading());
+    list.apply(down, {1});
+    EXPECT_TRUE(list.loading());  // the opening page is still out
+    list.apply(open, {1});        // and dropped when it lands
+    EXPECT_FALSE(list.loading());
+    const auto up = list.more("1");
+    EXPECT_TRUE(list.loading());
+    list.fail(up);
+    EXPECT_FALSE(list.loading());
 }
 
 }  // namespace
