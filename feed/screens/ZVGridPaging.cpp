@@ -1,6 +1,13 @@
 #include "feed/screens/ZVGridPaging.h"
 
+#include "feed/ZVPostModel.h"
 #include "platform/ui/RefreshControl.h"
+
+ZVPagedPosts makePagedPosts() {
+    return ZVPagedPosts([](const std::shared_ptr<ZVPostModel>& post) {
+        return post ? post->postId : std::nullopt;
+    });
+}
 
 void endPagingControls(ui::RefreshComponent* header, ui::RefreshBackFooter* footer, bool hasMore) {
     if (header) header->endRefreshing();

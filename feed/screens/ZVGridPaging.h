@@ -1,6 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <vector>
+
+#include "ui/ZVPagedList.h"
+
+class ZVPostModel;
 
 namespace ui {
 class RefreshBackFooter;
@@ -9,6 +14,10 @@ class RefreshComponent;
 
 // The paging convention of the square, discovery and featured grids: a pull
 // at the top asks the first page, a pull at the bottom the next one.
+
+// Posts by their server id; a post not yet published has none.
+using ZVPagedPosts = ZVPagedList<std::shared_ptr<ZVPostModel>>;
+ZVPagedPosts makePagedPosts();
 
 // A page arrived: it replaces the list (first page) or is appended.
 template <class T>
@@ -21,6 +30,6 @@ void applyPageItems(std::vector<T>& list, const std::vector<T>& page, bool more)
 // shows that there is no more data otherwise. Either control may be absent.
 void endPagingControls(ui::RefreshComponent* header, ui::RefreshBackFooter* footer, bool hasMore);
 
-// After a failed page only the control that asked stops; a footer with no
-// more data stays so.
+// After a failed page, or one the list dropped, only the control that asked
+// stops; a footer with no more data stays so.
 void endFailedPaging(ui::RefreshComponent* header, ui::RefreshComponent* footer, bool more);
