@@ -98,8 +98,20 @@ void ZVPostChannelManager::queryServerChannelList() {
             // A reply that arrives after the sign-in ended changes nothing.
             auto session = signIn_.ifCurrent(signIn);
             if (!session) return;
-            session->channelArray = list;
-            for (const auto& channel : list) session->database->addChannel(channel);
+            // The list was asked with none followed on the device: what is
+            // followed now was followed since and stays, and what was
+            // unfollowed since stays away.
+            ChannelList merged;
+            for (const auto& channel : list) {
+                if (!channel ||
+                    (channel->channelId && session->unfollowed.count(*channel->channelId)))
+                    continue;
+                merged.push_back(channel);
+                session->database->addChannel(channel);
+            }
+            for (const auto& mine : session->channelArray)
+                if (!findChannel(merged, mine->channelId)) merged.push_back(mine);
+            session->channelArray = std::move(merged);
             notifyChannelListUpdate();
         },
         nullptr);
@@ -142,6 +154,7 @@ bool ZVPostChannelManager::isChannelExist(Number channelId) const {
 void ZVPostChannelManager::followChannel(const ChannelPtr& channel) {
     if (!channel || !session() || isChannelExist(channel->channelId)) return;
     channel->channelLastUpdateTime = foundation::nowMilliseconds();
+    if (channel->channelId) session()->unfollowed.erase(*channel->channelId);
     session()->database->addChannel(channel);
     session()->channelArray.push_back(channel);
     notifyChannelListUpdate();
@@ -149,6 +162,7 @@ void ZVPostChannelManager::followChannel(const ChannelPtr& channel) {
 
 void ZVPostChannelManager::unfollowChannel(Number channelId) {
     if (session()) {
+        if (channelId) session()->unfollowed.insert(*channelId);
         session()->database->deleteChannel(channelId);
         auto& list = session()->channelArray;
         auto it = std::find_if(list.begin(), list.end(), [&](const ChannelPtr& c) {

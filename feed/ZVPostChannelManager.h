@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -153,6 +154,9 @@ class ZVPostChannelManager {
         ChannelList channelArray;
         std::shared_ptr<ZVPostChannelDatabase> database;
         PostList publishingPostList;
+        // Channels unfollowed in this sign-in: the server's list, asked
+        // before, may still hold them.
+        std::set<long long> unfollowed;
     };
     // A running pipeline of one post, tied to the sign-in it started in.
     struct Run;

@@ -9,8 +9,12 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/ImageView.h"
 #include "ui/UIColor+Hex.h"
+#include "ui/ZVPagedList+Table.h"
 
-ZVMyMembershipCardsViewController::ZVMyMembershipCardsViewController() {
+ZVMyMembershipCardsViewController::ZVMyMembershipCardsViewController()
+    : cardList_([](const std::shared_ptr<ZVMembershipModel>& card) {
+          return card ? card->toUid : std::nullopt;
+      }) {
     setHidesBottomBarWhenPushed(true);
     setEdgesForExtendedLayout(ui::RectEdge::None);
 }
@@ -49,62 +53,69 @@ void ZVMyMembershipCardsViewController::viewDidLoad() {
 
 void ZVMyMembershipCardsViewController::loadNewData() {
     std::weak_ptr<ZVMyMembershipCardsViewController> weak = self();
+    const auto request = cardList_.refresh();
     ZVMembershipManager::shareInstance().queryMyMembershipCards(
         std::nullopt, kPageSize,
-        [weak](ZVMembershipRequestOperator::Cards cards, std::optional<std::string> context,
-               bool hasMore) {
+        [weak, request](ZVMembershipRequestOperator::Cards cards,
+                        std::optional<std::string> context, bool hasMore) {
             auto me = weak.lock();
             if (!me) return;
-            me->cardList_ = std::move(cards);
+            me->header_->endRefreshing();
+            if (!me->cardList_.apply(request, std::move(cards)).applied()) return;
             me->tableView_->reloadData();
             me->context_ = std::move(context);
             ZVPagedListViews::endFirstPage(*me->footer_, hasMore);
             me->imageViewNull_->setHidden(!me->cardList_.empty());
-            me->header_->endRefreshing();
         },
-        [weak](const foundation::Error&) {
-            if (auto me = weak.lock()) me->header_->endRefreshing();
+        [weak, request](const foundation::Error&) {
+            auto me = weak.lock();
+            if (!me) return;
+            me->cardList_.fail(request);
+            me->header_->endRefreshing();
         });
 }
 
 void ZVMyMembershipCardsViewController::loadMoreData() {
     std::weak_ptr<ZVMyMembershipCardsViewController> weak = self();
+    const auto request = cardList_.more(context_);
     ZVMembershipManager::shareInstance().queryMyMembershipCards(
         context_, kPageSize,
-        [weak](ZVMembershipRequestOperator::Cards cards, std::optional<std::string> context,
-               bool hasMore) {
+        [weak, request](ZVMembershipRequestOperator::Cards cards,
+                        std::optional<std::string> context, bool hasMore) {
             auto me = weak.lock();
             if (!me) return;
             me->footer_->endRefreshing();
-            me->appendCards(std::move(cards));
-            me->tableView_->reloadData();
-            me->context_ = std::move(context);
-            if (!hasMore) me->footer_->endRefreshingWithNoMoreData();
+            me->appendCards(request, std::move(cards),
+                            [context = std::move(context), hasMore](auto& screen) {
+                                screen.context_ = context;
+                                if (!hasMore) screen.footer_->endRefreshingWithNoMoreData();
+                            });
         },
-        [weak](const foundation::Error&) {
-            if (auto me = weak.lock()) me->footer_->endRefreshing();
+        [weak, request](const foundation::Error&) {
+            auto me = weak.lock();
+            if (!me) return;
+            me->cardList_.fail(request);
+            me->footer_->endRefreshing();
         });
 }
 
 void ZVMyMembershipCardsViewController::appendCards(
-    std::vector<std::shared_ptr<ZVMembershipModel>> cards) {
+    const Cards::Request& request, std::vector<std::shared_ptr<ZVMembershipModel>> cards,
+    std::function<void(ZVMyMembershipCardsViewController&)> applied) {
     std::weak_ptr<ZVMyMembershipCardsViewController> weak = self();
-    // Below the rows shown when the update runs: a refresh may have replaced
-    // the list since the page was asked for.
-    foundation::DispatchQueue::main().async([weak, cards = std::move(cards)] {
-        auto me = weak.lock();
-        if (!me || cards.empty()) return;
-        auto& list = me->cardList_;
-        std::vector<ui::IndexPath> rows;
-        for (std::size_t i = 0; i < cards.size(); ++i)
-            rows.push_back(ui::IndexPath::forRow(static_cast<long>(list.size() + i), 0));
-        list.insert(list.end(), cards.begin(), cards.end());
-        ui::View::setAnimationsEnabled(false);
-        me->tableView_->beginUpdates();
-        me->tableView_->insertRowsAtIndexPaths(rows, ui::TableViewRowAnimation::None);
-        me->tableView_->endUpdates();
-        ui::View::setAnimationsEnabled(true);
-    });
+    foundation::DispatchQueue::main().async(
+        [weak, request, cards = std::move(cards), applied = std::move(applied)]() mutable {
+            auto me = weak.lock();
+            if (!me) return;
+            const auto update = me->cardList_.apply(request, std::move(cards));
+            if (!update.applied()) return;
+            if (update.kind == Cards::Update::Kind::Replaced)
+                me->tableView_->reloadData();
+            else
+                insertPageRows(*me->tableView_, update.first, update.count);
+            me->imageViewNull_->setHidden(!me->cardList_.empty());
+            applied(*me);
+        });
 }
 
 void ZVMyMembershipCardsViewController::onMembershipRenew(
@@ -127,7 +138,7 @@ ZVMyMembershipCardsViewController::tableViewCellForRowAtIndexPath(ui::TableView&
         tableView.dequeueReusableCellWithIdentifier(ZVMyMembershipCardCell::kIdentifier,
                                                     indexPath));
     const auto row = static_cast<std::size_t>(indexPath.row);
-    if (row < cardList_.size()) cell->setMembershipModel(cardList_[row]);
+    if (row < cardList_.size()) cell->setMembershipModel(cardList_.items()[row]);
     return cell;
 }
 

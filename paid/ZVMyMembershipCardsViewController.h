@@ -8,6 +8,7 @@
 #include "app/ZVBaseViewController.h"
 #include "paid/ZVMyMembershipCardCell.h"
 #include "platform/ui/TableView.h"
+#include "ui/ZVPagedList.h"
 
 class ZVMembershipModel;
 class ZVRefreshFooter;
@@ -32,7 +33,12 @@ class ZVMyMembershipCardsViewController : public ZVBaseViewController,
     ZVMyMembershipCardsViewController();
     ~ZVMyMembershipCardsViewController() override;
 
-    const std::vector<std::shared_ptr<ZVMembershipModel>>& cardList() const { return cardList_; }
+    using Cards = ZVPagedList<std::shared_ptr<ZVMembershipModel>>;
+
+    const std::vector<std::shared_ptr<ZVMembershipModel>>& cardList() const {
+        return cardList_.items();
+    }
+    const Cards& pages() const { return cardList_; }
     const std::optional<std::string>& context() const { return context_; }
     const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
     const std::shared_ptr<ui::ImageView>& imageViewNull() const { return imageViewNull_; }
@@ -57,10 +63,14 @@ class ZVMyMembershipCardsViewController : public ZVBaseViewController,
   private:
     std::shared_ptr<ZVMyMembershipCardsViewController> self();
     // In a later main-queue turn, without animations: the new rows go in
-    // with the list that holds them.
-    void appendCards(std::vector<std::shared_ptr<ZVMembershipModel>> cards);
+    // with the list that holds them, unless a refresh replaced it since the
+    // page was asked for; then applied runs.
+    void appendCards(const Cards::Request& request,
+                     std::vector<std::shared_ptr<ZVMembershipModel>> cards,
+                     std::function<void(ZVMyMembershipCardsViewController&)> applied);
 
-    std::vector<std::shared_ptr<ZVMembershipModel>> cardList_;
+    // A card per owner: the owner's uid names it.
+    Cards cardList_;
     std::optional<std::string> context_;
     std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<ui::ImageView> imageViewNull_;

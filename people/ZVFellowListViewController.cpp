@@ -13,7 +13,11 @@
 
 ZVFellowListViewController::ZVFellowListViewController(std::optional<long long> uid,
                                                        std::int64_t userListType)
-    : uid_(uid), userListType_(userListType) {
+    : uid_(uid),
+      userListType_(userListType),
+      userRecommendList_([](const std::shared_ptr<UserRecommendServerModel>& user) {
+          return user && user->userInfoSimple ? user->userInfoSimple->uid : std::nullopt;
+      }) {
     setHidesBottomBarWhenPushed(true);
     setEdgesForExtendedLayout(ui::RectEdge::None);
 }
@@ -63,25 +67,30 @@ void ZVFellowListViewController::loadMoreData() {
     setTitle(userListType_ == 1 ? "我的偶像" : "我的粉丝");
     std::weak_ptr<ZVFellowListViewController> weak =
         std::static_pointer_cast<ZVFellowListViewController>(shared_from_this());
+    const auto request = userRecommendList_.more(context_);
     requestPage(
         context_,
-        [weak](std::shared_ptr<UserRecommendListServerModel> page) {
+        [weak, request](std::shared_ptr<UserRecommendListServerModel> page) {
             auto me = weak.lock();
             if (!me) return;
-            if (page) {
-                me->userRecommendList_.insert(me->userRecommendList_.end(),
-                                              page->userRecommendServerModels.begin(),
-                                              page->userRecommendServerModels.end());
-                me->context_ = page->context;
+            ui::ProgressHUD::hideAllHUDsForView(me->tableView_, true);
+            const auto update = me->userRecommendList_.apply(
+                request, page ? page->userRecommendServerModels : Users::Items{});
+            // An answer for a list since replaced leaves rows, cursor and
+            // the footer's no-more-data state to the answers that replaced it.
+            if (!update.applied()) {
+                if (me->footer_->isRefreshing()) me->footer_->endRefreshing();
+                return;
             }
+            if (page) me->context_ = page->context;
             me->tableView_->reloadData();
             me->footer_->endRefreshing();
             if (!page || !page->hasMore) me->footer_->endRefreshingWithNoMoreData();
-            ui::ProgressHUD::hideAllHUDsForView(me->tableView_, true);
         },
-        [weak](const foundation::Error&) {
+        [weak, request](const foundation::Error&) {
             auto me = weak.lock();
             if (!me) return;
+            me->userRecommendList_.fail(request);
             me->footer_->endRefreshing();
             ui::ProgressHUD::hideAllHUDsForView(me->tableView_, true);
         });
@@ -90,25 +99,28 @@ void ZVFellowListViewController::loadMoreData() {
 void ZVFellowListViewController::loadNewData() {
     std::weak_ptr<ZVFellowListViewController> weak =
         std::static_pointer_cast<ZVFellowListViewController>(shared_from_this());
+    const auto request = userRecommendList_.refresh();
     requestPage(
         std::nullopt,
-        [weak](std::shared_ptr<UserRecommendListServerModel> page) {
+        [weak, request](std::shared_ptr<UserRecommendListServerModel> page) {
             auto me = weak.lock();
             if (!me) return;
-            me->userRecommendList_.clear();
-            if (page) {
-                me->userRecommendList_ = page->userRecommendServerModels;
-                me->context_ = page->context;
-            }
-            me->tableView_->reloadData();
+            const auto update = me->userRecommendList_.apply(
+                request, page ? page->userRecommendServerModels : Users::Items{});
             me->header_->endRefreshing();
+            if (!update.applied()) return;
+            if (page) me->context_ = page->context;
+            me->tableView_->reloadData();
             if (page && page->hasMore)
                 me->footer_->resetNoMoreData();
             else
                 me->footer_->endRefreshingWithNoMoreData();
         },
-        [weak](const foundation::Error&) {
-            if (auto me = weak.lock()) me->header_->endRefreshing();
+        [weak, request](const foundation::Error&) {
+            auto me = weak.lock();
+            if (!me) return;
+            me->userRecommendList_.fail(request);
+            me->header_->endRefreshing();
         });
 }
 
@@ -122,7 +134,7 @@ std::shared_ptr<ui::TableViewCell> ZVFellowListViewController::tableViewCellForR
         tableView.dequeueReusableCellWithIdentifier(kCellIdentifier, indexPath));
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (row < userRecommendList_.size())
-        cell->updateCellByUserRecommendServerModel(userRecommendList_[row]);
+        cell->updateCellByUserRecommendServerModel(userRecommendList_.items()[row]);
     return cell;
 }
 
@@ -142,7 +154,7 @@ void ZVFellowListViewController::tableViewDidSelectRowAtIndexPath(ui::TableView&
     tableView.deselectRowAtIndexPath(indexPath, true);
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (row >= userRecommendList_.size() || !navigationController()) return;
-    const auto& user = userRecommendList_[row]->userInfoSimple;
+    const auto& user = userRecommendList_.items()[row]->userInfoSimple;
     navigationController()->pushViewController(
         ZVUserHomeViewController::initWithUid(user ? user->uid : std::nullopt), true);
 }

@@ -9,6 +9,7 @@
 #include "app/ZVBaseViewController.h"
 #include "platform/foundation/Error.h"
 #include "platform/ui/TableView.h"
+#include "ui/ZVPagedList.h"
 
 class UserRecommendServerModel;
 class UserRecommendListServerModel;
@@ -17,6 +18,8 @@ class ZVRefreshHeader;
 
 // A user's follows (type 1, "我的偶像") or followers (type 2, "我的粉丝"),
 // 20 a page by the server's cursor: the footer appends, the header replaces.
+// Answers land in the list's paged home: a page asked before a refresh, a
+// page answered twice or a user already listed is not added again.
 // A tap opens the row's user. Failures only end the loading animation.
 class ZVFellowListViewController : public ZVBaseViewController,
                                    public ui::TableViewDataSource,
@@ -29,9 +32,12 @@ class ZVFellowListViewController : public ZVBaseViewController,
 
     std::optional<long long> uid() const { return uid_; }
     std::int64_t userListType() const { return userListType_; }
+    using Users = ZVPagedList<std::shared_ptr<UserRecommendServerModel>>;
+
     const std::vector<std::shared_ptr<UserRecommendServerModel>>& userRecommendList() const {
-        return userRecommendList_;
+        return userRecommendList_.items();
     }
+    const Users& pages() const { return userRecommendList_; }
     const std::optional<std::string>& context() const { return context_; }
     const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
     const std::shared_ptr<ZVRefreshHeader>& refreshHeader() const { return header_; }
@@ -62,7 +68,7 @@ class ZVFellowListViewController : public ZVBaseViewController,
 
     std::optional<long long> uid_;
     std::int64_t userListType_;
-    std::vector<std::shared_ptr<UserRecommendServerModel>> userRecommendList_;
+    Users userRecommendList_;
     std::optional<std::string> context_;
     std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<ZVRefreshHeader> header_;

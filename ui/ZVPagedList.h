@@ -78,10 +78,17 @@ class ZVPagedList {
     }
 
     // A request for the page after cursor (at edge) of the version shown now.
-    // With no cursor (nothing to page from yet) it asks the first page of
-    // the newest version, and its answer counts as that first page.
+    // With no cursor (nothing to page from) it asks the first page: while
+    // the newest version's first page is out, its answer counts as that
+    // page; once that page is shown, it starts a new version as refresh()
+    // does.
     Request more(std::optional<std::string> cursor, Edge edge = Edge::Bottom) {
-        if (!cursor) return ask(Request{version_, true, Edge::Bottom, {}});
+        if (!cursor) {
+            // The first page of the newest version is shown already: asked
+            // again, it is a fresh load.
+            if (shown_ == version_ && applied_.count({})) return refresh();
+            return ask(Request{version_, true, Edge::Bottom, {}});
+        }
         return ask(Request{shown_, false, edge, std::move(*cursor)});
     }
 

@@ -19,6 +19,7 @@
 #include "platform/ui/Screen.h"
 #include "ui/UIButton+EnlargeEdge.h"
 #include "ui/UIColor+Hex.h"
+#include "ui/ZVPagedList+Table.h"
 #include "ui/ZVRefreshFooter.h"
 #include "ui/ZVRefreshHeader.h"
 
@@ -48,7 +49,9 @@ void onMain(std::function<void()> work) {
 
 }  // namespace
 
-ZVChannelCommentViewController::ZVChannelCommentViewController() = default;
+ZVChannelCommentViewController::ZVChannelCommentViewController()
+    : commentList_(
+          [](const CommentPtr& comment) { return comment ? comment->commentId : std::nullopt; }) {}
 
 ZVChannelCommentViewController::~ZVChannelCommentViewController() {
     foundation::NotificationCenter::defaultCenter().removeObserver(this);
@@ -278,12 +281,13 @@ void ZVChannelCommentViewController::onCommentClose() {
 
 void ZVChannelCommentViewController::loadDataForHeader() {
     auto self = std::static_pointer_cast<ZVChannelCommentViewController>(shared_from_this());
+    const auto request = commentList_.refresh();
     ZVPostChannelRequestOperator::queryCommentList(
         channelId_, kPageSize, std::nullopt,
-        [self](CommentList comments, std::optional<std::string> context, bool hasMore) {
-            onMain([self, comments = std::move(comments), context, hasMore] {
+        [self, request](CommentList comments, std::optional<std::string> context, bool hasMore) {
+            onMain([self, request, comments = std::move(comments), context, hasMore] {
                 self->header_->endRefreshing();
-                self->commentList_ = comments;
+                if (!self->commentList_.apply(request, comments).applied()) return;
                 self->context_ = context;
                 if (hasMore)
                     self->footer_->resetNoMoreData();
@@ -293,8 +297,9 @@ void ZVChannelCommentViewController::loadDataForHeader() {
                 self->updatePlaceholderView();
             });
         },
-        [self](const foundation::Error&) {
-            onMain([self] {
+        [self, request](const foundation::Error&) {
+            onMain([self, request] {
+                self->commentList_.fail(request);
                 self->header_->endRefreshing();
                 self->updatePlaceholderView();
             });
@@ -303,39 +308,45 @@ void ZVChannelCommentViewController::loadDataForHeader() {
 
 void ZVChannelCommentViewController::loadDataForFooter() {
     auto self = std::static_pointer_cast<ZVChannelCommentViewController>(shared_from_this());
+    const auto request = commentList_.more(context_);
     ZVPostChannelRequestOperator::queryCommentList(
         channelId_, kPageSize, context_,
-        [self](CommentList comments, std::optional<std::string> context, bool hasMore) {
-            onMain([self, comments = std::move(comments), context, hasMore] {
-                self->insertOldComment(comments);
-                self->context_ = context;
-                if (hasMore)
-                    self->footer_->endRefreshing();
-                else
-                    self->footer_->endRefreshingWithNoMoreData();
+        [self, request](CommentList comments, std::optional<std::string> context, bool hasMore) {
+            onMain([self, request, comments = std::move(comments), context, hasMore] {
+                self->insertOldComment(request, comments, [context, hasMore](auto& board) {
+                    board.context_ = context;
+                    if (!hasMore) board.footer_->endRefreshingWithNoMoreData();
+                });
+                if (self->footer_->isRefreshing()) self->footer_->endRefreshing();
             });
         },
-        [self](const foundation::Error&) { onMain([self] { self->footer_->endRefreshing(); }); });
+        [self, request](const foundation::Error&) {
+            onMain([self, request] {
+                self->commentList_.fail(request);
+                self->footer_->endRefreshing();
+            });
+        });
 }
 
-void ZVChannelCommentViewController::insertOldComment(const CommentList& comments) {
+void ZVChannelCommentViewController::insertOldComment(
+    const Comments::Request& request, const CommentList& comments,
+    std::function<void(ZVChannelCommentViewController&)> applied) {
     auto weak = weakSelf();
     // The rows come in as one update without animation, so the visible rows
-    // stay where they are. They go below the rows shown at that moment: a
-    // comment published meanwhile stays on top.
-    onMain([weak, comments] {
+    // stay where they are. They go below the rows shown at that moment (a
+    // comment published meanwhile stays on top), unless a refresh replaced
+    // the list since the page was asked for.
+    onMain([weak, request, comments, applied] {
         auto board = weak.lock();
-        if (!board || comments.empty()) return;
-        auto& list = board->commentList_;
-        std::vector<ui::IndexPath> rows;
-        for (std::size_t i = 0; i < comments.size(); ++i)
-            rows.push_back({0, static_cast<long>(list.size() + i)});
-        list.insert(list.end(), comments.begin(), comments.end());
-        ui::View::setAnimationsEnabled(false);
-        board->tableView_->beginUpdates();
-        board->tableView_->insertRowsAtIndexPaths(rows, ui::TableViewRowAnimation::None);
-        board->tableView_->endUpdates();
-        ui::View::setAnimationsEnabled(true);
+        if (!board) return;
+        const auto update = board->commentList_.apply(request, comments);
+        if (!update.applied()) return;
+        if (update.kind == Comments::Update::Kind::Replaced)
+            board->tableView_->reloadData();
+        else
+            insertPageRows(*board->tableView_, update.first, update.count);
+        board->updatePlaceholderView();
+        applied(*board);
     });
 }
 
@@ -351,14 +362,15 @@ std::shared_ptr<ui::TableViewCell> ZVChannelCommentViewController::tableViewCell
         tableView.dequeueReusableCellWithIdentifier(ZVCommentCell::kReuseIdentifier, indexPath));
     cell->setDelegate(std::static_pointer_cast<ZVCommentCellDelegate>(
         std::static_pointer_cast<ZVChannelCommentViewController>(shared_from_this())));
-    cell->setCommentModel(commentList_.at(static_cast<std::size_t>(indexPath.row)));
+    cell->setCommentModel(commentList_.items().at(static_cast<std::size_t>(indexPath.row)));
     return cell;
 }
 
 std::optional<double> ZVChannelCommentViewController::tableViewHeightForRowAtIndexPath(
     ui::TableView&, const ui::IndexPath& indexPath) {
-    return ZVCommentCell::getHeight(*commentList_.at(static_cast<std::size_t>(indexPath.row)),
-                                    isFullScreen_ ? 0 : kScreenOffset);
+    return ZVCommentCell::getHeight(
+        *commentList_.items().at(static_cast<std::size_t>(indexPath.row)),
+        isFullScreen_ ? 0 : kScreenOffset);
 }
 
 bool ZVChannelCommentViewController::tableViewCanEditRowAtIndexPath(ui::TableView&,
@@ -371,7 +383,7 @@ void ZVChannelCommentViewController::tableViewCommitEditingStyleForRowAtIndexPat
     if (!isMy_ || style != ui::TableViewCellEditingStyle::Delete) return;
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (row >= commentList_.size()) return;
-    deleteComment(commentList_[row]);
+    deleteComment(commentList_.items()[row]);
 }
 
 // ---- Writing
@@ -426,7 +438,8 @@ void ZVChannelCommentViewController::onPublish() {
             onMain([weak, comment] {
                 auto board = weak.lock();
                 if (!board || !comment) return;
-                board->commentList_.insert(board->commentList_.begin(), comment);
+                auto& list = board->commentList_.items();
+                list.insert(list.begin(), comment);
                 board->tableView_->reloadData();
                 board->updatePlaceholderView();
             });
@@ -536,10 +549,11 @@ void ZVChannelCommentViewController::deleteComment(const CommentPtr& comment) {
 
 void ZVChannelCommentViewController::removeComment(const CommentPtr& comment) {
     // By identity: a refresh meanwhile may have moved or dropped the row.
-    const auto it = std::find(commentList_.begin(), commentList_.end(), comment);
-    if (it == commentList_.end()) return;
-    const long row = static_cast<long>(it - commentList_.begin());
-    commentList_.erase(it);
+    auto& list = commentList_.items();
+    const auto it = std::find(list.begin(), list.end(), comment);
+    if (it == list.end()) return;
+    const long row = static_cast<long>(it - list.begin());
+    list.erase(it);
     tableView_->deleteRowsAtIndexPaths({{0, row}}, ui::TableViewRowAnimation::Fade);
     updatePlaceholderView();
 }

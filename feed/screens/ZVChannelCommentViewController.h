@@ -12,6 +12,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
+#include "ui/ZVPagedList.h"
 
 class ZVRefreshFooter;
 class ZVRefreshHeader;
@@ -38,6 +39,7 @@ class ZVChannelCommentViewController : public ui::ViewController,
                                        public ZVCommentCellDelegate {
   public:
     using CommentList = std::vector<CommentPtr>;
+    using Comments = ZVPagedList<CommentPtr>;
 
     static constexpr long long kPageSize = 20;
     // In UTF-16 units.
@@ -57,7 +59,8 @@ class ZVChannelCommentViewController : public ui::ViewController,
     std::optional<long long> channelId() const { return channelId_; }
     bool isMy() const { return isMy_; }
     bool isFullScreen() const { return isFullScreen_; }
-    const CommentList& commentList() const { return commentList_; }
+    const CommentList& commentList() const { return commentList_.items(); }
+    const Comments& pages() const { return commentList_; }
     const std::optional<std::string>& context() const { return context_; }
     const std::string& userComment() const { return userComment_; }
     const CommentPtr& currentCommentModel() const { return currentCommentModel_; }
@@ -136,7 +139,11 @@ class ZVChannelCommentViewController : public ui::ViewController,
     void updateCharCount();
     void setPublishEnabled(bool enabled);
     void updatePlaceholderView();
-    void insertOldComment(const CommentList& comments);
+    // On a later turn, for a board still alive: the page's comments below
+    // the rows shown then, and applied runs, unless a refresh replaced the
+    // list since the page was asked for.
+    void insertOldComment(const Comments::Request& request, const CommentList& comments,
+                          std::function<void(ZVChannelCommentViewController&)> applied);
     // The publish failed: its text comes back as the unsent text.
     void keepUnsentText(const std::string& text);
     // Removes the comment's row, if the list still holds it.
@@ -147,7 +154,7 @@ class ZVChannelCommentViewController : public ui::ViewController,
     std::optional<long long> channelId_;
     bool isMy_ = false;
     bool isFullScreen_ = false;
-    CommentList commentList_;
+    Comments commentList_;
     std::optional<std::string> context_;
     std::string userComment_;
     CommentPtr currentCommentModel_;

@@ -224,7 +224,7 @@ void ZVChannelViewController::onActionDeleteOrReportPost(const PostPtr& post) {
 
 std::optional<std::size_t> ZVChannelViewController::indexOfPost(const ZVPostModel& post) const {
     for (std::size_t i = 0; i < postList_.size(); ++i)
-        if (postList_[i].get() == &post || samePost(*postList_[i], post)) return i;
+        if (postList_.items()[i].get() == &post || samePost(*postList_.items()[i], post)) return i;
     return std::nullopt;
 }
 
@@ -243,7 +243,8 @@ void ZVChannelViewController::deletePost(const PostPtr& post) {
             // row, or dropped it.
             const auto row = page->indexOfPost(*post);
             if (!row) return;
-            page->postList_.erase(page->postList_.begin() + static_cast<long>(*row));
+            page->postList_.items().erase(page->postList_.items().begin() +
+                                          static_cast<long>(*row));
             page->tableView_->deleteRowsAtIndexPaths({{0, static_cast<long>(*row)}},
                                                      ui::TableViewRowAnimation::Fade);
             page->updatePlaceholderView();
@@ -380,8 +381,8 @@ void ZVChannelViewController::onMembershipClick() {
     std::optional<std::string> nickName;
     if (channelModel_ && !isNull(channelModel_->ownerNickName))
         nickName = channelModel_->ownerNickName;
-    else if (!postList_.empty() && postList_.front()->userInfoSimple)
-        nickName = postList_.front()->userInfoSimple->nickName;
+    else if (!postList_.empty() && postList_.items().front()->userInfoSimple)
+        nickName = postList_.items().front()->userInfoSimple->nickName;
     presentBuyMembership(channelModel_ ? channelModel_->channelOwnerId : std::nullopt, nickName,
                          membershipStatus_.value_or(0));
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/Label.h"
 #include "ui/NSString+Helpers.h"
 #include "ui/ZVErrorTipView.h"
+#include "ui/ZVPagedList+Table.h"
 #include "ui/ZVRefreshFooter.h"
 #include "ui/ZVRefreshHeader.h"
 
@@ -53,16 +54,18 @@ std::optional<long long> ZVChannelViewController::channelRecordId() const {
 // ---- Starting
 
 void ZVChannelViewController::initData() {
-    postList_.clear();
+    postList_.reset();
     if (placeholderPostId_) {
+        const auto request = postList_.refresh();
         ZVPostChannelManager::sharedInstance().queryPostForChannel(
             channelId_, placeholderPostId_, Around, kPageSize,
-            onMain([](ZVChannelViewController& page, ChannelPtr channel, PostList posts,
-                      bool follows, Number mStatus) {
+            onMain([request](ZVChannelViewController& page, ChannelPtr channel, PostList posts,
+                             bool follows, Number mStatus) {
                 page.applyPage(channel, mStatus);
-                page.onAroundPost(std::move(posts), follows);
+                page.onAroundPost(request, std::move(posts), follows);
             }),
-            onMainFailure([](ZVChannelViewController& page, const foundation::Error& error) {
+            onMainFailure([request](ZVChannelViewController& page, const foundation::Error& error) {
+                page.postList_.fail(request);
                 page.showError(error);
             }));
     } else {
@@ -86,23 +89,26 @@ void ZVChannelViewController::queryUnreadCommentCount() {
 }
 
 void ZVChannelViewController::loadData() {
+    const auto request = postList_.refresh();
     ZVPostChannelManager::sharedInstance().queryPostForChannel(
         channelId_, kPageSize,
-        onMain([](ZVChannelViewController& page, ChannelPtr channel, PostList posts, bool follows,
-                  Number mStatus) {
+        onMain([request](ZVChannelViewController& page, ChannelPtr channel, PostList posts,
+                         bool follows, Number mStatus) {
             page.applyPage(channel, mStatus);
-            page.onFirstPage(std::move(posts), follows);
+            page.onFirstPage(request, std::move(posts), follows);
         }),
-        onMainFailure([](ZVChannelViewController& page, const foundation::Error& error) {
+        onMainFailure([request](ZVChannelViewController& page, const foundation::Error& error) {
+            page.postList_.fail(request);
             page.updatePlaceholderView();
             page.showError(error);
         }));
 }
 
-void ZVChannelViewController::onFirstPage(PostList posts, bool isFollowChannelOwner) {
+void ZVChannelViewController::onFirstPage(const ZVPagedPosts::Request& request, PostList posts,
+                                          bool isFollowChannelOwner) {
     // The newest page replaces the list: a reload after a reply must not show
     // the newest posts twice.
-    postList_ = std::move(posts);
+    if (!postList_.apply(request, std::move(posts)).applied()) return;
     tableView_->reloadData();
     scrollToLastRow();
     if (!isFollowChannelOwner) showFollowView();
@@ -110,24 +116,25 @@ void ZVChannelViewController::onFirstPage(PostList posts, bool isFollowChannelOw
     firstPageShown();
 }
 
-void ZVChannelViewController::onAroundPost(PostList posts, bool isFollowChannelOwner) {
-    const std::size_t first = postList_.size();
-    postList_.insert(postList_.end(), posts.begin(), posts.end());
+void ZVChannelViewController::onAroundPost(const ZVPagedPosts::Request& request, PostList posts,
+                                           bool isFollowChannelOwner) {
+    if (!postList_.apply(request, std::move(posts)).applied()) return;
     tableView_->reloadData();
-    if (!posts.empty()) {
+    const auto& shown = postList_.items();
+    if (!shown.empty()) {
         std::size_t row = 0;
-        for (std::size_t i = 0; i < posts.size(); ++i) {
-            if (posts[i]->postId && posts[i]->postId == placeholderPostId_) {
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            if (shown[i]->postId && shown[i]->postId == placeholderPostId_) {
                 row = i;
-                if (!placeholderPost_) placeholderPost_ = posts[i];
+                if (!placeholderPost_) placeholderPost_ = shown[i];
                 break;
             }
         }
-        tableView_->scrollToRowAtIndexPath({0, static_cast<long>(first + row)},
+        tableView_->scrollToRowAtIndexPath({0, static_cast<long>(row)},
                                            ui::TableViewScrollPosition::Middle, false);
     }
     if (!isFollowChannelOwner) showFollowView();
-    if (posts.size() < 2 && footer_) footer_->endRefreshingWithNoMoreData();
+    if (shown.size() < 2 && footer_) footer_->endRefreshingWithNoMoreData();
     firstPageShown();
 }
 
@@ -174,37 +181,40 @@ void ZVChannelViewController::showError(const foundation::Error& error) {
 
 void ZVChannelViewController::loadPostDataForHeaderRefresh() {
     auto& manager = ZVPostChannelManager::sharedInstance();
+    const auto failure = [](ZVPagedPosts::Request request) {
+        return [request](ZVChannelViewController& page, const foundation::Error& error) {
+            page.postList_.fail(request);
+            page.header_->endRefreshing();
+            page.showError(error);
+        };
+    };
     if (postList_.empty()) {
+        const auto request = postList_.more(std::nullopt);
         manager.queryPostForChannel(
             channelRecordId(), kPageSize,
-            onMain([](ZVChannelViewController& page, ChannelPtr channel, PostList posts, bool,
-                      Number mStatus) {
+            onMain([request](ZVChannelViewController& page, ChannelPtr channel, PostList posts,
+                             bool, Number mStatus) {
                 page.applyPage(channel, mStatus);
                 page.header_->endRefreshing();
-                page.postList_.insert(page.postList_.end(), posts.begin(), posts.end());
+                if (!page.postList_.apply(request, std::move(posts)).applied()) return;
                 page.tableView_->reloadData();
                 page.updatePlaceholderView();
             }),
-            onMainFailure([](ZVChannelViewController& page, const foundation::Error& error) {
-                page.header_->endRefreshing();
-                page.showError(error);
-            }));
+            onMainFailure(failure(request)));
         return;
     }
-    manager.queryPostForChannel(
-        channelRecordId(), postList_.front()->postId, Older, kPageSize,
-        onMain([](ZVChannelViewController& page, ChannelPtr channel, PostList posts, bool,
-                  Number mStatus) {
-            page.applyPage(channel, mStatus);
-            page.header_->endRefreshing();
-            page.insertOldPost(posts);
-            page.tableView_->reloadData();
-            page.updatePlaceholderView();
-        }),
-        onMainFailure([](ZVChannelViewController& page, const foundation::Error& error) {
-            page.header_->endRefreshing();
-            page.showError(error);
-        }));
+    const auto oldest = postList_.items().front()->postId;
+    const auto request = postList_.more(pageCursor(oldest), ZVPagedPosts::Edge::Top);
+    manager.queryPostForChannel(channelRecordId(), oldest, Older, kPageSize,
+                                onMain([request](ZVChannelViewController& page, ChannelPtr channel,
+                                                 PostList posts, bool, Number mStatus) {
+                                    page.applyPage(channel, mStatus);
+                                    page.header_->endRefreshing();
+                                    page.insertOldPost(request, posts);
+                                    page.tableView_->reloadData();
+                                    page.updatePlaceholderView();
+                                }),
+                                onMainFailure(failure(request)));
 }
 
 void ZVChannelViewController::loadPostDataForFooterRefresh() {
@@ -217,64 +227,73 @@ void ZVChannelViewController::loadPostDataForFooterRefresh() {
         });
         return;
     }
+    const auto newest = postList_.items().back()->postId;
+    const auto request = postList_.more(pageCursor(newest));
     ZVPostChannelManager::sharedInstance().queryPostForChannel(
-        channelRecordId(), postList_.back()->postId, Newer, kPageSize,
-        onMain([](ZVChannelViewController& page, ChannelPtr channel, PostList posts, bool,
-                  Number mStatus) {
+        channelRecordId(), newest, Newer, kPageSize,
+        onMain([request](ZVChannelViewController& page, ChannelPtr channel, PostList posts, bool,
+                         Number mStatus) {
             page.applyPage(channel, mStatus);
             page.footer_->endRefreshing();
-            if (!posts.empty()) {
-                page.insertNewPost(posts);
-                page.tableView_->reloadData();
-            }
-            if (posts.size() < 2) page.footer_->endRefreshingWithNoMoreData();
+            // A short page is the newest: the footer has no more to ask, as
+            // long as the page belongs to the posts shown.
+            const bool last = posts.size() < 2;
+            page.insertNewPost(request, posts, [last](ZVChannelViewController& p) {
+                if (last) p.footer_->endRefreshingWithNoMoreData();
+            });
+            if (!posts.empty()) page.tableView_->reloadData();
         }),
-        onMainFailure([](ZVChannelViewController& page, const foundation::Error& error) {
+        onMainFailure([request](ZVChannelViewController& page, const foundation::Error& error) {
+            page.postList_.fail(request);
             page.footer_->endRefreshing();
             page.showError(error);
         }));
 }
 
-void ZVChannelViewController::insertOldPost(const PostList& posts) {
-    insertRows(posts, true);
+std::string ZVChannelViewController::pageCursor(std::optional<long long> postId) {
+    return std::to_string(postId.value_or(0));
 }
 
-void ZVChannelViewController::insertNewPost(const PostList& posts) {
-    insertRows(posts, false);
+void ZVChannelViewController::insertOldPost(const ZVPagedPosts::Request& request,
+                                            const PostList& posts) {
+    insertRows(request, posts, true, nullptr);
 }
 
-void ZVChannelViewController::insertRows(PostList posts, bool above) {
+void ZVChannelViewController::insertNewPost(const ZVPagedPosts::Request& request,
+                                            const PostList& posts,
+                                            std::function<void(ZVChannelViewController&)> applied) {
+    insertRows(request, posts, false, std::move(applied));
+}
+
+void ZVChannelViewController::insertRows(ZVPagedPosts::Request request, PostList posts, bool above,
+                                         std::function<void(ZVChannelViewController&)> applied) {
     std::weak_ptr<ZVChannelViewController> weak =
         std::static_pointer_cast<ZVChannelViewController>(shared_from_this());
-    foundation::DispatchQueue::main().async([weak, posts = std::move(posts), above] {
-        auto page = weak.lock();
-        if (!page || posts.empty()) return;
-        // The list as it stands now: another page, a publish or a delete may
-        // have changed it since the request was answered.
-        auto& list = page->postList_;
-        const std::size_t first = above ? 0 : list.size();
-        gfx::Point offset = page->tableView_->contentOffset();
-        std::vector<ui::IndexPath> rows;
-        for (std::size_t i = 0; i < posts.size(); ++i) {
-            rows.push_back({0, static_cast<long>(first + i)});
-            offset.y += page->calculateCellHeightWithPostModel(*posts[i]);
-        }
-        list.insert(list.begin() + static_cast<long>(first), posts.begin(), posts.end());
-        ui::View::setAnimationsEnabled(false);
-        page->tableView_->beginUpdates();
-        page->tableView_->insertRowsAtIndexPaths(rows, ui::TableViewRowAnimation::None);
-        page->tableView_->endUpdates();
-        ui::View::setAnimationsEnabled(true);
-        // Rows added above come in without moving what is on screen.
-        if (above) page->tableView_->setContentOffset(offset, false);
-    });
+    foundation::DispatchQueue::main().async(
+        [weak, request, posts = std::move(posts), above, applied = std::move(applied)]() mutable {
+            auto page = weak.lock();
+            if (!page) return;
+            // Onto the list as it stands now, if it still shows the posts the
+            // page was asked from: another page, a publish or a delete may have
+            // changed it since the request was answered, and a reload replaced it.
+            const auto update = page->postList_.apply(request, std::move(posts));
+            if (!update.applied()) return;
+            const auto& list = page->postList_.items();
+            if (above)
+                insertPageRows(*page->tableView_, update.first, update.count, [&](std::size_t row) {
+                    return page->calculateCellHeightWithPostModel(*list[row]);
+                });
+            else
+                insertPageRows(*page->tableView_, update.first, update.count);
+            if (applied) applied(*page);
+        });
 }
 
 // ---- The manager's reports
 
 void ZVChannelViewController::onChannel(Number channelId, const PostPtr& post) {
     if (!post || !channelId || channelId != channelId_ || placeholderPost_) return;
-    postList_.push_back(post);
+    postList_.items().push_back(post);
     if (!tableView_) return;
     tableView_->reloadData();
     scrollToLastRow();
@@ -303,7 +322,7 @@ void ZVChannelViewController::onPostUpdated(const PostPtr& post) {
 
 void ZVChannelViewController::updateLocalPostModel(const PostPtr& post) {
     if (!post || isNull(post->localId)) return;
-    for (auto& entry : postList_) {
+    for (auto& entry : postList_.items()) {
         if (entry->localId && *entry->localId == *post->localId) {
             entry = post;
             return;
@@ -313,7 +332,7 @@ void ZVChannelViewController::updateLocalPostModel(const PostPtr& post) {
 
 void ZVChannelViewController::updatePostModel(const PostPtr& post) {
     if (!post || !post->postId) return;
-    for (auto& entry : postList_) {
+    for (auto& entry : postList_.items()) {
         if (entry->postId && *entry->postId == *post->postId) {
             entry = post;
             return;

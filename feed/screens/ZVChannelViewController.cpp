@@ -271,7 +271,7 @@ long ZVChannelViewController::tableViewNumberOfRowsInSection(ui::TableView&, lon
 
 std::shared_ptr<ui::TableViewCell> ZVChannelViewController::tableViewCellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
-    const auto& post = postList_.at(static_cast<std::size_t>(indexPath.row));
+    const auto& post = postList_.items().at(static_cast<std::size_t>(indexPath.row));
     auto cell = tableView.dequeueReusableCellWithIdentifier(reuseIdentifierFor(*post), indexPath);
     if (auto frame = std::dynamic_pointer_cast<ZVPostCellFrame>(cell))
         frame->setPostModel(post);
@@ -282,7 +282,8 @@ std::shared_ptr<ui::TableViewCell> ZVChannelViewController::tableViewCellForRowA
 
 std::optional<double> ZVChannelViewController::tableViewHeightForRowAtIndexPath(
     ui::TableView&, const ui::IndexPath& indexPath) {
-    return calculateCellHeightWithPostModel(*postList_.at(static_cast<std::size_t>(indexPath.row)));
+    return calculateCellHeightWithPostModel(
+        *postList_.items().at(static_cast<std::size_t>(indexPath.row)));
 }
 
 void ZVChannelViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,

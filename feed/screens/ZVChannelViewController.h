@@ -12,6 +12,7 @@
 #include "feed/screens/ZVChannelFollowView.h"
 #include "feed/screens/ZVChannelViewDelegate.h"
 #include "feed/screens/ZVFullScreenPlayViewController.h"
+#include "feed/screens/ZVGridPaging.h"
 #include "messaging/screens/ZVMessageInputView.h"
 #include "paid/ZVMembershipManager.h"
 #include "platform/av/AudioPlayer.h"
@@ -90,7 +91,8 @@ class ZVChannelViewController : public ZVBaseViewController,
     const PostPtr& placeholderPost() const { return placeholderPost_; }
     std::optional<long long> placeholderPostId() const { return placeholderPostId_; }
     bool openCommentBoard() const { return openCommentBoard_; }
-    const PostList& postList() const { return postList_; }
+    const PostList& postList() const { return postList_.items(); }
+    const ZVPagedPosts& pages() const { return postList_; }
     bool isMy() const { return isMy_; }
     std::optional<long long> membershipStatus() const { return membershipStatus_; }
     bool isMembership() const { return isMembership_; }
@@ -347,8 +349,10 @@ class ZVChannelViewController : public ZVBaseViewController,
     Failure onMainFailure(
         std::function<void(ZVChannelViewController&, const foundation::Error&)> handle);
     void applyPage(const ChannelPtr& channel, std::optional<long long> mStatus);
-    void onFirstPage(PostList posts, bool isFollowChannelOwner);
-    void onAroundPost(PostList posts, bool isFollowChannelOwner);
+    void onFirstPage(const ZVPagedPosts::Request& request, PostList posts,
+                     bool isFollowChannelOwner);
+    void onAroundPost(const ZVPagedPosts::Request& request, PostList posts,
+                      bool isFollowChannelOwner);
     void updateByChannelModel(const ChannelPtr& channel);
     void setMembershipStatus(std::optional<long long> status);
     void updateMembershipTitle();
@@ -365,11 +369,16 @@ class ZVChannelViewController : public ZVBaseViewController,
     void showProgress();
     void hideProgress();
     void updatePlaceholderView();
-    void insertOldPost(const PostList& posts);
-    void insertNewPost(const PostList& posts);
+    // The key of the page next to a post, for the paged list.
+    static std::string pageCursor(std::optional<long long> postId);
+    void insertOldPost(const ZVPagedPosts::Request& request, const PostList& posts);
+    void insertNewPost(const ZVPagedPosts::Request& request, const PostList& posts,
+                       std::function<void(ZVChannelViewController&)> applied);
     // On a later turn of the main queue, for a page still alive: the posts
-    // go above (older) or below (newer) the rows shown at that moment.
-    void insertRows(PostList posts, bool above);
+    // go above (older) or below (newer) the rows shown at that moment, unless
+    // the list was replaced since they were asked for; then applied runs.
+    void insertRows(ZVPagedPosts::Request request, PostList posts, bool above,
+                    std::function<void(ZVChannelViewController&)> applied);
     void scrollToLastRow();
     void showError(const foundation::Error& error);
     void updateLocalPostModel(const PostPtr& post);
@@ -378,7 +387,7 @@ class ZVChannelViewController : public ZVBaseViewController,
 
     std::optional<long long> channelId_;
     ChannelPtr channelModel_;
-    PostList postList_;
+    ZVPagedPosts postList_ = makePagedPosts();
     bool isMy_ = false;
     std::optional<long long> membershipStatus_;
     bool isMembership_ = false;

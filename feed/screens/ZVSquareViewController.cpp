@@ -59,18 +59,27 @@ void ZVSquareViewController::loadMoreData() {
 void ZVSquareViewController::load(bool more) {
     // The answer holds the grid until it arrives, as the grid lives with its tab.
     auto self = std::static_pointer_cast<ZVSquareViewController>(shared_from_this());
+    const auto request = more ? data_.more(context_) : data_.refresh();
     ZVSquareRequestOperator::getSquareListByCategory(
         category_, kPageSize, more ? context_ : std::nullopt,
-        [self, more](std::shared_ptr<ZVSquareModel> page) {
-            if (page) self->applyPage(more, *page);
+        [self, request, more](std::shared_ptr<ZVSquareModel> page) {
+            if (page)
+                self->applyPage(request, more, *page);
+            else
+                self->data_.fail(request);
         },
-        [self, more](const foundation::Error&) {
+        [self, request, more](const foundation::Error&) {
+            self->data_.fail(request);
             endFailedPaging(self->header_.get(), self->footer_.get(), more);
         });
 }
 
-void ZVSquareViewController::applyPage(bool more, const ZVSquareModel& page) {
-    applyPageItems(data_, page.posts, more);
+void ZVSquareViewController::applyPage(const ZVPagedPosts::Request& request, bool more,
+                                       const ZVSquareModel& page) {
+    if (!data_.apply(request, page.posts).applied()) {
+        endFailedPaging(header_.get(), footer_.get(), more);
+        return;
+    }
     context_ = page.context;
     if (collectionView_) collectionView_->reloadData();
     endPagingControls(header_.get(), footer_.get(), page.hasMore);
@@ -87,7 +96,7 @@ ZVSquareViewController::collectionViewCellForItemAtIndexPath(ui::CollectionView&
         ZVSquareCell::kReuseIdentifier, indexPath);
     auto card = std::dynamic_pointer_cast<ZVSquareCell>(cell);
     const auto row = static_cast<std::size_t>(indexPath.row);
-    if (card && row < data_.size()) card->updateCellWithPostModel(data_[row]);
+    if (card && row < data_.size()) card->updateCellWithPostModel(data_.items()[row]);
     return cell;
 }
 

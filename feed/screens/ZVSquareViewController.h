@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/ZVBaseViewController.h"
+#include "feed/screens/ZVGridPaging.h"
 #include "platform/ui/CollectionView.h"
 
 class ZVPostModel;
@@ -30,7 +31,8 @@ class ZVSquareViewController : public ZVBaseViewController,
     explicit ZVSquareViewController(long long category);
 
     long long category() const { return category_; }
-    const std::vector<std::shared_ptr<ZVPostModel>>& data() const { return data_; }
+    const std::vector<std::shared_ptr<ZVPostModel>>& data() const { return data_.items(); }
+    const ZVPagedPosts& pages() const { return data_; }
     const std::optional<std::string>& context() const { return context_; }
     // None before the view loads.
     const std::shared_ptr<ui::CollectionView>& collectionView() const { return collectionView_; }
@@ -50,10 +52,10 @@ class ZVSquareViewController : public ZVBaseViewController,
 
   private:
     void load(bool more);
-    void applyPage(bool more, const ZVSquareModel& page);
+    void applyPage(const ZVPagedPosts::Request& request, bool more, const ZVSquareModel& page);
 
     long long category_ = 0;
-    std::vector<std::shared_ptr<ZVPostModel>> data_;
+    ZVPagedPosts data_ = makePagedPosts();
     std::optional<std::string> context_;
     std::shared_ptr<ui::CollectionView> collectionView_;
     std::shared_ptr<ZVRefreshHeader> header_;

@@ -269,7 +269,7 @@ void ZVConversationViewController::OnMessageRespond(const RespondPtr& respond) {
     currentSysMsgRespond_ = respond;
     std::optional<ui::IndexPath> row;
     for (std::size_t i = 0; i < messageArray_.size(); ++i) {
-        auto r = std::get_if<RespondPtr>(&messageArray_[i]);
+        auto r = std::get_if<RespondPtr>(&messageArray_.items()[i]);
         if (r && *r == respond) row = ui::IndexPath::forRow(static_cast<long>(i), 0);
     }
     showMessageInputViewWithIconType(0, false, row);
@@ -453,10 +453,10 @@ bool ZVConversationViewController::isSystemMessageRespondLocked(const RespondPtr
 void ZVConversationViewController::removeSystemRespondCell(const MessagePtr& message) {
     if (!message) return;
     for (std::size_t i = 0; i < messageArray_.size(); ++i) {
-        auto r = std::get_if<RespondPtr>(&messageArray_[i]);
+        auto r = std::get_if<RespondPtr>(&messageArray_.items()[i]);
         if (!r || !*r || !(*r)->relatiedMessage()) continue;
         if ((*r)->relatiedMessage()->messageId != message->messageId) continue;
-        messageArray_.erase(messageArray_.begin() + static_cast<long>(i));
+        messageArray_.items().erase(messageArray_.items().begin() + static_cast<long>(i));
         tableView_->deleteRowsAtIndexPaths({ui::IndexPath::forRow(static_cast<long>(i), 0)},
                                            ui::TableViewRowAnimation::Fade);
         return;

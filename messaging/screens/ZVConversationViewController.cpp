@@ -1,7 +1,6 @@
 #include "messaging/screens/ZVConversationViewController.h"
 
 #include <algorithm>
-#include <set>
 
 #include "account/UserExtInfo.h"
 #include "account/UserInfo.h"
@@ -29,6 +28,7 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "ui/UIColor+Hex.h"
 #include "ui/ZVLikeUnit.h"
+#include "ui/ZVPagedList+Table.h"
 #include "ui/ZVRefreshHeader.h"
 
 namespace {
@@ -100,7 +100,12 @@ std::shared_ptr<ZVConversationViewController> ZVConversationViewController::init
     return screen;
 }
 
-ZVConversationViewController::ZVConversationViewController() {
+ZVConversationViewController::ZVConversationViewController()
+    : messageArray_([](const Item& item) -> std::optional<std::string> {
+          auto m = std::get_if<MessagePtr>(&item);
+          if (!m || !*m || !(*m)->messageId || (*m)->messageId->empty()) return std::nullopt;
+          return (*m)->messageId;
+      }) {
     setHidesBottomBarWhenPushed(true);
 }
 
@@ -229,10 +234,16 @@ void ZVConversationViewController::loadMessageFromConversation(bool older) {
         return;
     }
     std::weak_ptr<ZVConversationViewController> weak = self();
+    // Pages are keyed by the time they were read before; the list is never
+    // replaced, so a page read twice is shown once.
+    const auto request = messageArray_.more(
+        lastMessageTime_ ? std::to_string(*lastMessageTime_) : std::string("newest"),
+        MessageRows::Edge::Top);
     containerConversation_->getMessage(
         lastMessageTime_, kPageSize,
-        [weak, older](ZVMessageDisplayList list, bool, std::optional<long long> oldest) {
-            foundation::DispatchQueue::main().async([weak, older, list = std::move(list), oldest] {
+        [weak, older, request](ZVMessageDisplayList list, bool, std::optional<long long> oldest) {
+            foundation::DispatchQueue::main().async([weak, older, request, list = std::move(list),
+                                                     oldest] {
                 auto screen = weak.lock();
                 if (!screen) return;
                 screen->lastMessageTime_ = oldest;
@@ -248,19 +259,16 @@ void ZVConversationViewController::loadMessageFromConversation(bool older) {
                 }
                 if (!older) {
                     // Live messages may already be shown: the page goes above them.
-                    items = screen->withoutShownMessages(std::move(items));
-                    const long count = static_cast<long>(items.size());
-                    screen->messageArray_.insert(screen->messageArray_.begin(), items.begin(),
-                                                 items.end());
+                    const auto update = screen->messageArray_.apply(request, std::move(items));
                     screen->tableView_->reloadData();
-                    if (count > 0)
+                    if (update.count > 0)
                         screen->tableView_->scrollToRowAtIndexPath(
-                            ui::IndexPath::forRow(count - 1, 0),
+                            ui::IndexPath::forRow(static_cast<long>(update.count) - 1, 0),
                             ui::TableViewScrollPosition::Bottom, false);
                     return;
                 }
                 screen->refreshHeader_->endRefreshing();
-                screen->insertOldMessage(std::move(items));
+                screen->insertOldPage(request, std::move(items));
                 if (!ZVConfig::sharedConfig().hasShowTicketTipForTextMessage() &&
                     !screen->beFollowed() && screen->holdsReceivedPlainText(messages))
                     screen->showViewTipGiudeForGetTicket();
@@ -279,47 +287,28 @@ bool ZVConversationViewController::holdsReceivedPlainText(
 void ZVConversationViewController::insertOldMessage(std::vector<Item> items) {
     if (items.empty()) return;
     std::weak_ptr<ZVConversationViewController> weak = self();
-    foundation::DispatchQueue::main().async([weak, items = std::move(items)] {
-        auto screen = weak.lock();
-        if (!screen) return;
+    foundation::DispatchQueue::main().async([weak, items = std::move(items)]() mutable {
         // The rows present now: live messages may have come in and reply rows
-        // gone since the page was read.
-        const std::vector<Item> page = screen->withoutShownMessages(items);
-        if (page.empty()) return;
-        gfx::Point offset = screen->tableView_->contentOffset();
-        std::vector<ui::IndexPath> rows;
-        for (std::size_t i = 0; i < page.size(); ++i) {
-            rows.push_back(ui::IndexPath::forRow(static_cast<long>(i), 0));
-            offset.y += calculateCellHeightWithMessage(page[i]);
-        }
-        auto& list = screen->messageArray_;
-        list.insert(list.begin(), page.begin(), page.end());
-        ui::View::setAnimationsEnabled(false);
-        screen->tableView_->beginUpdates();
-        screen->tableView_->insertRowsAtIndexPaths(rows, ui::TableViewRowAnimation::None);
-        screen->tableView_->endUpdates();
-        ui::View::setAnimationsEnabled(true);
-        screen->tableView_->setContentOffset(offset, false);
+        // gone since the items were read.
+        if (auto screen = weak.lock())
+            screen->showRowsAbove(
+                screen->messageArray_.insert(std::move(items), MessageRows::Edge::Top));
     });
 }
 
-std::vector<ZVConversationViewController::Item> ZVConversationViewController::withoutShownMessages(
-    std::vector<Item> items) const {
-    // A message has an id once the server has it; rows without one never match.
-    const auto idOf = [](const Item& item) -> const std::string* {
-        auto m = std::get_if<MessagePtr>(&item);
-        if (!m || !*m || !(*m)->messageId || (*m)->messageId->empty()) return nullptr;
-        return &*(*m)->messageId;
-    };
-    std::set<std::string> shown;
-    for (const auto& item : messageArray_)
-        if (const std::string* id = idOf(item)) shown.insert(*id);
-    if (shown.empty()) return items;
-    std::erase_if(items, [&](const Item& item) {
-        const std::string* id = idOf(item);
-        return id && shown.count(*id) > 0;
+void ZVConversationViewController::insertOldPage(const MessageRows::Request& request,
+                                                 std::vector<Item> items) {
+    std::weak_ptr<ZVConversationViewController> weak = self();
+    foundation::DispatchQueue::main().async([weak, request, items = std::move(items)]() mutable {
+        if (auto screen = weak.lock())
+            screen->showRowsAbove(screen->messageArray_.apply(request, std::move(items)));
     });
-    return items;
+}
+
+void ZVConversationViewController::showRowsAbove(const MessageRows::Update& update) {
+    const auto& list = messageArray_.items();
+    insertPageRows(*tableView_, update.first, update.count,
+                   [&](std::size_t row) { return calculateCellHeightWithMessage(list[row]); });
 }
 
 double ZVConversationViewController::calculateCellHeightWithMessage(const Item& item) {
@@ -362,12 +351,12 @@ long ZVConversationViewController::tableViewNumberOfRowsInSection(ui::TableView&
 std::optional<double> ZVConversationViewController::tableViewHeightForRowAtIndexPath(
     ui::TableView&, const ui::IndexPath& indexPath) {
     if (indexPath.row < 0 || indexPath.row >= static_cast<long>(messageArray_.size())) return 0;
-    return calculateCellHeightWithMessage(messageArray_[indexPath.row]);
+    return calculateCellHeightWithMessage(messageArray_.items()[indexPath.row]);
 }
 
 std::shared_ptr<ui::TableViewCell> ZVConversationViewController::tableViewCellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
-    const Item& item = messageArray_.at(indexPath.row);
+    const Item& item = messageArray_.items().at(indexPath.row);
     const char* id = identifierFor(item);
     if (!id) return std::make_shared<ui::TableViewCell>();
     auto cell = tableView.dequeueReusableCellWithIdentifier(id);
@@ -412,7 +401,7 @@ void ZVConversationViewController::onMessageReceiveForConversation(long long con
             }
     }
     const long oldCount = static_cast<long>(messageArray_.size());
-    for (const auto& m : messageList) messageArray_.emplace_back(m);
+    for (const auto& m : messageList) messageArray_.items().emplace_back(m);
     if (!beFollowed() && holdsReceivedPlainText(messageList)) {
         loadTickets();
         showViewTipGiudeForGetTicket();

@@ -18,6 +18,7 @@
 #include "platform/ui/TableView.h"
 #include "publish/ZVPublishAudioViewController.h"
 #include "ui/ZVImageDetailViewController.h"
+#include "ui/ZVPagedList.h"
 
 class UserExtInfo;
 class ZVLikeUnit;
@@ -72,7 +73,8 @@ class ZVConversationViewController : public ZVBaseViewController,
 
     // ---- List
     const ConversationPtr& containerConversation() const { return containerConversation_; }
-    const std::vector<Item>& messageArray() const { return messageArray_; }
+    using MessageRows = ZVPagedList<Item, std::string>;
+    const std::vector<Item>& messageArray() const { return messageArray_.items(); }
     const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
     const std::shared_ptr<ZVRefreshHeader>& refreshHeader() const { return refreshHeader_; }
     std::optional<long long> lastMessageTime() const { return lastMessageTime_; }
@@ -195,8 +197,11 @@ class ZVConversationViewController : public ZVBaseViewController,
     // navigation stack acts on them.
     bool answersCellTaps() const;
     bool holdsReceivedPlainText(const std::vector<MessagePtr>& messages) const;
-    // The items but the messages whose ids the rows already show.
-    std::vector<Item> withoutShownMessages(std::vector<Item> items) const;
+    // On the next turn: a page's rows on top, unless the page was shown
+    // already; its messages already shown are left out.
+    void insertOldPage(const MessageRows::Request& request, std::vector<Item> items);
+    // Shows rows added on top, keeping the visible rows where they are.
+    void showRowsAbove(const MessageRows::Update& update);
     std::optional<long long> peerUid() const;
 
     void initTableView();
@@ -219,7 +224,9 @@ class ZVConversationViewController : public ZVBaseViewController,
     void layoutAndAnimateMessageInputTextView(ui::TextView& textView);
 
     ConversationPtr containerConversation_;
-    std::vector<Item> messageArray_;
+    // Messages by the server's id; time rows, reply rows and messages not
+    // yet sent have none.
+    MessageRows messageArray_;
     std::optional<long long> lastMessageTime_;
     std::shared_ptr<UserExtInfo> userExtInfo_;
     std::shared_ptr<ui::TableView> tableView_;

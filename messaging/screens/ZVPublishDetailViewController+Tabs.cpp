@@ -23,17 +23,6 @@ bool isPictureReply(const ZVReplyModel& reply) {
     return reply.resourceUrl && !reply.resourceUrl->empty();
 }
 
-// The page after cursor. With none, the first page: asked again while it is
-// still out, it is the same request (a tab left and chosen again, a pull
-// meanwhile); asked after it came, the list starts anew, as an empty tab
-// asks again for what may have arrived since.
-template <class Item>
-typename ZVPagedList<Item>::Request nextPage(ZVPagedList<Item>& list,
-                                             std::optional<std::string> cursor) {
-    if (!cursor && !list.loading()) return list.refresh();
-    return list.more(std::move(cursor));
-}
-
 }  // namespace
 
 void ZVPublishDetailViewController::selectMarker(int index) {
@@ -123,7 +112,7 @@ void ZVPublishDetailViewController::loadData() {
 void ZVPublishDetailViewController::loadMessageFromEvent(bool fromEvent) {
     if (fromEvent || !containerEvent_) return;
     showTableHUD(true);
-    const auto request = nextPage(replies_, context_);
+    const auto request = replies_.more(context_);
     std::weak_ptr<ZVPublishDetailViewController> weak = self();
     ZVMessageRequestOperator::getReplyByEventId(
         containerEvent_->eventId, kReplyPageSize, context_,
@@ -156,9 +145,8 @@ void ZVPublishDetailViewController::loadGift() {
     if (!containerEvent_) return;
     showTableHUD(false);
     const auto me = AccountManager::sharedAccountManager().credentials();
-    const auto request = nextPage(gifts_, queryGiftContext_.isNull()
-                                              ? std::nullopt
-                                              : std::optional(queryGiftContext_.description()));
+    const auto request = gifts_.more(
+        queryGiftContext_.isNull() ? std::nullopt : std::optional(queryGiftContext_.description()));
     std::weak_ptr<ZVPublishDetailViewController> weak = self();
     ZVGiftRequesOperator::getGiftSendHistory(
         me.uid, me.token, containerEvent_->eventId, kGiftPageSize, queryGiftContext_,

@@ -8,22 +8,6 @@
 
 namespace foundation {
 
-namespace {
-
-// Posts to the main run loop, counted for tests (RunLoopTesting.h).
-struct MainPosts {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::uint64_t count = 0;
-};
-
-MainPosts& mainPosts() {
-    static auto* posts = new MainPosts();  // never destroyed: workers may post at exit
-    return *posts;
-}
-
-}  // namespace
-
 // Timers, delays and animations run on this clock, so it must not jump when
 // the wall clock is set: the monotonic clock, counted from the wall-clock
 // time the process first read it. Dates read the wall clock (Date::now).
@@ -51,14 +35,6 @@ void RunLoop::post(Task task) {
         posted_.push_back(std::move(task));
     }
     wake_.notify_all();
-    if (this == &main()) {
-        auto& posts = mainPosts();
-        {
-            std::lock_guard lock(posts.mutex);
-            ++posts.count;
-        }
-        posts.changed.notify_all();
-    }
 }
 
 RunLoop::TimerId RunLoop::scheduleAt(double fireTime, Task task) {
@@ -318,22 +294,5 @@ void Timer::invalidate() {
     pending_ = 0;
     block_ = nullptr;  // breaks cycles through captured owners
 }
-
-namespace testing {
-
-std::uint64_t mainPostCount() {
-    auto& posts = mainPosts();
-    std::lock_guard lock(posts.mutex);
-    return posts.count;
-}
-
-bool waitForMainPosts(std::uint64_t count, double timeoutSeconds) {
-    auto& posts = mainPosts();
-    std::unique_lock lock(posts.mutex);
-    return posts.changed.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
-                                  [&] { return posts.count >= count; });
-}
-
-}  // namespace testing
 
 }  // namespace foundation

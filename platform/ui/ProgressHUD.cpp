@@ -77,16 +77,16 @@ std::vector<std::shared_ptr<ProgressHUD>> ProgressHUD::allHUDsForView(
 }
 
 std::shared_ptr<ProgressHUD> ProgressHUD::HUDForView(const std::shared_ptr<View>& view) {
-    // Two requests that each show an overlay and hide one on their answer
-    // may answer within one fade: the second answer must find the other one.
     auto all = allHUDsForView(view);
-    for (auto it = all.rbegin(); it != all.rend(); ++it)
-        if (!(*it)->isHiding()) return *it;
-    return nullptr;
+    return all.empty() ? nullptr : all.back();
 }
 
 bool ProgressHUD::hideHUDForView(const std::shared_ptr<View>& view, bool animated) {
-    auto hud = HUDForView(view);
+    // Two requests that each show an overlay and hide one on their answer
+    // may answer within one fade: the second answer must find the other one.
+    std::shared_ptr<ProgressHUD> hud;
+    for (const auto& shown : allHUDsForView(view))
+        if (!shown->isHiding()) hud = shown;
     if (!hud) return false;
     hud->setRemoveFromSuperViewOnHide(true);
     hud->hide(animated);

@@ -45,7 +45,6 @@ class ProgressHUD : public View {
     static bool hideHUDForView(const std::shared_ptr<View>& view, bool animated);
     // Hides (and removes) every overlay on the view; returns how many.
     static std::size_t hideAllHUDsForView(const std::shared_ptr<View>& view, bool animated);
-    // The newest overlay on the view that is not already going.
     static std::shared_ptr<ProgressHUD> HUDForView(const std::shared_ptr<View>& view);
     static std::vector<std::shared_ptr<ProgressHUD>> allHUDsForView(
         const std::shared_ptr<View>& view);

@@ -10,11 +10,11 @@
 #include "paid/ZVMembershipModel.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/RunLoopTesting.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "tests/paid/MembershipScreensTestSupport.h"
+#include "tests/support/PagedListOrders.h"
 #include "ui/ZVRefreshFooter.h"
 #include "ui/ZVRefreshHeader.h"
 
@@ -131,14 +131,15 @@ TEST_F(ZVMyMembershipCardsViewControllerTest, APullUpAppendsOneTurnLaterWithTheK
     ASSERT_TRUE(waitFor([&] { return sentCount() == 2; }));
     server.releaseStalled();
 
-    // The turn that applies the reply stops the footer; the rows come a turn later.
+    // The turn that applies the reply stops the footer; the rows, the context
+    // and the last page's footer come a turn later.
     ASSERT_TRUE(
         waitFor([&] { return list->refreshFooter()->state() != RefreshState::Refreshing; }));
-    EXPECT_EQ(list->refreshFooter()->state(), RefreshState::NoMoreData);
-    EXPECT_EQ(list->context(), "c2");
     EXPECT_EQ(list->cardList().size(), 2u);
     foundation::RunLoop::main().runOnce();
     ASSERT_EQ(list->cardList().size(), 4u);
+    EXPECT_EQ(list->refreshFooter()->state(), RefreshState::NoMoreData);
+    EXPECT_EQ(list->context(), "c2");
     EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 4);
     EXPECT_FALSE(list->tableView()->lastUpdateError()) << *list->tableView()->lastUpdateError();
     EXPECT_EQ(server.requests(kCards).back().form.at("context"), "c1");
@@ -147,27 +148,45 @@ TEST_F(ZVMyMembershipCardsViewControllerTest, APullUpAppendsOneTurnLaterWithTheK
     EXPECT_EQ(owners, (std::vector<long long>{1, 2, 3, 4}));
 }
 
-TEST_F(ZVMyMembershipCardsViewControllerTest, ARefreshAnsweredWithTheNextPageKeepsItsCards) {
-    openWith(page({card(1, "一", 1, kHour), card(2, "二", 2, kHour)}, "c1", true));
-    // The next page after c1, or a fresh first page.
-    server.handle("POST", kCards, [](const zvtest::FixtureRequest& r) {
-        const bool more = r.form.count("context") && r.form.at("context") == "c1";
-        return FixtureReply::json(okReply(more ? page({card(3, "三", 1, kHour)}, "c2", false)
-                                               : page({card(5, "五", 1, kHour)}, "c5", true)));
+// Pulls crossing the opening page, each other and repeated pages leave the
+// server's current cards once, in order: a page asked before a refresh is
+// not appended to the refreshed cards.
+TEST_F(ZVMyMembershipCardsViewControllerTest, AnswersThatCrossPullsLeaveEveryCardOnce) {
+    zvtest::PagedServerList cards;
+    server.handle("POST", kCards, [&cards](const zvtest::FixtureRequest& r) {
+        const auto cursor =
+            r.form.count("context") ? std::optional(r.form.at("context")) : std::nullopt;
+        return cards.answer(cursor, [](const zvtest::PagedServerList::Page& p) {
+            json list = json::array();
+            for (long long owner : p.ids) list.push_back(card(owner, "主", 1, kHour));
+            return FixtureReply::json(okReply(page(list, p.next.value_or(""), p.hasMore)));
+        });
     });
-    // The next page's answer, then the refresh's, queue up before either is
-    // handled.
-    const auto posted = foundation::testing::mainPostCount();
-    list->loadMoreData();
-    ASSERT_TRUE(foundation::testing::waitForMainPosts(posted + 1));
-    list->loadNewData();
-    ASSERT_TRUE(foundation::testing::waitForMainPosts(posted + 2));
-    window.runUntilIdle();
-    std::vector<long long> owners;
-    for (const auto& m : list->cardList()) owners.push_back(m->toUid.value_or(0));
-    EXPECT_EQ(owners, (std::vector<long long>{5, 3}));
-    EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 2);
-    EXPECT_FALSE(list->tableView()->lastUpdateError());
+    zvtest::PagedScreenDriver driver;
+    driver.open = [&] {
+        list = std::make_shared<ZVMyMembershipCardsViewController>();
+        open(list);
+    };
+    driver.close = [&] {
+        host->dismissViewController(false);
+        window.runUntilIdle();
+        list.reset();
+    };
+    driver.pullDown = [&] { pullDown(list->tableView()); };
+    driver.pullUp = [&] { pullUp(list->tableView()); };
+    driver.askNextPageAgain = [&] { list->loadMoreData(); };
+    driver.settled = [&] {
+        return !list->pages().loading() && !list->refreshHeader()->isRefreshing() &&
+               !list->refreshFooter()->isRefreshing();
+    };
+    driver.shown = [&] {
+        std::vector<long long> owners;
+        for (const auto& m : list->cardList()) owners.push_back(m->toUid.value_or(0));
+        return owners;
+    };
+    driver.rows = [&] { return list->tableView()->numberOfRowsInSection(0); };
+    driver.updateError = [&] { return list->tableView()->lastUpdateError(); };
+    zvtest::runEveryPagingOrder(cards, server, driver);
 }
 
 TEST_F(ZVMyMembershipCardsViewControllerTest, CardFacesShowDaysLeftAndGreyExpiredCards) {
@@ -183,7 +202,8 @@ TEST_F(ZVMyMembershipCardsViewControllerTest, CardFacesShowDaysLeftAndGreyExpire
         {"no status", std::nullopt, 12 * kHour, "1天", false},
     };
     json cards = json::array();
-    for (const auto& c : cases) cards.push_back(card(9, c.name, c.status, c.expireInMs));
+    long long owner = 9;  // a card per owner
+    for (const auto& c : cases) cards.push_back(card(owner++, c.name, c.status, c.expireInMs));
     openWith(page(cards, "c", false));
     for (long i = 0; i < static_cast<long>(std::size(cases)); ++i) {
         const auto& c = cases[i];

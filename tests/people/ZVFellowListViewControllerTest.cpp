@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "account/ZVUserInfoSimpleModel.h"
+#include "people/UserRecommendServerModel.h"
 #include "people/ZVFellowListCell.h"
 #include "people/ZVUserHomeViewController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "tests/people/PeopleScreenTestSupport.h"
+#include "tests/support/PagedListOrders.h"
 #include "ui/UIColor+Hex.h"
 #include "ui/ZVRefreshFooter.h"
 #include "ui/ZVRefreshHeader.h"
@@ -129,6 +132,49 @@ TEST_F(ZVFellowListViewControllerTest, AnEmptyLastPageLeavesAnEmptyTable) {
     ASSERT_TRUE(waitFor([&] { return !overlayShown(list->tableView()); }));
     EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 0);
     EXPECT_EQ(list->refreshFooter()->state(), ui::RefreshState::NoMoreData);
+}
+
+// Pulls crossing the opening page, each other and repeated pages leave the
+// server's current list once, in order.
+TEST_F(ZVFellowListViewControllerTest, AnswersThatCrossPullsLeaveEveryFanOnce) {
+    zvtest::PagedServerList fans;
+    server.handle("POST", "/user/7/followers", [&fans](const zvtest::FixtureRequest& r) {
+        const auto cursor =
+            r.form.count("context") ? std::optional(r.form.at("context")) : std::nullopt;
+        return fans.answer(cursor, [](const zvtest::PagedServerList::Page& p) {
+            return FixtureReply::json(
+                accounttest::okReply(page(p.ids, p.next.value_or(""), p.hasMore)));
+        });
+    });
+    std::shared_ptr<ZVFellowListViewController> list;
+    const auto pull = [&](const std::shared_ptr<ui::RefreshComponent>& control) {
+        control->beginRefreshing();
+        window.advance(1);
+    };
+    zvtest::PagedScreenDriver driver;
+    driver.open = [&] { list = open(7, 2); };
+    driver.close = [&] {
+        nav->popToRootViewController(false);
+        list.reset();
+    };
+    driver.pullDown = [&] { pull(list->refreshHeader()); };
+    driver.pullUp = [&] { pull(list->refreshFooter()); };
+    // The opening page is a next page with no cursor: the footer's second
+    // way to the same page.
+    driver.askNextPageAgain = [&] { list->loadMoreData(); };
+    driver.settled = [&] {
+        return !list->pages().loading() && !overlayShown(list->tableView()) &&
+               !list->refreshHeader()->isRefreshing() && !list->refreshFooter()->isRefreshing();
+    };
+    driver.shown = [&] {
+        std::vector<long long> uids;
+        for (const auto& user : list->userRecommendList())
+            uids.push_back(user->userInfoSimple->uid.value_or(-1));
+        return uids;
+    };
+    driver.rows = [&] { return list->tableView()->numberOfRowsInSection(0); };
+    driver.updateError = [&] { return list->tableView()->lastUpdateError(); };
+    zvtest::runEveryPagingOrder(fans, server, driver);
 }
 
 }  // namespace

@@ -59,12 +59,16 @@ std::size_t PagedServerList::asked() const {
 
 const char* pagingOrderName(PagingOrder order) {
     switch (order) {
-        case PagingOrder::OpeningSlowThenPullDown: return "opening page slow, then a pull-down";
-        case PagingOrder::OpeningSlowThenPullUp: return "opening page slow, then a pull-up";
+        case PagingOrder::OpeningSlowThenPullDown:
+            return "opening page slow, then a pull-down";
+        case PagingOrder::OpeningSlowThenPullUp:
+            return "opening page slow, then a pull-up";
         case PagingOrder::PullUpSlowThenPullDownWithANewItem:
             return "pull-up slow, a pull-down with a new item answered first";
-        case PagingOrder::PullUpSlowThenReload: return "pull-up slow, a reload answered first";
-        case PagingOrder::SamePageAnsweredTwice: return "the same page asked and answered twice";
+        case PagingOrder::PullUpSlowThenReload:
+            return "pull-up slow, a reload answered first";
+        case PagingOrder::SamePageAnsweredTwice:
+            return "the same page asked and answered twice";
     }
     return "?";
 }
@@ -118,7 +122,9 @@ void runPagingOrder(PagingOrder order, PagedServerList& list, FixtureServer& ser
             ASSERT_TRUE(asked(1));
             if (screen.pullUpAsksWhileEmpty) list.stallNext();
             screen.pullUp();
-            if (screen.pullUpAsksWhileEmpty) ASSERT_TRUE(asked(2));
+            if (screen.pullUpAsksWhileEmpty) {
+                ASSERT_TRUE(asked(2));
+            }
             expected = firstPage(listed);
             break;
         case PagingOrder::PullUpSlowThenPullDownWithANewItem:
@@ -148,8 +154,7 @@ void runPagingOrder(PagingOrder order, PagedServerList& list, FixtureServer& ser
             list.stallNext();
             screen.askNextPageAgain();
             ASSERT_TRUE(asked(3));
-            expected = std::vector<long long>(listed.begin(),
-                                              listed.begin() + 2 * list.pageSize());
+            expected = std::vector<long long>(listed.begin(), listed.begin() + 2 * list.pageSize());
             break;
     }
     server.releaseStalled();

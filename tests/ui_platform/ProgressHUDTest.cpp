@@ -68,8 +68,9 @@ TEST_F(ProgressHUDTest, HidesWithinOneFadeTakeEachOverlayOnce) {
     auto second = ProgressHUD::showHUDAddedTo(screen->view(), true);
     window->advance(1);
     EXPECT_TRUE(ProgressHUD::hideHUDForView(screen->view(), true));
-    EXPECT_EQ(ProgressHUD::HUDForView(screen->view()), first);
+    EXPECT_TRUE(second->isHiding());
     EXPECT_TRUE(ProgressHUD::hideHUDForView(screen->view(), true));
+    EXPECT_TRUE(first->isHiding());
     EXPECT_FALSE(ProgressHUD::hideHUDForView(screen->view(), true));
     window->advance(ProgressHUD::kFadeDuration + 0.1);
     EXPECT_TRUE(ProgressHUD::allHUDsForView(screen->view()).empty());
@@ -78,7 +79,7 @@ TEST_F(ProgressHUDTest, HidesWithinOneFadeTakeEachOverlayOnce) {
     auto again = ProgressHUD::showHUDAddedTo(screen->view(), true);
     again->hide(true);
     again->show(false);
-    EXPECT_EQ(ProgressHUD::HUDForView(screen->view()), again);
+    EXPECT_FALSE(again->isHiding());
 }
 
 TEST_F(ProgressHUDTest, BoxFitsItsContentAndMovesByTheOffset) {

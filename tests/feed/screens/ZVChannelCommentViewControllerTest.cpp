@@ -7,7 +7,6 @@
 #include "feed/screens/ZVCommentCell.h"
 #include "feed/screens/ZVCommentView.h"
 #include "platform/foundation/Pasteboard.h"
-#include "platform/foundation/RunLoopTesting.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Application.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/detail/DialogBox.h"
 #include "tests/feed/screens/ChannelPageTestSupport.h"
+#include "tests/support/PagedListOrders.h"
 #include "tests/support/SignatureCheck.h"
 #include "ui/UIColor+Hex.h"
 #include "ui/ZVAvatarView.h"
@@ -398,8 +398,6 @@ TEST_F(CommentBoardTest, APublishedCommentGoesOnTopAndAFailedOneKeepsItsText) {
 
 TEST_F(CommentBoardTest, ACommentPublishedWhileMoreLoadStaysOnTop) {
     open(json::array({commentJson(1, "一"), commentJson(2, "二")}), true);
-    server.on("POST", kList,
-              FixtureReply::json(listReply(json::array({commentJson(3, "三")}), "c2", false)));
     auto accepted =
         FixtureReply::json(okReply({{"cmtId", 61}, {"createTime", 1'700'000'100'000LL}}));
     accepted.stall = true;
@@ -409,19 +407,65 @@ TEST_F(CommentBoardTest, ACommentPublishedWhileMoreLoadStaysOnTop) {
     ASSERT_TRUE(window.tap(board->btnPublish()));
     ASSERT_TRUE(until([&] { return !server.requests("/channelComment").empty(); }));
 
-    // The next page's answer, then the publish's, queue up before either is
-    // handled: the page's rows go in after the comment has.
-    const auto posted = foundation::testing::mainPostCount();
+    // The next page's answer and the publish's land in either order: the
+    // comment stays on top and the page's rows go below the rows shown.
+    auto next = FixtureReply::json(listReply(json::array({commentJson(3, "三")}), "c2", false));
+    next.stall = true;
+    server.once("POST", kList, next);
     board->loadDataForFooter();
-    ASSERT_TRUE(foundation::testing::waitForMainPosts(posted + 1));
+    ASSERT_TRUE(until([&] { return server.requests(kList).size() == 2; }));
     server.releaseStalled();
-    ASSERT_TRUE(foundation::testing::waitForMainPosts(posted + 2));
-    window.runUntilIdle();
+    ASSERT_TRUE(until([&] {
+        return !board->pages().loading() && board->userComment().empty() &&
+               board->commentList().size() == 4;
+    }));
     std::vector<long long> ids;
     for (const auto& c : board->commentList()) ids.push_back(c->commentId.value_or(-1));
     EXPECT_EQ(ids, (std::vector<long long>{61, 1, 2, 3}));
     EXPECT_EQ(board->tableView()->numberOfRowsInSection(0), 4);
     EXPECT_FALSE(board->tableView()->lastUpdateError());
+}
+
+// Pulls crossing the opening page, each other and repeated pages leave the
+// server's current comments once, in order.
+TEST_F(CommentBoardTest, AnswersThatCrossPullsLeaveEveryCommentOnce) {
+    zvtest::PagedServerList comments;
+    server.handle("POST", kList, [&comments](const zvtest::FixtureRequest& r) {
+        return comments.answer(
+            r.form.count("context") ? std::optional(r.form.at("context")) : std::nullopt,
+            [](const zvtest::PagedServerList::Page& p) {
+                json list = json::array();
+                for (long long id : p.ids) list.push_back(commentJson(id, std::to_string(id)));
+                return FixtureReply::json(listReply(list, p.next.value_or(""), p.hasMore));
+            });
+    });
+    const auto pull = [&](const std::shared_ptr<ui::RefreshComponent>& control) {
+        control->beginRefreshing();
+        window.advance(1);
+    };
+    zvtest::PagedScreenDriver driver;
+    driver.open = [&] {
+        board = ZVChannelCommentViewController::initWithChannelId(kChannel);
+        board->setDelegate(std::static_pointer_cast<ZVChannelCommentViewDelegate>(host));
+        nav->enableSlideMenu(board);
+        window.runUntilIdle();
+    };
+    driver.close = [] {};  // the next board takes the menu's place
+    driver.pullDown = [&] { pull(board->refreshHeader()); };
+    driver.pullUp = [&] { pull(board->refreshFooter()); };
+    driver.askNextPageAgain = [&] { board->loadDataForFooter(); };
+    driver.settled = [&] {
+        return !board->pages().loading() && !board->refreshHeader()->isRefreshing() &&
+               !board->refreshFooter()->isRefreshing();
+    };
+    driver.shown = [&] {
+        std::vector<long long> ids;
+        for (const auto& c : board->commentList()) ids.push_back(c->commentId.value_or(-1));
+        return ids;
+    };
+    driver.rows = [&] { return board->tableView()->numberOfRowsInSection(0); };
+    driver.updateError = [&] { return board->tableView()->lastUpdateError(); };
+    zvtest::runEveryPagingOrder(comments, server, driver);
 }
 
 TEST_F(CommentBoardTest, DeleteCopyAndReportFromTheSheetAndTheSwipe) {

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "account/AccountManager.h"
+#include "account/UserInfo.h"
 #include "app/ZVBaseNavigationController.h"
 #include "feed/ZVChannelModel.h"
+#include "feed/ZVPostChannelDatabase.h"
 #include "feed/ZVScrollToTop.h"
 #include "feed/screens/ZVChannelListTableViewCell.h"
 #include "feed/screens/ZVChannelListViewController.h"
@@ -174,6 +179,43 @@ TEST_F(ChannelListTest, RowsFollowTheManagerAndThePlaceholderShowsWhileEmpty) {
     EXPECT_EQ(shownIds(), (std::vector<long long>{6, 5, 4, 3, 2, 1}));
     list->onChannelListUpdate({});
     EXPECT_FALSE(list->placeholderView()->isHidden());
+}
+
+// The server's list of a fresh sign-in was asked before a follow and an
+// unfollow made while it was out: its reply joins them rather than undoing
+// them, on the tab and in the store.
+TEST_F(ChannelListTest, FollowsMadeWhileTheSignInListIsOutOutlastItsReply) {
+    open();
+    auto reply = FixtureReply::json(feedtest::okReply(json::array({
+        channelJson(1, "一号", 1'700'000'400'000LL, nullptr),
+        channelJson(2, "二号", 1'700'000'300'000LL, nullptr),
+    })));
+    reply.stall = true;
+    server.once("POST", "/channel/list", reply);
+    server.clearRequests();
+    auto me = std::make_shared<UserInfo>();
+    me->uid = feedtest::kMyUid;
+    me->token = feedtest::kMyToken;
+    me->leancloudClientId = "listuser";
+    AccountManager::sharedAccountManager().updateCurrentUserForLogin(me);
+    ASSERT_TRUE(waitFor([&] { return server.requests("/channel/list").size() == 1; }));
+    auto followed = ZVChannelModel::initWithDictionary(channelJson(7, "七号", 0, nullptr));
+    manager().followChannel(followed);  // stamped now: newest
+    manager().unfollowChannel(2);
+    settle();
+    EXPECT_EQ(shownIds(), std::vector<long long>{7});
+
+    server.releaseStalled();
+    ASSERT_TRUE(waitFor([&] { return manager().isChannelExist(1); }));
+    window->runUntilIdle();
+    EXPECT_EQ(shownIds(), (std::vector<long long>{7, 1}));
+    EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 2);
+    ZVPostChannelDatabase::ChannelList stored;
+    manager().database()->queryChannelList([&](auto all) { stored = std::move(all); });
+    std::vector<long long> storedIds;
+    for (const auto& c : stored) storedIds.push_back(c->channelId.value_or(-1));
+    std::sort(storedIds.begin(), storedIds.end());
+    EXPECT_EQ(storedIds, (std::vector<long long>{1, 7}));
 }
 
 TEST_F(ChannelListTest, AListKnownAtStartShowsAtOnce) {

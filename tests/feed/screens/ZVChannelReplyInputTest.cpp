@@ -19,6 +19,8 @@
 #include "tests/feed/screens/ChannelPageTestSupport.h"
 #include "tests/support/MediaFixtures.h"
 #include "ui/ZVAvatarView.h"
+#include "ui/ZVRefreshFooter.h"
+#include "ui/ZVRefreshHeader.h"
 
 namespace {
 
@@ -185,6 +187,86 @@ TEST_F(ChannelReplyInputTest, APageOpenedAtAPostReloadsItsFirstPageAfterATextRep
     until([&] { return ids() == std::vector<long long>{1, 2}; });
     EXPECT_EQ(ids(), (std::vector<long long>{1, 2}));
     EXPECT_LE(page->postList().size(), 3u);
+}
+
+// A page opened at a post pages both ways while the reload that follows a
+// reply is out. A page asked from the list before the reload is not added to
+// the reloaded newest posts at either edge, and a page asked twice shows once.
+TEST_F(ChannelReplyInputTest, PagesAskedBeforeAReplysReloadAreNotAddedToIt) {
+    // Posts 1 to 8: the newest page is 5 to 8; the page around a post is it
+    // and the next; older and newer pages are the two posts beyond, held
+    // until released.
+    server.handle("POST", "/post/listV2", [](const zvtest::FixtureRequest& r) {
+        const std::string mode = r.form.at("mode");
+        const auto postId = r.form.find("postId");
+        const long long at = postId == r.form.end() ? 0 : std::stoll(postId->second);
+        std::vector<long long> ids = {5, 6, 7, 8};
+        if (mode == "1") ids = {at - 2, at - 1};
+        if (mode == "2") ids = {at + 1, at + 2};
+        if (mode == "3") ids = {at, at + 1};
+        json posts = json::array();
+        for (long long id : ids)
+            if (id >= 1 && id <= 8) posts.push_back(postJson(id, 5));
+        auto reply = FixtureReply::json(pageReply(posts));
+        reply.stall = mode == "1" || mode == "2";
+        return reply;
+    });
+    // The posts the server listed, without the reply's own local post.
+    const auto ids = [&] {
+        std::vector<long long> out;
+        for (const auto& p : page->postList())
+            if (p->postId && p->postId != 9001) out.push_back(*p->postId);
+        return out;
+    };
+    const struct {
+        const char* order;
+        long long atPost;
+        bool older, newer, twice, reply;
+        std::vector<long long> expected;
+    } cases[] = {
+        {"a newer page slow, the reload answered first", 5, false, true, false, true, {5, 6, 7, 8}},
+        {"an older page slow, the reload answered first",
+         3,
+         true,
+         false,
+         false,
+         true,
+         {5, 6, 7, 8}},
+        {"the same older page asked twice", 5, true, false, true, false, {3, 4, 5, 6}},
+        {"older and newer pages together", 5, true, true, false, false, {3, 4, 5, 6, 7, 8}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.order);
+        page = ZVChannelViewController::initWithChannelId(kChannel);
+        page->setPlaceholderPostId(c.atPost);
+        push(page);
+        ASSERT_TRUE(until([&] { return page->postList().size() == 2; }));
+        const auto asked = server.requests("/post/listV2").size();
+        const std::size_t pulls = (c.older ? (c.twice ? 2 : 1) : 0) + (c.newer ? 1 : 0);
+        if (c.older) page->refreshHeader()->beginRefreshing();
+        if (c.newer) page->refreshFooter()->beginRefreshing();
+        window.advance(1);
+        if (c.twice) page->loadPostDataForHeaderRefresh();
+        ASSERT_TRUE(until([&] { return server.requests("/post/listV2").size() == asked + pulls; }));
+        if (c.reply) {
+            answer();
+            ASSERT_TRUE(window.typeText("好的"));
+            ASSERT_TRUE(window.pressReturn());
+            ASSERT_TRUE(until([&] { return ids() == std::vector<long long>{5, 6, 7, 8}; }));
+        }
+        server.releaseStalled();
+        ASSERT_TRUE(until([&] {
+            return !page->pages().loading() && !page->refreshHeader()->isRefreshing() &&
+                   !page->refreshFooter()->isRefreshing();
+        }));
+        window.runUntilIdle();
+        EXPECT_EQ(ids(), c.expected);
+        EXPECT_EQ(page->tableView()->numberOfRowsInSection(0),
+                  static_cast<long>(page->postList().size()));
+        EXPECT_FALSE(page->tableView()->lastUpdateError());
+        nav->popViewController(false);
+        window.runUntilIdle();
+    }
 }
 
 TEST_F(ChannelReplyInputTest, ARefusedMicrophoneRecordsNothing) {

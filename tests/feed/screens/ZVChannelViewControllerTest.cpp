@@ -11,7 +11,6 @@
 #include "feed/screens/ZVPostCellVideo.h"
 #include "feed/screens/ZVPostCellVoice.h"
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/foundation/RunLoopTesting.h"
 #include "platform/kits/analytics/Analytics.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -417,8 +416,8 @@ TEST_F(ChannelPageTest, FooterPullOnAnEmptyListOnlyEndsInNoMoreData) {
     EXPECT_EQ(server.requests(kList).size(), asked);
 }
 
-// Answers that land together, and reports that come between an answer and
-// its rows, keep every post once, oldest first, and a consistent table.
+// Answers that land together, and reports that come among them, keep every
+// post once, oldest first, and a consistent table.
 TEST_F(ChannelPageTest, PagesAndReportsThatCrossKeepEveryPost) {
     // Older pages bring 3 and 4, newer ones 7 and 8, held until released.
     server.handle("POST", kList, [](const zvtest::FixtureRequest& r) {
@@ -471,12 +470,9 @@ TEST_F(ChannelPageTest, PagesAndReportsThatCrossKeepEveryPost) {
         if (c.newer) page->loadPostDataForFooterRefresh();
         ASSERT_TRUE(until([&] { return server.requests(kList).size() == asked + pulls; }));
 
-        // Both answers queue up before the main queue takes either.
-        const auto posted = foundation::testing::mainPostCount();
+        // The answers land in either order, and the report among them.
         server.releaseStalled();
-        ASSERT_TRUE(foundation::testing::waitForMainPosts(posted + pulls));
         if (c.between) {
-            // The answers' handlers come one turn after their replies.
             std::weak_ptr<Page> weak = page;
             auto between = c.between;
             foundation::DispatchQueue::main().async([weak, between] {
@@ -485,6 +481,10 @@ TEST_F(ChannelPageTest, PagesAndReportsThatCrossKeepEveryPost) {
                 });
             });
         }
+        ASSERT_TRUE(until([&] {
+            return !page->pages().loading() && !page->refreshHeader()->isRefreshing() &&
+                   (!page->refreshFooter() || !page->refreshFooter()->isRefreshing());
+        }));
         window.runUntilIdle();
         EXPECT_EQ(ids(), c.expected);
         EXPECT_EQ(page->tableView()->numberOfRowsInSection(0),

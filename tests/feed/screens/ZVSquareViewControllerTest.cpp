@@ -8,6 +8,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/testing/TestWindow.h"
 #include "tests/feed/screens/SquareTestSupport.h"
+#include "tests/support/PagedListOrders.h"
 #include "tests/ui/ViewsTestSupport.h"
 #include "ui/ZVAvatarView.h"
 #include "ui/ZVRefreshFooter.h"
@@ -128,6 +129,43 @@ TEST_F(SquareGridTest, FailedFirstPageKeepsPlaceholderAndLoadMoreBeforeAnyPageAs
     pull(true, page({4, 5}, true, "c1"));
     EXPECT_EQ(lastForm().count("context"), 0u);
     EXPECT_EQ(ids(), (std::vector<long long>{4, 5}));
+}
+
+// Pulls crossing the opening page, each other and repeated pages leave the
+// server's current posts once, in order: a pull-up under the placeholder
+// cards asks the first page as well, and a next page asked before a pull-down
+// is not appended to the new first page.
+TEST_F(SquareGridTest, AnswersThatCrossPullsLeaveEveryPostOnce) {
+    zvtest::PagedServerList posts;
+    server.handle("POST", kPath, [&posts](const zvtest::FixtureRequest& r) {
+        const auto cursor =
+            r.form.count("context") ? std::optional(r.form.at("context")) : std::nullopt;
+        return posts.answer(cursor, [](const zvtest::PagedServerList::Page& p) {
+            return FixtureReply::json(p.next ? page(p.ids, p.hasMore, *p.next)
+                                             : page(p.ids, p.hasMore));
+        });
+    });
+    const auto pull = [&](const std::shared_ptr<ui::RefreshComponent>& control) {
+        control->beginRefreshing();
+        window->advance(1);
+    };
+    zvtest::PagedScreenDriver driver;
+    driver.open = [&] {
+        grid = std::make_shared<ZVSquareViewController>(2);
+        open();
+    };
+    driver.close = [&] { window.reset(); };
+    driver.pullDown = [&] { pull(grid->refreshHeader()); };
+    driver.pullUp = [&] { pull(grid->refreshFooter()); };
+    driver.askNextPageAgain = [&] { grid->loadMoreData(); };
+    driver.settled = [&] {
+        return !grid->pages().loading() && !grid->refreshHeader()->isRefreshing() &&
+               !grid->refreshFooter()->isRefreshing();
+    };
+    driver.shown = [&] { return ids(); };
+    driver.rows = [&] { return items(); };
+    driver.updateError = [&] { return grid->collectionView()->lastUpdateError(); };
+    zvtest::runEveryPagingOrder(posts, server, driver);
 }
 
 TEST_F(SquareGridTest, CardsFillTwoColumnsAndATapSelectsNothing) {
