@@ -11,7 +11,9 @@
 #include "ui/UIColor+Hex.h"
 
 ZVMyMembershipListViewController::ZVMyMembershipListViewController(std::optional<long long> uid)
-    : uid_(uid) {
+    : uid_(uid), memberships_([](const std::shared_ptr<ZVMembershipUserModel>& member) {
+          return member ? member->uid : std::nullopt;
+      }) {
     setTitle("我的会员");
     setHidesBottomBarWhenPushed(true);
 }
@@ -49,51 +51,48 @@ void ZVMyMembershipListViewController::viewDidLayoutSubviews() {
 
 void ZVMyMembershipListViewController::loadNewData() {
     ui::ProgressHUD::showHUDAddedTo(tableView_, true);
-    std::weak_ptr<ZVMyMembershipListViewController> weak = self();
-    ZVMembershipRequestOperator::queryMyMembershipWithUid(
-        uid_, std::nullopt, kPageSize,
-        [weak](ZVMembershipRequestOperator::Members members, std::optional<std::string> context,
-               bool hasMore) {
-            auto me = weak.lock();
-            if (!me) return;
-            me->memberships_ = std::move(members);
-            me->context_ = std::move(context);
-            me->tableView_->reloadData();
-            me->header_->endRefreshing();
-            ZVPagedListViews::endFirstPage(*me->footer_, hasMore);
-            me->imageViewNull_->setHidden(!me->memberships_.empty());
-            ui::ProgressHUD::hideAllHUDsForView(me->tableView_, true);
-        },
-        [weak](const std::optional<foundation::Error>&) {
-            auto me = weak.lock();
-            if (!me) return;
-            me->header_->endRefreshing();
-            ui::ProgressHUD::hideAllHUDsForView(me->tableView_, true);
-        });
+    load(memberships_.refresh(), std::nullopt, false);
 }
 
 void ZVMyMembershipListViewController::loadMoreData() {
     ui::ProgressHUD::showHUDAddedTo(tableView_, true);
+    load(memberships_.more(context_), context_, true);
+}
+
+void ZVMyMembershipListViewController::load(const Members::Request& request,
+                                            const std::optional<std::string>& context,
+                                            bool fromFooter) {
     std::weak_ptr<ZVMyMembershipListViewController> weak = self();
+    // A dropped answer, like a failed one, only stops the control that asked.
+    auto stop = [weak, fromFooter] {
+        auto me = weak.lock();
+        if (!me) return;
+        ui::RefreshComponent& control =
+            fromFooter ? static_cast<ui::RefreshComponent&>(*me->footer_) : *me->header_;
+        if (control.isRefreshing()) control.endRefreshing();
+        ui::ProgressHUD::hideAllHUDsForView(me->tableView_, true);
+    };
     ZVMembershipRequestOperator::queryMyMembershipWithUid(
-        uid_, context_, kPageSize,
-        [weak](ZVMembershipRequestOperator::Members members, std::optional<std::string> context,
-               bool hasMore) {
+        uid_, context, kPageSize,
+        [weak, request, stop](ZVMembershipRequestOperator::Members members,
+                              std::optional<std::string> context, bool hasMore) {
             auto me = weak.lock();
             if (!me) return;
-            me->footer_->endRefreshing();
-            me->memberships_.insert(me->memberships_.end(), members.begin(), members.end());
+            if (!me->memberships_.apply(request, std::move(members)).applied()) return stop();
             me->context_ = std::move(context);
             me->tableView_->reloadData();
-            if (!hasMore) me->footer_->endRefreshingWithNoMoreData();
+            if (request.firstPage) {
+                me->header_->endRefreshing();
+                if (me->footer_->isRefreshing()) me->footer_->endRefreshing();
+                ZVPagedListViews::endFirstPage(*me->footer_, hasMore);
+                me->imageViewNull_->setHidden(!me->memberships_.empty());
+            } else {
+                me->footer_->endRefreshing();
+                if (!hasMore) me->footer_->endRefreshingWithNoMoreData();
+            }
             ui::ProgressHUD::hideAllHUDsForView(me->tableView_, true);
         },
-        [weak](const std::optional<foundation::Error>&) {
-            auto me = weak.lock();
-            if (!me) return;
-            me->footer_->endRefreshing();
-            ui::ProgressHUD::hideAllHUDsForView(me->tableView_, true);
-        });
+        [stop](const std::optional<foundation::Error>&) { stop(); });
 }
 
 long ZVMyMembershipListViewController::tableViewNumberOfRowsInSection(ui::TableView&, long) {
@@ -106,7 +105,7 @@ std::shared_ptr<ui::TableViewCell> ZVMyMembershipListViewController::tableViewCe
         tableView.dequeueReusableCellWithIdentifier(ZVMyMembershipListCell::kIdentifier,
                                                     indexPath));
     const auto row = static_cast<std::size_t>(indexPath.row);
-    if (row < memberships_.size()) cell->updateCellByMembershipUserModel(memberships_[row]);
+    if (row < memberships_.size()) cell->updateCellByMembershipUserModel(memberships_.items()[row]);
     return cell;
 }
 
@@ -126,5 +125,5 @@ void ZVMyMembershipListViewController::tableViewDidSelectRowAtIndexPath(
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (row >= memberships_.size() || !navigationController()) return;
     navigationController()->pushViewController(
-        ZVUserHomeViewController::initWithUid(memberships_[row]->uid), true);
+        ZVUserHomeViewController::initWithUid(memberships_.items()[row]->uid), true);
 }

@@ -7,6 +7,7 @@
 
 #include "app/ZVBaseViewController.h"
 #include "platform/ui/TableView.h"
+#include "ui/ZVPagedList.h"
 
 class ZVMembershipUserModel;
 class ZVRefreshFooter;
@@ -24,14 +25,16 @@ class ZVMyMembershipListViewController : public ZVBaseViewController,
                                          public ui::TableViewDataSource,
                                          public ui::TableViewDelegate {
   public:
+    using Members = ZVPagedList<std::shared_ptr<ZVMembershipUserModel>>;
     static constexpr long long kPageSize = 20;
 
     explicit ZVMyMembershipListViewController(std::optional<long long> uid);
 
     std::optional<long long> uid() const { return uid_; }
     const std::vector<std::shared_ptr<ZVMembershipUserModel>>& memberships() const {
-        return memberships_;
+        return memberships_.items();
     }
+    const Members& pages() const { return memberships_; }
     const std::optional<std::string>& context() const { return context_; }
     const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
     const std::shared_ptr<ui::ImageView>& imageViewNull() const { return imageViewNull_; }
@@ -58,9 +61,11 @@ class ZVMyMembershipListViewController : public ZVBaseViewController,
   private:
     std::shared_ptr<ZVMyMembershipListViewController> self();
     void setupView();
+    void load(const Members::Request& request, const std::optional<std::string>& context,
+              bool fromFooter);
 
     std::optional<long long> uid_;
-    std::vector<std::shared_ptr<ZVMembershipUserModel>> memberships_;
+    Members memberships_;
     std::optional<std::string> context_;
     std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<ui::ImageView> imageViewNull_;

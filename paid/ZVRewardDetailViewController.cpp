@@ -25,7 +25,9 @@ constexpr const char* kCellIdentifier = "Cell";
 }  // namespace
 
 ZVRewardDetailViewController::ZVRewardDetailViewController(long long rewardId)
-    : rewardId_(rewardId) {
+    : rewardId_(rewardId), data_([](const std::shared_ptr<ZVPostModel>& post) {
+          return post ? post->postId : std::nullopt;
+      }) {
     setTitle("悬赏话题");
     setHidesBottomBarWhenPushed(true);
 }
@@ -105,20 +107,32 @@ void ZVRewardDetailViewController::viewDidLoad() {
 void ZVRewardDetailViewController::loadDetail() {
     std::weak_ptr<ZVRewardDetailViewController> weak =
         std::static_pointer_cast<ZVRewardDetailViewController>(shared_from_this());
+    // The reward comes with the first page of its entries.
+    const auto request = data_.refresh();
     ZVRewardRequestOperator::getRewardDetailById(
         rewardId_, kPageSize, std::nullopt,
-        [weak](std::shared_ptr<ZVRewardModel> reward, std::shared_ptr<ZVRewardPostModel> page) {
+        [weak, request](std::shared_ptr<ZVRewardModel> reward,
+                        std::shared_ptr<ZVRewardPostModel> page) {
             auto self = weak.lock();
-            if (!self || !reward || !page) return;
+            if (!self) return;
+            if (!reward || !page) {
+                self->data_.fail(request);
+                return;
+            }
             self->rewardModel_ = std::move(reward);
-            applyPageItems(self->data_, page->posts, true);
-            self->context_ = page->context;
-            endPagingControls(nullptr, self->footer_.get(), page->hasMore);
+            // A pull that was answered first holds a newer first page.
+            if (self->data_.apply(request, page->posts).applied()) {
+                self->context_ = page->context;
+                endPagingControls(nullptr, self->footer_.get(), page->hasMore);
+            }
             self->collectionView_->reloadData();
             self->updatePlaceholder();
         },
-        [weak](const foundation::Error&) {
-            if (auto self = weak.lock()) endFailedPaging(nullptr, self->footer_.get(), true);
+        [weak, request](const foundation::Error&) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->data_.fail(request);
+            endFailedPaging(nullptr, self->footer_.get(), true);
         });
 }
 
@@ -134,28 +148,37 @@ void ZVRewardDetailViewController::loadMoreData() {
 void ZVRewardDetailViewController::loadPosts(bool more) {
     std::weak_ptr<ZVRewardDetailViewController> weak =
         std::static_pointer_cast<ZVRewardDetailViewController>(shared_from_this());
+    const auto request = more ? data_.more(context_) : data_.refresh();
     ZVRewardRequestOperator::getRewardPostsById(
         rewardId_, kPageSize, more ? context_ : std::nullopt,
-        [weak, more](std::shared_ptr<ZVRewardPostModel> page) {
+        [weak, request, more](std::shared_ptr<ZVRewardPostModel> page) {
             auto self = weak.lock();
             if (!self) return;
-            if (page) self->applyPage(more, *page);
+            if (page)
+                self->applyPage(request, more, *page);
+            else
+                self->data_.fail(request);
             if (!more) ui::ProgressHUD::hideHUDForView(self->collectionView_, true);
         },
-        [weak, more](const foundation::Error&) {
+        [weak, request, more](const foundation::Error&) {
             auto self = weak.lock();
             if (!self) return;
+            self->data_.fail(request);
             endFailedPaging(self->header_.get(), self->footer_.get(), more);
             if (!more) ui::ProgressHUD::hideHUDForView(self->collectionView_, true);
         });
 }
 
-void ZVRewardDetailViewController::applyPage(bool more, const ZVRewardPostModel& page) {
-    applyPageItems(data_, page.posts, more);
+void ZVRewardDetailViewController::applyPage(const Posts::Request& request, bool more,
+                                             const ZVRewardPostModel& page) {
+    if (!data_.apply(request, page.posts).applied()) {
+        endFailedPaging(header_.get(), footer_.get(), more);
+        return;
+    }
     context_ = page.context;
     collectionView_->reloadData();
     endPagingControls(header_.get(), footer_.get(), page.hasMore);
-    if (!more) updatePlaceholder();
+    if (request.firstPage) updatePlaceholder();
 }
 
 void ZVRewardDetailViewController::updatePlaceholder() {
@@ -205,7 +228,7 @@ ZVRewardDetailViewController::collectionViewCellForItemAtIndexPath(
     auto cell = collectionView.dequeueReusableCellWithReuseIdentifier(kCellIdentifier, indexPath);
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (auto square = std::dynamic_pointer_cast<ZVSquareCell>(cell); square && row < data_.size())
-        square->updateCellWithPostModel(data_[row], true);
+        square->updateCellWithPostModel(data_.items()[row], true);
     return cell;
 }
 

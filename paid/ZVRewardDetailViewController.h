@@ -8,6 +8,7 @@
 #include "app/ZVBaseViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/CollectionView.h"
+#include "ui/ZVPagedList.h"
 
 class ZVPostModel;
 class ZVRefreshFooter;
@@ -34,6 +35,7 @@ class ZVRewardDetailViewController : public ZVBaseViewController,
                                      public ui::CollectionViewDelegateFlowLayout {
   public:
     static constexpr long long kPageSize = 20;
+    using Posts = ZVPagedList<std::shared_ptr<ZVPostModel>>;
     // Free space under the header below which the placeholder has no picture.
     static constexpr double kPlaceholderPictureSpace = 240;
 
@@ -61,7 +63,8 @@ class ZVRewardDetailViewController : public ZVBaseViewController,
     // Its view is loaded and in a window.
     bool isVisible() const;
 
-    const std::vector<std::shared_ptr<ZVPostModel>>& data() const { return data_; }
+    const std::vector<std::shared_ptr<ZVPostModel>>& data() const { return data_.items(); }
+    const Posts& pages() const { return data_; }
     const std::optional<std::string>& context() const { return context_; }
     // None before the view loads.
     const std::shared_ptr<ui::CollectionView>& collectionView() const { return collectionView_; }
@@ -88,7 +91,7 @@ class ZVRewardDetailViewController : public ZVBaseViewController,
   private:
     void loadDetail();
     void loadPosts(bool more);
-    void applyPage(bool more, const ZVRewardPostModel& page);
+    void applyPage(const Posts::Request& request, bool more, const ZVRewardPostModel& page);
     void updatePlaceholder();
     void openChannelNotification(const foundation::Notification& notification);
     void openUserHomeNotification(const foundation::Notification& notification);
@@ -96,7 +99,7 @@ class ZVRewardDetailViewController : public ZVBaseViewController,
     long long rewardId_ = 0;
     std::shared_ptr<ZVRewardModel> rewardModel_;
     bool isNew_ = false;
-    std::vector<std::shared_ptr<ZVPostModel>> data_;
+    Posts data_;
     std::optional<std::string> context_;
     std::shared_ptr<ui::CollectionView> collectionView_;
     std::shared_ptr<ZVRefreshHeader> header_;

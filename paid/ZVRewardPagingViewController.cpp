@@ -11,7 +11,10 @@
 #include "ui/ZVRefreshFooter.h"
 #include "ui/ZVRefreshHeader.h"
 
-ZVRewardPagingViewController::ZVRewardPagingViewController() {
+ZVRewardPagingViewController::ZVRewardPagingViewController()
+    : data_([](const std::shared_ptr<ZVRewardModel>& reward) {
+          return reward ? reward->rewardId : std::nullopt;
+      }) {
     setHidesBottomBarWhenPushed(true);
 }
 
@@ -63,28 +66,37 @@ void ZVRewardPagingViewController::loadMoreData() {
 void ZVRewardPagingViewController::load(bool more) {
     std::weak_ptr<ZVRewardPagingViewController> weak =
         std::static_pointer_cast<ZVRewardPagingViewController>(shared_from_this());
+    const auto request = more ? data_.more(context_) : data_.refresh();
     ZVRewardRequestOperator::getRewardListByUid(
         listUid(), kPageSize, more ? context_ : std::nullopt,
-        [weak, more](std::shared_ptr<ZVRewardListModel> page) {
+        [weak, request, more](std::shared_ptr<ZVRewardListModel> page) {
             auto self = weak.lock();
             if (!self) return;
-            if (page) self->applyPage(more, *page);
+            if (page)
+                self->applyPage(request, more, *page);
+            else
+                self->data_.fail(request);
             if (!more) ui::ProgressHUD::hideHUDForView(self->view(), true);
         },
-        [weak, more](const foundation::Error&) {
+        [weak, request, more](const foundation::Error&) {
             auto self = weak.lock();
             if (!self) return;
+            self->data_.fail(request);
             endFailedPaging(self->header_.get(), self->footer_.get(), more);
             if (!more) ui::ProgressHUD::hideHUDForView(self->view(), true);
         });
 }
 
-void ZVRewardPagingViewController::applyPage(bool more, const ZVRewardListModel& page) {
-    applyPageItems(data_, page.rewards, more);
+void ZVRewardPagingViewController::applyPage(const Rewards::Request& request, bool more,
+                                             const ZVRewardListModel& page) {
+    if (!data_.apply(request, page.rewards).applied()) {
+        endFailedPaging(header_.get(), footer_.get(), more);
+        return;
+    }
     context_ = page.context;
     tableView_->reloadData();
     endPagingControls(header_.get(), footer_.get(), page.hasMore);
-    if (!more) firstPageApplied();
+    if (request.firstPage) firstPageApplied();
 }
 
 long ZVRewardPagingViewController::tableViewNumberOfRowsInSection(ui::TableView&, long) {
@@ -97,7 +109,7 @@ std::shared_ptr<ui::TableViewCell> ZVRewardPagingViewController::tableViewCellFo
         tableView.dequeueReusableCellWithIdentifier(ZVRewardCardCell::kReuseIdentifier, indexPath);
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (auto card = std::dynamic_pointer_cast<ZVRewardCardCell>(cell); card && row < data_.size())
-        card->updateCellWithRewardModel(data_[row]);
+        card->updateCellWithRewardModel(data_.items()[row]);
     return cell;
 }
 
@@ -112,5 +124,6 @@ void ZVRewardPagingViewController::tableViewDidSelectRowAtIndexPath(
     const auto row = static_cast<std::size_t>(indexPath.row);
     auto nav = navigationController();
     if (row >= data_.size() || !nav) return;
-    nav->pushViewController(ZVRewardDetailViewController::initWithRewardModel(data_[row]), true);
+    nav->pushViewController(ZVRewardDetailViewController::initWithRewardModel(data_.items()[row]),
+                            true);
 }

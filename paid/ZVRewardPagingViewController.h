@@ -8,6 +8,7 @@
 #include "app/ZVBaseViewController.h"
 #include "net/ZVParams.h"
 #include "platform/ui/TableView.h"
+#include "ui/ZVPagedList.h"
 
 class ZVRefreshFooter;
 class ZVRefreshHeader;
@@ -24,6 +25,7 @@ class ZVRewardPagingViewController : public ZVBaseViewController,
                                      public ui::TableViewDelegate {
   public:
     static constexpr long long kPageSize = 20;
+    using Rewards = ZVPagedList<std::shared_ptr<ZVRewardModel>>;
 
     ZVRewardPagingViewController();
     ~ZVRewardPagingViewController() override;
@@ -36,7 +38,8 @@ class ZVRewardPagingViewController : public ZVBaseViewController,
 
     bool needRefresh() const { return needRefresh_; }
     void setNeedRefresh(bool needRefresh) { needRefresh_ = needRefresh; }
-    const std::vector<std::shared_ptr<ZVRewardModel>>& data() const { return data_; }
+    const std::vector<std::shared_ptr<ZVRewardModel>>& data() const { return data_.items(); }
+    const Rewards& pages() const { return data_; }
     const std::optional<std::string>& context() const { return context_; }
     // None before the view loads.
     const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
@@ -63,9 +66,9 @@ class ZVRewardPagingViewController : public ZVBaseViewController,
 
   private:
     void load(bool more);
-    void applyPage(bool more, const ZVRewardListModel& page);
+    void applyPage(const Rewards::Request& request, bool more, const ZVRewardListModel& page);
 
-    std::vector<std::shared_ptr<ZVRewardModel>> data_;
+    Rewards data_;
     std::optional<std::string> context_;
     bool needRefresh_ = false;
     std::shared_ptr<ui::TableView> tableView_;

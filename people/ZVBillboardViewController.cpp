@@ -60,19 +60,32 @@ void ZVBillboardViewController::loadMoreData() {
 void ZVBillboardViewController::load(bool more) {
     std::weak_ptr<ZVBillboardViewController> weak =
         std::static_pointer_cast<ZVBillboardViewController>(shared_from_this());
+    const auto request = more ? data_.more(context_) : data_.refresh();
     ZVContactRequestOperator::getBillboardListByType(
         billboardType_, kPageSize, more ? context_ : std::nullopt,
-        [weak, more](std::shared_ptr<UserRecommendListServerModel> page) {
-            if (auto self = weak.lock(); self && page) self->apply(more, *page);
+        [weak, request, more](std::shared_ptr<UserRecommendListServerModel> page) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (page)
+                self->apply(request, more, *page);
+            else
+                self->data_.fail(request);
         },
-        [weak, more](const foundation::Error&) {
-            if (auto self = weak.lock())
-                endFailedPaging(self->header_.get(), self->footer_.get(), more);
+        [weak, request, more](const foundation::Error&) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->data_.fail(request);
+            endFailedPaging(self->header_.get(), self->footer_.get(), more);
         });
 }
 
-void ZVBillboardViewController::apply(bool more, const UserRecommendListServerModel& page) {
-    applyPageItems(data_, page.userRecommendServerModels, more);
+void ZVBillboardViewController::apply(const ZVPagedUsers::Request& request, bool more,
+                                      const UserRecommendListServerModel& page) {
+    // Ranks come from the row, so a user listed twice would shift every rank below.
+    if (!data_.apply(request, page.userRecommendServerModels).applied()) {
+        endFailedPaging(header_.get(), footer_.get(), more);
+        return;
+    }
     context_ = page.context;
     tableView_->reloadData();
     endPagingControls(more ? nullptr : header_.get(), footer_.get(), page.hasMore);
@@ -88,7 +101,7 @@ std::shared_ptr<ui::TableViewCell> ZVBillboardViewController::tableViewCellForRo
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (auto contact = std::dynamic_pointer_cast<ZVContactCell>(cell);
         contact && row < data_.size())
-        contact->updateCellByUserRecommendServerModel(data_[row], indexPath.row + 1,
+        contact->updateCellByUserRecommendServerModel(data_.items()[row], indexPath.row + 1,
                                                       billboardType_ == 1);
     return cell;
 }
@@ -104,7 +117,7 @@ void ZVBillboardViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& 
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (row >= data_.size()) return;
     kits::Analytics::shared().event("Userhome_search");
-    const auto& user = data_[row]->userInfoSimple;
+    const auto& user = data_.items()[row]->userInfoSimple;
     if (auto nav = navigationController())
         nav->pushViewController(
             ZVUserHomeViewController::initWithUid(user ? user->uid : std::nullopt), true);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/ZVBaseViewController.h"
+#include "people/ZVPagedUsers.h"
 #include "platform/ui/TableView.h"
 
 class UserRecommendListServerModel;
@@ -30,7 +31,8 @@ class ZVBillboardViewController : public ZVBaseViewController,
     ~ZVBillboardViewController() override;
 
     long long billboardType() const { return billboardType_; }
-    const std::vector<UserPtr>& data() const { return data_; }
+    const std::vector<UserPtr>& data() const { return data_.items(); }
+    const ZVPagedUsers& pages() const { return data_; }
     const std::optional<std::string>& context() const { return context_; }
 
     // None before the view loads.
@@ -52,10 +54,11 @@ class ZVBillboardViewController : public ZVBaseViewController,
 
   private:
     void load(bool more);
-    void apply(bool more, const UserRecommendListServerModel& page);
+    void apply(const ZVPagedUsers::Request& request, bool more,
+               const UserRecommendListServerModel& page);
 
     long long billboardType_;
-    std::vector<UserPtr> data_;
+    ZVPagedUsers data_ = makePagedUsers();
     std::optional<std::string> context_;
     std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<ZVRefreshHeader> header_;

@@ -48,7 +48,6 @@ void ZVContactViewController::viewDidLoad() {
     tableView_->registerClass<ZVContactCell>(kCellIdentifier);
     tableView_->setTableFooterView(std::make_shared<ui::View>());
     view()->addSubview(tableView_);
-    userRecommendList_.clear();
     ui::ProgressHUD::showHUDAddedTo(tableView_, true);
     loadNewData();
 
@@ -82,22 +81,34 @@ void ZVContactViewController::loadMoreData() {
 void ZVContactViewController::load(bool more) {
     std::weak_ptr<ZVContactViewController> weak =
         std::static_pointer_cast<ZVContactViewController>(shared_from_this());
+    const auto request = more ? userRecommendList_.more(context_) : userRecommendList_.refresh();
     ZVContactRequestOperator::getRecommendUserListByUid(
         AccountManager::sharedAccountManager().currentUserid().value_or(0), kPageSize,
         more ? context_ : std::nullopt,
-        [weak, more](std::shared_ptr<UserRecommendListServerModel> page) {
-            if (auto self = weak.lock(); self && page) self->apply(more, *page);
-        },
-        [weak, more](const foundation::Error&) {
+        [weak, request, more](std::shared_ptr<UserRecommendListServerModel> page) {
             auto self = weak.lock();
             if (!self) return;
+            if (page)
+                self->apply(request, more, *page);
+            else
+                self->userRecommendList_.fail(request);
+        },
+        [weak, request, more](const foundation::Error&) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->userRecommendList_.fail(request);
             endFailedPaging(self->header_.get(), self->footer_.get(), more);
             self->removeOverlay();
         });
 }
 
-void ZVContactViewController::apply(bool more, const UserRecommendListServerModel& page) {
-    applyPageItems(userRecommendList_, page.userRecommendServerModels, more);
+void ZVContactViewController::apply(const ZVPagedUsers::Request& request, bool more,
+                                    const UserRecommendListServerModel& page) {
+    if (!userRecommendList_.apply(request, page.userRecommendServerModels).applied()) {
+        endFailedPaging(header_.get(), footer_.get(), more);
+        removeOverlay();
+        return;
+    }
     context_ = page.context;
     tableView_->reloadData();
     endPagingControls(more ? nullptr : header_.get(), footer_.get(), page.hasMore);
@@ -120,7 +131,7 @@ std::shared_ptr<ui::TableViewCell> ZVContactViewController::tableViewCellForRowA
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (auto contact = std::dynamic_pointer_cast<ZVContactCell>(cell);
         contact && row < userRecommendList_.size())
-        contact->updateCellByUserRecommendServerModel(userRecommendList_[row]);
+        contact->updateCellByUserRecommendServerModel(userRecommendList_.items()[row]);
     return cell;
 }
 
@@ -150,7 +161,7 @@ void ZVContactViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& ta
     tableView.deselectRowAtIndexPath(indexPath, false);
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (row >= userRecommendList_.size()) return;
-    const auto& user = userRecommendList_[row]->userInfoSimple;
+    const auto& user = userRecommendList_.items()[row]->userInfoSimple;
     push(ZVUserHomeViewController::initWithUid(user ? user->uid : std::nullopt));
 }
 
@@ -167,7 +178,8 @@ void ZVContactViewController::updateRelationShipAction(
     if (!indexPath || tableView_->cellForRowAtIndexPath(*indexPath) != cell) return;
     const auto row = static_cast<std::size_t>(indexPath->row);
     if (row >= userRecommendList_.size()) return;
-    userRecommendList_[row]->relationship = notification.userInfo.integerValue("relationship");
+    userRecommendList_.items()[row]->relationship =
+        notification.userInfo.integerValue("relationship");
 }
 
 // ---- Menu

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/ZVBaseViewController.h"
+#include "people/ZVPagedUsers.h"
 #include "platform/foundation/Notification.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/ImagePickerController.h"
@@ -42,7 +43,8 @@ class ZVContactViewController : public ZVBaseViewController,
     ZVContactViewController();
     ~ZVContactViewController() override;
 
-    const std::vector<UserPtr>& userRecommendList() const { return userRecommendList_; }
+    const std::vector<UserPtr>& userRecommendList() const { return userRecommendList_.items(); }
+    const ZVPagedUsers& pages() const { return userRecommendList_; }
     const std::optional<std::string>& context() const { return context_; }
     // The pop-up menu's entries; empty before the view loads.
     const std::vector<ZVPopMenuItem>& menus() const { return menus_; }
@@ -91,11 +93,12 @@ class ZVContactViewController : public ZVBaseViewController,
 
   private:
     void load(bool more);
-    void apply(bool more, const UserRecommendListServerModel& page);
+    void apply(const ZVPagedUsers::Request& request, bool more,
+               const UserRecommendListServerModel& page);
     void removeOverlay();
     void push(std::shared_ptr<ui::ViewController> screen);
 
-    std::vector<UserPtr> userRecommendList_;
+    ZVPagedUsers userRecommendList_ = makePagedUsers();
     std::optional<std::string> context_;
     std::vector<ZVPopMenuItem> menus_;
     std::shared_ptr<ZVPopMenuView> menuView_;

@@ -15,7 +15,10 @@ namespace {
 constexpr double kRowHeight = 50;
 }
 
-ZVBlessListViewController::ZVBlessListViewController() {
+ZVBlessListViewController::ZVBlessListViewController()
+    : blessList_([](const std::shared_ptr<StoryCoverInfoServerModle>& event) {
+          return event ? event->sid : std::nullopt;
+      }) {
     setHidesBottomBarWhenPushed(true);
     setEdgesForExtendedLayout(ui::RectEdge::None);
 }
@@ -60,17 +63,18 @@ void ZVBlessListViewController::viewDidLoad() {
 void ZVBlessListViewController::loadMoreData() {
     std::weak_ptr<ZVBlessListViewController> weak = self();
     const auto uid = AccountManager::sharedAccountManager().currentUserid();
+    const auto request = blessList_.more(context_);
     StoryRequestOperator::getPublishedBlessingsListForUid(
         uid, kPageSize, context_,
-        [weak, uid](std::vector<std::shared_ptr<StoryCoverInfoServerModle>> list,
-                    std::optional<std::string> context, bool hasMore) {
+        [weak, uid, request](std::vector<std::shared_ptr<StoryCoverInfoServerModle>> list,
+                             std::optional<std::string> context, bool hasMore) {
             auto screen = weak.lock();
             if (!screen) return;
             // Another user's events never join this list.
             if (AccountManager::sharedAccountManager().currentUserid() != uid)
                 screen->pageFailed();
             else
-                screen->pageLoaded(std::move(list), std::move(context), hasMore);
+                screen->pageLoaded(request, std::move(list), std::move(context), hasMore);
         },
         [weak](const foundation::Error&) {
             if (auto screen = weak.lock()) screen->pageFailed();
@@ -78,10 +82,14 @@ void ZVBlessListViewController::loadMoreData() {
 }
 
 void ZVBlessListViewController::pageLoaded(
-    std::vector<std::shared_ptr<StoryCoverInfoServerModle>> list,
+    const Events::Request& request, std::vector<std::shared_ptr<StoryCoverInfoServerModle>> list,
     std::optional<std::string> context, bool hasMore) {
+    // The opening load and a pull-up can both ask the first page.
+    if (!blessList_.apply(request, std::move(list)).applied()) {
+        pageFailed();
+        return;
+    }
     footer_->endRefreshing();
-    blessList_.insert(blessList_.end(), list.begin(), list.end());
     context_ = std::move(context);
     tableView_->reloadData();
     if (!hasMore) footer_->endRefreshingWithNoMoreData();
@@ -89,7 +97,7 @@ void ZVBlessListViewController::pageLoaded(
 }
 
 void ZVBlessListViewController::pageFailed() {
-    footer_->endRefreshing();
+    if (footer_->isRefreshing()) footer_->endRefreshing();
     ui::ProgressHUD::hideAllHUDsForView(tableView_, true);
 }
 
@@ -103,7 +111,7 @@ std::shared_ptr<ui::TableViewCell> ZVBlessListViewController::tableViewCellForRo
         tableView.dequeueReusableCellWithIdentifier(ZVBlessListCell::kReuseIdentifier));
     cell->setSeparatorInset(gfx::EdgeInsets{0, 0, 0, 0});
     if (indexPath.row >= 0 && indexPath.row < static_cast<long>(blessList_.size()))
-        cell->updateCellByUserRecommendServerModel(*blessList_[indexPath.row]);
+        cell->updateCellByUserRecommendServerModel(*blessList_.items()[indexPath.row]);
     return cell;
 }
 
@@ -116,7 +124,7 @@ void ZVBlessListViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& 
                                                                  const ui::IndexPath& indexPath) {
     tableView.deselectRowAtIndexPath(indexPath, true);
     if (indexPath.row < 0 || indexPath.row >= static_cast<long>(blessList_.size())) return;
-    const auto& event = *blessList_[indexPath.row];
+    const auto& event = *blessList_.items()[indexPath.row];
     auto preview = std::make_shared<BlessHtmlViewController>(
         event.sid, static_cast<unsigned long>(event.type.value_or(0)), event.title);
     if (auto nav = navigationController()) nav->pushViewController(preview, true);

@@ -7,6 +7,7 @@
 
 #include "app/ZVBaseViewController.h"
 #include "platform/ui/TableView.h"
+#include "ui/ZVPagedList.h"
 
 class StoryCoverInfoServerModle;
 class ZVRefreshFooter;
@@ -19,6 +20,7 @@ class ZVBlessListViewController : public ZVBaseViewController,
                                   public ui::TableViewDelegate {
   public:
     static constexpr long long kPageSize = 20;
+    using Events = ZVPagedList<std::shared_ptr<StoryCoverInfoServerModle>>;
 
     ZVBlessListViewController();
 
@@ -30,9 +32,10 @@ class ZVBlessListViewController : public ZVBaseViewController,
     const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
     const std::shared_ptr<ZVRefreshFooter>& footer() const { return footer_; }
     const std::vector<std::shared_ptr<StoryCoverInfoServerModle>>& blessList() const {
-        return blessList_;
+        return blessList_.items();
     }
     const std::optional<std::string>& context() const { return context_; }
+    const Events& pages() const { return blessList_; }
 
     long tableViewNumberOfRowsInSection(ui::TableView& tableView, long section) override;
     std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(
@@ -44,12 +47,13 @@ class ZVBlessListViewController : public ZVBaseViewController,
 
   private:
     std::shared_ptr<ZVBlessListViewController> self();
-    void pageLoaded(std::vector<std::shared_ptr<StoryCoverInfoServerModle>> list,
+    void pageLoaded(const Events::Request& request,
+                    std::vector<std::shared_ptr<StoryCoverInfoServerModle>> list,
                     std::optional<std::string> context, bool hasMore);
     void pageFailed();
 
     std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<ZVRefreshFooter> footer_;
-    std::vector<std::shared_ptr<StoryCoverInfoServerModle>> blessList_;
+    Events blessList_;
     std::optional<std::string> context_;
 };

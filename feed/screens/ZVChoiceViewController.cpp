@@ -98,15 +98,20 @@ void ZVChoiceViewController::loadMoreData() {
 void ZVChoiceViewController::load(bool more) {
     std::weak_ptr<ZVChoiceViewController> weak =
         std::static_pointer_cast<ZVChoiceViewController>(shared_from_this());
-    auto success = [weak, more](std::shared_ptr<ZVSquareModel> page) {
+    const auto request = more ? data_.more(context_) : data_.refresh();
+    auto success = [weak, request, more](std::shared_ptr<ZVSquareModel> page) {
         auto self = weak.lock();
         if (!self) return;
         if (!more) ui::ProgressHUD::hideHUDForView(self->collectionView_, true);
-        if (page) self->applyPage(more, *page);
+        if (page)
+            self->applyPage(request, more, *page);
+        else
+            self->data_.fail(request);
     };
-    auto failure = [weak, more](const foundation::Error&) {
+    auto failure = [weak, request, more](const foundation::Error&) {
         auto self = weak.lock();
         if (!self) return;
+        self->data_.fail(request);
         endFailedPaging(self->header_.get(), self->footer_.get(), more);
         if (more) return;
         ui::ProgressHUD::hideHUDForView(self->collectionView_, true);
@@ -123,24 +128,29 @@ void ZVChoiceViewController::load(bool more) {
     }
 }
 
-void ZVChoiceViewController::applyPage(bool more, const ZVSquareModel& page) {
-    applyPageItems(data_, page.posts, more);
+void ZVChoiceViewController::applyPage(const ZVPagedPosts::Request& request, bool more,
+                                       const ZVSquareModel& page) {
+    if (!data_.apply(request, page.posts).applied()) {
+        endFailedPaging(header_.get(), footer_.get(), more);
+        return;
+    }
     context_ = page.context;
     collectionView_->reloadData();
     endPagingControls(header_.get(), footer_.get(), page.hasMore);
-    if (!more) imageViewNull_->setHidden(!data_.empty());
+    if (request.firstPage) imageViewNull_->setHidden(!data_.empty());
 }
 
 // ---- Post updates
 
 void ZVChoiceViewController::onPostUpdated(const std::shared_ptr<ZVPostModel>& post) {
     if (!post || !post->postId) return;
-    for (auto it = data_.begin(); it != data_.end(); ++it) {
+    auto& posts = data_.items();
+    for (auto it = posts.begin(); it != posts.end(); ++it) {
         if (!(*it)->postId || *(*it)->postId != *post->postId) continue;
         if (isTrue(post->choice))
             *it = post;
         else
-            data_.erase(it);
+            posts.erase(it);
         if (collectionView_) collectionView_->reloadData();
         return;
     }
@@ -159,7 +169,7 @@ ZVChoiceViewController::collectionViewCellForItemAtIndexPath(ui::CollectionView&
         ZVChoiceCell::kReuseIdentifier, indexPath);
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (auto choice = std::dynamic_pointer_cast<ZVChoiceCell>(cell); choice && row < data_.size())
-        choice->updateCellWithPostModel(data_[row]);
+        choice->updateCellWithPostModel(data_.items()[row]);
     return cell;
 }
 
@@ -168,7 +178,7 @@ void ZVChoiceViewController::collectionViewDidSelectItemAtIndexPath(
     collectionView.deselectItemAtIndexPath(indexPath, false);
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (row >= data_.size()) return;
-    const auto& post = data_[row];
+    const auto& post = data_.items()[row];
     if (isTrue(post->unlocked)) return;
     if (post->type.value_or(0) == 1)
         showUnlockForPost(post, std::dynamic_pointer_cast<ZVChoiceCell>(

@@ -7,6 +7,7 @@
 
 #include "app/ZVBaseViewController.h"
 #include "feed/ZVPostChannelManager.h"
+#include "feed/screens/ZVGridPaging.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/CollectionView.h"
 
@@ -43,7 +44,8 @@ class ZVChoiceViewController : public ZVBaseViewController,
     unsigned long long postType() const { return postType_; }
     std::optional<long long> uid() const { return uid_; }
     bool unlockedOnly() const { return unlockedOnly_; }
-    const std::vector<PostPtr>& data() const { return data_; }
+    const std::vector<PostPtr>& data() const { return data_.items(); }
+    const ZVPagedPosts& pages() const { return data_; }
     const std::optional<std::string>& context() const { return context_; }
     const PostPtr& currentUnlockPost() const { return currentUnlockPost_; }
     // None before the view loads.
@@ -75,7 +77,7 @@ class ZVChoiceViewController : public ZVBaseViewController,
 
   private:
     void load(bool more);
-    void applyPage(bool more, const ZVSquareModel& page);
+    void applyPage(const ZVPagedPosts::Request& request, bool more, const ZVSquareModel& page);
     void showAlert(std::string title, std::string message, std::optional<std::string> cancel,
                    std::vector<std::string> others, int tag);
 
@@ -83,7 +85,7 @@ class ZVChoiceViewController : public ZVBaseViewController,
     std::optional<long long> uid_;
     bool unlockedOnly_;
     bool registered_ = false;
-    std::vector<PostPtr> data_;
+    ZVPagedPosts data_ = makePagedPosts();
     std::optional<std::string> context_;
     PostPtr currentUnlockPost_;
     std::shared_ptr<ui::CollectionView> collectionView_;

@@ -145,18 +145,27 @@ void ZVDiscoveryViewController::loadMoreData() {
 void ZVDiscoveryViewController::loadGrid(bool more) {
     // The tab keeps the page alive, so the answer may hold it until it comes.
     auto self = std::static_pointer_cast<ZVDiscoveryViewController>(shared_from_this());
+    const auto request = more ? data_.more(context_) : data_.refresh();
     ZVSquareRequestOperator::getSquareListByCategory(
         kCategory, kGridPageSize, more ? context_ : std::nullopt,
-        [self, more](std::shared_ptr<ZVSquareModel> page) {
-            if (page) self->applyGridPage(more, *page);
+        [self, request, more](std::shared_ptr<ZVSquareModel> page) {
+            if (page)
+                self->applyGridPage(request, more, *page);
+            else
+                self->data_.fail(request);
         },
-        [self, more](const foundation::Error&) {
+        [self, request, more](const foundation::Error&) {
+            self->data_.fail(request);
             endFailedPaging(self->header_.get(), self->footer_.get(), more);
         });
 }
 
-void ZVDiscoveryViewController::applyGridPage(bool more, const ZVSquareModel& page) {
-    applyPageItems(data_, page.posts, more);
+void ZVDiscoveryViewController::applyGridPage(const ZVPagedPosts::Request& request, bool more,
+                                              const ZVSquareModel& page) {
+    if (!data_.apply(request, page.posts).applied()) {
+        endFailedPaging(header_.get(), footer_.get(), more);
+        return;
+    }
     context_ = page.context;
     collectionView_->reloadData();
     endPagingControls(header_.get(), footer_.get(), page.hasMore);
@@ -181,7 +190,7 @@ ZVDiscoveryViewController::collectionViewCellForItemAtIndexPath(ui::CollectionVi
     const auto index = row - billboardData_.size();
     if (auto tile = std::dynamic_pointer_cast<ZVPhotoAlbumCollectionViewCell>(cell);
         tile && index < data_.size())
-        tile->updateCellWithPostModel(data_[index]);
+        tile->updateCellWithPostModel(data_.items()[index]);
     return cell;
 }
 
@@ -209,7 +218,7 @@ void ZVDiscoveryViewController::collectionViewDidSelectItemAtIndexPath(
     }
     const auto index = row - billboardData_.size();
     if (index >= data_.size()) return;
-    const auto& post = data_[index];
+    const auto& post = data_.items()[index];
     if (!post->channelId) return;
     auto page = ZVChannelViewController::initWithChannelId(*post->channelId);
     page->setPlaceholderPost(post);
@@ -241,7 +250,7 @@ void ZVDiscoveryViewController::willDismissSearchController(ui::SearchController
 void ZVDiscoveryViewController::onLogout() {
     if (search_) search_->setActive(false);
     searchString_.reset();
-    searchList_.clear();
+    searchList_.reset();
     searchContext_.reset();
     if (tableView_) tableView_->reloadData();
 }
@@ -280,13 +289,18 @@ void ZVDiscoveryViewController::loadMoreSearchData() {
 
 void ZVDiscoveryViewController::queryRecommend(bool more) {
     auto self = std::static_pointer_cast<ZVDiscoveryViewController>(shared_from_this());
+    const auto request = more ? recommendList_.more(recommendContext_) : recommendList_.refresh();
     ZVContactRequestOperator::getBillboardListByType(
         kRecommendBillboardType, kUserPageSize, more ? recommendContext_ : std::nullopt,
-        [self, more](std::shared_ptr<UserRecommendListServerModel> page) {
+        [self, request, more](std::shared_ptr<UserRecommendListServerModel> page) {
             if (page)
-                self->applyUserPage(more, *page, self->recommendList_, self->recommendContext_);
+                self->applyUserPage(request, more, *page, self->recommendList_,
+                                    self->recommendContext_);
+            else
+                self->recommendList_.fail(request);
         },
-        [self](const foundation::Error&) {
+        [self, request](const foundation::Error&) {
+            self->recommendList_.fail(request);
             if (self->tableFooter_->isRefreshing()) self->tableFooter_->endRefreshing();
         });
 }
@@ -294,32 +308,40 @@ void ZVDiscoveryViewController::queryRecommend(bool more) {
 void ZVDiscoveryViewController::querySearch(bool more) {
     auto self = std::static_pointer_cast<ZVDiscoveryViewController>(shared_from_this());
     const std::string query = *searchString_;
+    const auto request = more ? searchList_.more(searchContext_) : searchList_.refresh();
     auto& account = AccountManager::sharedAccountManager();
     ZVContactRequestOperator::queryUser(
         query, account.currentUserid(), kUserPageSize, more ? searchContext_ : std::nullopt,
-        [self, more, query,
+        [self, request, more, query,
          searcher = account.signInTicket()](std::shared_ptr<UserRecommendListServerModel> page) {
             ++self->searchRepliesArrived_;
             // A reply for text the user has since changed would show users
             // that do not match the bar; one for a user who has signed out
             // would show that user's search to the next.
             if (!page || self->searchString_ != query ||
-                !AccountManager::sharedAccountManager().isSameSignIn(searcher))
+                !AccountManager::sharedAccountManager().isSameSignIn(searcher)) {
+                self->searchList_.fail(request);
                 return;
-            self->applyUserPage(more, *page, self->searchList_, self->searchContext_);
+            }
+            self->applyUserPage(request, more, *page, self->searchList_, self->searchContext_);
         },
-        [self, more](const foundation::Error&) {
+        [self, request, more](const foundation::Error&) {
+            self->searchList_.fail(request);
             if (more && self->tableFooter_->isRefreshing()) self->tableFooter_->endRefreshing();
         });
 }
 
-void ZVDiscoveryViewController::applyUserPage(bool more, const UserRecommendListServerModel& page,
-                                              std::vector<UserPtr>& list,
+void ZVDiscoveryViewController::applyUserPage(const ZVPagedUsers::Request& request, bool more,
+                                              const UserRecommendListServerModel& page,
+                                              ZVPagedUsers& list,
                                               std::optional<std::string>& context) {
-    applyPageItems(list, page.userRecommendServerModels, more);
-    context = page.context;
     // The footer belongs to whichever list the table shows.
     const bool shown = &list == (showsSearchResults() ? &searchList_ : &recommendList_);
+    if (!list.apply(request, page.userRecommendServerModels).applied()) {
+        if (shown && more && tableFooter_->isRefreshing()) tableFooter_->endRefreshing();
+        return;
+    }
+    context = page.context;
     if (shown) setFooterByHasMore(page.hasMore);
     tableView_->reloadData();
 }
@@ -342,7 +364,7 @@ long ZVDiscoveryViewController::tableViewNumberOfRowsInSection(ui::TableView&, l
 std::shared_ptr<ui::TableViewCell> ZVDiscoveryViewController::tableViewCellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
     auto cell = tableView.dequeueReusableCellWithIdentifier(kUserCell, indexPath);
-    const auto& list = showsSearchResults() ? searchList_ : recommendList_;
+    const auto& list = (showsSearchResults() ? searchList_ : recommendList_).items();
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (auto contact = std::dynamic_pointer_cast<ZVContactCell>(cell); contact && row < list.size())
         contact->updateCellByUserRecommendServerModel(list[row]);
@@ -357,7 +379,7 @@ std::optional<double> ZVDiscoveryViewController::tableViewHeightForRowAtIndexPat
 void ZVDiscoveryViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
                                                                  const ui::IndexPath& indexPath) {
     tableView.deselectRowAtIndexPath(indexPath, false);
-    const auto& list = showsSearchResults() ? searchList_ : recommendList_;
+    const auto& list = (showsSearchResults() ? searchList_ : recommendList_).items();
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (row >= list.size()) return;
     kits::Analytics::shared().event("Userhome_search");

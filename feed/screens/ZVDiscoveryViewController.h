@@ -7,6 +7,8 @@
 
 #include "account/AccountManager.h"
 #include "app/ZVBaseViewController.h"
+#include "feed/screens/ZVGridPaging.h"
+#include "people/ZVPagedUsers.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/SearchController.h"
@@ -54,10 +56,13 @@ class ZVDiscoveryViewController : public ZVBaseViewController,
 
     long long category() const { return kCategory; }
     const std::vector<long long>& billboardData() const { return billboardData_; }
-    const std::vector<PostPtr>& data() const { return data_; }
+    const std::vector<PostPtr>& data() const { return data_.items(); }
+    const ZVPagedPosts& gridPages() const { return data_; }
     const std::optional<std::string>& context() const { return context_; }
-    const std::vector<UserPtr>& recommendList() const { return recommendList_; }
-    const std::vector<UserPtr>& searchList() const { return searchList_; }
+    const std::vector<UserPtr>& recommendList() const { return recommendList_.items(); }
+    const std::vector<UserPtr>& searchList() const { return searchList_.items(); }
+    const ZVPagedUsers& recommendPages() const { return recommendList_; }
+    const ZVPagedUsers& searchPages() const { return searchList_; }
     const std::optional<std::string>& recommendContext() const { return recommendContext_; }
     const std::optional<std::string>& searchContext() const { return searchContext_; }
     const std::optional<std::string>& searchString() const { return searchString_; }
@@ -121,20 +126,21 @@ class ZVDiscoveryViewController : public ZVBaseViewController,
     void buildTable();
     void buildSearch();
     void loadGrid(bool more);
-    void applyGridPage(bool more, const ZVSquareModel& page);
+    void applyGridPage(const ZVPagedPosts::Request& request, bool more, const ZVSquareModel& page);
     void queryRecommend(bool more);
     void querySearch(bool more);
-    void applyUserPage(bool more, const UserRecommendListServerModel& page,
-                       std::vector<UserPtr>& list, std::optional<std::string>& context);
+    void applyUserPage(const ZVPagedUsers::Request& request, bool more,
+                       const UserRecommendListServerModel& page, ZVPagedUsers& list,
+                       std::optional<std::string>& context);
     void setFooterByHasMore(bool hasMore);
     bool showsSearchResults() const { return searchString_ && !searchString_->empty(); }
     void scrollToTopNotification();
 
     std::vector<long long> billboardData_{1, 2};
-    std::vector<PostPtr> data_;
+    ZVPagedPosts data_ = makePagedPosts();
     std::optional<std::string> context_;
-    std::vector<UserPtr> recommendList_;
-    std::vector<UserPtr> searchList_;
+    ZVPagedUsers recommendList_ = makePagedUsers();
+    ZVPagedUsers searchList_ = makePagedUsers();
     std::optional<std::string> recommendContext_;
     std::optional<std::string> searchContext_;
     std::optional<std::string> searchString_;

@@ -43,6 +43,10 @@ void ZVPublishDetailViewController::endFooter(bool hasMore) {
         footer_->endRefreshingWithNoMoreData();
 }
 
+void ZVPublishDetailViewController::stopFooter() {
+    if (footer_->isRefreshing()) footer_->endRefreshing();
+}
+
 void ZVPublishDetailViewController::tapInfoView(long tag) {
     switch (tag) {
         case kTabReply:
@@ -86,7 +90,7 @@ void ZVPublishDetailViewController::tapInfoView(long tag) {
             currentTableView_ = kTabGift;
             footer_->resetNoMoreData();
             tableView_->reloadData();
-            if (arrayGiftList_.empty()) loadGift();
+            if (gifts_.empty()) loadGift();
             break;
         default:
             break;
@@ -108,22 +112,30 @@ void ZVPublishDetailViewController::loadData() {
 void ZVPublishDetailViewController::loadMessageFromEvent(bool fromEvent) {
     if (fromEvent || !containerEvent_) return;
     showTableHUD(true);
+    const auto request = replies_.more(context_);
     std::weak_ptr<ZVPublishDetailViewController> weak = self();
     ZVMessageRequestOperator::getReplyByEventId(
         containerEvent_->eventId, kReplyPageSize, context_,
-        [weak](std::shared_ptr<ZVReplyListModel> page) {
-            auto screen = weak.lock();
-            if (!screen || !page) return;
-            screen->replyList_.insert(screen->replyList_.end(), page->replyList.begin(),
-                                      page->replyList.end());
-            screen->tableView_->reloadData();
-            screen->context_ = page->context;
-            ui::ProgressHUD::hideAllHUDsForView(screen->tableView_, true);
-            screen->endFooter(page->hasMore);
-        },
-        [weak](const foundation::Error&) {
+        [weak, request](std::shared_ptr<ZVReplyListModel> page) {
             auto screen = weak.lock();
             if (!screen) return;
+            if (!page) {
+                screen->replies_.fail(request);
+                return;
+            }
+            ui::ProgressHUD::hideAllHUDsForView(screen->tableView_, true);
+            if (!screen->replies_.apply(request, page->replyList).applied()) {
+                screen->stopFooter();
+                return;
+            }
+            screen->tableView_->reloadData();
+            screen->context_ = page->context;
+            screen->endFooter(page->hasMore);
+        },
+        [weak, request](const foundation::Error&) {
+            auto screen = weak.lock();
+            if (!screen) return;
+            screen->replies_.fail(request);
             ui::ProgressHUD::hideAllHUDsForView(screen->tableView_, true);
             screen->footer_->endRefreshing();
         });
@@ -133,21 +145,27 @@ void ZVPublishDetailViewController::loadGift() {
     if (!containerEvent_) return;
     showTableHUD(false);
     const auto me = AccountManager::sharedAccountManager().credentials();
+    const auto request = gifts_.more(
+        queryGiftContext_.isNull() ? std::nullopt : std::optional(queryGiftContext_.description()));
     std::weak_ptr<ZVPublishDetailViewController> weak = self();
     ZVGiftRequesOperator::getGiftSendHistory(
         me.uid, me.token, containerEvent_->eventId, kGiftPageSize, queryGiftContext_,
-        [weak](bool hasMore, ZVParamValue context, std::vector<GiftPtr> list) {
+        [weak, request](bool hasMore, ZVParamValue context, std::vector<GiftPtr> list) {
             auto screen = weak.lock();
             if (!screen) return;
+            ui::ProgressHUD::hideAllHUDsForView(screen->tableView_, true);
+            if (!screen->gifts_.apply(request, std::move(list)).applied()) {
+                screen->stopFooter();
+                return;
+            }
             screen->queryGiftContext_ = std::move(context);
-            screen->arrayGiftList_.insert(screen->arrayGiftList_.end(), list.begin(), list.end());
             screen->tableView_->reloadData();
             screen->endFooter(hasMore);
-            ui::ProgressHUD::hideAllHUDsForView(screen->tableView_, true);
         },
-        [weak](const foundation::Error&) {
+        [weak, request](const foundation::Error&) {
             auto screen = weak.lock();
             if (!screen) return;
+            screen->gifts_.fail(request);
             ui::ProgressHUD::hideAllHUDsForView(screen->tableView_, true);
             screen->footer_->endRefreshing();
         });
@@ -158,11 +176,11 @@ void ZVPublishDetailViewController::loadGift() {
 long ZVPublishDetailViewController::tableViewNumberOfRowsInSection(ui::TableView&, long) {
     switch (currentTableView_) {
         case kTabGift:
-            return static_cast<long>(arrayGiftList_.size()) + 1;
+            return static_cast<long>(gifts_.size()) + 1;
         case kTabLike:
             return arrayLikeTop_ ? static_cast<long>(arrayLikeTop_->size()) : 0;
         case kTabReply:
-            return static_cast<long>(replyList_.size());
+            return static_cast<long>(replies_.size());
         default:
             return 0;
     }
@@ -182,7 +200,7 @@ std::shared_ptr<ui::TableViewCell> ZVPublishDetailViewController::tableViewCellF
         auto cell = std::static_pointer_cast<ZVPublishDetailGiftTableViewCell>(
             tableView.dequeueReusableCellWithIdentifier(
                 ZVPublishDetailGiftTableViewCell::kReuseIdentifier));
-        cell->setGiftModel(arrayGiftList_.at(row - 1));
+        cell->setGiftModel(gifts_.items().at(row - 1));
         return cell;
     }
     if (currentTableView_ == kTabLike) {
@@ -192,7 +210,7 @@ std::shared_ptr<ui::TableViewCell> ZVPublishDetailViewController::tableViewCellF
         cell->updateCellByModel(arrayLikeTop_->at(row), indexPath);
         return cell;
     }
-    const auto& reply = replyList_.at(row);
+    const auto& reply = replies_.items().at(row);
     if (isPictureReply(*reply)) {
         auto cell = std::static_pointer_cast<ZVMessagePictureTableViewCell>(
             tableView.dequeueReusableCellWithIdentifier(
@@ -211,8 +229,8 @@ std::optional<double> ZVPublishDetailViewController::tableViewHeightForRowAtInde
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
     if (currentTableView_ != kTabReply)
         return tableViewEstimatedHeightForRowAtIndexPath(tableView, indexPath);
-    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(replyList_.size())) return 0;
-    const auto& reply = *replyList_[indexPath.row];
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(replies_.size())) return 0;
+    const auto& reply = *replies_.items()[indexPath.row];
     return isPictureReply(reply)
                ? ZVMessagePictureTableViewCell::getCellHeightForMessageCellType(kReplyRowType)
                : ZVMessageTextTableViewCell::getCellHeight(reply.content, kReplyRowType);

@@ -5,6 +5,7 @@
 
 #include "app/ZVExtensionCenter.h"
 #include "app/ZVHelp.h"
+#include "feed/ZVReplyModel.h"
 #include "media/UIImageView+ZorCache.h"
 #include "messaging/ZVEventRecords.h"
 #include "messaging/ZVMessageContainerEvent.h"
@@ -85,7 +86,11 @@ ZVPublishDetailViewController::initWithContainerEvent(EventPtr container) {
 }
 
 ZVPublishDetailViewController::ZVPublishDetailViewController()
-    : cubeAnimation_(std::make_shared<ZVImageDetailAnimation>()) {
+    : replies_([](const ReplyPtr& reply) { return reply ? reply->id : std::nullopt; }),
+      // A gift record has no id of its own: one giver may send the same gift
+      // again, so only a repeated page is kept out.
+      gifts_([](const GiftPtr&) { return std::optional<long long>{}; }),
+      cubeAnimation_(std::make_shared<ZVImageDetailAnimation>()) {
     setTitle("详情");
     // The header runs under the status and navigation bars whatever the bar.
     setExtendedLayoutIncludesOpaqueBars(true);

@@ -14,6 +14,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/TableView.h"
 #include "ui/QJShareActivity.h"
+#include "ui/ZVPagedList.h"
 
 class ZVEventCountInfoModel;
 class ZVEventLikeTopModel;
@@ -118,10 +119,12 @@ class ZVPublishDetailViewController : public ZVBaseViewController,
     void loadMessageFromEvent(bool fromEvent);
     void loadGift();
 
-    const std::vector<ReplyPtr>& replyList() const { return replyList_; }
+    const std::vector<ReplyPtr>& replyList() const { return replies_.items(); }
     const std::optional<std::string>& context() const { return context_; }
     const std::optional<std::vector<LikePtr>>& arrayLikeTop() const { return arrayLikeTop_; }
-    const std::vector<GiftPtr>& arrayGiftList() const { return arrayGiftList_; }
+    const std::vector<GiftPtr>& arrayGiftList() const { return gifts_.items(); }
+    const ZVPagedList<ReplyPtr>& replyPages() const { return replies_; }
+    const ZVPagedList<GiftPtr>& giftPages() const { return gifts_; }
     const ZVParamValue& queryGiftContext() const { return queryGiftContext_; }
 
     long tableViewNumberOfRowsInSection(ui::TableView& tableView, long section) override;
@@ -188,6 +191,8 @@ class ZVPublishDetailViewController : public ZVBaseViewController,
     void selectMarker(int index);
     std::shared_ptr<ui::ProgressHUD> showTableHUD(bool movedDown);
     void endFooter(bool hasMore);
+    // A dropped or failed page only stops the footer's loop.
+    void stopFooter();
 
     // Only the top screen of the stack acts on cell messages.
     bool answersCellTaps() const;
@@ -200,10 +205,10 @@ class ZVPublishDetailViewController : public ZVBaseViewController,
     EventPtr containerEvent_;
     std::weak_ptr<ZVPublishDetailDelegate> delegate_;
     long currentTableView_ = kTabReply;
-    std::vector<ReplyPtr> replyList_;
+    ZVPagedList<ReplyPtr> replies_;
     std::optional<std::string> context_;
     std::optional<std::vector<LikePtr>> arrayLikeTop_;
-    std::vector<GiftPtr> arrayGiftList_;
+    ZVPagedList<GiftPtr> gifts_;
     ZVParamValue queryGiftContext_;
     std::int64_t sprockCount_ = 0;
     double tabbarBackgroundAlpha_ = 0;

@@ -18,7 +18,16 @@
 #include "ui/ZVRefreshFooter.h"
 #include "ui/ZVRefreshHeader.h"
 
-ZVSystemNotifyViewController::ZVSystemNotifyViewController() {
+ZVSystemNotifyViewController::ZVSystemNotifyViewController()
+    : notifyList_([](const NotifyPtr& notice) -> std::optional<std::string> {
+          if (!notice) return std::nullopt;
+          const auto part = [](const std::optional<long long>& n) {
+              return n ? std::to_string(*n) : std::string("-");
+          };
+          const auto& sender = notice->userInfoSimple;
+          return part(sender ? sender->uid : std::nullopt) + " " + part(notice->type) + " " +
+                 part(notice->relatedId) + " " + part(notice->timestamp);
+      }) {
     setHidesBottomBarWhenPushed(true);
 }
 
@@ -100,36 +109,40 @@ void ZVSystemNotifyViewController::viewWillDisappear(bool animated) {
 
 void ZVSystemNotifyViewController::loadInitData() {
     hasLoadInit_ = true;
+    const auto request = askNewNotices();
     std::weak_ptr<ZVSystemNotifyViewController> weak = self();
     ZVMessageManager::sharedInstance().queryNewNotify(
-        [weak](std::vector<NotifyPtr> list) {
+        [weak, request](std::vector<NotifyPtr> list) {
             auto screen = weak.lock();
             if (!screen) return;
             if (list.empty()) {
+                screen->notifyList_.fail(request);
                 screen->loadMoreData();
                 return;
             }
-            screen->lastNotifyTimestamp_ = list.back()->timestamp;
-            screen->notifyList_.insert(screen->notifyList_.end(), list.begin(), list.end());
-            screen->tableView_->reloadData();
+            screen->applyNotices(request, std::move(list));
         },
-        [weak](const foundation::Error&) {
-            if (auto screen = weak.lock()) screen->loadMoreData();
+        [weak, request](const foundation::Error&) {
+            auto screen = weak.lock();
+            if (!screen) return;
+            screen->notifyList_.fail(request);
+            screen->loadMoreData();
         });
 }
 
 void ZVSystemNotifyViewController::loadMoreData() {
+    const auto request = notifyList_.more(
+        lastNotifyTimestamp_ ? std::optional(std::to_string(*lastNotifyTimestamp_)) : std::nullopt);
     std::weak_ptr<ZVSystemNotifyViewController> weak = self();
     ZVMessageManager::sharedInstance().loadNotifyFromTimestamp(
-        lastNotifyTimestamp_, kPageSize, [weak](std::vector<NotifyPtr> page) {
+        lastNotifyTimestamp_, kPageSize, [weak, request](std::vector<NotifyPtr> page) {
             auto screen = weak.lock();
             if (!screen) return;
             screen->footer_->endRefreshing();
             if (!page.empty()) {
-                screen->lastNotifyTimestamp_ = page.back()->timestamp;
-                screen->notifyList_.insert(screen->notifyList_.end(), page.begin(), page.end());
-                screen->tableView_->reloadData();
+                screen->applyNotices(request, std::move(page));
             } else {
+                screen->notifyList_.fail(request);
                 screen->footer_->endRefreshingWithNoMoreData();
             }
             screen->updatePlaceholder();
@@ -137,21 +150,39 @@ void ZVSystemNotifyViewController::loadMoreData() {
 }
 
 void ZVSystemNotifyViewController::queryNewData() {
+    const auto request = askNewNotices();
     std::weak_ptr<ZVSystemNotifyViewController> weak = self();
     ZVMessageManager::sharedInstance().queryNewNotify(
-        [weak](std::vector<NotifyPtr> list) {
+        [weak, request](std::vector<NotifyPtr> list) {
             auto screen = weak.lock();
             if (!screen) return;
             screen->header_->endRefreshing();
-            if (!list.empty()) {
-                screen->notifyList_.insert(screen->notifyList_.begin(), list.begin(), list.end());
-                screen->tableView_->reloadData();
-            }
+            if (list.empty())
+                screen->notifyList_.fail(request);
+            else
+                screen->applyNotices(request, std::move(list));
             screen->updatePlaceholder();
         },
-        [weak](const foundation::Error&) {
-            if (auto screen = weak.lock()) screen->header_->endRefreshing();
+        [weak, request](const foundation::Error&) {
+            auto screen = weak.lock();
+            if (!screen) return;
+            screen->notifyList_.fail(request);
+            screen->header_->endRefreshing();
         });
+}
+
+// Each query for new notices answers different ones, so each is a page of
+// its own.
+ZVSystemNotifyViewController::Notices::Request ZVSystemNotifyViewController::askNewNotices() {
+    return notifyList_.more("new " + std::to_string(++newNoticeQueries_), Notices::Edge::Top);
+}
+
+void ZVSystemNotifyViewController::applyNotices(const Notices::Request& request,
+                                                std::vector<NotifyPtr> list) {
+    if (!notifyList_.apply(request, std::move(list)).applied()) return;
+    // The next stored page starts below the oldest row shown.
+    if (!notifyList_.empty()) lastNotifyTimestamp_ = notifyList_.items().back()->timestamp;
+    tableView_->reloadData();
 }
 
 void ZVSystemNotifyViewController::push(const std::shared_ptr<ui::ViewController>& screen) {
@@ -222,7 +253,7 @@ std::shared_ptr<ui::TableViewCell> ZVSystemNotifyViewController::tableViewCellFo
         ui::TableViewCellStyle::Value1, ZVSystemNotifyTableViewCell::kReuseIdentifier);
     cell->setDelegate(std::static_pointer_cast<ZVSystemNotifyCellDelegate>(self()));
     if (indexPath.row >= 0 && indexPath.row < static_cast<long>(notifyList_.size()))
-        cell->setSystemNotify(notifyList_[indexPath.row]);
+        cell->setSystemNotify(notifyList_.items()[indexPath.row]);
     return cell;
 }
 

@@ -2,11 +2,13 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/ZVBaseViewController.h"
 #include "messaging/screens/ZVSystemNotifyTableViewCell.h"
 #include "platform/ui/TableView.h"
+#include "ui/ZVPagedList.h"
 
 class ZVRefreshFooter;
 class ZVRefreshHeader;
@@ -44,7 +46,12 @@ class ZVSystemNotifyViewController : public ZVBaseViewController,
     void onAvatarClick(ZVSystemNotifyTableViewCell& cell, const NotifyPtr& notify) override;
     void onCheckClick(ZVSystemNotifyTableViewCell& cell, const NotifyPtr& notify) override;
 
-    const std::vector<NotifyPtr>& notifyList() const { return notifyList_; }
+    const std::vector<NotifyPtr>& notifyList() const { return notifyList_.items(); }
+    // Stored pages go below, keyed by the timestamp they start under; new
+    // notices from the server go on top. A notice is known by its sender,
+    // kind, subject and time, as it has no id of its own.
+    using Notices = ZVPagedList<NotifyPtr, std::string>;
+    const Notices& pages() const { return notifyList_; }
     std::optional<long long> lastNotifyTimestamp() const { return lastNotifyTimestamp_; }
     bool hasLoadInit() const { return hasLoadInit_; }
     const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
@@ -70,7 +77,11 @@ class ZVSystemNotifyViewController : public ZVBaseViewController,
     void updatePlaceholder();
     void push(const std::shared_ptr<ui::ViewController>& screen);
 
-    std::vector<NotifyPtr> notifyList_;
+    void applyNotices(const Notices::Request& request, std::vector<NotifyPtr> list);
+    Notices::Request askNewNotices();
+
+    Notices notifyList_;
+    unsigned long long newNoticeQueries_ = 0;
     std::optional<long long> lastNotifyTimestamp_;
     bool hasLoadInit_ = false;
     std::shared_ptr<ui::TableView> tableView_;

@@ -82,7 +82,11 @@ std::shared_ptr<ProgressHUD> ProgressHUD::HUDForView(const std::shared_ptr<View>
 }
 
 bool ProgressHUD::hideHUDForView(const std::shared_ptr<View>& view, bool animated) {
-    auto hud = HUDForView(view);
+    // Two requests that each show an overlay and hide one on their answer
+    // may answer within one fade: the second answer must find the other one.
+    std::shared_ptr<ProgressHUD> hud;
+    for (const auto& shown : allHUDsForView(view))
+        if (!shown->isHiding()) hud = shown;
     if (!hud) return false;
     hud->setRemoveFromSuperViewOnHide(true);
     hud->hide(animated);
@@ -187,6 +191,7 @@ void ProgressHUD::show(bool animated) {
     cancelDelayedHide();
     ++hideGeneration_;  // a fade-out under way no longer finishes
     showing_ = true;
+    hiding_ = false;
     shownAt_ = foundation::RunLoop::main().now();
     if (auto spinner = std::dynamic_pointer_cast<ActivityIndicatorView>(indicator_))
         spinner->startAnimating();
@@ -234,6 +239,7 @@ void ProgressHUD::hideNow(bool animated) {
         return;
     }
     const std::uint64_t generation = ++hideGeneration_;
+    hiding_ = true;
     if (!animated || !window()) {
         done();
         return;

@@ -40,7 +40,8 @@ class ProgressHUD : public View {
     // A new overlay covering the view, shown; it removes itself once hidden.
     static std::shared_ptr<ProgressHUD> showHUDAddedTo(const std::shared_ptr<View>& view,
                                                        bool animated);
-    // Hides the newest overlay on the view; false when there is none.
+    // Hides the newest overlay on the view that is not already going; false
+    // when there is none.
     static bool hideHUDForView(const std::shared_ptr<View>& view, bool animated);
     // Hides (and removes) every overlay on the view; returns how many.
     static std::size_t hideAllHUDsForView(const std::shared_ptr<View>& view, bool animated);
@@ -59,6 +60,8 @@ class ProgressHUD : public View {
     void hide(bool animated, double afterDelay);
     // Between show and the end of hiding.
     bool isShowing() const { return showing_; }
+    // From the start of hiding until it is shown again.
+    bool isHiding() const { return hiding_; }
 
     Mode mode() const { return mode_; }
     void setMode(Mode mode);
@@ -142,6 +145,7 @@ class ProgressHUD : public View {
     double shownAt_ = 0;
     bool removeOnHide_ = false;
     bool showing_ = false;
+    bool hiding_ = false;
     std::uint64_t hideGeneration_ = 0;
     foundation::RunLoop::TimerId hideTimer_ = 0;
     std::weak_ptr<ProgressHUDDelegate> delegate_;

@@ -9,6 +9,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "tests/paid/MembershipScreensTestSupport.h"
+#include "tests/ui/PullPagingDriver.h"
 #include "ui/ZVRefreshFooter.h"
 #include "ui/ZVRefreshHeader.h"
 
@@ -149,6 +150,48 @@ TEST_F(ZVMyMembershipListViewControllerTest, Screenshot) {
     ASSERT_TRUE(loaded(1));
     window.advance(1);
     shoot("member_list.png");
+}
+
+// Pulls that cross the opening page, each other and a repeated page leave
+// each member once, in the server's order.
+TEST_F(ZVMyMembershipListViewControllerTest, AnswersThatCrossPullsLeaveEveryMemberOnce) {
+    zvtest::PagedServerList listed;
+    server.handle("POST", kMembers, [&listed](const zvtest::FixtureRequest& request) {
+        return listed.answer(zvtest::formContext(request), [](const auto& page) {
+            return FixtureReply::json(
+                okReply(members(page.ids, page.next.value_or(""), page.hasMore)));
+        });
+    });
+    std::shared_ptr<ZVMyMembershipListViewController> screen;
+    zvtest::PagedScreenDriver driver;
+    driver.open = [&] {
+        screen = std::make_shared<ZVMyMembershipListViewController>(kOwner);
+        open(screen);
+    };
+    driver.close = [&] {
+        host->dismissViewController(false);
+        window.runUntilIdle();
+        screen.reset();
+    };
+    zvtest::drivePulls(
+        driver,
+        {[&] { return screen->refreshHeader().get(); },
+         [&] { return screen->refreshFooter().get(); }, [&](double s) { window.advance(s); },
+         [&] { return screen->pages().loading(); }, [&] { return screen->tableView(); }});
+    driver.askNextPageAgain = [&] { screen->loadMoreData(); };
+    driver.shown = [&] {
+        std::vector<long long> numbers;
+        auto& table = *screen->tableView();
+        for (long row = 0; row < table.numberOfRowsInSection(0); ++row) {
+            auto cell = std::dynamic_pointer_cast<ZVMyMembershipListCell>(
+                screen->tableViewCellForRowAtIndexPath(table, {0, row}));
+            numbers.push_back(cell ? std::stoll(cell->labelMembershipNum()->text()) : -1);
+        }
+        return numbers;
+    };
+    driver.rows = [&] { return screen->tableView()->numberOfRowsInSection(0); };
+    driver.updateError = [&] { return screen->tableView()->lastUpdateError(); };
+    zvtest::runEveryPagingOrder(listed, server, driver);
 }
 
 }  // namespace zv_my_membership_list_view_controller_test

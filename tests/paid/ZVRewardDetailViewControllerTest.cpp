@@ -20,6 +20,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Screen.h"
 #include "tests/paid/RewardTestSupport.h"
+#include "tests/ui/PullPagingDriver.h"
 #include "ui/UIColor+Hex.h"
 #include "ui/ZVCustomAlertView.h"
 #include "ui/ZVRefreshFooter.h"
@@ -369,6 +370,69 @@ TEST_F(ZVRewardDetailViewControllerTest, BackFromANewRewardReturnsToTheListOrThe
         }
         nav->dismissViewController(false);
         window.runUntilIdle();
+    }
+}
+
+// Opened by id (the detail request brings the first page) or with a record,
+// pulls that cross the opening page, each other and a repeated page leave
+// each entry once, in the server's order.
+TEST_F(ZVRewardDetailViewControllerTest, AnswersThatCrossPullsLeaveEveryEntryOnce) {
+    zvtest::PagedServerList entries;
+    const auto node = [](const zvtest::PagedServerList::Page& page) {
+        json list = json::array();
+        for (auto id : page.ids) {
+            auto entry = entryJson(id);
+            entry["content"] = std::to_string(id);
+            list.push_back(entry);
+        }
+        json data = {{"list", list}, {"hasMore", page.hasMore}};
+        if (page.next) data["context"] = *page.next;
+        return data;
+    };
+    server.handle("POST", kPostsPath, [&](const zvtest::FixtureRequest& request) {
+        return entries.answer(zvtest::formContext(request), [&](const auto& page) {
+            return FixtureReply::json(okReply(node(page)));
+        });
+    });
+    server.handle("GET", "/reward/31", [&](const zvtest::FixtureRequest&) {
+        return entries.answer(std::nullopt, [&](const auto& page) {
+            return FixtureReply::json(
+                okReply({{"reward", rewardJson(31)}, {"postsNode", node(page)}}));
+        });
+    });
+    for (const bool byId : {true, false}) {
+        SCOPED_TRACE(byId ? "opened by id" : "opened with its record");
+        zvtest::PagedScreenDriver driver;
+        driver.open = [&] {
+            if (byId)
+                show(ZVRewardDetailViewController::initWithRewardId(31));
+            else
+                showRecord();
+        };
+        driver.close = [&] {
+            host->dismissViewController(false);
+            window.runUntilIdle();
+            detail.reset();
+        };
+        zvtest::drivePulls(
+            driver,
+            {[&] { return detail->refreshHeader().get(); },
+             [&] { return detail->refreshFooter().get(); }, [&](double s) { window.advance(s); },
+             [&] { return detail->pages().loading(); }, [&] { return detail->collectionView(); }});
+        driver.askNextPageAgain = [&] { detail->loadMoreData(); };
+        driver.shown = [&] {
+            std::vector<long long> ids;
+            auto& grid = *detail->collectionView();
+            for (long item = 0; item < grid.numberOfItemsInSection(0); ++item) {
+                auto cell = std::dynamic_pointer_cast<ZVSquareCell>(
+                    detail->collectionViewCellForItemAtIndexPath(grid, {0, item}));
+                ids.push_back(cell ? std::stoll(cell->labelTitle()->text()) : -1);
+            }
+            return ids;
+        };
+        driver.rows = [&] { return detail->collectionView()->numberOfItemsInSection(0); };
+        driver.updateError = [&] { return detail->collectionView()->lastUpdateError(); };
+        zvtest::runEveryPagingOrder(entries, server, driver);
     }
 }
 

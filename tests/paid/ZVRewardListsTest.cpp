@@ -16,6 +16,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "tests/paid/RewardTestSupport.h"
+#include "tests/ui/PullPagingDriver.h"
 #include "ui/ZVAvatarView.h"
 #include "ui/ZVRefreshFooter.h"
 #include "ui/ZVRefreshHeader.h"
@@ -266,6 +267,61 @@ TEST_F(ZVRewardListsTest, RowsOpenTheirDetailAndTheBarButtonANewReward) {
     add->sendAction();
     window.advance(1);
     EXPECT_TRUE(std::dynamic_pointer_cast<ZVNewRewardViewController>(nav->topViewController()));
+}
+
+// On either list, pulls that cross the opening page, each other and a
+// repeated page leave each reward once, in the server's order.
+TEST_F(ZVRewardListsTest, AnswersThatCrossPullsLeaveEveryRewardOnce) {
+    struct Case {
+        std::function<std::shared_ptr<ZVRewardPagingViewController>()> make;
+        std::string path;
+    };
+    const Case cases[] = {
+        {[] { return std::make_shared<ZVRewardViewController>(); }, kAllPath},
+        {[] { return std::make_shared<ZVMyRewardViewController>(); }, kMinePath},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        zvtest::PagedServerList rewards;
+        server.handle("POST", c.path, [&rewards](const zvtest::FixtureRequest& request) {
+            return rewards.answer(zvtest::formContext(request), [](const auto& page) {
+                std::vector<json> list;
+                for (auto id : page.ids)
+                    list.push_back(rewardJson(id, {{"title", std::to_string(id)}}));
+                return FixtureReply::json(pageReply(list, page.hasMore, page.next));
+            });
+        });
+        std::shared_ptr<ZVRewardPagingViewController> list;
+        zvtest::PagedScreenDriver driver;
+        driver.open = [&] {
+            list = c.make();
+            show(list);
+        };
+        driver.close = [&] {
+            host->dismissViewController(false);
+            window.runUntilIdle();
+            list.reset();
+        };
+        zvtest::drivePulls(
+            driver,
+            {[&] { return list->refreshHeader().get(); },
+             [&] { return list->refreshFooter().get(); }, [&](double s) { window.advance(s); },
+             [&] { return list->pages().loading(); }, [&] { return list->view(); }});
+        driver.askNextPageAgain = [&] { list->loadMoreData(); };
+        driver.shown = [&] {
+            std::vector<long long> ids;
+            auto& table = *list->tableView();
+            for (long row = 0; row < table.numberOfRowsInSection(0); ++row) {
+                auto card = std::dynamic_pointer_cast<ZVRewardCardCell>(
+                    list->tableViewCellForRowAtIndexPath(table, {0, row}));
+                ids.push_back(card ? std::stoll(card->labelTitle()->text()) : -1);
+            }
+            return ids;
+        };
+        driver.rows = [&] { return list->tableView()->numberOfRowsInSection(0); };
+        driver.updateError = [&] { return list->tableView()->lastUpdateError(); };
+        zvtest::runEveryPagingOrder(rewards, server, driver);
+    }
 }
 
 }  // namespace

@@ -7,9 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "people/ZVContactCell.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/render/Screenshot.h"
 #include "platform/ui/testing/TestWindow.h"
 #include "tests/feed/FeedTestSupport.h"
+#include "tests/support/FixtureServer.h"
+#include "tests/ui/PullPagingDriver.h"
 #include "tests/ui/ViewsTestSupport.h"
 
 namespace peopletest {
@@ -39,6 +44,33 @@ inline std::string page(const std::vector<long long>& uids, bool hasMore,
     json data = {{"users", list}, {"hasMore", hasMore}};
     if (!context.is_null()) data["context"] = context;
     return feedtest::okReply(data);
+}
+
+// Answers path with the pages of list, as people-list replies.
+inline void servePages(zvtest::FixtureServer& server, const std::string& path,
+                       zvtest::PagedServerList& list) {
+    server.handle("POST", path, [&list](const zvtest::FixtureRequest& request) {
+        return list.answer(zvtest::formContext(request),
+                           [](const zvtest::PagedServerList::Page& p) {
+                               return zvtest::FixtureReply::json(
+                                   page(p.ids, p.hasMore, p.next ? json(*p.next) : json()));
+                           });
+    });
+}
+
+// The uids of the users a table of people rows shows, in row order, read
+// from the nicknames page() gives them.
+inline std::vector<long long> shownUids(ui::TableView& table) {
+    std::vector<long long> uids;
+    const auto source = table.dataSource();
+    const std::string prefix = "用户";
+    for (long row = 0; row < table.numberOfRowsInSection(0); ++row) {
+        auto cell = std::dynamic_pointer_cast<ZVContactCell>(
+            source->tableViewCellForRowAtIndexPath(table, {0, row}));
+        const auto name = cell ? cell->labelNickname()->text() : std::string();
+        uids.push_back(name.starts_with(prefix) ? std::stoll(name.substr(prefix.size())) : -1);
+    }
+    return uids;
 }
 
 // uids from..to inclusive.

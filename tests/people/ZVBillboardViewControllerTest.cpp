@@ -128,4 +128,32 @@ TEST_F(BillboardTest, AReplyAfterTheScreenIsGoneChangesNothing) {
     EXPECT_TRUE(weak.expired());
 }
 
+// Pulls that cross the opening page, each other and a repeated page leave
+// each user listed once in the server's order: the ranks come from the row.
+TEST_F(BillboardTest, AnswersThatCrossPullsLeaveEveryUserOnceInRankOrder) {
+    const auto path = pathOf(2);
+    zvtest::PagedServerList users;
+    servePages(server, path, users);
+    std::shared_ptr<ZVBillboardViewController> board;
+    zvtest::PagedScreenDriver driver;
+    driver.open = [&] {
+        board = std::make_shared<ZVBillboardViewController>(2);
+        show(std::make_shared<ZVBaseNavigationController>(board));
+    };
+    driver.close = [&] {
+        window.reset();
+        board.reset();
+    };
+    zvtest::drivePulls(driver, {[&] { return board->refreshHeader().get(); },
+                                [&] { return board->refreshFooter().get(); },
+                                [&](double s) { window->advance(s); },
+                                [&] { return board->pages().loading(); },
+                                {}});
+    driver.askNextPageAgain = [&] { board->loadMoreData(); };
+    driver.shown = [&] { return shownUids(*board->tableView()); };
+    driver.rows = [&] { return board->tableView()->numberOfRowsInSection(0); };
+    driver.updateError = [&] { return board->tableView()->lastUpdateError(); };
+    zvtest::runEveryPagingOrder(users, server, driver);
+}
+
 }  // namespace

@@ -296,4 +296,31 @@ TEST_F(ContactTest, StoryCallbacks) {
     }
 }
 
+// Pulls that cross the opening page, each other and a repeated page leave
+// each recommended user once, in the server's order.
+TEST_F(ContactTest, AnswersThatCrossPullsLeaveEveryUserOnce) {
+    zvtest::PagedServerList users;
+    servePages(server, kPath, users);
+    std::shared_ptr<ZVContactViewController> screen;
+    zvtest::PagedScreenDriver driver;
+    driver.open = [&] {
+        screen = std::make_shared<ZVContactViewController>();
+        show(std::make_shared<ZVBaseNavigationController>(screen));
+    };
+    driver.close = [&] {
+        window.reset();
+        screen.reset();
+    };
+    zvtest::drivePulls(
+        driver,
+        {[&] { return screen->refreshHeader().get(); },
+         [&] { return screen->refreshFooter().get(); }, [&](double s) { window->advance(s); },
+         [&] { return screen->pages().loading(); }, [&] { return screen->tableView(); }});
+    driver.askNextPageAgain = [&] { screen->loadMoreData(); };
+    driver.shown = [&] { return shownUids(*screen->tableView()); };
+    driver.rows = [&] { return screen->tableView()->numberOfRowsInSection(0); };
+    driver.updateError = [&] { return screen->tableView()->lastUpdateError(); };
+    zvtest::runEveryPagingOrder(users, server, driver);
+}
+
 }  // namespace

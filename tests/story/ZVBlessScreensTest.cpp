@@ -22,6 +22,7 @@
 #include "story/ZVBlessListCell.h"
 #include "story/ZVBlessListViewController.h"
 #include "tests/story/StoryTestSupport.h"
+#include "tests/ui/PullPagingDriver.h"
 #include "tests/ui/ViewsTestSupport.h"
 #include "ui/ZVRefreshFooter.h"
 
@@ -164,6 +165,46 @@ TEST_F(ZVBlessScreensTest, APageAnsweredAfterAnotherUserSignedInIsDropped) {
     }));
     EXPECT_EQ(rows(), 0);
     EXPECT_FALSE(screen.context());
+}
+
+// The list opens with a next page of no cursor: a pull-up while it is out
+// asks the first page too, and answers that cross leave each event once,
+// in the server's order.
+TEST_F(ZVBlessScreensTest, AnswersThatCrossPullsLeaveEveryEventOnce) {
+    zvtest::PagedServerList events;
+    server.handle("POST", "/event/publishedBlessings", [&](const zvtest::FixtureRequest& request) {
+        return events.answer(zvtest::formContext(request), [](const auto& p) {
+            json list = json::array();
+            for (auto id : p.ids) list.push_back(event(id, 1));
+            return zvtest::FixtureReply::json(storytest::okReply(page(list, p.next, p.hasMore)));
+        });
+    });
+    zvtest::PagedScreenDriver driver;
+    driver.open = [&] {
+        list = std::make_shared<ZVBlessListViewController>();
+        nav = std::make_shared<ZVBaseNavigationController>(list);
+        root->presentViewController(nav, false);
+        window->runUntilIdle();
+    };
+    driver.close = [&] {
+        root->dismissViewController(false);
+        window->runUntilIdle();
+        list.reset();
+    };
+    zvtest::drivePulls(driver, {{},
+                                [&] { return list->footer().get(); },
+                                [&](double s) { window->advance(s); },
+                                [&] { return list->pages().loading(); },
+                                [&] { return list->tableView(); }});
+    driver.askNextPageAgain = [&] { list->loadMoreData(); };
+    driver.shown = [&] {
+        std::vector<long long> ids;
+        for (const auto& e : list->blessList()) ids.push_back(e->sid.value_or(-1));
+        return ids;
+    };
+    driver.rows = [&] { return rows(); };
+    driver.updateError = [&] { return list->tableView()->lastUpdateError(); };
+    zvtest::runEveryPagingOrder(events, server, driver);
 }
 
 TEST_F(ZVBlessScreensTest, RowsShowTheTypesIconTextAndTime) {

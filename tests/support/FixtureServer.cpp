@@ -327,6 +327,12 @@ void FixtureServer::once(const std::string& method, const std::string& path, Fix
     state_->oneTime[{method, path}].push_back(std::move(reply));
 }
 
+void FixtureServer::off(const std::string& method, const std::string& path) {
+    std::lock_guard lock(state_->mutex);
+    state_->standing.erase({method, path});
+    state_->oneTime.erase({method, path});
+}
+
 void FixtureServer::handle(const std::string& method, const std::string& pathPrefix,
                            Handler handler) {
     std::lock_guard lock(state_->mutex);

@@ -72,6 +72,9 @@ class FixtureServer {
     void on(const std::string& method, const std::string& path, FixtureReply reply);
     // A one-time reply, used (in order) before the standing one.
     void once(const std::string& method, const std::string& path, FixtureReply reply);
+    // Forgets the standing and one-time replies of method and path, so that a
+    // handler under its prefix answers it.
+    void off(const std::string& method, const std::string& path);
     // Everything under a path prefix that has no exact reply; the longest
     // prefix wins. The hook for richer fixtures (storage, event streams).
     void handle(const std::string& method, const std::string& pathPrefix, Handler handler);

@@ -106,6 +106,7 @@ void runPagingOrder(PagingOrder order, PagedServerList& list, FixtureServer& ser
     std::vector<long long> expected;
     switch (order) {
         case PagingOrder::OpeningSlowThenPullDown:
+            if (!screen.pullDown) return;
             list.stallNext();
             screen.open();
             ASSERT_TRUE(asked(1));
@@ -121,13 +122,15 @@ void runPagingOrder(PagingOrder order, PagedServerList& list, FixtureServer& ser
             ASSERT_TRUE(asked(1));
             if (screen.pullUpAsksWhileEmpty) list.stallNext();
             screen.pullUp();
-            if (screen.pullUpAsksWhileEmpty) ASSERT_TRUE(asked(2));
+            if (screen.pullUpAsksWhileEmpty) {
+                ASSERT_TRUE(asked(2));
+            }
             expected = firstPage(listed);
             break;
         case PagingOrder::PullUpSlowThenPullDownWithANewItem:
         case PagingOrder::PullUpSlowThenReload: {
             const bool reload = order == PagingOrder::PullUpSlowThenReload;
-            if (reload && !screen.reload) return;
+            if (reload ? !screen.reload : !screen.pullDown) return;
             ASSERT_TRUE(openAndSettle());
             list.stallNext();
             screen.pullUp();

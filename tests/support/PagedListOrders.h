@@ -62,7 +62,7 @@ const char* pagingOrderName(PagingOrder order);
 struct PagedScreenDriver {
     std::function<void()> open;      // a fresh screen asks its opening page
     std::function<void()> close;     // takes it away again
-    std::function<void()> pullDown;  // the header's pull
+    std::function<void()> pullDown;  // the header's pull; none when the screen has none
     std::function<void()> pullUp;    // the footer's pull
     // A fresh first page asked another way (a reload after a send); none
     // when the screen has no such path.

@@ -61,6 +61,27 @@ TEST_F(ProgressHUDTest, HideAllRemovesEveryOverlay) {
     EXPECT_FALSE(ProgressHUD::hideHUDForView(screen->view(), true));
 }
 
+// Two loads that each show an overlay and hide the newest one on their answer
+// may answer within one fade: the second hide finds the other overlay.
+TEST_F(ProgressHUDTest, HidesWithinOneFadeTakeEachOverlayOnce) {
+    auto first = ProgressHUD::showHUDAddedTo(screen->view(), true);
+    auto second = ProgressHUD::showHUDAddedTo(screen->view(), true);
+    window->advance(1);
+    EXPECT_TRUE(ProgressHUD::hideHUDForView(screen->view(), true));
+    EXPECT_TRUE(second->isHiding());
+    EXPECT_TRUE(ProgressHUD::hideHUDForView(screen->view(), true));
+    EXPECT_TRUE(first->isHiding());
+    EXPECT_FALSE(ProgressHUD::hideHUDForView(screen->view(), true));
+    window->advance(ProgressHUD::kFadeDuration + 0.1);
+    EXPECT_TRUE(ProgressHUD::allHUDsForView(screen->view()).empty());
+
+    // Shown again while fading, an overlay counts again.
+    auto again = ProgressHUD::showHUDAddedTo(screen->view(), true);
+    again->hide(true);
+    again->show(false);
+    EXPECT_FALSE(again->isHiding());
+}
+
 TEST_F(ProgressHUDTest, BoxFitsItsContentAndMovesByTheOffset) {
     auto hud = ProgressHUD::showHUDAddedTo(screen->view(), false);
     hud->setMode(ProgressHUD::Mode::Text);

@@ -16,6 +16,7 @@
 #include "tests/feed/screens/DiscoveryTestSupport.h"
 #include "tests/feed/screens/SquareTestSupport.h"
 #include "tests/support/SignatureCheck.h"
+#include "tests/ui/PullPagingDriver.h"
 #include "tests/ui/ViewsTestSupport.h"
 #include "ui/ZVRefreshFooter.h"
 #include "ui/ZVRefreshHeader.h"
@@ -442,6 +443,40 @@ TEST_F(ChoiceCellTest, CoverTapsTagAndMarksFollowTheKindPriceAndOwner) {
     EXPECT_EQ(cell->priceView()->frame().origin.y, 6);
     EXPECT_EQ(cell->priceView()->frame().maxX(), cell->bounds().width() - 6);
     EXPECT_EQ(cell->priceView()->frame().height(), 19);
+}
+
+// On the featured and the unlocked list, pulls that cross the opening page,
+// each other and a repeated page leave each post once, in the server's order.
+TEST_F(ChoiceListTest, AnswersThatCrossPullsLeaveEveryPostOnce) {
+    zvtest::PagedServerList posts;
+    for (const char* path : {kChoicePath, kUnlockedPath})
+        server.handle("POST", path, [&posts](const zvtest::FixtureRequest& request) {
+            return posts.answer(zvtest::formContext(request), [](const auto& p) {
+                std::vector<json> list;
+                for (auto id : p.ids) list.push_back(choicePost(id, 1, std::nullopt));
+                return zvtest::FixtureReply::json(
+                    choicePage(list, p.hasMore, p.next ? json(*p.next) : json()));
+            });
+        });
+    for (const bool unlockedOnly : {false, true}) {
+        SCOPED_TRACE(unlockedOnly ? "unlocked" : "featured");
+        zvtest::PagedScreenDriver driver;
+        driver.open = [&] { open(1, unlockedOnly); };
+        driver.close = [&] {
+            window.reset();
+            list.reset();
+        };
+        zvtest::drivePulls(
+            driver,
+            {[&] { return list->refreshHeader().get(); },
+             [&] { return list->refreshFooter().get(); }, [&](double s) { window->advance(s); },
+             [&] { return list->pages().loading(); }, [&] { return list->collectionView(); }});
+        driver.askNextPageAgain = [&] { list->loadMoreData(); };
+        driver.shown = [&] { return ids(); };
+        driver.rows = [&] { return list->collectionView()->numberOfItemsInSection(0); };
+        driver.updateError = [&] { return list->collectionView()->lastUpdateError(); };
+        zvtest::runEveryPagingOrder(posts, server, driver);
+    }
 }
 
 }  // namespace

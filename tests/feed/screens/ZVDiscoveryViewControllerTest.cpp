@@ -20,6 +20,7 @@
 #include "platform/ui/testing/TestWindow.h"
 #include "tests/feed/screens/DiscoveryTestSupport.h"
 #include "tests/feed/screens/SquareTestSupport.h"
+#include "tests/people/PeopleTestSupport.h"
 #include "tests/ui/ViewsTestSupport.h"
 #include "ui/ZVRefreshFooter.h"
 
@@ -252,6 +253,99 @@ TEST_F(DiscoveryTest, ALateReplyForOlderTextDoesNotReplaceNewerResults) {
     server.releaseStalled();
     ASSERT_TRUE(until([&] { return page->searchRepliesArrived() == 2; }));
     EXPECT_EQ(rows(), (std::vector<std::string>{"新2"}));
+}
+
+// The grid and each user list: pulls that cross the opening page, each
+// other and a repeated page leave each post or user once, in the server's
+// order. The recommended users open with the search bar; new search text
+// starts the found users anew.
+TEST_F(DiscoveryTest, AnswersThatCrossPullsLeaveEveryPostAndUserOnce) {
+    // Each list answers its route for the whole test, as every screen asks
+    // the grid and the bar asks the recommended users.
+    zvtest::PagedServerList posts, recommended, found;
+    const auto serve = [&](const char* path, zvtest::PagedServerList& list, bool posts) {
+        server.off("POST", path);
+        server.handle("POST", path, [&list, posts](const zvtest::FixtureRequest& request) {
+            return list.answer(zvtest::formContext(request), [posts](const auto& p) {
+                const json next = p.next ? json(*p.next) : json();
+                return FixtureReply::json(posts ? squaretest::page(p.ids, p.hasMore, next)
+                                                : users(p.ids, p.hasMore, next));
+            });
+        });
+    };
+    const auto fresh = [&] {
+        page = std::make_shared<ZVDiscoveryViewController>();
+        nav = std::make_shared<ZVBaseNavigationController>(page);
+        window = std::make_unique<ui::testing::TestWindow>(nav);
+        window->runUntilIdle();
+    };
+    const auto close = [&] {
+        window.reset();
+        nav.reset();
+        page.reset();
+    };
+    const auto advance = [&](double s) { window->advance(s); };
+    const auto table = [&] { return page->tableView(); };
+    const auto tableDriver = [&](std::function<void()> open, std::function<bool()> loading) {
+        zvtest::PagedScreenDriver driver;
+        driver.open = std::move(open);
+        driver.close = close;
+        zvtest::drivePulls(
+            driver,
+            {{}, [&] { return page->tableFooter().get(); }, advance, std::move(loading), {}});
+        driver.askNextPageAgain = [&] { page->loadMoreSearchData(); };
+        driver.shown = [&] { return peopletest::shownUids(*page->tableView()); };
+        driver.rows = [&] { return table()->numberOfRowsInSection(0); };
+        driver.updateError = [&] { return table()->lastUpdateError(); };
+        return driver;
+    };
+
+    {
+        SCOPED_TRACE("grid");
+        serve(kGridPath, posts, true);
+        zvtest::PagedScreenDriver driver;
+        driver.open = fresh;
+        driver.close = close;
+        zvtest::drivePulls(driver, {[&] { return page->refreshHeader().get(); },
+                                    [&] { return page->refreshFooter().get(); },
+                                    advance,
+                                    [&] { return page->gridPages().loading(); },
+                                    {}});
+        driver.askNextPageAgain = [&] { page->loadMoreData(); };
+        driver.shown = [&] {
+            std::vector<long long> ids;
+            for (const auto& post : page->data()) ids.push_back(post->postId.value_or(-1));
+            return ids;
+        };
+        // The two billboard tiles come first.
+        driver.rows = [&] { return page->collectionView()->numberOfItemsInSection(0) - 2; };
+        driver.updateError = [&] { return page->collectionView()->lastUpdateError(); };
+        zvtest::runEveryPagingOrder(posts, server, driver);
+    }
+    {
+        SCOPED_TRACE("recommended users");
+        serve(kRecommendPath, recommended, false);
+        auto driver = tableDriver(
+            [&] {
+                fresh();
+                ASSERT_TRUE(window->tap(bar()->searchField()));
+            },
+            [&] { return page->recommendPages().loading(); });
+        zvtest::runEveryPagingOrder(recommended, server, driver);
+    }
+    {
+        SCOPED_TRACE("found users");
+        serve(kSearchPath, found, false);
+        auto driver = tableDriver(
+            [&] {
+                fresh();
+                ASSERT_TRUE(window->tap(bar()->searchField()));
+                ASSERT_TRUE(window->typeText("a"));
+            },
+            [&] { return page->searchPages().loading(); });
+        driver.reload = [&] { ASSERT_TRUE(window->typeText("b")); };
+        zvtest::runEveryPagingOrder(found, server, driver);
+    }
 }
 
 TEST_F(DiscoveryTest, RowTapOpensTheUserAndDraggingHidesTheKeyboard) {

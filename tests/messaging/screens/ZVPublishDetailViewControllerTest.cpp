@@ -3,6 +3,7 @@
 // behaviour, the three tabs with their paging, and the actions.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 
@@ -26,6 +27,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/testing/Alerts.h"
 #include "tests/messaging/screens/PublishedEventsTestSupport.h"
+#include "tests/ui/PullPagingDriver.h"
 #include "ui/ZVImageDetailViewController.h"
 #include "ui/ZVRefreshFooter.h"
 
@@ -406,6 +408,123 @@ TEST_F(ZVPublishDetailViewControllerTest, GiftsPageUnderTheEarnedCurrencyRow) {
     EXPECT_EQ(row<ZVPublishDetailGiftTableViewCell>(1)->labelContent()->text(), "小林赠送玫瑰x1");
     EXPECT_EQ(height(1), 49);
     EXPECT_EQ(screen.footer()->state(), ui::RefreshState::NoMoreData);
+}
+
+// The reply and gift tabs page by their footer alone; their opening page (the
+// replies when the screen is built, the gifts when their tab is first chosen)
+// is a next page with no cursor, so a pull while it is out asks it again.
+// Whatever the order of the answers, each reply and each gift shows once, in
+// the server's order.
+TEST_F(ZVPublishDetailViewControllerTest, AnswersThatCrossPullsLeaveEveryReplyAndGiftOnce) {
+    // The row as the table would make it, read by its label's leading number.
+    const auto idOf = [&]<class Cell>(long r, Cell*) -> long long {
+        auto cell = std::dynamic_pointer_cast<Cell>(
+            detail->tableViewCellForRowAtIndexPath(*detail->tableView(), {0, r}));
+        const auto text = cell ? cell->labelContent()->text() : std::string();
+        return text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))
+                   ? -1
+                   : std::stoll(text);
+    };
+    const struct Case {
+        const char* path;
+        long tab;
+        std::function<zvtest::FixtureReply(const zvtest::PagedServerList::Page&)> encode;
+        std::function<long long(long row)> shownAt;
+    } cases[] = {
+        {"/event/31/replys", Detail::kTabReply,
+         [](const auto& p) {
+             json list = json::array();
+             for (auto id : p.ids)
+                 list.push_back({{"id", id}, {"uid", id}, {"content", std::to_string(id)}});
+             json data = {{"replys", list}, {"hasMore", p.hasMore}};
+             if (p.next) data["context"] = *p.next;
+             return zvtest::FixtureReply::json(msgtest::okReply(data));
+         },
+         [&](long r) { return idOf(r, static_cast<ZVMessageTextTableViewCell*>(nullptr)); }},
+        {"/giftDonation/list", Detail::kTabGift,
+         [](const auto& p) {
+             json list = json::array();
+             for (auto id : p.ids) list.push_back(gift(id, std::to_string(id), "玫瑰", 1));
+             json data = {{"list", list}, {"hasMore", p.hasMore}};
+             if (p.next) data["context"] = *p.next;
+             return zvtest::FixtureReply::json(msgtest::okReply(data));
+         },
+         // Row 0 holds the earned currency.
+         [&](long r) {
+             return idOf(r + 1, static_cast<ZVPublishDetailGiftTableViewCell*>(nullptr));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        zvtest::PagedServerList listed;
+        server.off("POST", c.path);
+        server.handle("POST", c.path, [&](const zvtest::FixtureRequest& request) {
+            return listed.answer(zvtest::formContext(request), c.encode);
+        });
+        const long firstRow = c.tab == Detail::kTabGift ? 1 : 0;
+        zvtest::PagedScreenDriver driver;
+        driver.open = [&] {
+            open(make<ZVEventVoiceMessage>());
+            if (c.tab != Detail::kTabReply) detail->tapInfoView(c.tab);
+        };
+        driver.close = [&] {
+            nav->popToRootViewController(false);
+            window->runUntilIdle();
+            detail.reset();
+        };
+        zvtest::drivePulls(
+            driver,
+            {{},
+             [&] { return detail->footer().get(); },
+             [&](double s) { window->advance(s); },
+             [&] { return detail->replyPages().loading() || detail->giftPages().loading(); },
+             [&] { return detail->tableView(); }});
+        driver.askNextPageAgain = [&] { detail->loadData(); };
+        driver.shown = [&] {
+            std::vector<long long> ids;
+            for (long r = 0; r < rows() - firstRow; ++r) ids.push_back(c.shownAt(r));
+            return ids;
+        };
+        driver.rows = [&] { return rows() - firstRow; };
+        driver.updateError = [&] { return detail->tableView()->lastUpdateError(); };
+        zvtest::runEveryPagingOrder(listed, server, driver);
+        // Later screens' requests for this path no longer reach this list.
+        server.on("POST", c.path, zvtest::FixtureReply::json(msgtest::okReply(json::object())));
+    }
+}
+
+// Leaving the gift tab before its first page lands and choosing it again asks
+// that page again: however the two answers land, each giver shows once.
+TEST_F(ZVPublishDetailViewControllerTest, GiftsAskedAgainWhileTheirFirstPageIsOutShowOnce) {
+    auto stalled = zvtest::FixtureReply::json(msgtest::okReply(
+        {{"hasMore", false},
+         {"list", json::array({gift(7, "七", "玫瑰", 1), gift(8, "八", "玫瑰", 2)})}}));
+    stalled.stall = true;
+    server.once("POST", "/giftDonation/list", stalled);
+    serveGifts(json::array({gift(7, "七", "玫瑰", 1), gift(8, "八", "玫瑰", 2)}), false);
+    auto& screen = open(make<ZVEventVoiceMessage>());
+    tab(Detail::kTabGift);
+    ASSERT_TRUE(waitForRequest("/giftDonation/list"));
+    tab(Detail::kTabReply);
+    tab(Detail::kTabGift);
+    ASSERT_TRUE(waitForRequest("/giftDonation/list", 2));
+    const auto asked = server.requests("/giftDonation/list");
+    EXPECT_EQ(asked[0].form.count("context"), 0u);
+    EXPECT_EQ(asked[1].form.count("context"), 0u);
+    ASSERT_TRUE(waitFor([&] {
+        window->runUntilIdle();
+        return screen.arrayGiftList().size() == 2;
+    }));
+    server.releaseStalled();
+    ASSERT_TRUE(waitFor([&] {
+        window->runUntilIdle();
+        return !screen.giftPages().loading();
+    }));
+    window->runUntilIdle();
+    ASSERT_EQ(rows(), 3);
+    EXPECT_EQ(row<ZVPublishDetailGiftTableViewCell>(1)->labelContent()->text(), "七赠送玫瑰x1");
+    EXPECT_EQ(row<ZVPublishDetailGiftTableViewCell>(2)->labelContent()->text(), "八赠送玫瑰x2");
+    EXPECT_FALSE(screen.tableView()->lastUpdateError());
 }
 
 // ---- Actions

@@ -90,6 +90,74 @@ TEST_F(ZVSystemNotifyViewControllerTest, NothingNewAndNothingStoredShowsThePlace
     EXPECT_DOUBLE_EQ(p.y() + p.height() / 2, 667.0 / 2 - 60);
 }
 
+// Stored pages asked while the opening query for new notices is out: however
+// the answers land, the new notices stay on top and every notice shows once,
+// newest first, down to the oldest stored.
+TEST_F(ZVSystemNotifyViewControllerTest, PagesAskedDuringTheOpeningQueryShowEachNoticeOnce) {
+    std::vector<long long> stored;
+    for (long long t = 20; t >= 1; --t) stored.push_back(t * 1000);
+    const struct Case {
+        const char* order;
+        json fresh;  // the opening query's answer, held until the pulls are out
+        int pulls;   // stored pages asked meanwhile: a pull-up, or calls in one turn
+        std::vector<long long> shown;
+    } cases[] = {
+        {"nothing new, slow; the first stored page asked twice meanwhile", json::array(), 2,
+         stored},
+        // Last: its new notices join the store.
+        {"new notices slow, a pull-up meanwhile", json::array({notice(40000), notice(30000)}), 1,
+         [&] {
+             std::vector<long long> all = {40000, 30000};
+             all.insert(all.end(), stored.begin(), stored.end());
+             return all;
+         }()},
+    };
+    store(20);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.order);
+        auto held = newNotices(c.fresh);
+        held.stall = true;
+        server.once("POST", "/notify/list", held);
+        const auto asked = server.requests("/notify/list").size();
+        screen = std::make_shared<ZVSystemNotifyViewController>();
+        show(screen);
+        ASSERT_TRUE(waitForRequest("/notify/list", asked + 1));
+        if (c.pulls == 1) {
+            screen->footer()->beginRefreshing();
+            window->advance(1);
+        } else {
+            // Both in one turn, as the footer's action and a second call.
+            for (int i = 0; i < c.pulls; ++i) screen->loadMoreData();
+        }
+        ASSERT_TRUE(waitFor([&] {
+            window->runUntilIdle();
+            return screen->notifyList().size() == 15;
+        }));
+        server.releaseStalled();
+        ASSERT_TRUE(waitFor([&] {
+            window->runUntilIdle();
+            return !screen->pages().loading();
+        }));
+        // Then pull up until the store has no more.
+        while (screen->footer()->state() != ui::RefreshState::NoMoreData &&
+               screen->notifyList().size() < 2 * c.shown.size()) {
+            const auto rows = screen->notifyList().size();
+            screen->loadMoreData();
+            ASSERT_TRUE(waitFor([&] {
+                window->runUntilIdle();
+                return !screen->pages().loading() &&
+                       (screen->notifyList().size() != rows ||
+                        screen->footer()->state() == ui::RefreshState::NoMoreData);
+            }));
+        }
+        EXPECT_EQ(timestamps(), c.shown);
+        EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), static_cast<long>(c.shown.size()));
+        EXPECT_FALSE(screen->tableView()->lastUpdateError());
+        nav->popToRootViewController(false);
+        window->runUntilIdle();
+    }
+}
+
 TEST_F(ZVSystemNotifyViewControllerTest, NewNoticesFirstThenStoredPagesThenNewOnTop) {
     store(20);
     ZVConfig::sharedConfig().setNoReadNotifyCount(4);
