@@ -19,13 +19,6 @@ class RefreshComponent;
 using ZVPagedPosts = ZVPagedList<std::shared_ptr<ZVPostModel>>;
 ZVPagedPosts makePagedPosts();
 
-// A page arrived: it replaces the list (first page) or is appended.
-template <class T>
-void applyPageItems(std::vector<T>& list, const std::vector<T>& page, bool more) {
-    if (!more) list.clear();
-    list.insert(list.end(), page.begin(), page.end());
-}
-
 // After a page: the header stops; the footer goes idle when more follow and
 // shows that there is no more data otherwise. Either control may be absent.
 void endPagingControls(ui::RefreshComponent* header, ui::RefreshBackFooter* footer, bool hasMore);
