@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "account/AccountManager.h"
@@ -589,8 +590,8 @@ TEST_F(PostLateResultTest, AnUploadThatOutlastsItsPublishersSignInNeverGoesOutAs
 
 // Likes gathered in the ten seconds before a switch are the former user's:
 // they are dropped, while the next user's own likes, given in that window or
-// later, go out as that user. The later like's request is the event waited
-// for: a dropped batch sent by mistake would be in before it.
+// later, go out as that user. The next user's batches are the requests waited
+// for: a dropped batch sent by mistake goes out within the same clock moves.
 TEST_F(PostLateResultTest, LikesGatheredBeforeASwitchNeverGoOutAsTheNextUser) {
     server.on("POST", "/post/5/like", FixtureReply::json(okReply(nullptr)));
     struct Case {
@@ -615,18 +616,27 @@ TEST_F(PostLateResultTest, LikesGatheredBeforeASwitchNeverGoOutAsTheNextUser) {
         time.advance(6.1);
         post->addLike(2);
         time.advance(10.1);
+        // Batches sent within one advance of the clock travel side by side,
+        // so they may reach the server in either order.
+        const auto sentCounts = [&] {
+            std::vector<std::string> counts;
+            for (const auto& like : server.requests("/post/5/like"))
+                counts.push_back(like.form.at("count"));
+            std::sort(counts.begin(), counts.end());
+            return counts;
+        };
+        auto expected = c.counts;
+        std::sort(expected.begin(), expected.end());
         ASSERT_TRUE(waitFor([&] {
-            const auto likes = server.requests("/post/5/like");
-            return !likes.empty() && likes.back().form.at("count") == "2";
+            const auto counts = sentCounts();
+            return std::includes(counts.begin(), counts.end(), expected.begin(), expected.end());
         }));
         settle();
-        std::vector<std::string> counts;
         for (const auto& like : server.requests("/post/5/like")) {
-            counts.push_back(like.form.at("count"));
             EXPECT_EQ(like.form.at("uid"), "43");
             EXPECT_EQ(like.form.at("token"), "tok-43");
         }
-        EXPECT_EQ(counts, c.counts);
+        EXPECT_EQ(sentCounts(), expected);
         EXPECT_EQ(post->likedCount, 14 + c.inWindow);
     }
 }
