@@ -3,7 +3,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -154,16 +153,20 @@ void DispatchQueue::sync(const Task& task) {
         task();
         return;
     }
-    // The promise goes with the task: a task dropped unrun (the main run loop
-    // reset between tests) breaks it and lets the caller go on, rather than
-    // leave it waiting for good.
-    auto done = std::make_shared<std::promise<void>>();
-    auto fut = done->get_future();
-    async([&task, done = std::move(done)] {
+    // The caller's frame holds the handshake: the task always runs before
+    // sync returns. Notified under the lock, so the waiter cannot return and
+    // take the condition variable with it while the notify is under way.
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool done = false;
+    async([&] {
         task();
-        done->set_value();
+        std::lock_guard lock(mutex);
+        done = true;
+        cv.notify_one();
     });
-    fut.wait();
+    std::unique_lock lock(mutex);
+    cv.wait(lock, [&] { return done; });
 }
 
 bool DispatchQueue::isCurrent() const {

@@ -159,8 +159,8 @@ TEST_F(RunLoopTest, MainSyncFromBackgroundWaitsForTheMainThread) {
 }
 
 // A worker still waiting for the main thread when a test ends: the teardown
-// drops what it waits for and lets it finish, instead of waiting for it in
-// vain (and so holding up every later test of the process).
+// runs what it waits for, so the worker finishes with its work done rather
+// than hanging on (and holding up every later test of the process).
 TEST_F(RunLoopTest, TeardownLetsAWorkerWaitingForTheMainThreadFinish) {
     std::atomic<bool> asked{false};
     std::atomic<bool> finished{false};
@@ -175,7 +175,7 @@ TEST_F(RunLoopTest, TeardownLetsAWorkerWaitingForTheMainThreadFinish) {
         while (!asked) std::this_thread::yield();
     }
     EXPECT_TRUE(finished);
-    EXPECT_FALSE(ran);
+    EXPECT_TRUE(ran);
 }
 
 TEST_F(RunLoopTest, DispatchAfterToASerialQueueUsesTheRunLoopClock) {

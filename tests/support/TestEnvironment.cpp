@@ -1,5 +1,7 @@
 #include "tests/support/TestEnvironment.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -42,16 +44,15 @@ ManualTime::ManualTime(double start) : clock_(std::make_shared<foundation::Manua
 ManualTime::~ManualTime() {
     // A worker still running would post into the next test's run loop, or read
     // the clock and the state that the reset below drops: let it finish first.
-    // What it posts meanwhile is dropped with the rest, as it comes: a worker
-    // waiting for the main thread (a sync) is let go instead of holding up
-    // this and every later test's teardown.
+    // Meanwhile the main queue keeps running, so a worker waiting for the main
+    // thread (a sync) gets its turn.
     auto& loop = foundation::RunLoop::main();
     bool finished = false;
     for (int i = 0; i < 600 && !finished; ++i) {
         finished = foundation::testing::waitForOutstandingWork(0.05);
-        if (!finished) loop.reset();
+        if (!finished) loop.runUntilIdle();
     }
-    if (!finished) std::fprintf(stderr, "zvtest: a queue's task still runs after the test\n");
+    if (!finished) ADD_FAILURE() << "a queue's task still runs 30 s after the test";
     loop.reset();
     loop.setClock(nullptr);
 }
