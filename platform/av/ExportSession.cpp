@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <filesystem>
 #include <limits>
 #include <mutex>
 
+#include "platform/av/ExportSessionTesting.h"
 #include "platform/av/detail/AudioDecoder.h"
 #include "platform/av/detail/AudioEncoder.h"
 #include "platform/av/detail/CompositionAudio.h"
@@ -291,7 +293,41 @@ bool Exporter::run(foundation::Error* error) {
     return true;
 }
 
+// What holdExports sets; exports waiting on it are woken by a release or by
+// their own cancel.
+struct ExportHold {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false;
+};
+
+ExportHold& exportHold() {
+    static auto* hold = new ExportHold();  // never destroyed: exports may outlive main
+    return *hold;
+}
+
+void waitWhileHeld(const std::atomic<bool>& cancelled) {
+    auto& hold = exportHold();
+    std::unique_lock lock(hold.mutex);
+    hold.changed.wait(lock, [&] { return !hold.held || cancelled; });
+}
+
+void wakeHeldExports() {
+    auto& hold = exportHold();
+    std::lock_guard lock(hold.mutex);
+    hold.changed.notify_all();
+}
+
 }  // namespace
+
+namespace testing {
+void holdExports(bool held) {
+    auto& hold = exportHold();
+    std::lock_guard lock(hold.mutex);
+    hold.held = held;
+    hold.changed.notify_all();
+}
+}  // namespace testing
 
 struct ExportSession::State {
     std::atomic<bool> cancelled{false};
@@ -421,6 +457,7 @@ void ExportSession::run() {
         }
         s.status = Status::Exporting;
     }
+    waitWhileHeld(s.cancelled);
     foundation::Error err;
     bool ok;
     const auto types = supportedFileTypes();
@@ -456,6 +493,7 @@ void ExportSession::cancelExport() {
     std::lock_guard lock(state_->mutex);
     state_->cancelled = true;
     if (!state_->started) state_->status = Status::Cancelled;
+    wakeHeldExports();
 }
 
 ExportSession::Status ExportSession::status() const {

@@ -9,6 +9,7 @@
 #include "camera/ZVVideoTools.h"
 #include "camera/ZVVideoPublishOpener.h"
 #include "platform/av/ExportSession.h"
+#include "platform/av/ExportSessionTesting.h"
 #include "platform/kits/analytics/Analytics.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -33,7 +34,10 @@ class VideoExportTest : public VideoEditTest {
             return std::make_shared<ui::ViewController>();
         });
     }
-    ~VideoExportTest() override { setVideoPublishScreenMaker({}); }
+    ~VideoExportTest() override {
+        av::testing::holdExports(false);
+        setVideoPublishScreenMaker({});
+    }
 
     std::string hudText(const ZVVideoEditViewController& editor) {
         return editor.videoProcessHud() ? editor.videoProcessHud()->labelText() : "";
@@ -147,6 +151,8 @@ TEST_F(VideoExportTest, ExportOutcomesShowTheirTextForASecond) {
         auto editor = open(remix);
         if (c.fault == Fault::MissingClip)
             for (const auto& clip : clips()) fs::remove(clip);
+        // Held, the export is still running whenever back comes.
+        av::testing::holdExports(c.fault == Fault::Back);
         if (c.album)
             editor->exportAction();
         else
@@ -154,7 +160,7 @@ TEST_F(VideoExportTest, ExportOutcomesShowTheirTextForASecond) {
         EXPECT_EQ(editor->isExporting(), !c.album);
         if (c.fault == Fault::Back) {
             window.advance(0.1);
-            EXPECT_TRUE(hudText(*editor).starts_with("正在导出 ")) << hudText(*editor);
+            EXPECT_EQ(hudText(*editor), "正在导出 0%");
             window.advance(0.3);  // the overlay has faded in
             shot("editor_exporting.png");
             editor->backAction();
