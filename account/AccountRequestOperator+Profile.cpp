@@ -110,11 +110,23 @@ void AccountRequestOperator::addPersonalAlbumPhotosForUid(ZVParamValue uid, ZVPa
                                                           const AlbumList& albumPhotos,
                                                           std::function<void(const json&)> success,
                                                           Failure failure) {
-    foundation::DispatchQueue::global().async([uid, token, albumPhotos, success, failure] {
+    // The upload callbacks are dropped on upload threads: the caller's callbacks
+    // (and what they hold) live in one holder that only the main queue releases.
+    struct Callbacks {
+        std::function<void(const json&)> success;
+        Failure failure;
+    };
+    std::shared_ptr<const Callbacks> callbacks(
+        new Callbacks{std::move(success), std::move(failure)}, [](const Callbacks* held) {
+            foundation::DispatchQueue::main().async([held] { delete held; });
+        });
+    auto fail = [callbacks](const foundation::Error& error) {
+        if (callbacks->failure) callbacks->failure(error);
+    };
+    foundation::DispatchQueue::global().async([uid, token, albumPhotos, callbacks, fail] {
         if (albumPhotos.empty() || uid.isNull() || token.isNull()) {
-            if (failure)
-                foundation::DispatchQueue::main().async(
-                    [failure] { failure(ZVReplyEnvelope::localError("相册列表为空")); });
+            foundation::DispatchQueue::main().async(
+                [fail] { fail(ZVReplyEnvelope::localError("相册列表为空")); });
             return;
         }
         std::string urls;
@@ -131,16 +143,17 @@ void AccountRequestOperator::addPersonalAlbumPhotosForUid(ZVParamValue uid, ZVPa
         };
         auto progress = std::make_shared<Progress>();
         const std::size_t total = albumPhotos.size();
-        auto sendAlbum = [uid, token, urls, success, failure] {
+        auto sendAlbum = [uid, token, urls, callbacks, fail] {
             ZVReplyMapping<json> mapping = [](const json& data, const json&) {
                 return ZVMapped<json>(data);
             };
-            std::function<void(json)> deliver;
-            if (success) deliver = [success](const json& data) { success(data); };
+            std::function<void(json)> deliver = [callbacks](const json& data) {
+                if (callbacks->success) callbacks->success(data);
+            };
             ZVRequestExecutor::send<json>(
                 signedPost("/personalAlbumPhoto",
                            {{"uid", uid}, {"token", token}, {"resourceUrls", urls}}),
-                mapping, std::move(deliver), failure);
+                mapping, std::move(deliver), fail);
         };
         for (const auto& photo : albumPhotos) {
             ZorResourceManager::sharedInstance().uploadResource(
@@ -148,9 +161,9 @@ void AccountRequestOperator::addPersonalAlbumPhotosForUid(ZVParamValue uid, ZVPa
                 [progress, total, sendAlbum] {
                     if (progress->succeeded.fetch_add(1) + 1 == total) sendAlbum();
                 },
-                [progress, failure](const foundation::Error& error) {
-                    if (progress->failed.exchange(true) || !failure) return;
-                    foundation::DispatchQueue::main().async([failure, error] { failure(error); });
+                [progress, fail](const foundation::Error& error) {
+                    if (progress->failed.exchange(true)) return;
+                    foundation::DispatchQueue::main().async([fail, error] { fail(error); });
                 },
                 nullptr);
         }

@@ -274,9 +274,10 @@ std::string urlOfNewFile(const fs::path& path) {
 using WriteCompletion =
     std::function<void(std::optional<std::string>, std::optional<foundation::Error>)>;
 
-void answerOnMain(const WriteCompletion& completion, std::optional<std::string> url,
+// Takes the completion, so the worker keeps no copy to release off the main thread.
+void answerOnMain(WriteCompletion completion, std::optional<std::string> url,
                   std::optional<foundation::Error> error) {
-    foundation::DispatchQueue::main().async([completion, url, error] {
+    foundation::DispatchQueue::main().async([completion = std::move(completion), url, error] {
         if (completion) completion(url, error);
     });
 }
@@ -341,10 +342,12 @@ void AssetsGroup::enumerateAssets(bool newestFirst,
     const fs::path dir = directory_;
     const std::string folder = type_ == kTypeSavedPhotos ? "" : dir.filename().string();
     const AssetsFilter filter = filter_;
-    foundation::DispatchQueue::global().async([weak, dir, folder, filter, newestFirst, done] {
+    foundation::DispatchQueue::global().async([weak, dir, folder, filter, newestFirst,
+                                               done = std::move(done)]() mutable {
         auto listing = readFolder(dir, folder, Thumbnails::All);
         foundation::DispatchQueue::main().async(
-            [weak, listing = std::move(listing), filter, newestFirst, done]() mutable {
+            [weak, listing = std::move(listing), filter, newestFirst,
+             done = std::move(done)]() mutable {
                 if (auto group = weak.lock()) group->setContents(listing.assets);
                 std::vector<LibraryAssetPtr> out;
                 for (const auto& asset : listing.assets)
@@ -511,7 +514,9 @@ void AssetsLibrary::enumerateGroups(std::function<void(std::vector<AssetsGroupPt
                                     std::function<void(const foundation::Error&)> failure) {
     watchDirectory();
     const bool denied = accessDenied();
-    foundation::DispatchQueue::global().async([denied, done, failure] {
+    // The callbacks move along to the main queue, which alone releases them.
+    foundation::DispatchQueue::global().async([denied, done = std::move(done),
+                                               failure = std::move(failure)]() mutable {
         const fs::path root = directory();
         foundation::FileManager::createDirectory(root);
         struct Album {
@@ -541,8 +546,9 @@ void AssetsLibrary::enumerateGroups(std::function<void(std::vector<AssetsGroupPt
                         {name, name, AssetsGroup::kTypeAlbum, dir, std::move(listing.assets)});
             }
         }
-        foundation::DispatchQueue::main().async([readable, albums = std::move(albums), done,
-                                                 failure]() mutable {
+        foundation::DispatchQueue::main().async([readable, albums = std::move(albums),
+                                                 done = std::move(done),
+                                                 failure = std::move(failure)]() mutable {
             if (!readable) {
                 if (failure) failure(accessDeniedError());
                 return;
@@ -566,9 +572,9 @@ bool AssetsLibrary::videoAtPathIsCompatibleWithSavedPhotosAlbum(const std::strin
 
 void AssetsLibrary::writeVideoAtPathToSavedPhotosAlbum(const std::string& path,
                                                        WriteCompletion completion) {
-    foundation::DispatchQueue::global().async([path, completion] {
+    foundation::DispatchQueue::global().async([path, completion = std::move(completion)]() mutable {
         if (!videoAtPathIsCompatibleWithSavedPhotosAlbum(path)) {
-            answerOnMain(completion, std::nullopt,
+            answerOnMain(std::move(completion), std::nullopt,
                          foundation::Error("视频格式不能存入相册",
                                            kAssetsLibraryWriteIncompatibleDataError));
             return;
@@ -582,28 +588,29 @@ void AssetsLibrary::writeVideoAtPathToSavedPhotosAlbum(const std::string& path,
         if (!foundation::FileManager::copyItem(path, temporary) ||
             !foundation::FileManager::moveItem(temporary, target)) {
             foundation::FileManager::removeItem(temporary);
-            answerOnMain(completion, std::nullopt,
+            answerOnMain(std::move(completion), std::nullopt,
                          foundation::Error("保存视频失败", kAssetsLibraryWriteFailedError));
             return;
         }
-        answerOnMain(completion, urlOfNewFile(target), std::nullopt);
+        answerOnMain(std::move(completion), urlOfNewFile(target), std::nullopt);
     });
 }
 
 void AssetsLibrary::writeImageDataToSavedPhotosAlbum(std::vector<std::uint8_t> data,
                                                      std::string extension,
                                                      WriteCompletion completion) {
-    foundation::DispatchQueue::global().async([data = std::move(data), extension, completion] {
+    foundation::DispatchQueue::global().async([data = std::move(data), extension,
+                                               completion = std::move(completion)]() mutable {
         const fs::path target = newFilePath(extension);
         foundation::FileManager::createDirectory(target.parent_path());
         if (data.empty() || !foundation::FileManager::writeAtomically(
                                 target, std::string_view(reinterpret_cast<const char*>(data.data()),
                                                          data.size()))) {
-            answerOnMain(completion, std::nullopt,
+            answerOnMain(std::move(completion), std::nullopt,
                          foundation::Error("保存图片失败", kAssetsLibraryWriteFailedError));
             return;
         }
-        answerOnMain(completion, urlOfNewFile(target), std::nullopt);
+        answerOnMain(std::move(completion), urlOfNewFile(target), std::nullopt);
     });
 }
 

@@ -10,7 +10,7 @@ namespace {
 using Completion = std::function<void(std::optional<foundation::Error>)>;
 
 auto errorOnly(Completion completion) {
-    return [completion](std::optional<std::string>, std::optional<foundation::Error> error) {
+    return [completion = std::move(completion)](std::optional<std::string>, std::optional<foundation::Error> error) {
         if (completion) completion(error);
     };
 }
@@ -28,15 +28,16 @@ void SavedPhotosAlbum::writeImage(const gfx::ImagePtr& image, Completion complet
         });
         return;
     }
-    foundation::DispatchQueue::global().async([image, completion] {
+    // Moved along, so only the main queue ever holds (and releases) the completion.
+    foundation::DispatchQueue::global().async([image, completion = std::move(completion)]() mutable {
         auto data = image->jpegData(0.9);
         av::AssetsLibrary::writeImageDataToSavedPhotosAlbum(
-            data.value_or(std::vector<std::uint8_t>{}), ".jpg", errorOnly(completion));
+            data.value_or(std::vector<std::uint8_t>{}), ".jpg", errorOnly(std::move(completion)));
     });
 }
 
 void SavedPhotosAlbum::writeVideo(const std::string& path, Completion completion) {
-    av::AssetsLibrary::writeVideoAtPathToSavedPhotosAlbum(path, errorOnly(completion));
+    av::AssetsLibrary::writeVideoAtPathToSavedPhotosAlbum(path, errorOnly(std::move(completion)));
 }
 
 }  // namespace ui
