@@ -62,7 +62,7 @@ std::vector<std::shared_ptr<ZVPostModel>> makePosts() {
         p->createTime = 1800000000000LL + i * 1000LL;
         p->userInfoSimple->uid = 42;
         p->userInfoSimple->nickName = "我";
-        p->userInfoSimple->avatarUrl = "http://image.test/me.jpg";
+        p->userInfoSimple->avatarUrl = "http://image.zorvel.invalid/me.jpg";
         p->localResourcePath = docs + "/Temp/picture" + std::to_string(i) + ".jpg";
         p->localCoverPath = docs + "/Temp/cover" + std::to_string(i) + ".jpg";
         p->price = i % 3 ? -1 : 600;

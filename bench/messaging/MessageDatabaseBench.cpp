@@ -65,7 +65,8 @@ std::vector<std::shared_ptr<ZVMessageModel>> makeMessages() {
              {"conversationId", kConversation},
              {"senderUid", 10000 + i % 7},
              {"senderNickname", "用户" + std::to_string(i % 7)},
-             {"senderAvatarUrl", "http://image.test/avatar/" + std::to_string(i % 7) + ".jpg"},
+             {"senderAvatarUrl",
+              "http://image.zorvel.invalid/avatar/" + std::to_string(i % 7) + ".jpg"},
              {"msgType", 5},
              {"content", "第" + std::to_string(i) + "条消息，你好"},
              {"createTime", 1800000000000LL + i * 1000LL},
@@ -173,7 +174,7 @@ std::vector<ZVMessageDatabase::HistoryEvent> makeHistoryPage() {
              {"senderUid", 42},
              {"senderNickname", "阿明"},
              {"title", "第" + std::to_string(id) + "个故事"},
-             {"resourceUrl", "http://image.test/story/" + std::to_string(id) + ".jpg"},
+             {"resourceUrl", "http://image.zorvel.invalid/story/" + std::to_string(id) + ".jpg"},
              {"createTime", 1800000000000LL + id * 1000LL}});
         auto e = std::make_shared<ZVMessageContainerEventModel>();
         e->eventId = id;

@@ -127,7 +127,7 @@ TEST_F(AccountManagerProfileTest, NewAvatarIsUploadedFirstAndItsUrlSent) {
     ASSERT_EQ(change.size(), 1u);
     const std::string url = change["avatarUrl"];
     // "http://<avatar host>/<UUID>_<uid>.jpg?t=<milliseconds>"
-    const std::string prefix = "http://avatar.test/";
+    const std::string prefix = "http://avatar.zorvel.invalid/";
     ASSERT_EQ(url.rfind(prefix, 0), 0u) << url;
     const std::string key = url.substr(prefix.size(), url.find('?') - prefix.size());
     EXPECT_EQ(key.size(), 36 + std::string("_42.jpg").size()) << key;
@@ -173,7 +173,7 @@ TEST_F(AccountManagerProfileTest, GreetingVoiceIsUploadedThenSaved) {
     ASSERT_TRUE(waitFor([&] { return r.done; }));
     ASSERT_FALSE(r.error) << r.error->text;
     const std::string key = crypto::md5Hex("voice bytes") + ".m4a";
-    EXPECT_EQ(url, "http://video.test/" + key);
+    EXPECT_EQ(url, "http://video.zorvel.invalid/" + key);
     EXPECT_TRUE(bucket.object(key));
     auto form = sent("/helloVoice").at(0).form;
     EXPECT_EQ(form.at("resourceUrl"), url);
@@ -220,7 +220,7 @@ TEST_F(AccountManagerProfileTest, IdentityPhotoIsUploadedAsAPicture) {
     ASSERT_TRUE(waitFor([&] { return r.done; }));
     ASSERT_FALSE(r.error) << r.error->text;
     EXPECT_EQ(sent("/authentication").at(0).form.at("photoUrl"),
-              "http://image.test/" + crypto::md5Hex("photo") + ".jpg");
+              "http://image.zorvel.invalid/" + crypto::md5Hex("photo") + ".jpg");
     EXPECT_EQ(bucket.objectCount(), 1u);
 }
 

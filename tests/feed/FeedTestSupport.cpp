@@ -79,7 +79,7 @@ void FeedTest::signIn(const std::string& messageUserId) {
     me->uid = kMyUid;
     me->token = kMyToken;
     me->nickName = "我";
-    me->avatarUrl = "http://image.test/me.jpg";
+    me->avatarUrl = "http://image.zorvel.invalid/me.jpg";
     me->leancloudClientId = messageUserId;
     // Every sign-in announces the stored channels or, after the server's
     // answer, the server's: wait for it, so it does not land mid-test.

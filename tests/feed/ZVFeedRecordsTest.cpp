@@ -111,11 +111,12 @@ TEST_F(FeedRecordsTest, ResourceInfoKeepsEntriesWhenTextIsNotAnObject) {
 }
 
 TEST_F(FeedRecordsTest, PhotoPathsAreStoredRelocatable) {
-    auto post = ZVPostModel::initWithDictionary(
-        {{"photos",
-          {{{"resourceUrl", "http://image.test/a.jpg"}, {"resourcePath", "%@document//Temp/a.jpg"}},
-           nullptr,
-           {{"resourcePath", "/outside/b.jpg"}}}}});
+    auto post =
+        ZVPostModel::initWithDictionary({{"photos",
+                                          {{{"resourceUrl", "http://image.zorvel.invalid/a.jpg"},
+                                            {"resourcePath", "%@document//Temp/a.jpg"}},
+                                           nullptr,
+                                           {{"resourcePath", "/outside/b.jpg"}}}}});
     ASSERT_TRUE(post->photosArray);
     ASSERT_EQ(post->photosArray->size(), 2u);
     EXPECT_EQ((*post->photosArray)[0]->photoPath, documents() + "/Temp/a.jpg");
@@ -126,7 +127,7 @@ TEST_F(FeedRecordsTest, PhotoPathsAreStoredRelocatable) {
     EXPECT_EQ(
         stored,
         json::parse(
-            R"([{"resourceUrl":"http://image.test/a.jpg","resourcePath":"%@document//Temp/a.jpg"},)"
+            R"([{"resourceUrl":"http://image.zorvel.invalid/a.jpg","resourcePath":"%@document//Temp/a.jpg"},)"
             R"({"resourcePath":"/outside/b.jpg"}])"));
 
     auto copy = ZVPostModel::init();

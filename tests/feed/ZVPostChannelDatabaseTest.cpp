@@ -86,7 +86,7 @@ class PostChannelDatabaseTest : public zvtest::PlatformTest {
         comment->content = "评论内容";
         comment->userInfoSimple->uid = 9;
         comment->userInfoSimple->nickName = "评论者";
-        comment->userInfoSimple->avatarUrl = "http://image.test/9.jpg";
+        comment->userInfoSimple->avatarUrl = "http://image.zorvel.invalid/9.jpg";
         post->respondCommentModel = comment;
         return post;
     }
@@ -173,15 +173,16 @@ TEST_F(PostChannelDatabaseTest, ReplyPostRoundTripsWithItsComment) {
     EXPECT_EQ(back->respondCommentModel->commentId, 77);
     EXPECT_EQ(back->respondCommentModel->content, "评论内容");
     EXPECT_EQ(back->respondCommentModel->userInfoSimple->nickName, "评论者");
-    EXPECT_EQ(back->respondCommentModel->userInfoSimple->avatarUrl, "http://image.test/9.jpg");
+    EXPECT_EQ(back->respondCommentModel->userInfoSimple->avatarUrl,
+              "http://image.zorvel.invalid/9.jpg");
 
     post->rewardId = 9;
-    post->coverUrl = "http://image.test/c.jpg";
+    post->coverUrl = "http://image.zorvel.invalid/c.jpg";
     db.updateLocalPost(post);
     list = posts(db, 11);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0]->rewardId, 9);
-    EXPECT_EQ(list[0]->coverUrl, "http://image.test/c.jpg");
+    EXPECT_EQ(list[0]->coverUrl, "http://image.zorvel.invalid/c.jpg");
 
     db.deleteLocalPost(std::string());  // empty id: nothing
     EXPECT_EQ(posts(db, 11).size(), 1u);

@@ -168,7 +168,7 @@ TEST_F(PostChannelManagerTest, ChannelMessagesUpdateFollowedChannelsAndAlwaysBad
 
 TEST_F(PostChannelManagerTest, ReloadedChannelInfoFillsEmptyFields) {
     auto followed = channel(1, 100, std::string());
-    followed->channelIconUrl = "http://image.test/old.jpg";
+    followed->channelIconUrl = "http://image.zorvel.invalid/old.jpg";
     follow({followed});
     auto stored = manager().getChannelModelById(1);
     recorder->channelLists.clear();
@@ -181,15 +181,15 @@ TEST_F(PostChannelManagerTest, ReloadedChannelInfoFillsEmptyFields) {
     };
     const Case cases[] = {
         {"empty over empty still counts", std::nullopt, std::string(), std::nullopt, true,
-         "http://image.test/old.jpg", std::string(), std::nullopt},
+         "http://image.zorvel.invalid/old.jpg", std::string(), std::nullopt},
         {"empty never clears", std::string(), std::string(), std::string(), true,
-         "http://image.test/old.jpg", std::string(), std::string()},
-        {"same texts", "http://image.test/old.jpg", std::nullopt, std::nullopt, true,
-         "http://image.test/old.jpg", std::nullopt, std::nullopt},
-        {"new icon", "http://image.test/new.jpg", "标题", "主人", true, "http://image.test/new.jpg",
-         "标题", "主人"},
-        {"nothing new", "http://image.test/new.jpg", "标题", "主人", false,
-         "http://image.test/new.jpg", "标题", "主人"},
+         "http://image.zorvel.invalid/old.jpg", std::string(), std::string()},
+        {"same texts", "http://image.zorvel.invalid/old.jpg", std::nullopt, std::nullopt, true,
+         "http://image.zorvel.invalid/old.jpg", std::nullopt, std::nullopt},
+        {"new icon", "http://image.zorvel.invalid/new.jpg", "标题", "主人", true,
+         "http://image.zorvel.invalid/new.jpg", "标题", "主人"},
+        {"nothing new", "http://image.zorvel.invalid/new.jpg", "标题", "主人", false,
+         "http://image.zorvel.invalid/new.jpg", "标题", "主人"},
     };
     for (const auto& c : cases) {
         auto reloaded = channel(1, 0);
@@ -219,7 +219,7 @@ TEST_F(PostChannelManagerTest, FirstPageAddsTheUnsentPostsOfTheChannel) {
 
     server.on("POST", "/post/listV2",
               FixtureReply::json(okReply(
-                  {{"channel", {{"id", 11}, {"iconUrl", "http://image.test/icon.jpg"}}},
+                  {{"channel", {{"id", 11}, {"iconUrl", "http://image.zorvel.invalid/icon.jpg"}}},
                    {"posts",
                     {{{"postId", 1}, {"channelId", 11}, {"createTime", 400}},
                      {{"postId", 2}, {"channelId", 11}, {"createTime", 900}, {"content", "最新"}}}},
@@ -245,7 +245,7 @@ TEST_F(PostChannelManagerTest, FirstPageAddsTheUnsentPostsOfTheChannel) {
     auto followed = manager().getChannelModelById(11);
     ASSERT_TRUE(followed->postSummaryModel);
     EXPECT_EQ(followed->postSummaryModel->postId, 2);
-    EXPECT_EQ(followed->channelIconUrl, "http://image.test/icon.jpg");
+    EXPECT_EQ(followed->channelIconUrl, "http://image.zorvel.invalid/icon.jpg");
     EXPECT_EQ(followed->hasNew, 1);
 
     // A publishing post comes back marked as such; later pages carry no local posts.

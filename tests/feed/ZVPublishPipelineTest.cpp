@@ -106,15 +106,15 @@ TEST_F(PublishPipelineTest, SingleUploadKinds) {
         const char* description;
     };
     const Case cases[] = {
-        {"voice", "v.m4a", "video.test",
+        {"voice", "v.m4a", "video.zorvel.invalid",
          [this](const std::string& p) { manager().publishVoice(p, 3200, 11); }, "3", "2",
          "语音进度"},
-        {"picture", "p.jpg", "image.test",
+        {"picture", "p.jpg", "image.zorvel.invalid",
          [this](const std::string& p) {
              manager().publishPicture(p, std::string("图"), 11, 640, 480, true);
          },
          "2", "1", "进度"},
-        {"voice reply", "r.m4a", "video.test",
+        {"voice reply", "r.m4a", "video.zorvel.invalid",
          [this](const std::string& p) {
              auto comment = ZVChannelCommentModel::init();
              comment->commentId = 77;
@@ -175,7 +175,7 @@ TEST_F(PublishPipelineTest, VideoUploadsItsCoverThenTheVideo) {
     EXPECT_GE(videoValues.front(), 0.1f);
     EXPECT_FLOAT_EQ(videoValues.back(), 1.0f);
     const auto form = lastPublished();
-    EXPECT_EQ(form.at("coverUrl"), url("image.test", "cover bytes", ".jpg"));
+    EXPECT_EQ(form.at("coverUrl"), url("image.zorvel.invalid", "cover bytes", ".jpg"));
     EXPECT_EQ(form.at("type"), "1");
     EXPECT_EQ(form.at("resourceType"), "3");
     EXPECT_EQ(form.at("rewardId"), "12");
@@ -315,11 +315,11 @@ TEST_F(PublishPipelineTest, PhotoSetUploadsCoverThenPhotosWithOneRisingFigure) {
     EXPECT_EQ(form.at("type"), "6");
     EXPECT_EQ(form.at("resourceType"), "4");
     EXPECT_EQ(form.at("price"), "600");
-    EXPECT_EQ(form.at("coverUrl"), url("image.test", "album cover", ".jpg"));
+    EXPECT_EQ(form.at("coverUrl"), url("image.zorvel.invalid", "album cover", ".jpg"));
     const auto sentPhotos = json::parse(form.at("photos"));
     ASSERT_EQ(sentPhotos.size(), 10u);
     EXPECT_EQ(sentPhotos[3]["resourceUrl"],
-              url("image.test", "photo 3" + std::string(50000, 'p'), ".jpg"));
+              url("image.zorvel.invalid", "photo 3" + std::string(50000, 'p'), ".jpg"));
     EXPECT_EQ(imageBucket.objectCount(), 11u);
 }
 

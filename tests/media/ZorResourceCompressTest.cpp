@@ -56,7 +56,7 @@ TEST_F(ZorResourceCompressTest, PictureDataIsScaledToTheLongerSideAndRegistered)
     EXPECT_EQ(image->size().height, 512);
     EXPECT_NE(path.find("/ZorCache/image/localRes/"), std::string::npos);
     ASSERT_TRUE(url);
-    EXPECT_TRUE(url->starts_with("http://image.test/"));
+    EXPECT_TRUE(url->starts_with("http://image.zorvel.invalid/"));
     EXPECT_EQ(ZorResourceManager::sharedInstance().getLocalPathFromUrl(url), path);
 }
 

@@ -44,7 +44,7 @@ TEST_F(ZorResourceManagerTest, ArchiveKeepsPathsRelativeToTheDocumentsDirectory)
     const std::string path = cachedFile("photo");
     const auto url = registry().addResource(path, 1);
     ASSERT_TRUE(url);
-    EXPECT_EQ(*url, "http://image.test/" + crypto::md5Hex("photo") + ".jpg");
+    EXPECT_EQ(*url, "http://image.zorvel.invalid/" + crypto::md5Hex("photo") + ".jpg");
     const std::string archive = archiveText();
     EXPECT_NE(archive.find("%@docment//ZorCache/image/localRes/"), std::string::npos) << archive;
     EXPECT_EQ(archive.find(home.path().string()), std::string::npos);
@@ -72,7 +72,7 @@ TEST_F(ZorResourceManagerTest, RegisteringFollowsTheContent) {
     EXPECT_FALSE(registry().addResource("", 1));
     EXPECT_EQ(registry().getZorResources().size(), 1u);
     EXPECT_FALSE(registry().getLocalPathFromUrl(std::nullopt));
-    EXPECT_FALSE(registry().getLocalPathFromUrl("http://image.test/unknown"));
+    EXPECT_FALSE(registry().getLocalPathFromUrl("http://image.zorvel.invalid/unknown"));
 }
 
 TEST_F(ZorResourceManagerTest, CacheCheckDropsEntriesWhoseFilesAreGone) {
@@ -113,7 +113,7 @@ TEST_F(ZorResourceManagerTest, RegisteredFileIsUploadedOnce) {
     // Unknown URLs succeed at once, with no handle and no traffic.
     Outcome unknown;
     EXPECT_FALSE(registry().uploadResource(
-        "http://image.test/unknown", [&] { unknown.succeed(); }, nullptr, nullptr));
+        "http://image.zorvel.invalid/unknown", [&] { unknown.succeed(); }, nullptr, nullptr));
     EXPECT_EQ(unknown.calls(), 1);
 
     const auto url = registry().addResource(cachedFile("upload me"), 1);

@@ -28,12 +28,12 @@ TEST_F(ZorResourceUploaderTest, UrlsFollowTheContentAndTheExtension) {
         std::string url;
     };
     const Case cases[] = {
-        {"a.jpg", 1, "http://image.test/" + md5 + ".jpg"},
-        {"sub/b.jpg", 1, "http://image.test/" + md5 + ".jpg"},  // same bytes, same key
-        {"c.jpeg", 1, "http://image.test/" + md5 + ".jpeg"},
-        {"noext", 1, "http://image.test/" + md5},
-        {"v.m4a", 2, "http://video.test/" + md5 + ".m4a"},
-        {"v.mp4", 3, "http://video.test/" + md5 + ".mp4"},
+        {"a.jpg", 1, "http://image.zorvel.invalid/" + md5 + ".jpg"},
+        {"sub/b.jpg", 1, "http://image.zorvel.invalid/" + md5 + ".jpg"},  // same bytes, same key
+        {"c.jpeg", 1, "http://image.zorvel.invalid/" + md5 + ".jpeg"},
+        {"noext", 1, "http://image.zorvel.invalid/" + md5},
+        {"v.m4a", 2, "http://video.zorvel.invalid/" + md5 + ".m4a"},
+        {"v.mp4", 3, "http://video.zorvel.invalid/" + md5 + ".mp4"},
     };
     for (const auto& c : cases) {
         const std::string path = writeFile(c.name, "picture");

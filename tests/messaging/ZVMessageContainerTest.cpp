@@ -131,7 +131,7 @@ TEST_F(ZVMessageContainerTest, AStoredConversationFindsItsLastMessageAndUser) {
     model.conversationId = 7001;
     model.connectUserId = 9;
     model.connectUserNickname = "九";
-    model.connectUserAvatarUrl = "http://image.test/9.jpg";
+    model.connectUserAvatarUrl = "http://image.zorvel.invalid/9.jpg";
     model.messageCountNew = 4;
     model.lastMessageId = "srv-1";
     model.lastUpdateTime = 1000;
@@ -146,7 +146,7 @@ TEST_F(ZVMessageContainerTest, AStoredConversationFindsItsLastMessageAndUser) {
 
     auto back = conversation->getModel();
     EXPECT_EQ(back->lastMessageId, "srv-1");
-    EXPECT_EQ(back->connectUserAvatarUrl, "http://image.test/9.jpg");
+    EXPECT_EQ(back->connectUserAvatarUrl, "http://image.zorvel.invalid/9.jpg");
     EXPECT_EQ(back->messageCountNew, 4);
 
     model.lastMessageId = "missing";

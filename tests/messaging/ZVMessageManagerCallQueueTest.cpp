@@ -23,7 +23,7 @@ class ZVMessageManagerCallQueueTest : public ManagerTest {
                                     long long ageMs = 0, const std::string& url = "") {
         json e = chat(id, 700, 9, static_cast<long long>(time.now() * 1000) - ageMs);
         e["resourceType"] = resourceType;
-        e["resourceUrl"] = url.empty() ? "http://video.test/" + id + ".mp4" : url;
+        e["resourceUrl"] = url.empty() ? "http://video.zorvel.invalid/" + id + ".mp4" : url;
         auto model = ZVMessageModel::initWithDictionary(e);
         auto message = core().messageModelToObject(*model);
         db().addMessage(model, std::nullopt, std::nullopt);

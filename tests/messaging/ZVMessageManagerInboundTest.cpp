@@ -76,7 +76,7 @@ TEST_F(ZVMessageManagerInboundTest, EveryKindIsStoredAndFiledIntoItsConversation
     }
     // The last one is a video chat message: it also rings as a call.
     elements.back()["resourceType"] = 3;
-    elements.back()["resourceUrl"] = "http://video.test/call.mp4";
+    elements.back()["resourceUrl"] = "http://video.zorvel.invalid/call.mp4";
     elements.back()["createTime"] = static_cast<long long>(time.now() * 1000);
     deliver(elements, [&] { return heard("conversationList 1"); });
     for (const auto& k : kinds) EXPECT_EQ(storedCount(k.id), 1u) << k.id;

@@ -88,7 +88,7 @@ TEST_F(ZVMessageManagerLateResultTest, AResultReachesOnlyTheUserWhoStartedIt) {
     json call = chat("s1", 0, 77, static_cast<long long>(time.now() * 1000));
     call.erase("conversationId");
     call["resourceType"] = 3;
-    call["resourceUrl"] = "http://video.test/s1.mp4";
+    call["resourceUrl"] = "http://video.zorvel.invalid/s1.mp4";
     call["isStranger"] = 1;
 
     struct Case {

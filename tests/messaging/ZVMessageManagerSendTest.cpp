@@ -125,10 +125,10 @@ TEST_F(ZVMessageManagerSendTest, PicturesAndVoicesAreUploadedFirst) {
     const Case cases[] = {
         {ZVNormalMessage::initWithContent(std::nullopt, file("p.jpg", "jpeg bytes"), std::nullopt,
                                           std::nullopt),
-         "image.test", "1"},
+         "image.zorvel.invalid", "1"},
         {ZVNormalMessage::initWithVoicePath(file("v.mp3", "mp3 bytes"), std::nullopt, std::nullopt,
                                             3000),
-         "video.test", "2"},
+         "video.zorvel.invalid", "2"},
     };
     auto conversation = newConversation(9);
     for (const auto& c : cases) {

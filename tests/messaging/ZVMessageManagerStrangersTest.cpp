@@ -27,7 +27,7 @@ class ZVMessageManagerStrangersTest : public ManagerTest {
         json call = chat(msgId, 0, 77, static_cast<long long>(time.now() * 1000));
         call.erase("conversationId");
         call["resourceType"] = 3;
-        call["resourceUrl"] = "http://video.test/" + msgId + ".mp4";
+        call["resourceUrl"] = "http://video.zorvel.invalid/" + msgId + ".mp4";
         call["isStranger"] = 1;
         server.on("POST", "/recommendCall/list",
                   zvtest::FixtureReply::json(msgtest::okReply(json::array({call}))));

@@ -80,7 +80,7 @@ TEST_F(ZVMessageRequestOperatorTest, SendsAMessageWithTheKeysItHas) {
     voice->toUid = 9;
     voice->content = "hi";
     voice->token = "once";
-    voice->resourceUrl = "http://video.test/v.m4a";
+    voice->resourceUrl = "http://video.zorvel.invalid/v.m4a";
     Outcome<Op::Text, Op::Number> second;
     Op::sendMessage(SendMessageRequestParams(voice, kMyUid, kMyToken), second.ok(), second.fail());
     await(second);
@@ -90,7 +90,7 @@ TEST_F(ZVMessageRequestOperatorTest, SendsAMessageWithTheKeysItHas) {
     EXPECT_EQ(r.form["oneTimeToken"], "once");
     EXPECT_EQ(r.form["resourceType"], "2");
     EXPECT_EQ(r.form["resourceDuration"], "3000");
-    EXPECT_EQ(r.form["resourceUrl"], "http://video.test/v.m4a");
+    EXPECT_EQ(r.form["resourceUrl"], "http://video.zorvel.invalid/v.m4a");
 }
 
 TEST_F(ZVMessageRequestOperatorTest, ParameterSetsWithoutARequiredValueAreEmpty) {

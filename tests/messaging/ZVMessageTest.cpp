@@ -28,12 +28,12 @@ std::shared_ptr<ZVMessage> fullRecord() {
     m->messageId = "srv-1";
     m->conversationId = 7001;
     m->senderUid = 9;
-    m->senderAvatarUrl = "http://image.test/a.jpg";
+    m->senderAvatarUrl = "http://image.zorvel.invalid/a.jpg";
     m->senderNickname = "阿九";
     m->title = "标题";
     m->content = "回复";
     m->relatiedId = 555;
-    m->resourceUrl = "http://video.test/v.mp4";
+    m->resourceUrl = "http://video.zorvel.invalid/v.mp4";
     m->resourceType = 3;
     m->resourceDuration = 12000;
     m->createTime = 1800000000000LL;
@@ -48,7 +48,7 @@ std::shared_ptr<ZVMessage> fullRecord() {
     m->toUid = 10;
     m->resourcePath = "/tmp/v.mp4";
     m->localMessageId = "LOCAL-1";
-    m->coverUrl = "http://image.test/c.jpg";
+    m->coverUrl = "http://image.zorvel.invalid/c.jpg";
     m->coverPath = "/tmp/c.jpg";
     m->resourceDownloadStatus = 2;
     return m;
@@ -215,7 +215,8 @@ TEST_F(ZVMessageTest, OutgoingMediaComesOnlyFromAPathThatIsNotEmpty) {
     }
     EXPECT_EQ(ZVEventVideoMessage::initWithResourcePath("/v", 1, "/thumb.jpg")->coverPath,
               "/thumb.jpg");
-    auto story = ZVEventStoryMessage::initWithTitle("春天", "http://image.test/cover.jpg", 5);
+    auto story =
+        ZVEventStoryMessage::initWithTitle("春天", "http://image.zorvel.invalid/cover.jpg", 5);
     EXPECT_EQ(story->resourceType, 1);
     EXPECT_EQ(story->pageCount, 5);
     EXPECT_EQ(story->messageSubType(), 1);
@@ -224,19 +225,19 @@ TEST_F(ZVMessageTest, OutgoingMediaComesOnlyFromAPathThatIsNotEmpty) {
 TEST_F(ZVMessageTest, ValidityOfTheKindsThatHaveIt) {
     auto picture = ZVEventPictureMessage::initWithContent("看", "/p.jpg");
     EXPECT_FALSE(picture->isValid());  // no resource URL, no related id yet
-    picture->resourceUrl = "http://image.test/p.jpg";
+    picture->resourceUrl = "http://image.zorvel.invalid/p.jpg";
     picture->relatiedId = 4;
     EXPECT_TRUE(picture->isValid());
     picture->content = "";
     EXPECT_FALSE(picture->isValid());
 
     auto chat = ZVNormalMessage::initWithContent("hi", "/p.jpg", std::nullopt, std::nullopt);
-    chat->resourceUrl = "http://image.test/p.jpg";
+    chat->resourceUrl = "http://image.zorvel.invalid/p.jpg";
     EXPECT_TRUE(chat->isValid());  // chat messages need no related id
     chat->resourceType.reset();
     EXPECT_FALSE(chat->isValid());
 
-    auto story = ZVEventStoryMessage::initWithTitle("t", "http://image.test/c.jpg", 2);
+    auto story = ZVEventStoryMessage::initWithTitle("t", "http://image.zorvel.invalid/c.jpg", 2);
     story->relatiedId = 1;
     EXPECT_FALSE(story->isValid());  // no content
     story->content = "c";
@@ -276,13 +277,14 @@ TEST_F(ZVMessageTest, ObtainingATicketIsRecordedOnce) {
 TEST_F(ZVMessageTest, PersonalCardReadsItsContent) {
     ZVMessageModel model;
     model.msgType = 7;
-    model.content = R"({"uid": 31, "nickName": "小红", "avatarUrl": "http://image.test/r.jpg",
+    model.content =
+        R"({"uid": 31, "nickName": "小红", "avatarUrl": "http://image.zorvel.invalid/r.jpg",
                         "dNo": 100031, "recommendReason": "同城", "extra": 1})";
     auto card = std::dynamic_pointer_cast<ZVPersonalCardMessage>(ZVMessageForModel(model));
     ASSERT_TRUE(card);
     EXPECT_EQ(card->cardUid, 31);
     EXPECT_EQ(card->cardNickName, "小红");
-    EXPECT_EQ(card->cardAvatarUrl, "http://image.test/r.jpg");
+    EXPECT_EQ(card->cardAvatarUrl, "http://image.zorvel.invalid/r.jpg");
     EXPECT_EQ(card->cardDNo, 100031);
     EXPECT_EQ(card->cardRecommendReason, "同城");
 

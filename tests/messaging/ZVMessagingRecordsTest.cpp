@@ -79,14 +79,16 @@ TEST_F(ZVMessagingRecordsTest, PublishedEventPagesKeepTheServersOrder) {
     auto page = ZVPublishedEventListModel::initWithDictionary(
         {{"events",
           {{{"id", 31}, {"description", "第一"}, {"createTime", 10}},
-           {{"id", "32"}, {"description", "第二"}, {"coverUrl", "http://image.test/c.jpg"}}}},
+           {{"id", "32"},
+            {"description", "第二"},
+            {"coverUrl", "http://image.zorvel.invalid/c.jpg"}}}},
          {"context", "ctx-2"},
          {"hasMore", true}});
     ASSERT_EQ(page->publishEventList.size(), 2u);
     EXPECT_EQ(page->publishEventList[0]->sid, 31);
     EXPECT_EQ(page->publishEventList[0]->sdescription, "第一");
     EXPECT_FALSE(page->publishEventList[1]->sid);  // an id in text is skipped
-    EXPECT_EQ(page->publishEventList[1]->coverUrl, "http://image.test/c.jpg");
+    EXPECT_EQ(page->publishEventList[1]->coverUrl, "http://image.zorvel.invalid/c.jpg");
     EXPECT_EQ(page->context, "ctx-2");
     EXPECT_TRUE(page->hasMore);
 

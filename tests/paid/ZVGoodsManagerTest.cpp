@@ -84,25 +84,25 @@ TEST_F(ZVGoodsManagerTest, NewGoodsBelongToTheSignedInSeller) {
 
 TEST_F(ZVGoodsManagerTest, WhatIsUploadedAlreadyIsPublishedAtOnce) {
     auto single = std::make_shared<ZVGoodsPhoto>();
-    single->resourceUrl = "http://image.test/a.jpg";
+    single->resourceUrl = "http://image.zorvel.invalid/a.jpg";
     single->resourceStatus = 1;
     auto out = publish(single);
     ASSERT_FALSE(out.error) << out.error->text;
     EXPECT_EQ(single->goodsId, 501);
-    EXPECT_EQ(single->coverUrl, "http://image.test/a.jpg");
-    EXPECT_EQ(publishedJson()["coverUrl"], "http://image.test/a.jpg");
+    EXPECT_EQ(single->coverUrl, "http://image.zorvel.invalid/a.jpg");
+    EXPECT_EQ(publishedJson()["coverUrl"], "http://image.zorvel.invalid/a.jpg");
     auto form = server.requests("/goods").back().form;
     EXPECT_EQ(form.at("uid"), std::to_string(kMyUid));
     EXPECT_EQ(form.at("token"), kMyToken);
 
     server.clearRequests();
     auto album = std::make_shared<ZVGoodsPhotoAlbum>();
-    album->photosArray = {photo(std::nullopt, "http://image.test/1.jpg"),
-                          photo(std::nullopt, "http://image.test/2.jpg")};
+    album->photosArray = {photo(std::nullopt, "http://image.zorvel.invalid/1.jpg"),
+                          photo(std::nullopt, "http://image.zorvel.invalid/2.jpg")};
     album->coverIndex = 1;
     out = publish(album);
     ASSERT_FALSE(out.error) << out.error->text;
-    EXPECT_EQ(publishedJson()["coverUrl"], "http://image.test/2.jpg");
+    EXPECT_EQ(publishedJson()["coverUrl"], "http://image.zorvel.invalid/2.jpg");
     EXPECT_EQ(images.objectCount(), 0u);
     EXPECT_TRUE(recorder->values.empty());
 }
@@ -250,7 +250,7 @@ TEST_F(ZVGoodsManagerTest, ASinglePhotoIsUploadedThenPublishedUnderItsUrl) {
     EXPECT_EQ(images.objectCount(), 1u);
     EXPECT_EQ(single->resourceStatus, 1);
     ASSERT_TRUE(single->resourceUrl);
-    EXPECT_EQ(single->resourceUrl->rfind("http://image.test/", 0), 0u);
+    EXPECT_EQ(single->resourceUrl->rfind("http://image.zorvel.invalid/", 0), 0u);
     const auto sent = publishedJson();
     EXPECT_EQ(sent["resourceUrl"], *single->resourceUrl);
     EXPECT_EQ(sent["coverUrl"], *single->resourceUrl);

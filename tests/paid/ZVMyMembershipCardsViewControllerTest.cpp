@@ -291,12 +291,12 @@ TEST_F(ZVMyMembershipCardsViewControllerTest, Screenshots) {
     const unsigned tints[] = {0xf5a623, 0x57d0f3, 0x7ed321};
     for (auto& c : cards) {
         const auto to =
-            "http://avatar.test/" + std::to_string(c["toUid"].get<long long>()) + ".jpg";
+            "http://avatar.zorvel.invalid/" + std::to_string(c["toUid"].get<long long>()) + ".jpg";
         c["toAvatarUrl"] = to;
-        c["fromAvatarUrl"] = "http://avatar.test/me.jpg";
+        c["fromAvatarUrl"] = "http://avatar.zorvel.invalid/me.jpg";
         picture(*ZVHelp::imageUrl80_80(to), tints[c["toUid"].get<long long>() - 42]);
     }
-    picture(*ZVHelp::imageUrl80_80("http://avatar.test/me.jpg"), tints[2]);
+    picture(*ZVHelp::imageUrl80_80("http://avatar.zorvel.invalid/me.jpg"), tints[2]);
     openWith(page(cards, "c", false));
     shoot("membership_cards.png");
     host->dismissViewController(false);

@@ -111,8 +111,9 @@ TEST_F(ZVMyMembershipListViewControllerTest, ARowShowsTheMemberAndOpensTheirHome
     page["list"].push_back({{"uid", 913},
                             {"nickName", "有头像"},
                             {"no", 13},
-                            {"avatarUrl", "http://avatar.test/13.jpg"}});
-    const auto avatar = picture(*ZVHelp::imageUrl80_80("http://avatar.test/13.jpg"), 0x57d0f3);
+                            {"avatarUrl", "http://avatar.zorvel.invalid/13.jpg"}});
+    const auto avatar =
+        picture(*ZVHelp::imageUrl80_80("http://avatar.zorvel.invalid/13.jpg"), 0x57d0f3);
     answer(page);
     open(list);
     ASSERT_TRUE(loaded(1));
@@ -141,7 +142,7 @@ TEST_F(ZVMyMembershipListViewControllerTest, Screenshot) {
     json page = members({1, 2, 3}, "", false);
     const unsigned tints[] = {0xf5a623, 0x57d0f3, 0x7ed321};
     for (int i = 0; i < 3; ++i) {
-        const std::string url = "http://avatar.test/m" + std::to_string(i) + ".jpg";
+        const std::string url = "http://avatar.zorvel.invalid/m" + std::to_string(i) + ".jpg";
         page["list"][i]["avatarUrl"] = url;
         picture(*ZVHelp::imageUrl80_80(url), tints[i]);
     }

@@ -36,8 +36,8 @@ class ZVUserHomeMembershipTableViewCellTest : public MembershipScreensTest {
 };
 
 TEST_F(ZVUserHomeMembershipTableViewCellTest, RecentMembersFillTheFirstSlotsAndTheRestStayEmpty) {
-    const auto first = picture("http://avatar.test/r1.jpg", 0xf5a623);
-    const auto second = picture("http://avatar.test/r2.jpg", 0x57d0f3);
+    const auto first = picture("http://avatar.zorvel.invalid/r1.jpg", 0xf5a623);
+    const auto second = picture("http://avatar.zorvel.invalid/r2.jpg", 0x57d0f3);
     row->updateCellWithUserInfoExt(
         ext({{"recentlyMemberships", {{{"avatarUrl", first}}, {{"avatarUrl", second}}}},
              {"membershipsCount", 12}}),
@@ -103,8 +103,9 @@ TEST_F(ZVUserHomeMembershipTableViewCellTest, Screenshots) {
     json recent = json::array();
     const unsigned tints[] = {0xf5a623, 0x57d0f3, 0x7ed321};
     for (int i = 0; i < 3; ++i)
-        recent.push_back({{"avatarUrl", picture("http://avatar.test/s" + std::to_string(i) + ".jpg",
-                                                tints[i])}});
+        recent.push_back(
+            {{"avatarUrl",
+              picture("http://avatar.zorvel.invalid/s" + std::to_string(i) + ".jpg", tints[i])}});
     row->updateCellWithUserInfoExt(ext({{"recentlyMemberships", recent}, {"membershipsCount", 3}}),
                                    true);
     shoot("membership_row_own.png");

@@ -31,7 +31,7 @@ inline json userJson(long long uid, const std::string& nick, json extra = json::
                  {"likedCount", 9},
                  {"sign", "签名"},
                  {"city", "杭州"},
-                 {"avatarUrl", "http://avatar.test/" + std::to_string(uid) + ".jpg"}};
+                 {"avatarUrl", "http://avatar.zorvel.invalid/" + std::to_string(uid) + ".jpg"}};
     user.update(extra);
     return user;
 }

@@ -36,7 +36,7 @@ std::vector<std::shared_ptr<ZVAlbumPhotoModel>> photos(int n) {
     for (int i = 0; i < n; ++i) {
         auto p = std::make_shared<ZVAlbumPhotoModel>();
         p->photoId = i + 1;
-        p->resourceUrl = "http://image.test/" + std::to_string(i) + ".jpg";
+        p->resourceUrl = "http://image.zorvel.invalid/" + std::to_string(i) + ".jpg";
         out.push_back(p);
     }
     return out;
@@ -45,9 +45,10 @@ std::vector<std::shared_ptr<ZVAlbumPhotoModel>> photos(int n) {
 json photoList(int n) {
     json list = json::array();
     for (int i = 0; i < n; ++i)
-        list.push_back({{"photoId", i + 1},
-                        {"uid", kMe},
-                        {"resourceUrl", "http://image.test/" + std::to_string(i) + ".jpg"}});
+        list.push_back(
+            {{"photoId", i + 1},
+             {"uid", kMe},
+             {"resourceUrl", "http://image.zorvel.invalid/" + std::to_string(i) + ".jpg"}});
     return list;
 }
 
@@ -288,8 +289,8 @@ TEST_F(ZVUserHomeAlbumTest, PhotosPickedBeforeASwitchStayOutOfTheNextAlbum) {
     server.on("POST", "/personalAlbumPhoto", FixtureReply::json(accounttest::okReply({501, 502})));
     answerProfile(43, userJson(43, "新账号"));
     answerTags(43, json::array());
-    answerAlbum(
-        json::array({{{"photoId", 700}, {"uid", 43}, {"resourceUrl", "http://image.test/b.jpg"}}}));
+    answerAlbum(json::array(
+        {{{"photoId", 700}, {"uid", 43}, {"resourceUrl", "http://image.zorvel.invalid/b.jpg"}}}));
     // Large pictures: the switch comes while they are being reduced.
     centre->didFinishPickingAsserts(pictures({{4000, 3000}, {3000, 4000}}));
     AccountManager::sharedAccountManager().logout(nullptr, nullptr);

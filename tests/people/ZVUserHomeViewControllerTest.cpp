@@ -248,7 +248,8 @@ TEST_F(ZVUserHomeViewControllerTest, AHeaderWithoutAWorkingAvatarKeepsThePlaceho
 TEST_F(ZVUserHomeViewControllerTest, AnswersInAnyOrderFillThePageAndATagFailureShowsItsTip) {
     answerTags(7, json::array());
     server.on("GET", "/user/7", stalled({{"user", userJson(7, "七号")}}));
-    answerAlbum(json::array({{{"photoId", 1}, {"resourceUrl", "http://image.test/1.jpg"}}}));
+    answerAlbum(
+        json::array({{{"photoId", 1}, {"resourceUrl", "http://image.zorvel.invalid/1.jpg"}}}));
     server.on("GET", "/user/7/tags", FixtureReply::json(accounttest::errorReply(-1, "标签出错")));
     auto page = Page::initWithUid(7);
     push(page);

@@ -243,8 +243,8 @@ TEST_F(RegisterForUserInfoViewControllerTest, SavesTheAvatarAndProfileAndRetries
         ASSERT_TRUE(change.contains("avatarUrl"));
         const std::string url = change["avatarUrl"];
         const std::string key =
-            url.substr(std::string("http://avatar.test/").size(),
-                       url.find('?') - std::string("http://avatar.test/").size());
+            url.substr(std::string("http://avatar.zorvel.invalid/").size(),
+                       url.find('?') - std::string("http://avatar.zorvel.invalid/").size());
         auto stored = bucket.object(key);
         ASSERT_TRUE(stored) << key;
         EXPECT_EQ(stored->data, avatar);

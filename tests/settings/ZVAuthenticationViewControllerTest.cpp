@@ -192,7 +192,7 @@ TEST_F(ZVAuthenticationViewControllerTest, ARefusalKeepsEverythingAndASuccessTel
     const auto sent = server.requests("/authentication");
     ASSERT_EQ(sent.size(), 2u);
     const std::string url = sent[1].form.at("photoUrl");
-    const std::string prefix = "http://image.test/";
+    const std::string prefix = "http://image.zorvel.invalid/";
     ASSERT_EQ(url.rfind(prefix, 0), 0u) << url;
     auto stored = bucket.object(url.substr(prefix.size()));
     ASSERT_TRUE(stored);

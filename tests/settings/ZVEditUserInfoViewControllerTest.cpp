@@ -23,7 +23,7 @@ json storedUser() {
             {"city", "上海"},
             {"sign", nullptr},
             {"birthday", kBirthday},
-            {"avatarUrl", "http://avatar.test/old.jpg"}};
+            {"avatarUrl", "http://avatar.zorvel.invalid/old.jpg"}};
 }
 
 class ZVEditUserInfoViewControllerTest : public signintest::SignInScreenTest {
@@ -175,7 +175,7 @@ TEST_F(ZVEditUserInfoViewControllerTest, BackSendsAllValuesOnlyWhenSomethingDiff
             ASSERT_TRUE(change.contains("avatarUrl"));
             url = change["avatarUrl"];
             change.erase("avatarUrl");
-            const std::string prefix = "http://avatar.test/";
+            const std::string prefix = "http://avatar.zorvel.invalid/";
             const std::string key = url.substr(prefix.size(), url.find('?') - prefix.size());
             ASSERT_TRUE(bucket.object(key)) << url;
             EXPECT_EQ(bucket.object(key)->data, *editor->avatarData());

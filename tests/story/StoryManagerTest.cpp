@@ -132,7 +132,7 @@ TEST_F(StoryManagerTest, ResourcePathsOfEveryUsersStories) {
     auto other = manager().newStory();
     std::dynamic_pointer_cast<ImageStoryScene>(other->newScene(1))->imageUrl = otherUrl;
     std::dynamic_pointer_cast<ImageStoryScene>(other->newScene(1))->imageUrl =
-        "http://image.test/unregistered.jpg";
+        "http://image.zorvel.invalid/unregistered.jpg";
     auto paths = manager().getLocalUndelieveredStoryResourcesPath();
     std::sort(paths.begin(), paths.end());
     std::vector<std::string> expected = {minePath, otherPath};

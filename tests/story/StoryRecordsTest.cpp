@@ -57,22 +57,22 @@ TEST(StorySceneTest, ScenesOfEveryKindGoToTheirRecordAndBack) {
     record->content = "内容";
     record->backgroundAudioUrl = "http://audio.test/bgm.mp3";
     record->recordingUrl = "http://audio.test/voice.m4a";
-    record->resourceUrl = "http://image.test/r";
-    record->originalResourceUrl = "http://image.test/o";
-    record->videoThumbnailImgUrl = "http://image.test/t";
+    record->resourceUrl = "http://image.zorvel.invalid/r";
+    record->originalResourceUrl = "http://image.zorvel.invalid/o";
+    record->videoThumbnailImgUrl = "http://image.zorvel.invalid/t";
     record->resourcePlayTime = 12;
     record->isEnd = 1;
     record->sceneId = 9;
     const Case cases[] = {
         {1,
          std::make_shared<ImageStoryScene>(),
-         {{"resourceUrl", "http://image.test/r"},
+         {{"resourceUrl", "http://image.zorvel.invalid/r"},
           {"videoThumbnailImgUrl", ""},
           {"resourcePlayTime", 0}}},
         {2,
          std::make_shared<VideoStoryScene>(),
-         {{"resourceUrl", "http://image.test/r"},
-          {"videoThumbnailImgUrl", "http://image.test/t"},
+         {{"resourceUrl", "http://image.zorvel.invalid/r"},
+          {"videoThumbnailImgUrl", "http://image.zorvel.invalid/t"},
           {"resourcePlayTime", 12}}},
         {3,
          std::make_shared<PlainTextStoryScene>(),

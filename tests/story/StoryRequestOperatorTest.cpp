@@ -27,7 +27,8 @@ class StoryRequestOperatorTest : public storytest::StoryTest {
     static ModelPtr twoSceneModel() {
         auto image = StorySceneServerModle::initWithSceneId(
             1, 1, "春", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-            "http://image.test/a.jpg", false, "1&左&2", "http://image.test/a0.jpg");
+            "http://image.zorvel.invalid/a.jpg", false, "1&左&2",
+            "http://image.zorvel.invalid/a0.jpg");
         auto text = std::make_shared<StorySceneServerModle>();
         text->sceneId = 2;
         text->sceneType = 3;
@@ -77,7 +78,7 @@ TEST_F(StoryRequestOperatorTest, StoryUploadSendsTheStoryJsonAndTakesTheNewIds) 
       "caption": "春",
       "backgroundAudioUrl": "",
       "videoThumbnailImgUrl": "",
-      "resourceUrl": "http://image.test/a.jpg",
+      "resourceUrl": "http://image.zorvel.invalid/a.jpg",
       "resourcePlayTime": 0,
       "isEnd": 0,
       "transitionDesc": "1&左&2",
@@ -181,14 +182,15 @@ TEST_F(StoryRequestOperatorTest, OnlyTheAccountOperationsEndTheSignInOnAnInvalid
 }
 
 TEST_F(StoryRequestOperatorTest, StoryDetailMapsTheWholeReply) {
-    json reply = {{"status", 0},
-                  {"message", "ok"},
-                  {"data",
-                   {{"id", 7},
-                    {"uid", 9},
-                    {"description", "D"},
-                    {"scenes", json::array({{{"type", 1}, {"resourceUrl", "http://image.test/1"}},
-                                            {{"type", 3}, {"content", "字"}}})}}}};
+    json reply = {
+        {"status", 0},
+        {"message", "ok"},
+        {"data",
+         {{"id", 7},
+          {"uid", 9},
+          {"description", "D"},
+          {"scenes", json::array({{{"type", 1}, {"resourceUrl", "http://image.zorvel.invalid/1"}},
+                                  {{"type", 3}, {"content", "字"}}})}}}};
     server.on("GET", "/story/7", zvtest::FixtureReply::json(reply.dump()));
     Outcome<ModelPtr> outcome;
     Op::getStoryDetail(7, outcome.ok(), outcome.fail());
@@ -291,7 +293,7 @@ TEST_F(StoryRequestOperatorTest, EventRequestsOfTheMessagingCore) {
 
     Outcome<Op::Number, Op::Text> upload, reply;
     Op::resourceEventUpload(
-        ResourceEventUploadRequestParams(kMyUid, kMyToken, "http://image.test/p.jpg", 2,
+        ResourceEventUploadRequestParams(kMyUid, kMyToken, "http://image.zorvel.invalid/p.jpg", 2,
                                          ZVParamValue(), ZVParamValue(), ZVParamValue()),
         upload.ok(), upload.fail());
     Op::eventReply(EventReplyRequestParams(kMyUid, kMyToken, 30, ZVParamValue(), ZVParamValue(),
@@ -303,8 +305,8 @@ TEST_F(StoryRequestOperatorTest, EventRequestsOfTheMessagingCore) {
         removal.fail());
     Outcome<Op::Number> blessing;
     Op::publishEvent4Blessing(
-        Event4BlessingRequestParams(kMyUid, kMyToken, "http://video.test/b.mp4", 15000, "新年",
-                                    ZVParamValue(), ZVParamValue(), 4),
+        Event4BlessingRequestParams(kMyUid, kMyToken, "http://video.zorvel.invalid/b.mp4", 15000,
+                                    "新年", ZVParamValue(), ZVParamValue(), 4),
         blessing.ok(), blessing.fail());
     Op::setPropertyForEvent4Blessing(
         SetPropertyForEvent4BlessingRequestParams(kMyUid, kMyToken, "贺卡", "1234"), 33,
@@ -323,12 +325,13 @@ TEST_F(StoryRequestOperatorTest, EventRequestsOfTheMessagingCore) {
 
     auto r = sent("/event");
     EXPECT_TRUE(signedRight(r));
-    EXPECT_EQ(json::parse(r.form["eventJson"]), (json{{"uid", 42},
-                                                      {"resourceUrl", "http://image.test/p.jpg"},
-                                                      {"description", ""},
-                                                      {"type", 2},
-                                                      {"resourceDuration", "0"},
-                                                      {"coverUrl", ""}}));
+    EXPECT_EQ(json::parse(r.form["eventJson"]),
+              (json{{"uid", 42},
+                    {"resourceUrl", "http://image.zorvel.invalid/p.jpg"},
+                    {"description", ""},
+                    {"type", 2},
+                    {"resourceDuration", "0"},
+                    {"coverUrl", ""}}));
     r = sent("/event/reply");
     EXPECT_TRUE(signedRight(r));
     EXPECT_EQ(ownKeys(r), (std::set<std::string>{"uid", "token", "eventId", "content"}));
@@ -337,13 +340,14 @@ TEST_F(StoryRequestOperatorTest, EventRequestsOfTheMessagingCore) {
     EXPECT_EQ(r.form["eventId"], "30");
     r = sent("/event/publishEvent4Blessing");
     EXPECT_TRUE(signedRight(r));
-    EXPECT_EQ(json::parse(r.form["eventJson"]), (json{{"uid", 42},
-                                                      {"resourceUrl", "http://video.test/b.mp4"},
-                                                      {"type", 4},
-                                                      {"resourceDuration", 15000},
-                                                      {"title", "新年"},
-                                                      {"description", ""},
-                                                      {"coverUrl", ""}}));
+    EXPECT_EQ(json::parse(r.form["eventJson"]),
+              (json{{"uid", 42},
+                    {"resourceUrl", "http://video.zorvel.invalid/b.mp4"},
+                    {"type", 4},
+                    {"resourceDuration", 15000},
+                    {"title", "新年"},
+                    {"description", ""},
+                    {"coverUrl", ""}}));
     r = sent("/event/33/setProperty4Blessing");
     EXPECT_TRUE(signedRight(r));
     EXPECT_EQ(r.form["password"], "1234");

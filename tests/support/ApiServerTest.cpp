@@ -29,9 +29,9 @@ ApiServerTest::ApiServerTest() {
     setSetting("storage_region_host", server.hostAndPort());
     setSetting("storage_access_key_id", kTestStorageKeyId);
     setSetting("storage_access_key_secret", kTestStorageKeySecret);
-    setSetting("avatar_host", "avatar.test");
-    setSetting("image_host", "image.test");
-    setSetting("video_host", "video.test");
+    setSetting("avatar_host", "avatar.zorvel.invalid");
+    setSetting("image_host", "image.zorvel.invalid");
+    setSetting("video_host", "video.zorvel.invalid");
     setSetting("realtime_stream_url", server.url("/rtm/stream"));
     // What the messaging core asks by itself after every sign-in: the event
     // history when no event is stored, and soon a stranger call. Tests that

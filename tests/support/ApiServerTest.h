@@ -19,9 +19,9 @@ inline constexpr const char* kTestDnsAccountId = "139";
 inline constexpr const char* kTestDnsAccountKey = "Ru!4Yk%p";
 
 // A fresh home, manual time and a running fixture server that the API host,
-// the HTTP-DNS service and the object storage settings point at (public
-// hosts: "avatar.test", "image.test", "video.test"); the settings it changes
-// are restored afterwards.
+// the HTTP-DNS service and the object storage settings point at. The public
+// hosts ("avatar.zorvel.invalid", "image.zorvel.invalid", "video.zorvel.invalid")
+// are refused without a lookup. The settings it changes are restored afterwards.
 class ApiServerTest : public PlatformTest {
   protected:
     ApiServerTest();

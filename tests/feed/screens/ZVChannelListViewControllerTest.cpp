@@ -28,7 +28,7 @@ using zvtest::FixtureReply;
 json channelJson(long long id, const std::string& title, long long updated, const json& last) {
     json channel = {{"id", id},
                     {"title", title},
-                    {"iconUrl", "http://image.test/c" + std::to_string(id) + ".jpg"},
+                    {"iconUrl", "http://image.zorvel.invalid/c" + std::to_string(id) + ".jpg"},
                     {"lastUpdateTime", updated}};
     if (!last.is_null()) channel["lastPost"] = last;
     return channel;

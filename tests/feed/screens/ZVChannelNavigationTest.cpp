@@ -210,9 +210,9 @@ TEST_F(ChannelNavigationTest, OnlyThePageOnScreenActsOnCellTaps) {
 TEST_F(ChannelNavigationTest, CellReportsLeadToTheirScreens) {
     const auto picture = zvtest::makeJpeg(home.path() / "local.jpg");
     page = open(json::array(
-        {postJson(1, 2, {{"resourceUrl", "http://image.test/1.jpg"}}),
+        {postJson(1, 2, {{"resourceUrl", "http://image.zorvel.invalid/1.jpg"}}),
          postJson(2, 1, {{"outsideLink", "https://shop.test/item"}, {"rewardId", 44}}),
-         postJson(3, 6), postJson(4, 3, {{"resourceUrl", "http://video.test/4.m4a"}})}));
+         postJson(3, 6), postJson(4, 3, {{"resourceUrl", "http://video.zorvel.invalid/4.m4a"}})}));
     const auto post = [&](std::size_t i) { return page->postList()[i]; };
     const std::size_t depth = nav->viewControllers().size();
     auto back = [&] {
@@ -268,7 +268,7 @@ TEST_F(ChannelNavigationTest, CellReportsLeadToTheirScreens) {
     };
     for (const auto& c :
          {PictureCase{"local file", picture.string(), picture.string()},
-          PictureCase{"local file gone", "/nowhere/x.jpg", "http://image.test/1.jpg"}}) {
+          PictureCase{"local file gone", "/nowhere/x.jpg", "http://image.zorvel.invalid/1.jpg"}}) {
         SCOPED_TRACE(c.name);
         post(0)->localResourcePath = c.local;
         auto pictureCell = std::dynamic_pointer_cast<ZVPostCellPicture>(cellAt(0));
@@ -296,8 +296,9 @@ TEST_F(ChannelNavigationTest, OwnersAndMembersGetTheVoicePostAsACall) {
     for (const bool mine : {true, false}) {
         SCOPED_TRACE(mine ? "owner" : "member");
         if (mine) makeChannelMine();
-        page = open(json::array({postJson(4, 3, {{"resourceUrl", "http://video.test/4.m4a"}})}),
-                    mine ? 2 : 1);
+        page = open(
+            json::array({postJson(4, 3, {{"resourceUrl", "http://video.zorvel.invalid/4.m4a"}})}),
+            mine ? 2 : 1);
         page->onClickVoice(page->postList()[0]);
         window.advance(1);
         auto call =

@@ -103,9 +103,9 @@ TEST_F(AlbumCellTest, BadgeCornerAndPriceTag) {
 TEST_F(AlbumCellTest, CoverTapAsksForTheDetailAndAFirstLikeWidensThePill) {
     auto cell = shown(post(5, 6,
                            {{"price", 30},
-                            {"coverUrl", "http://image.test/c.jpg"},
-                            {"resourceUrl", "http://image.test/r.jpg"}}));
-    EXPECT_EQ(cell->requestedCoverUrl(), "http://image.test/c.jpg");
+                            {"coverUrl", "http://image.zorvel.invalid/c.jpg"},
+                            {"resourceUrl", "http://image.zorvel.invalid/r.jpg"}}));
+    EXPECT_EQ(cell->requestedCoverUrl(), "http://image.zorvel.invalid/c.jpg");
     ASSERT_TRUE(window.tap(cell->coverImageView()));
     EXPECT_EQ(events->log, std::vector<std::string>{"album"});
     EXPECT_EQ(events->lastPost, cell->postModel());

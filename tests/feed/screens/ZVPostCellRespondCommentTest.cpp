@@ -28,7 +28,7 @@ constexpr const char* kVoicePath = "/voice/1.aac";
 json comment(const json& extra = json::object()) {
     json c = {{"id", 3},      {"content", "你的频道真好看，什么时候更新下一期？"},
               {"uid", 21},    {"nickName", "小白"},
-              {"mStatus", 1}, {"avatarUrl", "http://avatar.test/21.jpg"}};
+              {"mStatus", 1}, {"avatarUrl", "http://avatar.zorvel.invalid/21.jpg"}};
     c.update(extra);
     return c;
 }

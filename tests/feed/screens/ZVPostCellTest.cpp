@@ -376,10 +376,11 @@ TEST_F(PostCellTest, PictureSourcePrefersTheLocalFile) {
         std::optional<std::string> expected;
     };
     const std::vector<Case> cases = {
-        {"file and address", file, "http://image.test/p.jpg", "file://" + file},
-        {"file gone", (home.path() / "gone.jpg").string(), "http://image.test/p.jpg",
-         "http://image.test/p.jpg"},
-        {"address only", std::nullopt, "http://image.test/p.jpg", "http://image.test/p.jpg"},
+        {"file and address", file, "http://image.zorvel.invalid/p.jpg", "file://" + file},
+        {"file gone", (home.path() / "gone.jpg").string(), "http://image.zorvel.invalid/p.jpg",
+         "http://image.zorvel.invalid/p.jpg"},
+        {"address only", std::nullopt, "http://image.zorvel.invalid/p.jpg",
+         "http://image.zorvel.invalid/p.jpg"},
         {"neither", std::nullopt, std::nullopt, std::nullopt},
     };
     auto cell = make<ZVPostCellPicture>();
@@ -399,7 +400,7 @@ TEST_F(PostCellTest, ReusedCellsShowPlaceholdersForMissingImages) {
     const auto previous = gfx::Image::withColor(gfx::Color::red(), {5, 5});
 
     auto cell = make<ZVPostCellPicture>();
-    cell->setPostModel(post(1, 2, {{"resourceUrl", "http://image.test/p.jpg"}}));
+    cell->setPostModel(post(1, 2, {{"resourceUrl", "http://image.zorvel.invalid/p.jpg"}}));
     cell->avatarView()->imageViewAvatar()->setImage(previous);
     cell->coverImageView()->setImage(previous);
     cell->prepareForReuse();

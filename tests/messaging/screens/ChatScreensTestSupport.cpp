@@ -73,7 +73,7 @@ MessagePtr ChatScreensTest::strangerCall(const std::string& messageId, bool hasR
 MessagePtr ChatScreensTest::preparingCall(const std::string& messageId) {
     auto m = strangerCall(messageId);
     m->resourceType = 3;
-    m->resourceUrl = "http://video.test/" + messageId + ".mp4";
+    m->resourceUrl = "http://video.zorvel.invalid/" + messageId + ".mp4";
     core().setVoiceForbit(true);
     core().receiveCallMessage(m);
     return m;

@@ -65,7 +65,7 @@ TEST_F(ZVChatViewControllerCallTest, AQueuedCallReachesTheCallScreenThoughTheLis
     // with the pre-call overlay over the tabs.
     json call = chat("v1", 700, 9, static_cast<long long>(time.now() * 1000));
     call["resourceType"] = 3;
-    call["resourceUrl"] = "http://video.test/v1.mp4";
+    call["resourceUrl"] = "http://video.zorvel.invalid/v1.mp4";
     deliver(json::array({call}), [&] { return !calls.received.empty(); });
     ASSERT_EQ(calls.received.size(), 1u) << testing::PrintToString(manager->log);
     const auto& info = calls.received[0].userInfo;

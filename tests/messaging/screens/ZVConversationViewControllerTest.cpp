@@ -656,9 +656,9 @@ TEST_F(ZVConversationViewControllerTest, PictureTapsOpenTheBrowserWhichRepliesAn
         int type;  // 0: nothing opens
     };
     const Case cases[] = {
-        {"sent by me", mine, "https://image.test/mine.jpg", 1},
-        {"received chat", chatPicture, "https://image.test/yours.jpg", 2},
-        {"received event", eventPicture, "https://image.test/event.jpg", 2},
+        {"sent by me", mine, "https://image.zorvel.invalid/mine.jpg", 1},
+        {"received chat", chatPicture, "https://image.zorvel.invalid/yours.jpg", 2},
+        {"received event", eventPicture, "https://image.zorvel.invalid/event.jpg", 2},
         {"no path", chatPicture, std::nullopt, 0},
         {"empty path", chatPicture, "", 0},
     };
