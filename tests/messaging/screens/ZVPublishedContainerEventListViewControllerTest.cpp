@@ -101,8 +101,8 @@ TEST_F(ZVPublishedContainerEventListViewControllerTest, RowsComeFromTheCoreAndOl
 }
 
 // A page of thousands of events, some listed twice and one already shown,
-// lands while the store is busy for a second (a slow disk): no turn of the
-// main queue waits for the store, and every event is listed and stored once,
+// lands while the store is busy (a slow disk): no turn of the main queue
+// waits for the store, and every event is listed and stored once,
 // in the server's order.
 TEST_F(ZVPublishedContainerEventListViewControllerTest, AHugePageIsStoredWithoutHoldingTheScreen) {
     constexpr long long kEvents = 8000;
@@ -121,11 +121,15 @@ TEST_F(ZVPublishedContainerEventListViewControllerTest, AHugePageIsStoredWithout
     server.once("POST", "/event/listByPage4Client", reply);
     startPull();
 
+    // The store is held for a while; a turn of the main queue that waited
+    // for it would still be under way at the moment it is let go.
     std::atomic<bool> busy{false};
+    zvtest::MainTurnMeter::Clock::time_point letGo;
     std::thread slowDisk([&] {
         db().queryEventList([&](auto) {
             busy = true;
-            std::this_thread::sleep_for(std::chrono::seconds(1));
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            letGo = zvtest::MainTurnMeter::Clock::now();
         });
     });
     while (!busy) std::this_thread::yield();
@@ -134,7 +138,7 @@ TEST_F(ZVPublishedContainerEventListViewControllerTest, AHugePageIsStoredWithout
     const bool landed = meter.runUntil([&] { return pageLanded(); });
     slowDisk.join();
     ASSERT_TRUE(landed);
-    EXPECT_LT(meter.longestTurn(), 0.5) << "a turn waited for the store";
+    EXPECT_FALSE(meter.aTurnSpanned(letGo)) << "a turn waited for the store";
 
     ASSERT_EQ(rows(), kEvents);
     for (long long i = 0; i < kEvents; ++i)
