@@ -15,6 +15,14 @@ extern "C" const char* __tsan_default_options() {
 }
 #endif
 
+// The address preset checks undefined behaviour too, which by itself only
+// prints: a finding fails the test instead of scrolling past in a passing one.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __ubsan_default_options() {
+    return "halt_on_error=1:print_stacktrace=1";
+}
+#endif
+
 // Managers start work on background threads (configuration, sign-in
 // requests, uploads) that a test may leave running when it ends. Ending the
 // process without running static destructors keeps those threads from
