@@ -1,5 +1,7 @@
 # Runs the app headless into a fresh folder and checks it exits 0 leaving PNGs.
-file(REMOVE_RECURSE ${OUT})
+# A folder of its own per run: two ctest runs of one build may overlap.
+string(RANDOM LENGTH 12 run)
+set(OUT ${OUT}/${run})
 file(MAKE_DIRECTORY ${OUT}/home)
 set(ENV{ZORVEL_HOME} ${OUT}/home)
 # The start-up's server queries stay on this machine (nothing listens there).
@@ -30,3 +32,4 @@ foreach(name start publish-menu)
   endif()
 endforeach()
 message(STATUS "screenshots: ${shots}")
+file(REMOVE_RECURSE ${OUT})
