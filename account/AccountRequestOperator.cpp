@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <cstdint>
 #include <limits>
 
@@ -33,10 +34,19 @@ bool present(const foundation::Value& v) {
     return v.exists() && !v.isNull();
 }
 
-// A positive integer that fits a signed 64-bit number, as the JSON gives it:
-// a text, a fraction or a huge number names nobody.
+// A positive integer that fits a signed 64-bit number, given as a JSON
+// integer or, as the record mapper also reads it, as a text of decimal digits.
+// A fraction, a sign, other text or a huge number names nobody.
 bool isUserId(const json* value) {
     if (!value) return false;
+    if (value->is_string()) {
+        const auto& text = value->get_ref<const std::string&>();
+        if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+        std::int64_t uid = 0;
+        const char* end = text.data() + text.size();
+        const auto [stop, error] = std::from_chars(text.data(), end, uid);
+        return error == std::errc() && stop == end && uid > 0;
+    }
     if (value->is_number_unsigned())
         return value->get<std::uint64_t>() - 1 <
                static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());

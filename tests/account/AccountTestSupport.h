@@ -21,8 +21,8 @@ using json = nlohmann::json;
 json accountData(long long uid, const std::string& token, const std::string& messageUserId,
                  json accountInfo = json::object());
 // Variants of accountData(uid, token, messageUserId) whose user id or token
-// cannot stand for a sign-in (no user, a wrong type, an impossible number, a
-// blank token), by name.
+// cannot stand for a sign-in (no user, a wrong type, an impossible number or
+// numeric text, a blank token), by name.
 std::vector<std::pair<std::string, json>> accountDataNamingNobody(long long uid,
                                                                   const std::string& token,
                                                                   const std::string& messageUserId);

@@ -151,6 +151,25 @@ TEST_F(LoginViewControllerTest, AReplyNamingNobodySignsNobodyIn) {
     }
 }
 
+// A server that quotes its ids names the user all the same: the quoted id
+// signs in, is stored as a number and signs in again at the next start.
+TEST_F(LoginViewControllerTest, AQuotedUserIdSignsInAndStaysSignedInAtTheNextStart) {
+    auto data = accountData(42, "tok42", "lc42");
+    data["accountInfo"]["uid"] = "42";
+    answerLogin(FixtureReply::json(okReply(data)));
+    fill("13800138000", "secret1");
+    ASSERT_TRUE(window.tapText("登录"));
+    ASSERT_TRUE(waitFor([&] { return manager().isLogined(); }));
+    EXPECT_EQ(manager().currentUserid(), 42);
+    EXPECT_EQ(manager().credentials().token, "tok42");
+
+    AccountManager::resetSharedAccountManagerForTesting();
+    EXPECT_TRUE(manager().isLogined());
+    EXPECT_EQ(manager().currentUserid(), 42);
+    EXPECT_EQ(manager().credentials().token, "tok42");
+    settle();
+}
+
 TEST_F(LoginViewControllerTest, GoKeyLogsInAndABackgroundTapEndsEditingInEitherRow) {
     EXPECT_EQ(password()->returnKeyType(), ui::ReturnKeyType::Go);
     for (auto field : {number(), password()}) {
