@@ -92,9 +92,19 @@ AccountManager::SignInTicket AccountManager::signInTicket() const {
     return signIn_.ticket();
 }
 
+AccountManager::Credentials AccountManager::SignIn::credentials() const {
+    std::lock_guard lock(mutex_);
+    return credentials_;
+}
+
+void AccountManager::SignIn::renew(ZVTextField token) {
+    std::lock_guard lock(mutex_);
+    credentials_.token = std::move(token);
+}
+
 std::optional<AccountManager::Credentials> AccountManager::credentialsFor(
     const SignInTicket& ticket) const {
-    if (auto current = signIn_.ifCurrent(ticket)) return *current;
+    if (auto current = signIn_.ifCurrent(ticket)) return current->credentials();
     return std::nullopt;
 }
 
@@ -111,9 +121,12 @@ std::optional<AccountManager::Credentials> AccountManager::signerFor(
 
 void AccountManager::beginSignIn(const UserInfo& info) {
     auto current = signIn_.current();
-    if (current && current->uid == info.uid && current->token == info.token) return;
+    if (current && current->credentials().uid == info.uid) {
+        current->renew(info.token);
+        return;
+    }
     signIn_.begin(std::to_string(info.uid.value_or(0)),
-                  std::make_shared<Credentials>(Credentials{info.uid, info.token}));
+                  std::make_shared<SignIn>(Credentials{info.uid, info.token}));
 }
 
 void AccountManager::updateMyInfo(const std::function<void(UserInfo&)>& change) {

@@ -99,10 +99,23 @@ class AccountManager {
     // keeps the last uid with no token, which names no signed-in user.
     std::optional<Credentials> signedInCredentials() const;
 
+    // One user's sign-in, from sign-in to sign-out or another user's
+    // sign-in. A token refresh for the same user renews its token in place,
+    // so work started before the refresh goes out with the fresh one.
+    class SignIn {
+      public:
+        explicit SignIn(Credentials credentials) : credentials_(std::move(credentials)) {}
+        Credentials credentials() const;
+        void renew(ZVTextField token);
+
+      private:
+        mutable std::mutex mutex_;
+        Credentials credentials_;
+    };
     // The sign-in an asynchronous operation starts in: its result applies to
     // that user only (see ZVSignInScope). A refresh of the same user keeps
-    // the sign-in; a sign-out or another sign-in ends it.
-    using SignInTicket = ZVSignInScope<Credentials>::Ticket;
+    // the sign-in; a sign-out or another user's sign-in ends it.
+    using SignInTicket = ZVSignInScope<SignIn>::Ticket;
     SignInTicket signInTicket() const;
     // The ticket's uid and token while its sign-in is the current one.
     std::optional<Credentials> credentialsFor(const SignInTicket& ticket) const;
@@ -137,11 +150,12 @@ class AccountManager {
     // What a failed refresh or profile change hands to the invalid-account
     // check: server statuses only, never transport codes.
     void checkAccountAfterFailure(const foundation::Error& error, const SignInTicket& ticket);
-    // Starts the sign-in of info's uid and token unless it is the current one.
+    // Starts the sign-in of info's uid and token, or renews the token of the
+    // current sign-in when it is the same user's.
     void beginSignIn(const UserInfo& info);
 
     mutable std::mutex mutex_;
     bool isLogined_ = false;
     std::shared_ptr<UserInfo> myInfo_;
-    ZVSignInScope<Credentials> signIn_;
+    ZVSignInScope<SignIn> signIn_;
 };

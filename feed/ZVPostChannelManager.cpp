@@ -63,6 +63,11 @@ ZVPostChannelManager& ZVPostChannelManager::sharedInstance() {
 // ---- Sign-in
 
 void ZVPostChannelManager::loginByMessageUserId(const Text& messageUserId) {
+    // A token refresh signs the same user in again: the open store and the
+    // posts still publishing stay this sign-in's.
+    if (isLoginedForMsg_ && session() && !foundation::isNullOrEmpty(messageUserId) &&
+        signIn_.currentUser() == *messageUserId)
+        return;
     isLoginedForMsg_ = true;
     auto session = std::make_shared<Session>();
     session->database = std::make_shared<ZVPostChannelDatabase>(messageUserId);

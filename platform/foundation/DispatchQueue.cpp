@@ -5,6 +5,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/DispatchQueueTesting.h"
@@ -40,6 +41,7 @@ struct DispatchQueue::State : std::enable_shared_from_this<State> {
     void enqueue(Task task);
     void spawnWorkerLocked();
     void workerLoop();
+    void setHeld(bool on);
 
     const Kind kind;
     std::mutex mutex;
@@ -51,6 +53,8 @@ struct DispatchQueue::State : std::enable_shared_from_this<State> {
     std::size_t idle = 0;
     std::size_t running = 0;
     bool stopping = false;  // the owner is gone
+    bool held = false;      // tests: new tasks wait in heldTasks
+    std::deque<Task> heldTasks;
 };
 
 namespace {
@@ -73,6 +77,10 @@ void DispatchQueue::State::enqueue(Task task) {
     // Notified under the lock: once it is released, the task may already have
     // destroyed the queue's owner and its worker this state.
     std::lock_guard lock(mutex);
+    if (held) {
+        heldTasks.push_back(std::move(task));
+        return;
+    }
     tasks.push_back(std::move(task));
     if (kind == Kind::Serial) {
         if (live == 0) spawnWorkerLocked();
@@ -106,6 +114,18 @@ void DispatchQueue::State::workerLoop() {
         --running;
         if (tasks.empty() && running == 0) idleCv.notify_all();
     }
+}
+
+void DispatchQueue::State::setHeld(bool on) {
+    std::lock_guard lock(mutex);
+    held = on;
+    if (on) return;
+    while (!heldTasks.empty()) {
+        tasks.push_back(std::move(heldTasks.front()));
+        heldTasks.pop_front();
+        if (idle < tasks.size() && workers.size() < kMaxConcurrentWorkers) spawnWorkerLocked();
+    }
+    cv.notify_all();
 }
 
 DispatchQueue& DispatchQueue::main() {
@@ -207,6 +227,19 @@ bool waitForOutstandingWork(double timeoutSeconds) {
     std::unique_lock lock(work.mutex);
     return work.none.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
                               [&] { return work.count == 0; });
+}
+
+GlobalQueueHold::GlobalQueueHold() {
+    DispatchQueue::global().state_->setHeld(true);
+}
+
+GlobalQueueHold::~GlobalQueueHold() {
+    release();
+}
+
+void GlobalQueueHold::release() {
+    if (std::exchange(released_, true)) return;
+    DispatchQueue::global().state_->setHeld(false);
 }
 }  // namespace testing
 

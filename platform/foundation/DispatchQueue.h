@@ -10,6 +10,9 @@
 namespace foundation {
 
 class DispatchWorkItem;
+namespace testing {
+class GlobalQueueHold;
+}
 
 // Queues shaped like the platform's: the main queue (the main run loop), the
 // global concurrent queue (a growing thread pool; work may block) and named
@@ -50,6 +53,7 @@ class DispatchQueue {
     struct State;
     friend std::shared_ptr<DispatchWorkItem> dispatchAfter(double, DispatchQueue&,
                                                            std::function<void()>);
+    friend class testing::GlobalQueueHold;
 
     DispatchQueue(std::string label, Kind kind);
 
