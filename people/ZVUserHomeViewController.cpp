@@ -194,12 +194,6 @@ void ZVUserHomeViewController::viewDidLoad() {
         ZVUserHomePhotoTableViewCell::kIdentifier);
     tableViewInfo_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(me));
     tableViewInfo_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(me));
-    if (myPersonalCenter_) {
-        // The tab's footer lies over the page's bottom; the last row scrolls clear of it.
-        constexpr double kFooterHeight = 49;
-        tableViewInfo_->setContentInset({0, 0, kFooterHeight, 0});
-        tableViewInfo_->setScrollIndicatorInsets({0, 0, kFooterHeight, 0});
-    }
     view()->addSubview(tableViewInfo_);
 
     updateView(true);

@@ -10,6 +10,7 @@
 #include "platform/kits/analytics/Analytics.h"
 #include "platform/ui/ButtonBadge.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "ui/UIButton+EnlargeEdge.h"
@@ -283,6 +284,18 @@ void ZVCustomTabBarController::changeViewController(ui::Button& sender) {
             showViewForOperation();
         else
             hiddenViewForOperation();
+    }
+}
+
+void ZVCustomTabBarController::setViewControllers(
+    std::vector<std::shared_ptr<ui::ViewController>> controllers, bool animated) {
+    ui::TabBarController::setViewControllers(std::move(controllers), animated);
+    for (const auto& tab : viewControllers()) {
+        auto root = tab;
+        if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(tab);
+            nav && !nav->viewControllers().empty())
+            root = nav->viewControllers().front();
+        root->setAdditionalSafeAreaInsets({0, 0, kFooterHeight, 0});
     }
 }
 

@@ -65,6 +65,12 @@ class ZVCustomTabBarController : public ui::TabBarController,
     void viewDidLoad() override;
     void viewWillLayoutSubviews() override;
     void viewDidAppear(bool animated) override;
+    // The footer lies over the bottom of each tab's root screen, as a
+    // translucent tab bar does: each root gets the footer's height as a bottom
+    // safe-area inset, so its scrolling content ends above the footer. Screens
+    // pushed over a tab hide the footer and keep the whole height.
+    void setViewControllers(std::vector<std::shared_ptr<ui::ViewController>> controllers,
+                            bool animated = false) override;
     void setSelectedIndex(std::size_t index) override;
 
     // ---- The shell's views

@@ -18,6 +18,12 @@ struct Size {
 struct EdgeInsets {
     double top = 0, left = 0, bottom = 0, right = 0;
     bool operator==(const EdgeInsets&) const = default;
+    EdgeInsets operator+(const EdgeInsets& o) const {
+        return {top + o.top, left + o.left, bottom + o.bottom, right + o.right};
+    }
+    EdgeInsets operator-(const EdgeInsets& o) const {
+        return {top - o.top, left - o.left, bottom - o.bottom, right - o.right};
+    }
 };
 
 struct Rect {

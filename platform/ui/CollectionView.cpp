@@ -392,7 +392,7 @@ void CollectionView::scrollToItemAtIndexPath(const IndexPath& indexPath, unsigne
     setContentSize(layout_->collectionViewContentSize());
     const Rect f = a->frame();
     const Rect b = bounds();
-    const gfx::EdgeInsets in = contentInset();
+    const gfx::EdgeInsets in = adjustedContentInset();
     const double width = b.width() - in.left - in.right;
     const double height = b.height() - in.top - in.bottom;
     Point o = contentOffset();

@@ -58,6 +58,8 @@ void CollectionViewFlowLayout::prepareLayout() {
     if (!cv) return;
     auto d = std::dynamic_pointer_cast<CollectionViewDelegateFlowLayout>(cv->delegate());
     const Rect b = cv->bounds();
+    // Lines span the room across the scrolling; the safe area only adds room
+    // along it, so the content inset alone narrows them.
     const gfx::EdgeInsets ci = cv->contentInset();
     laidOutFor_ = b.size;
 

@@ -39,7 +39,7 @@ void RefreshComponent::willMoveToSuperview(View* newSuperview) {
     auto* sv = dynamic_cast<ScrollView*>(newSuperview);
     if (!sv) return;
     scrollView_ = std::dynamic_pointer_cast<ScrollView>(sv->weak_from_this().lock());
-    originalInset_ = sv->contentInset();
+    originalInset_ = sv->adjustedContentInset();
     sv->setAlwaysBounceVertical(true);
     // Observers are held weakly: a control that goes away is simply skipped.
     auto self = std::dynamic_pointer_cast<RefreshComponent>(shared_from_this());
@@ -243,7 +243,7 @@ void RefreshHeader::placeInScrollView() {
 
 void RefreshHeader::scrollViewContentOffsetDidChange(ScrollView& sv) {
     if (isRefreshing()) return;
-    originalInset_ = sv.contentInset();
+    originalInset_ = sv.adjustedContentInset();
     const double offsetY = sv.contentOffset().y;
     const double happenOffsetY = -originalInset_.top;
     if (offsetY > happenOffsetY) return;  // not in view
@@ -253,11 +253,13 @@ void RefreshHeader::scrollViewContentOffsetDidChange(ScrollView& sv) {
 
 void RefreshHeader::stateDidChange(RefreshState old) {
     ScrollView* sv = scrollView();
+    // The strip's room is added to the scroll view's own inset; what the
+    // content scrolls within besides (its safe area) stays as it is.
     if (state() == RefreshState::Refreshing) {
-        gfx::EdgeInsets inset = sv->contentInset();
         const double top = originalInset_.top + bounds().height();
-        insetTopDelta_ = top - inset.top;
-        inset.top = top;
+        insetTopDelta_ = top - sv->adjustedContentInset().top;
+        gfx::EdgeInsets inset = sv->contentInset();
+        inset.top += insetTopDelta_;
         sv->setContentInset(inset);
         openTo(-top);
     } else if (old == RefreshState::Refreshing && state() == RefreshState::Idle) {
@@ -265,7 +267,8 @@ void RefreshHeader::stateDidChange(RefreshState old) {
         inset.top -= insetTopDelta_;
         insetTopDelta_ = 0;
         sv->setContentInset(inset);
-        if (sv->contentOffset().y < -inset.top) closeTo(-inset.top);
+        const double top = sv->adjustedContentInset().top;
+        if (sv->contentOffset().y < -top) closeTo(-top);
         setPullingPercent(0);
     }
 }
@@ -304,13 +307,16 @@ void RefreshBackFooter::placeInScrollView() {
     setFrame(f);
 }
 
-void RefreshBackFooter::scrollViewContentSizeDidChange(ScrollView&) {
+void RefreshBackFooter::scrollViewContentSizeDidChange(ScrollView& sv) {
+    // The list may have come into a screen with a bar over its end since the
+    // inset was read; an open footer keeps the inset it opened from.
+    if (state() != RefreshState::Refreshing) originalInset_ = sv.adjustedContentInset();
     placeInScrollView();
 }
 
 void RefreshBackFooter::scrollViewContentOffsetDidChange(ScrollView& sv) {
     if (state() == RefreshState::Refreshing) return;
-    originalInset_ = sv.contentInset();
+    originalInset_ = sv.adjustedContentInset();
     originalInset_.bottom -= lastBottomDelta_;
     const double offsetY = sv.contentOffset().y;
     const double happen = happenOffsetY();
@@ -327,12 +333,12 @@ void RefreshBackFooter::scrollViewContentOffsetDidChange(ScrollView& sv) {
 void RefreshBackFooter::stateDidChange(RefreshState old) {
     ScrollView* sv = scrollView();
     if (state() == RefreshState::Refreshing) {
-        gfx::EdgeInsets inset = sv->contentInset();
         double bottom = bounds().height() + originalInset_.bottom;
         // Content shorter than the visible area: keep the footer right under it.
         if (const double overflow = contentOverflow(); overflow < 0) bottom -= overflow;
-        lastBottomDelta_ = bottom - inset.bottom;
-        inset.bottom = bottom;
+        lastBottomDelta_ = bottom - sv->adjustedContentInset().bottom;
+        gfx::EdgeInsets inset = sv->contentInset();
+        inset.bottom += lastBottomDelta_;
         sv->setContentInset(inset);
         const double target = happenOffsetY() + bounds().height();
         openTo(target);
@@ -343,8 +349,9 @@ void RefreshBackFooter::stateDidChange(RefreshState old) {
         sv->setContentInset(inset);
         // Spring back to the end of the content (or its top when it is short).
         ScrollView& s = *sv;
+        const gfx::EdgeInsets adjusted = s.adjustedContentInset();
         const double maxY =
-            std::max(s.contentSize().height + inset.bottom - s.bounds().height(), -inset.top);
+            std::max(s.contentSize().height + adjusted.bottom - s.bounds().height(), -adjusted.top);
         if (sv->contentOffset().y > maxY) closeTo(maxY);
     }
 }

@@ -81,6 +81,7 @@ class RefreshComponent : public View, public ScrollViewObserver {
 
     // The scroll view it is attached to, while that lives.
     ScrollView* scrollView() const { return scrollView_.lock().get(); }
+    // The scroll view's adjusted inset without the strip's own room.
     gfx::EdgeInsets originalInset_;
 
   private:

@@ -166,15 +166,35 @@ void ScrollView::setDecelerationRate(double rate) {
     decelerationRate_ = std::clamp(rate, 0.0, 0.9999);
 }
 
+gfx::EdgeInsets ScrollView::safeAreaAdjustment() const {
+    const gfx::EdgeInsets safe = safeAreaInsets();
+    if (safe == gfx::EdgeInsets{}) return safe;
+    const Size b = bounds().size;
+    // A pager or a strip leaves the vertical safe area to its pages.
+    const bool sidewaysOnly = (alwaysBounceHorizontal_ || contentSize_.width > b.width) &&
+                              !alwaysBounceVertical_ && contentSize_.height <= b.height;
+    return sidewaysOnly ? gfx::EdgeInsets{0, safe.left, 0, safe.right}
+                        : gfx::EdgeInsets{safe.top, 0, safe.bottom, 0};
+}
+
+gfx::EdgeInsets ScrollView::adjustedContentInset() const {
+    return contentInset_ + safeAreaAdjustment();
+}
+
+gfx::EdgeInsets ScrollView::safeAreaInsetsForSubviews() const {
+    return safeAreaInsets() - safeAreaAdjustment();
+}
+
 Point ScrollView::minimumContentOffset() const {
-    return {-contentInset_.left, -contentInset_.top};
+    const gfx::EdgeInsets in = adjustedContentInset();
+    return {-in.left, -in.top};
 }
 
 Point ScrollView::maximumContentOffset() const {
+    const gfx::EdgeInsets in = adjustedContentInset();
     const Size b = bounds().size;
-    const Point lo = minimumContentOffset();
-    return {std::max(contentSize_.width + contentInset_.right - b.width, lo.x),
-            std::max(contentSize_.height + contentInset_.bottom - b.height, lo.y)};
+    return {std::max(contentSize_.width + in.right - b.width, -in.left),
+            std::max(contentSize_.height + in.bottom - b.height, -in.top)};
 }
 
 Point ScrollView::clampOffset(Point p) const {
@@ -183,15 +203,15 @@ Point ScrollView::clampOffset(Point p) const {
 }
 
 bool ScrollView::canScrollHorizontally() const {
-    return scrollEnabled_ &&
-           (alwaysBounceHorizontal_ ||
-            contentSize_.width + contentInset_.left + contentInset_.right > bounds().width());
+    if (!scrollEnabled_) return false;
+    const gfx::EdgeInsets in = adjustedContentInset();
+    return alwaysBounceHorizontal_ || contentSize_.width + in.left + in.right > bounds().width();
 }
 
 bool ScrollView::canScrollVertically() const {
-    return scrollEnabled_ &&
-           (alwaysBounceVertical_ ||
-            contentSize_.height + contentInset_.top + contentInset_.bottom > bounds().height());
+    if (!scrollEnabled_) return false;
+    const gfx::EdgeInsets in = adjustedContentInset();
+    return alwaysBounceVertical_ || contentSize_.height + in.top + in.bottom > bounds().height();
 }
 
 // ---- Dragging
@@ -492,9 +512,10 @@ void ScrollView::zoomToRect(const Rect& rect, bool animated) {
     // The offset that centres the rectangle at that scale, within the range
     // the scaled content will have.
     const Size content{view->bounds().width() * s, view->bounds().height() * s};
+    const gfx::EdgeInsets in = adjustedContentInset();
     const Point lo = minimumContentOffset();
-    const Point hi{std::max(content.width + contentInset_.right - b.width, lo.x),
-                   std::max(content.height + contentInset_.bottom - b.height, lo.y)};
+    const Point hi{std::max(content.width + in.right - b.width, lo.x),
+                   std::max(content.height + in.bottom - b.height, lo.y)};
     const Point target{std::clamp(rect.midX() * s - b.width / 2, lo.x, hi.x),
                        std::clamp(rect.midY() * s - b.height / 2, lo.y, hi.y)};
     stopMotion();
@@ -639,7 +660,10 @@ void ScrollView::setIndicatorsShown(bool shown) {
 
 void ScrollView::updateIndicators() {
     const Rect b = bounds();
-    const gfx::EdgeInsets& in = indicatorInsets_;
+    // The indicators keep clear of the safe area the content scrolls clear of.
+    const gfx::EdgeInsets adjustment = safeAreaAdjustment();
+    const gfx::EdgeInsets in = indicatorInsets_ + adjustment;
+    const gfx::EdgeInsets inset = contentInset_ + adjustment;
     auto place = [&](Layer& layer, bool show, double visible, double content, double offset,
                      double track) {
         show = show && indicatorsShown_ && content > visible && track > 0;
@@ -651,12 +675,12 @@ void ScrollView::updateIndicators() {
         const double f = range > 0 ? std::clamp(offset / range, 0.0, 1.0) : 0;
         return std::pair<double, double>{f * (track - length), length};
     };
-    const Size content{contentSize_.width + contentInset_.left + contentInset_.right,
-                       contentSize_.height + contentInset_.top + contentInset_.bottom};
+    const Size content{contentSize_.width + inset.left + inset.right,
+                       contentSize_.height + inset.top + inset.bottom};
     {
         const double track = b.height() - in.top - in.bottom - 2 * kIndicatorMargin;
         auto [at, length] = place(*verticalIndicator_, showsVertical_, b.height(), content.height,
-                                  b.y() + contentInset_.top, track);
+                                  b.y() + inset.top, track);
         if (length > 0)
             verticalIndicator_->setFrame(
                 {b.maxX() - in.right - kIndicatorMargin - kIndicatorThickness,
@@ -665,7 +689,7 @@ void ScrollView::updateIndicators() {
     {
         const double track = b.width() - in.left - in.right - 2 * kIndicatorMargin;
         auto [at, length] = place(*horizontalIndicator_, showsHorizontal_, b.width(), content.width,
-                                  b.x() + contentInset_.left, track);
+                                  b.x() + inset.left, track);
         if (length > 0)
             horizontalIndicator_->setFrame(
                 {b.x() + in.left + kIndicatorMargin + at,

@@ -73,9 +73,15 @@ class ScrollView : public View {
     // Stops any scrolling in progress, then moves there; animated, it ends
     // with scrollViewDidEndScrollingAnimation.
     void setContentOffset(gfx::Point offset, bool animated);
-    // Room around the content: the offset runs from (-left, -top).
+    // Room around the content that the screen asks for.
     const gfx::EdgeInsets& contentInset() const { return contentInset_; }
     void setContentInset(const gfx::EdgeInsets& inset);
+    // The room the content scrolls within, the offset running from (-left,
+    // -top): the content inset plus the safe area along the axis the view
+    // scrolls (vertically, unless it only scrolls sideways), so the content
+    // ends clear of a bar that lies over the view's edge. Its subviews get
+    // the rest of the safe area.
+    gfx::EdgeInsets adjustedContentInset() const;
     const gfx::EdgeInsets& scrollIndicatorInsets() const { return indicatorInsets_; }
     void setScrollIndicatorInsets(const gfx::EdgeInsets& inset);
     bool showsHorizontalScrollIndicator() const { return showsHorizontal_; }
@@ -154,6 +160,7 @@ class ScrollView : public View {
     bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) override;
 
   protected:
+    gfx::EdgeInsets safeAreaInsetsForSubviews() const override;
     // Range of the content offset.
     gfx::Point minimumContentOffset() const;
     gfx::Point maximumContentOffset() const;
@@ -174,6 +181,9 @@ class ScrollView : public View {
     class Pan;
     friend class Pan;
     struct Motion;
+
+    // The part of the safe area the content scrolls clear of.
+    gfx::EdgeInsets safeAreaAdjustment() const;
 
     void handlePan();
     void beginDrag();

@@ -57,8 +57,9 @@ class TabBarController : public ViewController {
     TabBarController() = default;
 
     const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return tabs_; }
-    void setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers,
-                            bool animated = false);
+    // Overridable: a container may prepare the tabs it is given.
+    virtual void setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers,
+                                    bool animated = false);
     std::size_t selectedIndex() const { return selected_; }
     // Overridable: the shell adds its own bookkeeping to a selection.
     virtual void setSelectedIndex(std::size_t index);

@@ -336,7 +336,7 @@ Rect TableView::supplementRect(Supplement kind, long section, bool floating) con
         if (floating) {
             // Stays at the top of the visible area while its section shows,
             // until the section's end pushes it away.
-            const double visibleTop = bounds().y() + contentInset().top;
+            const double visibleTop = bounds().y() + adjustedContentInset().top;
             const double limit = s.top + s.height() - s.footerHeight - s.headerHeight;
             r.origin.y = std::max(s.top, std::min(visibleTop, limit));
         }
@@ -344,7 +344,7 @@ Rect TableView::supplementRect(Supplement kind, long section, bool floating) con
     }
     Rect r{0, s.top + s.height() - s.footerHeight, w, s.footerHeight};
     if (floating) {
-        const double visibleBottom = bounds().maxY() - contentInset().bottom;
+        const double visibleBottom = bounds().maxY() - adjustedContentInset().bottom;
         const double limit = s.top + s.headerHeight;
         r.origin.y = std::min(r.y(), std::max(visibleBottom - s.footerHeight, limit));
     }
@@ -708,7 +708,7 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScro
     const Rect b = bounds();
     setContentSize({b.width(), contentHeight()});
     const Rect row = rowRect(indexPath);
-    const gfx::EdgeInsets in = contentInset();
+    const gfx::EdgeInsets in = adjustedContentInset();
     const double visibleHeight = b.height() - in.top - in.bottom;
     // In a plain table the section's header floats over the top rows.
     const double header = style_ == TableViewStyle::Plain

@@ -413,6 +413,25 @@ Rect View::convertRectFromView(const Rect& r, const View* view) const {
     return t.apply(r);
 }
 
+// ---- Safe area
+
+gfx::EdgeInsets View::safeAreaInsets() const {
+    gfx::EdgeInsets in;
+    if (superview_) {
+        const gfx::EdgeInsets outer = superview_->safeAreaInsetsForSubviews();
+        if (outer != gfx::EdgeInsets{}) {
+            const Rect safe = superview_->bounds().inset(outer);
+            const Rect f = frame();
+            auto overlap = [](double d, double length) { return std::clamp(d, 0.0, length); };
+            const double w = std::max(0.0, f.width()), h = std::max(0.0, f.height());
+            in = {overlap(safe.minY() - f.minY(), h), overlap(safe.minX() - f.minX(), w),
+                  overlap(f.maxY() - safe.maxY(), h), overlap(f.maxX() - safe.maxX(), w)};
+        }
+    }
+    if (auto vc = viewController_.lock()) in = in + vc->additionalSafeAreaInsets();
+    return in;
+}
+
 // ---- Responder
 
 Responder* View::nextResponder() const {

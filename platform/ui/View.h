@@ -187,6 +187,13 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     virtual gfx::Size sizeThatFits(gfx::Size size) const;
     void sizeToFit();
 
+    // ---- Safe area
+    // How far in from each edge this view lies under what the screens
+    // holding it keep clear (their controllers' additional safe-area insets,
+    // a bar drawn over them): the overlap of its frame with its superview's
+    // unsafe edges, plus its own controller's insets. Computed on demand.
+    gfx::EdgeInsets safeAreaInsets() const;
+
     // ---- Drawing
     // Views that draw themselves override this; the renderer calls it with
     // a context in the view's bounds coordinates.
@@ -259,6 +266,11 @@ class View : public Responder, public std::enable_shared_from_this<View> {
 
     // The transform from this view's bounds coordinates to its root's.
     gfx::AffineTransform transformToRoot() const;
+
+  protected:
+    // The safe area this view hands its subviews; a scroll view keeps what
+    // its content already scrolls clear of.
+    virtual gfx::EdgeInsets safeAreaInsetsForSubviews() const { return safeAreaInsets(); }
 
   private:
     friend class Layer;

@@ -112,6 +112,15 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
     bool isMovingToParentViewController() const { return movingToParent_; }
     bool isMovingFromParentViewController() const { return movingFromParent_; }
 
+    // ---- Safe area
+    // Room at the view's edges that something drawn over it takes (a
+    // container's own bar); it adds to the view's safe-area insets, so the
+    // scroll views inside end their content clear of it.
+    const gfx::EdgeInsets& additionalSafeAreaInsets() const { return additionalSafeArea_; }
+    void setAdditionalSafeAreaInsets(const gfx::EdgeInsets& insets) {
+        additionalSafeArea_ = insets;
+    }
+
     // ---- Titles and bars
     const std::string& title() const { return title_; }
     // Also the navigation item's title, as on the platform.
@@ -224,6 +233,7 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
     unsigned edgesForExtendedLayout_ = RectEdge::All;
     bool extendedOpaque_ = false;
     bool wantsFullScreen_ = false;
+    gfx::EdgeInsets additionalSafeArea_;
 
     // The parent owns its children and clears this when it goes, so a child
     // can be adopted from the parent's constructor.

@@ -383,4 +383,19 @@ TEST_F(ScrollViewTest, TheStatusBarScrollsTheOnlyScrollViewThatAsksForIt) {
     EXPECT_EQ(recorder->log, (std::vector<std::string>{"scroll", "didScrollToTop"}));
 }
 
+// A bar over the bottom 49 points: the list under it scrolls clear of it,
+// and a text box in the list's last visible row, also under the bar, gets
+// none of it (the list already keeps it clear), so it does not scroll.
+TEST_F(ScrollViewTest, AListInsideAnotherGetsNoneOfTheSafeAreaTheOuterScrollsClearOf) {
+    controller->setAdditionalSafeAreaInsets({0, 0, 49, 0});
+    auto box = std::make_shared<ScrollView>(Rect{0, 600, 375, 60});
+    box->setContentSize({375, 60});
+    scroll->addSubview(box);
+    EXPECT_EQ(scroll->adjustedContentInset().bottom, 49);
+    EXPECT_EQ(box->adjustedContentInset().bottom, 0);
+    drag({200, 630}, {200, 400}, 0.3, 0.5);
+    EXPECT_EQ(box->contentOffset(), (Point{0, 0}));
+    EXPECT_EQ(scroll->contentOffset(), (Point{0, 230}));
+}
+
 }  // namespace scroll_view_test

@@ -1,13 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <functional>
+
 #include "app/ZVBaseViewController.h"
 #include "feed/screens/ZVChannelListViewController.h"
 #include "feed/screens/ZVChannelViewController.h"
+#include "feed/screens/ZVDiscoveryViewController.h"
+#include "feed/screens/ZVSquareParentViewController.h"
+#include "feed/screens/ZVSquareViewController.h"
 #include "people/ZVUserHomeViewController.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/ButtonBadge.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/SearchController.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/render/Screenshot.h"
 #include "tests/app/shell/ShellTestSupport.h"
+#include "ui/ZVRefreshFooter.h"
 
 namespace {
 
@@ -340,37 +352,265 @@ TEST_F(ShellTest, FooterOfNoHeightIsTakenAsFortyNinePointsHigh) {
     EXPECT_EQ(shell->footerView()->frame().y(), 667);
 }
 
-// The personal centre lies under the footer: dragged to its end, the last
-// row (the album) comes to rest fully above the footer.
-TEST_F(ShellTest, ThePersonalCentresLastRowRestsAboveTheFooter) {
-    using zvtest::FixtureReply;
-    server.on("GET", "/user/7",
-              FixtureReply::json(R"({"status":0,"data":{"user":{"uid":7,"nickName":"我"}}})"));
-    server.on("GET", "/user/7/tags", FixtureReply::json(R"({"status":0,"data":[]})"));
-    std::string photos;
-    for (int i = 1; i <= 12; ++i)
-        photos += (i > 1 ? "," : "") + std::string(R"({"photoId":)") + std::to_string(i) +
-                  R"(,"resourceUrl":"http://photo.invalid/)" + std::to_string(i) + R"(.jpg"})";
-    server.on("GET", "/personalAlbumPhoto/list",
-              FixtureReply::json(R"({"status":0,"data":[)" + photos + "]}"));
-    ASSERT_TRUE(window.tap(shell->tabButton(3)));
-    auto centre = std::dynamic_pointer_cast<ZVUserHomeViewController>(tab(3)->topViewController());
-    ASSERT_TRUE(centre && centre->isMyPersonalCenter());
-    ASSERT_TRUE(
-        time.waitFor([&] { return centre->hasRows() && centre->arrayAlbumPhoto().size() == 12; }));
-    window.advance(5);
+// ---- The footer over the tab roots
 
-    auto table = centre->tableViewInfo();
-    for (int i = 0; i < 3; ++i) window.drag({187, 500}, {187, 100});
-    window.advance(3);  // the bounce ends
-    auto last = table->cellForRowAtIndexPath({0, 3});
-    ASSERT_TRUE(last);
-    const double bottom = last->convertRectToView(last->bounds(), nullptr).maxY();
+// The shell with every tab root's list fed enough rows to scroll well past
+// one screen.
+class TabRootListTest : public ShellTest {
+  protected:
+    using json = nlohmann::json;
+
+    static std::string ok(const json& data) { return json{{"status", 0}, {"data", data}}.dump(); }
+    // A plain picture at the path, in each size the screens ask for.
+    std::string picture(const std::string& path) {
+        const auto png =
+            *gfx::Image::withColor(gfx::Color::fromRGB(0x57d0f3), {150, 150}, 1)->pngData();
+        const auto reply = zvtest::FixtureReply::text({png.begin(), png.end()}, "image/png");
+        for (const char* size : {"", "@!thumb-150-150", "@!300-300"})
+            server.on("GET", path + size, reply);
+        return server.url(path);
+    }
+    // Twelve posts by user 7 in channel 1, oldest first, with the fields given.
+    static json posts(const json& fields) {
+        json list = json::array();
+        for (int id = 1; id <= 12; ++id) {
+            json post = {{"postId", id},
+                         {"channelId", 1},
+                         {"uid", 7},
+                         {"nickName", "阿七"},
+                         {"content", "第" + std::to_string(id) + "条"},
+                         {"createTime", 1'700'000'000'000LL + id * 1000}};
+            post.update(fields);
+            list.push_back(post);
+        }
+        return list;
+    }
+    // A "/square/<n>/posts" page of twelve pictured posts.
+    zvtest::FixtureReply squarePage(bool hasMore) {
+        const json list = posts({{"type", 1}, {"coverUrl", picture("/cover.png")}});
+        return zvtest::FixtureReply::json(
+            ok({{"list", list}, {"hasMore", hasMore}, {"context", "more"}}));
+    }
+    // Fifteen users named prefix + uid.
+    static zvtest::FixtureReply users(const std::string& prefix) {
+        json list = json::array();
+        for (int uid = 101; uid <= 115; ++uid)
+            list.push_back({{"uid", uid}, {"nickName", prefix + std::to_string(uid)}});
+        return zvtest::FixtureReply::json(ok({{"users", list}, {"hasMore", false}}));
+    }
+
+    TabRootListTest() {
+        for (const char* path :
+             {"/square/2/posts", "/square/1/posts", "/square/5/posts", "/square/4/posts"})
+            server.on("POST", path, squarePage(false));
+        json channels = json::array();
+        for (int id = 1; id <= 12; ++id)
+            channels.push_back({{"id", id},
+                                {"title", "频道" + std::to_string(id)},
+                                {"lastUpdateTime", 1'700'000'000'000LL - id * 1000}});
+        server.on("POST", "/channel/list", zvtest::FixtureReply::json(ok(channels)));
+        server.on("POST", "/post/listV2",
+                  zvtest::FixtureReply::json(ok({{"channel", {{"id", 1}, {"title", "频道1"}}},
+                                                 {"posts", posts({{"type", 5}})},
+                                                 {"isFollowChannelOwner", true}})));
+        server.on("POST", "/user/billboard/3", users("用户"));
+        server.on("POST", "/search/user", users("找到"));
+        for (int uid : {7, 8}) {
+            const std::string user = "/user/" + std::to_string(uid);
+            server.on("GET", user,
+                      zvtest::FixtureReply::json(ok(
+                          {{"user", {{"uid", uid}, {"nickName", "用户" + std::to_string(uid)}}}})));
+            server.on("GET", user + "/tags", zvtest::FixtureReply::json(ok(json::array())));
+        }
+        json photos = json::array();
+        for (int id = 1; id <= 12; ++id)
+            photos.push_back({{"photoId", id},
+                              {"resourceUrl", picture("/photo" + std::to_string(id) + ".jpg")}});
+        server.on("GET", "/personalAlbumPhoto/list", zvtest::FixtureReply::json(ok(photos)));
+        // The channels tab lists what the signed-in user follows.
+        ZVPostChannelManager::sharedInstance().loginByMessageUserId(std::string("footer"));
+    }
+    ~TabRootListTest() override { ZVPostChannelManager::sharedInstance().logout(); }
+
+    std::shared_ptr<ZVSquareParentViewController> square() const {
+        return std::dynamic_pointer_cast<ZVSquareParentViewController>(
+            tab(0)->viewControllers().front());
+    }
+    std::shared_ptr<ZVDiscoveryViewController> discovery() const {
+        return std::dynamic_pointer_cast<ZVDiscoveryViewController>(
+            tab(2)->viewControllers().front());
+    }
+    // Shows the square's grid of the title index with its twelve cards.
+    std::shared_ptr<ui::ScrollView> squareGrid(std::size_t index) {
+        EXPECT_TRUE(window.tap(shell->tabButton(0)));
+        EXPECT_TRUE(window.tap(square()->buttons().at(index)));
+        auto grid = square()->squares().at(index);
+        // The first grid showed before its replies were set: it asks again.
+        grid->loadNewData();
+        EXPECT_TRUE(
+            time.waitFor([&] { return !grid->pages().loading() && grid->data().size() == 12; }));
+        window.advance(1);
+        return grid->collectionView();
+    }
+    // Shows the channels tab with its twelve rows.
+    std::shared_ptr<ZVChannelListViewController> channels() {
+        EXPECT_TRUE(window.tap(shell->tabButton(1)));
+        auto list = std::dynamic_pointer_cast<ZVChannelListViewController>(
+            tab(1)->viewControllers().front());
+        EXPECT_TRUE(time.waitFor([&] { return list->channelArray().size() == 12; }));
+        window.advance(1);
+        return list;
+    }
+    // Activates the discovery tab's search; typed text searches users.
+    std::shared_ptr<ui::ScrollView> discoveryUsers(const std::string& typed) {
+        auto page = discovery();
+        EXPECT_TRUE(window.tap(page->searchController()->searchBar()->searchField()));
+        EXPECT_TRUE(time.waitFor([&] { return page->recommendList().size() == 15; }));
+        if (!typed.empty()) {
+            EXPECT_TRUE(window.typeText(typed));
+            EXPECT_TRUE(time.waitFor([&] { return page->searchList().size() == 15; }));
+        }
+        window.advance(1);
+        return page->tableView();
+    }
+
+    // Drags the list up, as a finger would, until it moves no further (or
+    // until `reached`), and lets each bounce end. The finger keeps left of
+    // the "+".
+    void dragToEnd(ui::ScrollView& list, const std::function<bool()>& reached = {}) {
+        const gfx::Rect shown = list.convertRectToView(list.bounds(), nullptr);
+        const double from = std::min(shown.maxY(), 667.0) - 80, to = shown.y() + 30;
+        for (int drags = 0; drags < 20; ++drags) {
+            const double before = list.contentOffset().y;
+            ASSERT_TRUE(window.drag({60, from}, {60, to}));
+            window.advance(3);
+            if (reached ? reached() : list.contentOffset().y <= before + 0.5) return;
+        }
+        ADD_FAILURE() << "the list kept moving";
+    }
+    // Where the list's content ends, in the window.
+    static double endInWindow(const ui::ScrollView& list) {
+        return list.convertPointToView({0, list.contentSize().height}, nullptr).y;
+    }
+    static double bottomInWindow(const ui::View& view) {
+        return view.convertRectToView(view.bounds(), nullptr).maxY();
+    }
+    // Renders the window once the pictures shown have arrived.
+    void shoot(const std::string& name) {
+        time.waitFor([&] {
+            window.runUntilIdle();
+            return !window.findView<ui::ActivityIndicatorView>(
+                [](ui::ActivityIndicatorView& spinner) { return spinner.isAnimating(); });
+        });
+        ui::testing::screenshot(window.window(),
+                                zvtest::screenshotPath(home.path() / "shots", name).string());
+    }
+};
+
+// Each tab root lies under the footer: dragged to its end, its list's last
+// row (or the load-more footer, while it loads) rests on the footer's top.
+TEST_F(TabRootListTest, EachTabRootsListEndsOnTheFootersTop) {
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<ui::ScrollView>()> show;
+        // A load-more footer that the drag pulls into view and opens.
+        std::function<std::shared_ptr<ui::RefreshComponent>()> loadMore = {};
+    };
+    const Case cases[] = {
+        {"square-discover", [&] { return squareGrid(0); }},
+        {"square-newest", [&] { return squareGrid(1); }},
+        {"square-cosplay", [&] { return squareGrid(2); }},
+        {"square-load-more",
+         [&] {
+             // More cards follow, and their page stays out while the footer shows.
+             auto stalled = squarePage(false);
+             stalled.stall = true;
+             server.on("POST", "/square/2/posts", stalled);
+             server.once("POST", "/square/2/posts", squarePage(true));
+             return squareGrid(0);
+         },
+         [&] { return square()->squares()[0]->refreshFooter(); }},
+        {"channels", [&] { return channels()->tableView(); }},
+        {"discovery-grid",
+         [&] {
+             EXPECT_TRUE(window.tap(shell->tabButton(2)));
+             EXPECT_TRUE(time.waitFor([&] { return discovery()->data().size() == 12; }));
+             window.advance(1);
+             return discovery()->collectionView();
+         }},
+        {"discovery-recommended", [&] { return discoveryUsers(""); }},
+        {"discovery-search", [&] { return discoveryUsers("找"); }},
+        {"personal-centre",
+         [&] {
+             EXPECT_TRUE(window.tap(shell->tabButton(3)));
+             auto centre = std::dynamic_pointer_cast<ZVUserHomeViewController>(
+                 tab(3)->viewControllers().front());
+             EXPECT_TRUE(time.waitFor(
+                 [&] { return centre->hasRows() && centre->arrayAlbumPhoto().size() == 12; }));
+             window.advance(5);
+             return centre->tableViewInfo();
+         }},
+    };
     const double footerTop = shell->footerView()->frame().y();
-    EXPECT_NEAR(bottom, footerTop, 0.5);  // the end of the list, just above the footer
-    ui::testing::screenshot(
-        window.window(),
-        zvtest::screenshotPath(home.path() / "shots", "personal-centre-end.png").string());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto list = c.show();
+        ASSERT_TRUE(list);
+        ASSERT_GT(list->contentSize().height, list->bounds().height());  // it scrolls
+        EXPECT_TRUE(ui::testing::isVisible(*shell->footerView()));
+        if (c.loadMore) {
+            // Left where the pull that opened it let go.
+            auto footer = c.loadMore();
+            dragToEnd(*list, [&] { return footer->isRefreshing(); });
+            EXPECT_NEAR(bottomInWindow(*footer), footerTop, 0.5);
+        } else {
+            dragToEnd(*list);
+            EXPECT_NEAR(endInWindow(*list), footerTop, 0.5);
+        }
+        shoot(std::string(c.name) + "-end.png");
+    }
+}
+
+// Screens pushed over a tab hide the footer and keep the window's height:
+// dragged to its end, the list ends at the bottom, short of its own inset.
+TEST_F(TabRootListTest, PushedScreensListsReachTheWindowsBottom) {
+    struct Case {
+        const char* name;
+        std::size_t tab;
+        std::function<std::shared_ptr<ui::ScrollView>()> push;
+    };
+    const Case cases[] = {
+        {"channel-page", 1,
+         [&] {
+             EXPECT_TRUE(window.tap(channels()->tableView()->cellForRowAtIndexPath({0, 0})));
+             auto page =
+                 std::dynamic_pointer_cast<ZVChannelViewController>(tab(1)->topViewController());
+             EXPECT_TRUE(page && time.waitFor([&] { return page->pages().size() == 12; }));
+             window.advance(1);
+             return page ? page->tableView() : nullptr;
+         }},
+        {"user-home", 3,
+         [&] {
+             EXPECT_TRUE(window.tap(shell->tabButton(3)));
+             auto home = ZVUserHomeViewController::initWithUid(8);
+             tab(3)->pushViewController(home, true);
+             EXPECT_TRUE(time.waitFor(
+                 [&] { return home->hasRows() && home->arrayAlbumPhoto().size() == 12; }));
+             window.advance(5);
+             return home->tableViewInfo();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto list = c.push();
+        ASSERT_TRUE(list);
+        dragToEnd(*list);
+        EXPECT_FALSE(ui::testing::isVisible(*shell->footerView()));
+        EXPECT_NEAR(endInWindow(*list) + list->contentInset().bottom, 667, 0.5);
+        shoot(std::string(c.name) + "-end.png");
+        tab(c.tab)->popToRootViewController(true);
+        window.advance(1);
+    }
 }
 
 }  // namespace
