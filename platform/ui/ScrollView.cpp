@@ -167,7 +167,10 @@ void ScrollView::setDecelerationRate(double rate) {
 }
 
 gfx::EdgeInsets ScrollView::safeAreaAdjustment() const {
-    const gfx::EdgeInsets safe = safeAreaInsets();
+    return safeAreaAdjustment(safeAreaInsets());
+}
+
+gfx::EdgeInsets ScrollView::safeAreaAdjustment(const gfx::EdgeInsets& safe) const {
     if (safe == gfx::EdgeInsets{}) return safe;
     const Size b = bounds().size;
     // A pager or a strip leaves the vertical safe area to its pages.
@@ -182,7 +185,9 @@ gfx::EdgeInsets ScrollView::adjustedContentInset() const {
 }
 
 gfx::EdgeInsets ScrollView::safeAreaInsetsForSubviews() const {
-    return safeAreaInsets() - safeAreaAdjustment();
+    // One walk up the tree: each nested scroll view would otherwise double it.
+    const gfx::EdgeInsets safe = safeAreaInsets();
+    return safe - safeAreaAdjustment(safe);
 }
 
 Point ScrollView::minimumContentOffset() const {

@@ -184,6 +184,7 @@ class ScrollView : public View {
 
     // The part of the safe area the content scrolls clear of.
     gfx::EdgeInsets safeAreaAdjustment() const;
+    gfx::EdgeInsets safeAreaAdjustment(const gfx::EdgeInsets& safe) const;
 
     void handlePan();
     void beginDrag();
