@@ -176,6 +176,7 @@ CollectionView::layoutAttributesForSupplementaryElementOfKind(const std::string&
 // ---- Views on screen
 
 void CollectionView::layoutSubviews() {
+    ScrollView::layoutSubviews();
     tile();
 }
 

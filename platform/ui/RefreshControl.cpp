@@ -265,10 +265,12 @@ void RefreshHeader::stateDidChange(RefreshState old) {
     } else if (old == RefreshState::Refreshing && state() == RefreshState::Idle) {
         gfx::EdgeInsets inset = sv->contentInset();
         inset.top -= insetTopDelta_;
+        const double top = sv->adjustedContentInset().top - insetTopDelta_;
         insetTopDelta_ = 0;
-        sv->setContentInset(inset);
-        const double top = sv->adjustedContentInset().top;
+        // The strip slides away before its room goes, or the scroll view
+        // would snap the offset into the smaller range at once.
         if (sv->contentOffset().y < -top) closeTo(-top);
+        sv->setContentInset(inset);
         setPullingPercent(0);
     }
 }
@@ -345,14 +347,15 @@ void RefreshBackFooter::stateDidChange(RefreshState old) {
     } else if (old == RefreshState::Refreshing) {
         gfx::EdgeInsets inset = sv->contentInset();
         inset.bottom -= lastBottomDelta_;
+        gfx::EdgeInsets adjusted = sv->adjustedContentInset();
+        adjusted.bottom -= lastBottomDelta_;
         lastBottomDelta_ = 0;
-        sv->setContentInset(inset);
-        // Spring back to the end of the content (or its top when it is short).
-        ScrollView& s = *sv;
-        const gfx::EdgeInsets adjusted = s.adjustedContentInset();
-        const double maxY =
-            std::max(s.contentSize().height + adjusted.bottom - s.bounds().height(), -adjusted.top);
+        // Spring back to the end of the content (or its top when it is
+        // short), started before the room goes as the header does.
+        const double maxY = std::max(
+            sv->contentSize().height + adjusted.bottom - sv->bounds().height(), -adjusted.top);
         if (sv->contentOffset().y > maxY) closeTo(maxY);
+        sv->setContentInset(inset);
     }
 }
 

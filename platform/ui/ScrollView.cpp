@@ -72,6 +72,12 @@ class ScrollView::Pan : public PanGestureRecognizer {
         PanGestureRecognizer::touchesCancelled(touches, event);
         if (auto sv = scrollView()) sv->touchUp(dragged);
     }
+    // A recognizer that won the touch (a tap on a row) fails this one, which
+    // then sees no lift: the finger is up all the same once it resets.
+    void reset() override {
+        PanGestureRecognizer::reset();
+        if (auto sv = scrollView(); sv && sv->isTracking()) sv->touchUp(false);
+    }
 
   private:
     std::shared_ptr<ScrollView> scrollView() const {
@@ -115,6 +121,7 @@ void ScrollView::setContentSize(Size size) {
     contentSize_ = size;
     updateIndicators();
     for (auto& o : liveObservers()) o->scrollViewContentSizeDidChange(*this);
+    keepOffsetInRange();
 }
 
 void ScrollView::setContentOffset(Point offset) {
@@ -140,6 +147,7 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
 void ScrollView::setContentInset(const gfx::EdgeInsets& inset) {
     contentInset_ = inset;
     updateIndicators();
+    keepOffsetInRange();
 }
 
 void ScrollView::setScrollIndicatorInsets(const gfx::EdgeInsets& inset) {
@@ -205,6 +213,22 @@ Point ScrollView::maximumContentOffset() const {
 Point ScrollView::clampOffset(Point p) const {
     const Point lo = minimumContentOffset(), hi = maximumContentOffset();
     return {std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y)};
+}
+
+void ScrollView::keepOffsetInRange() {
+    if (tracking_ || dragging_ || motion_ || zooming_) return;
+    const Point at = contentOffset();
+    const Point in = clampOffset(at);
+    if (in != at) setContentOffset(in);
+}
+
+void ScrollView::layoutSubviews() {
+    const Size size = bounds().size;
+    const gfx::EdgeInsets inset = adjustedContentInset();
+    if (size == rangeCheckedSize_ && inset == rangeCheckedInset_) return;
+    rangeCheckedSize_ = size;
+    rangeCheckedInset_ = inset;
+    keepOffsetInRange();
 }
 
 bool ScrollView::canScrollHorizontally() const {

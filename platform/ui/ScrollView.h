@@ -161,6 +161,9 @@ class ScrollView : public View {
 
   protected:
     gfx::EdgeInsets safeAreaInsetsForSubviews() const override;
+    // Lists that lay out their own content call this first: a change of the
+    // view's size or safe area brings the offset back within range.
+    void layoutSubviews() override;
     // Range of the content offset.
     gfx::Point minimumContentOffset() const;
     gfx::Point maximumContentOffset() const;
@@ -195,6 +198,9 @@ class ScrollView : public View {
     gfx::Point pagingTarget(gfx::Point velocity) const;
     gfx::Point clampOffset(gfx::Point offset) const;
     void settle();
+    // At rest, an offset the range no longer holds moves back inside it, as
+    // after content that got shorter; a drag or motion keeps its own course.
+    void keepOffsetInRange();
 
     void startMotion(int kind, gfx::Point to, double duration, double toScale = 0);
     void tick();
@@ -238,6 +244,9 @@ class ScrollView : public View {
     bool indicatorsShown_ = false;
     gfx::Point dragStart_;
     gfx::Point pageAtDragStart_;
+    // The geometry the offset's range was last checked against.
+    gfx::Size rangeCheckedSize_;
+    gfx::EdgeInsets rangeCheckedInset_;
     int lockedAxis_ = 0;  // 0 none, 1 horizontal, 2 vertical
 
     std::unique_ptr<Motion> motion_;

@@ -410,6 +410,7 @@ std::size_t TableView::firstCellIndex() const {
 }
 
 void TableView::layoutSubviews() {
+    ScrollView::layoutSubviews();
     tile();
 }
 
@@ -439,6 +440,24 @@ void TableView::tile() {
 
 void TableView::tileRows(bool fadeIn) {
     Rect b = bounds();
+    // Estimates that end above the visible area (a reload at the end of the
+    // list): the last rows get their real heights first, so the offset the
+    // scroll view brings back into range is the real end, not the estimate's.
+    if (estimating_ && !isDragging() &&
+        contentHeight() + adjustedContentInset().bottom < b.maxY()) {
+        double covered = tableFooterView_ ? tableFooterView_->frame().height() : 0;
+        for (std::size_t i = sections_.size(); i-- > 0 && covered < b.height();) {
+            Section& s = sections_[i];
+            covered += s.footerHeight;
+            for (long r = s.rows(); r-- > 0 && covered < b.height();) {
+                if (!s.measured[static_cast<std::size_t>(r)])
+                    measureRow(s, {static_cast<long>(i), r});
+                covered += s.heights[static_cast<std::size_t>(r)];
+            }
+            covered += s.headerHeight;
+        }
+        recomputeOffsets(0);
+    }
     std::vector<IndexPath> rows = rowsIn(b.y(), b.maxY());
     // With estimates, rows get their real heights as they come into view,
     // top to bottom until the view is full; a row growing at the top edge

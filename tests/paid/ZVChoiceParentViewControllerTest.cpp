@@ -194,7 +194,8 @@ TEST_F(ZVChoiceParentViewControllerTest, ScrollToTopMovesTheShownListForTheFirst
     open(kOther);
     ASSERT_TRUE(listsSettled(*featured));
     auto grid = featured->choices()[0]->collectionView();
-    grid->setContentSize({W, 2000});
+    // Room to scroll down whatever the three cards measure.
+    grid->setContentInset({0, 0, 2000, 0});
     grid->setContentOffset({0, 120});
     auto& center = foundation::NotificationCenter::defaultCenter();
     center.post(kScrollToTopNotification, {}, {{"index", 2}});

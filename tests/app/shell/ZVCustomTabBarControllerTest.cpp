@@ -10,15 +10,18 @@
 #include "feed/screens/ZVDiscoveryViewController.h"
 #include "feed/screens/ZVSquareParentViewController.h"
 #include "feed/screens/ZVSquareViewController.h"
+#include "people/ZVUserHomePhotoTableViewCell.h"
 #include "people/ZVUserHomeViewController.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ButtonBadge.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/SearchController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/render/Screenshot.h"
 #include "tests/app/shell/ShellTestSupport.h"
+#include "ui/ZVImageDetailViewController.h"
 #include "ui/ZVRefreshFooter.h"
 
 namespace {
@@ -391,10 +394,10 @@ class TabRootListTest : public ShellTest {
         return zvtest::FixtureReply::json(
             ok({{"list", list}, {"hasMore", hasMore}, {"context", "more"}}));
     }
-    // Fifteen users named prefix + uid.
-    static zvtest::FixtureReply users(const std::string& prefix) {
+    // `count` users named prefix + uid.
+    static zvtest::FixtureReply users(const std::string& prefix, int count = 15) {
         json list = json::array();
-        for (int uid = 101; uid <= 115; ++uid)
+        for (int uid = 101; uid < 101 + count; ++uid)
             list.push_back({{"uid", uid}, {"nickName", prefix + std::to_string(uid)}});
         return zvtest::FixtureReply::json(ok({{"users", list}, {"hasMore", false}}));
     }
@@ -610,6 +613,105 @@ TEST_F(TabRootListTest, PushedScreensListsReachTheWindowsBottom) {
         shoot(std::string(c.name) + "-end.png");
         tab(c.tab)->popToRootViewController(true);
         window.advance(1);
+    }
+}
+
+// A list that gets shorter while it rests at its end comes back within its
+// range at once, without a touch: its new last row rests on the footer's
+// top, or, when all of it fits, it shows from its top.
+TEST_F(TabRootListTest, ShorterListsShowTheirNewEndWithoutATouch) {
+    auto personalCentre = [&] {
+        return std::dynamic_pointer_cast<ZVUserHomeViewController>(
+            tab(3)->viewControllers().front());
+    };
+    // A new search typed into the discovery tab's field, answered with `count` users.
+    auto searchAgain = [&](const std::string& typed, int count) {
+        server.on("POST", "/search/user", users("找到", count));
+        EXPECT_TRUE(window.tap(discovery()->searchController()->searchBar()->searchField()));
+        EXPECT_TRUE(window.typeText(typed));
+    };
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<ui::ScrollView>()> show;
+        // Done through the screens while the list rests at its end.
+        std::function<void()> shorten;
+        std::function<bool()> shortened;
+    };
+    const Case cases[] = {
+        {"search-after-recommended",
+         [&] {
+             EXPECT_TRUE(window.tap(shell->tabButton(2)));
+             return discoveryUsers("");
+         },
+         [&] { searchAgain("找", 11); }, [&] { return discovery()->searchList().size() == 11; }},
+        {"one-result-search",
+         [&] {
+             server.on("POST", "/search/user", users("找到"));
+             EXPECT_TRUE(window.tapText("取消"));
+             return discoveryUsers("找");
+         },
+         [&] { searchAgain("到", 1); }, [&] { return discovery()->searchList().size() == 1; }},
+        {"channels-after-unfollow", [&] { return channels()->tableView(); },
+         // As an unfollow on a user's page ends: the channel leaves the list.
+         [&] { ZVPostChannelManager::sharedInstance().unfollowChannel(12); },
+         [&] {
+             auto list = std::dynamic_pointer_cast<ZVChannelListViewController>(
+                 tab(1)->viewControllers().front());
+             return list->channelArray().size() == 11;
+         }},
+        {"centre-after-album-delete",
+         [&] {
+             EXPECT_TRUE(window.tap(shell->tabButton(3)));
+             auto centre = personalCentre();
+             EXPECT_TRUE(time.waitFor(
+                 [&] { return centre->hasRows() && centre->arrayAlbumPhoto().size() == 12; }));
+             window.advance(5);
+             return centre->tableViewInfo();
+         },
+         [&] {
+             server.on("POST", "/personalAlbumPhoto/delete",
+                       zvtest::FixtureReply::json(ok(json::object())));
+             auto album = window.findView<ZVUserHomePhotoTableViewCell>();
+             ASSERT_TRUE(album);
+             const auto tiles = album->tiles();
+             ASSERT_GE(tiles.size(), 2u);
+             // The last photo; the add tile follows it.
+             ASSERT_TRUE(window.tap(tiles[tiles.size() - 2]));
+             window.advance(1);
+             const auto remove = gfx::Image::named("up_pic_delete");
+             ASSERT_TRUE(window.tap(window.findView<ui::Button>(
+                 [&](ui::Button& b) { return b.currentImage() == remove; })));
+             ASSERT_TRUE(window.pressAlertButton(1));
+             ASSERT_TRUE(
+                 time.waitFor([&] { return personalCentre()->arrayAlbumPhoto().size() == 11; }));
+             auto browser = std::dynamic_pointer_cast<ZVImageDetailViewController>(
+                 window.presentedViewController());
+             ASSERT_TRUE(browser);
+             browser->hiddenAction();
+             window.advance(2);
+         },
+         [&] {
+             return personalCentre()->arrayAlbumPhoto().size() == 11 &&
+                    !window.presentedViewController();
+         }},
+    };
+    const double footerTop = shell->footerView()->frame().y();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto list = c.show();
+        ASSERT_TRUE(list);
+        dragToEnd(*list);
+        ASSERT_NEAR(endInWindow(*list), footerTop, 0.5);
+        c.shorten();
+        ASSERT_TRUE(time.waitFor(c.shortened));
+        window.runUntilIdle();
+        const gfx::EdgeInsets in = list->adjustedContentInset();
+        const double room = list->bounds().height() - in.top - in.bottom;
+        if (list->contentSize().height > room)
+            EXPECT_NEAR(endInWindow(*list), footerTop, 0.5);
+        else
+            EXPECT_NEAR(list->contentOffset().y, -in.top, 0.5);
+        shoot(std::string(c.name) + ".png");
     }
 }
 
