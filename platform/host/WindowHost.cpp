@@ -355,6 +355,13 @@ std::optional<int> showInWindow(const HostOptions& options, const FrameWatch& wa
         std::fprintf(stderr, "zorvel: %s\n", SDL_GetError());
         return std::nullopt;
     }
+    // Typing comes from the desktop's keyboard: while the window shows, no
+    // keyboard takes room from the app.
+    struct DesktopKeyboard {
+        double before = ui::Application::shared().keyboardHeight();
+        DesktopKeyboard() { ui::Application::shared().setKeyboardHeight(0); }
+        ~DesktopKeyboard() { ui::Application::shared().setKeyboardHeight(before); }
+    } keyboard;
     SdlWindow sdl;
     const gfx::Size points = ui::Screen::main().size();
     const double scale = options.scale > 0 ? options.scale : fittingScale(points);

@@ -93,7 +93,14 @@ std::vector<std::shared_ptr<Window>> Application::windows() const {
 
 gfx::Rect Application::keyboardFrame() const {
     const auto size = Screen::main().size();
-    return {0, size.height - kKeyboardHeight, size.width, kKeyboardHeight};
+    return {0, size.height - keyboardHeight_, size.width, keyboardHeight_};
+}
+
+void Application::setKeyboardHeight(double height) {
+    height = std::max(0.0, height);
+    if (height == keyboardHeight_) return;
+    keyboardHeight_ = height;
+    if (keyboardVisible_) postKeyboard(true);
 }
 
 void Application::firstResponderChanged(View* oldResponder, View* newResponder) {
@@ -110,7 +117,7 @@ void Application::postKeyboard(bool show) {
     if (keyboardTimer_) loop.cancel(keyboardTimer_);
     keyboardTimer_ = 0;
     const gfx::Rect shown = keyboardFrame();
-    const gfx::Rect away = shown.offsetBy(0, kKeyboardHeight);
+    const gfx::Rect away = shown.offsetBy(0, keyboardHeight_);
     const gfx::Rect begin = show ? (keyboardVisible_ ? shown : away) : shown;
     const gfx::Rect end = show ? shown : away;
     keyboardVisible_ = show;
@@ -143,6 +150,7 @@ void Application::reset() {
     statusBarHidden_ = false;
     keyWindow_.reset();
     keyboardVisible_ = false;
+    keyboardHeight_ = kKeyboardHeight;
 }
 
 }  // namespace ui

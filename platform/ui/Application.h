@@ -89,8 +89,15 @@ class Application : public Responder {
     std::vector<std::shared_ptr<Window>> windows() const;
 
     bool isKeyboardVisible() const { return keyboardVisible_; }
-    // A 216-point keyboard at the bottom of the screen.
+    // The keyboard's rectangle at the bottom of the screen, kKeyboardHeight
+    // tall unless set otherwise.
     gfx::Rect keyboardFrame() const;
+    // A desktop window types with the computer's keyboard and draws none:
+    // its host sets 0, so the keyboard notices still come, with an empty
+    // frame at the screen's bottom, and nothing makes room for a keyboard.
+    // A keyboard already up is told again with its new frame.
+    double keyboardHeight() const { return keyboardHeight_; }
+    void setKeyboardHeight(double height);
 
     // Back to a fresh state (tests).
     void reset();
@@ -113,6 +120,7 @@ class Application : public Responder {
     bool statusBarHidden_ = false;
     std::weak_ptr<Window> keyWindow_;
     bool keyboardVisible_ = false;
+    double keyboardHeight_ = kKeyboardHeight;
     foundation::RunLoop::TimerId keyboardTimer_ = 0;
 };
 

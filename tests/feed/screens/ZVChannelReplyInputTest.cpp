@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "feed/ZVChannelCommentModel.h"
 #include "feed/ZVPostModel.h"
@@ -11,12 +14,14 @@
 #include "feed/screens/ZVPostCellFrame.h"
 #include "platform/av/Asset.h"
 #include "platform/av/AudioSession.h"
+#include "platform/host/WindowHost.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextView.h"
 #include "tests/feed/screens/ChannelPageTestSupport.h"
+#include "tests/support/DesktopWindow.h"
 #include "tests/support/MediaFixtures.h"
 #include "ui/ZVAvatarView.h"
 #include "ui/ZVRefreshFooter.h"
@@ -134,6 +139,52 @@ TEST_F(ChannelReplyInputTest, TheCommentShowsAboveTheBarOverTheKeyboard) {
     page->onClickComment();
     EXPECT_TRUE(page->viewInputSpace()->isHidden());
     EXPECT_FALSE(page->commentView());
+}
+
+// The desktop window types with the computer's keyboard and draws none: the
+// reply field takes the focus and the bar stays on the window's bottom.
+TEST_F(ChannelReplyInputTest, InTheWindowTheFocusedReplyBarStaysAtTheBottom) {
+    open();
+    page->onClickComment();
+    window.advance(0.3);
+    auto& loop = foundation::RunLoop::main();
+    std::optional<double> focusedAt;
+    double barBottom = 0;
+    gfx::Rect keyboard;
+    {
+        zvtest::DesktopWindow desktop(loop.clock());
+        // Frames come only when something changes: a post now and then
+        // wakes the loop, and each frame moves the test's clock on.
+        std::atomic<bool> showing{true};
+        std::thread waker([&] {
+            while (showing) {
+                loop.post([] {});
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        const auto status = host::showInWindow({}, [&](const host::PresentedFrame& f) {
+            time.clock().set(f.time + 1.0 / 60);
+            if (!focusedAt) {
+                page->onReplyComment(comment);
+                focusedAt = f.time;
+                return true;
+            }
+            // Past the keyboard's slide.
+            if (f.time < *focusedAt + 1) return true;
+            barBottom = page->viewInputSpace()->frame().maxY();
+            keyboard = ui::Application::shared().keyboardFrame();
+            return false;
+        });
+        showing = false;
+        waker.join();
+        ASSERT_EQ(status, std::optional<int>(0));
+    }
+    EXPECT_EQ(window.firstResponder(), page->messageInputView()->textView());
+    EXPECT_FALSE(page->viewInputSpace()->isHidden());
+    EXPECT_DOUBLE_EQ(barBottom, page->view()->bounds().height());
+    EXPECT_EQ(keyboard, (gfx::Rect{0, 667, 375, 0}));
+    // Outside the window the phone's keyboard comes back.
+    EXPECT_EQ(ui::Application::shared().keyboardHeight(), ui::Application::kKeyboardHeight);
 }
 
 TEST_F(ChannelReplyInputTest, ATextReplyShowsAtOnceAndIsPublished) {
