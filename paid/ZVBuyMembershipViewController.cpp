@@ -103,6 +103,8 @@ void ZVBuyMembershipViewController::initViews() {
     }));
 
     backgroundScroll_ = std::make_shared<ui::ScrollView>(gfx::Rect{0, 0, W, H});
+    backgroundScroll_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
+                                           ui::Autoresizing::FlexibleHeight);
     backgroundScroll_->setBackgroundColor(gfx::Color::whiteColor());
     backgroundScroll_->setScrollEnabled(true);
     backgroundScroll_->setAlwaysBounceVertical(true);

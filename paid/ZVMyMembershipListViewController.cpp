@@ -32,6 +32,9 @@ void ZVMyMembershipListViewController::setupView() {
     auto me = self();
     const auto f = view()->frame();
     tableView_ = std::make_shared<ui::TableView>(gfx::Rect{0, 0, f.width(), f.height() - 20});
+    // The view is placed under the bar only after loading: keep the bottom margin, not the height.
+    tableView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
+                                    ui::Autoresizing::FlexibleHeight);
     tableView_->setTableFooterView(std::make_shared<ui::View>());
     tableView_->setBackgroundColor(colorWithHexColorString("f2f2f2", 1));
     tableView_->registerClass<ZVMyMembershipListCell>(ZVMyMembershipListCell::kIdentifier);

@@ -42,6 +42,8 @@ void ZVContactViewController::viewDidLoad() {
     ZVBaseViewController::viewDidLoad();
     auto self = std::static_pointer_cast<ZVContactViewController>(shared_from_this());
     tableView_ = std::make_shared<ui::TableView>(view()->bounds(), ui::TableViewStyle::Plain);
+    tableView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
+                                    ui::Autoresizing::FlexibleHeight);
     tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
     tableView_->setBackgroundColor(colorWithHexColorString("f2f2f2", 1));

@@ -28,6 +28,9 @@ void ZVFellowListViewController::viewDidLoad() {
     std::weak_ptr<ZVFellowListViewController> weak = self;
     const auto b = view()->bounds();
     tableView_ = std::make_shared<ui::TableView>(gfx::Rect{0, 0, b.width(), b.height() - 20});
+    // The view is placed under the bar only after loading: keep the bottom margin, not the height.
+    tableView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
+                                    ui::Autoresizing::FlexibleHeight);
     tableView_->setTableFooterView(std::make_shared<ui::View>());
     tableView_->setBackgroundColor(colorWithHexColorString("f2f2f2", 1));
     tableView_->registerClass<ZVFellowListCell>(kCellIdentifier);

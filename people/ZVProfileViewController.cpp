@@ -107,6 +107,8 @@ void ZVProfileViewController::viewDidLoad() {
     tableView_ = std::make_shared<ui::TableView>(
         gfx::Rect{0, top, w, view()->bounds().height() - kTableBottomGap - top},
         ui::TableViewStyle::Grouped);
+    tableView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
+                                    ui::Autoresizing::FlexibleHeight);
     tableView_->setSeparatorColor(colorWithHexColorString("#c0c0c0", 1));
     tableView_->setBackgroundColor(colorWithHexColorString("#f0f0f0", 1));
     tableView_->setTableFooterView(std::make_shared<ui::View>());

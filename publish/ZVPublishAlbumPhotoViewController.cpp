@@ -151,6 +151,8 @@ void ZVPublishAlbumPhotoViewController::initViews() {
     collectionViewPhotos_ = std::make_shared<ui::CollectionView>(
         gfx::Rect{0, kHeaderHeight, width, height - kHeaderHeight - kGridBottomGap},
         std::make_shared<ZVAlbumPhotoFlowLayout>());
+    collectionViewPhotos_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
+                                               ui::Autoresizing::FlexibleHeight);
     collectionViewPhotos_->setBackgroundColor(colorWithHexColorString("f2f2f2", 1));
     collectionViewPhotos_->setDelegate(std::weak_ptr<ui::CollectionViewDelegate>(self()));
     collectionViewPhotos_->setDataSource(std::weak_ptr<ui::CollectionViewDataSource>(self()));

@@ -120,6 +120,12 @@ void ZVEditUserTagViewController::loadUserTags() {
         });
 }
 
+std::shared_ptr<ui::ScrollView> ZVEditUserTagViewController::categoryScrollView(
+    long tagType) const {
+    if (tagType < 1 || tagType > 3) return nullptr;
+    return categoryScrollViews_[static_cast<std::size_t>(tagType - 1)];
+}
+
 std::shared_ptr<ui::TagListView> ZVEditUserTagViewController::categoryView(long tagType) const {
     switch (tagType) {
         case 1:
@@ -143,8 +149,9 @@ void ZVEditUserTagViewController::setupView() {
     }
     tabMenu_ = std::make_shared<ZVTabMenuView>(
         gfx::Rect{0, 0, width, kTabHeight},
-        std::vector<ZVTabMenuView::Entry>{
-            {"个人属性", tagViewInfo_}, {"喜好", tagViewLike_}, {"超能力", tagViewSuper_}});
+        std::vector<ZVTabMenuView::Entry>{{"个人属性", categoryScrollViews_[0]},
+                                          {"喜好", categoryScrollViews_[1]},
+                                          {"超能力", categoryScrollViews_[2]}});
     view()->addSubview(tabMenu_);
     tagInputView_ = ZVTagInputView::create();
     placeViews();
@@ -158,7 +165,15 @@ std::shared_ptr<ui::TagListView> ZVEditUserTagViewController::customTag(
     tagView->setInteritemSpacing(kSpacing);
     tagView->setLineSpacing(kSpacing);
     tagView->setPreferredMaxLayoutWidth(view()->bounds().width());
-    view()->addSubview(tagView);
+    if (isSelectedTag) {
+        view()->addSubview(tagView);
+    } else {
+        auto scroll =
+            std::make_shared<ui::ScrollView>(gfx::Rect{0, 0, view()->bounds().width(), 0});
+        scroll->addSubview(tagView);
+        view()->addSubview(scroll);
+        categoryScrollViews_[static_cast<std::size_t>(tagType - 1)] = scroll;
+    }
     std::weak_ptr<ZVEditUserTagViewController> weak =
         std::static_pointer_cast<ZVEditUserTagViewController>(shared_from_this());
     tagView->setTapHandler([weak, tagType, isSelectedTag](std::size_t index) {
@@ -311,7 +326,15 @@ void ZVEditUserTagViewController::placeViews() {
     tagViewSelected_->setFrame({0, 0, b.width(), rowHeight});
     if (!tabMenu_) return;
     tabMenu_->setFrame({0, rowHeight, b.width(), kTabHeight});
-    const double top = rowHeight + kTabHeight;
-    for (const auto& v : {tagViewInfo_, tagViewLike_, tagViewSuper_})
-        if (v) v->setFrame({0, top, b.width(), std::max(0.0, b.height() - top)});
+    const double top = rowHeight + kTabHeight, room = std::max(0.0, b.height() - top);
+    for (long type = 1; type <= 3; ++type) {
+        auto scroll = categoryScrollView(type);
+        auto tags = categoryView(type);
+        if (!scroll || !tags) continue;
+        scroll->setFrame({0, top, b.width(), room});
+        const double needed = tags->sizeThatFits({b.width(), 0}).height;
+        // The tags fill at least the room below the menu, as when nothing scrolled.
+        tags->setFrame({0, 0, b.width(), std::max(room, needed)});
+        scroll->setContentSize({b.width(), needed});
+    }
 }

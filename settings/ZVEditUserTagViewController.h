@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/ZVBaseViewController.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TagListView.h"
 #include "settings/ZVTagInputView.h"
 #include "settings/ZVTagModel.h"
@@ -49,6 +50,9 @@ class ZVEditUserTagViewController : public ZVBaseViewController, public ZVTagInp
     const std::shared_ptr<ui::TagListView>& tagViewInfo() const { return tagViewInfo_; }
     const std::shared_ptr<ui::TagListView>& tagViewLike() const { return tagViewLike_; }
     const std::shared_ptr<ui::TagListView>& tagViewSuper() const { return tagViewSuper_; }
+    // The scroll view that holds the tag view of a category (1…3), the view
+    // its tab shows; none for other values.
+    std::shared_ptr<ui::ScrollView> categoryScrollView(long tagType) const;
     const std::shared_ptr<ZVTabMenuView>& tabMenu() const { return tabMenu_; }
     const std::shared_ptr<ZVTagInputView>& tagInputView() const { return tagInputView_; }
 
@@ -67,6 +71,8 @@ class ZVEditUserTagViewController : public ZVBaseViewController, public ZVTagInp
     std::shared_ptr<ui::TagListView> tagViewInfo_;
     std::shared_ptr<ui::TagListView> tagViewLike_;
     std::shared_ptr<ui::TagListView> tagViewSuper_;
+    // Categories 1…3: more tags than fit below the tab menu scroll.
+    std::array<std::shared_ptr<ui::ScrollView>, 3> categoryScrollViews_;
     std::shared_ptr<ZVTabMenuView> tabMenu_;
     std::shared_ptr<ZVTagInputView> tagInputView_;
     // The texts each view shows, in order: index 0 the selected row, 1…3 the categories.

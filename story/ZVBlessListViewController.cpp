@@ -34,6 +34,8 @@ void ZVBlessListViewController::viewDidLoad() {
 
     const gfx::Rect b = view()->bounds();
     tableView_ = std::make_shared<ui::TableView>(gfx::Rect{0, 0, b.width(), b.height() - 20});
+    tableView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
+                                    ui::Autoresizing::FlexibleHeight);
     tableView_->setTableFooterView(std::make_shared<ui::View>());
     tableView_->setBackgroundColor(colorWithHexColorString("f2f2f2", 1));
     tableView_->setSeparatorInset(gfx::EdgeInsets{0, 0, 0, 0});

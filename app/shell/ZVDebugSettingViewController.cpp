@@ -22,6 +22,8 @@ ZVDebugSettingViewController::ZVDebugSettingViewController() {
 void ZVDebugSettingViewController::viewDidLoad() {
     ZVBaseViewController::viewDidLoad();
     tableView_ = std::make_shared<ui::TableView>(view()->bounds());
+    tableView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth |
+                                    ui::Autoresizing::FlexibleHeight);
     auto self = std::static_pointer_cast<ZVDebugSettingViewController>(shared_from_this());
     tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
     tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));

@@ -84,7 +84,8 @@ TEST_F(ZVEditUserTagViewControllerTest, DrawsEachTabAndTapsToggleChipsAndTheSele
     EXPECT_EQ(chips(editor->tagViewSelected()), (Chips{"摄影", "自己的"}));
     EXPECT_EQ(editor->tagViewSelected()->tagButtons()[1]->backgroundColor(),
               colorWithHexColorString("aa00aa", 1));
-    EXPECT_FALSE(editor->tagViewLike()->isHidden() && editor->tagViewInfo()->isHidden());
+    EXPECT_TRUE(ui::testing::isVisible(*editor->tagViewInfo()));
+    EXPECT_FALSE(ui::testing::isVisible(*editor->tagViewLike()));
     shoot("tag-editor.png");
 
     tapChip(editor->tagViewInfo(), 0);
@@ -103,8 +104,8 @@ TEST_F(ZVEditUserTagViewControllerTest, DrawsEachTabAndTapsToggleChipsAndTheSele
     EXPECT_GE(editor->tagViewSelected()->frame().height(), 40);
 
     ASSERT_TRUE(window.tapText("喜好"));
-    EXPECT_TRUE(editor->tagViewInfo()->isHidden());
-    EXPECT_FALSE(editor->tagViewLike()->isHidden());
+    EXPECT_FALSE(ui::testing::isVisible(*editor->tagViewInfo()));
+    EXPECT_TRUE(ui::testing::isVisible(*editor->tagViewLike()));
 }
 
 TEST_F(ZVEditUserTagViewControllerTest, TypedTagsAreCheckedThenSelectedOrAdded) {
@@ -148,6 +149,31 @@ TEST_F(ZVEditUserTagViewControllerTest, TypedTagsAreCheckedThenSelectedOrAdded) 
     EXPECT_EQ(editor->tagViewSelected()->tagButtons()[1]->backgroundColor(),
               colorWithHexColorString("57d0f3", 1));
     EXPECT_EQ(editor->tagDict().at("滑板")->tagType, 2);
+}
+
+// A category longer than the room below the tab menu scrolls: a finger
+// brings its "  +  " up from below the window, and a tap there adds a tag.
+TEST_F(ZVEditUserTagViewControllerTest, ALongCategoryScrollsToItsAddTag) {
+    json many = json::array();
+    for (int i = 1; i <= 60; ++i) many.push_back(tag("标签" + std::to_string(i)));
+    open({{"1", many}, {"2", {tag("咖啡")}}}, json::array());
+    const auto plus = editor->tagViewInfo()->tagButtons().back();
+    auto bottom = [&] { return plus->convertRectToView(plus->bounds(), nullptr).maxY(); };
+    ASSERT_GT(bottom(), 667);
+    for (int drags = 0; drags < 5 && bottom() > 667; ++drags) {
+        ASSERT_TRUE(window.drag({187, 600}, {187, 200}));
+        window.advance(3);
+    }
+    EXPECT_LE(bottom(), 667);
+    typeTag(editor->tagViewInfo(), "滑板");
+    EXPECT_EQ(selectedTexts(), (std::vector<std::string>{"滑板"}));
+    EXPECT_EQ(chips(editor->tagViewInfo()).size(), 62u);
+    // A short category neither scrolls nor is moved by the long one.
+    ASSERT_TRUE(window.tapText("喜好"));
+    EXPECT_EQ(editor->categoryScrollView(2)->contentOffset().y, 0);
+    ASSERT_TRUE(window.drag({187, 600}, {187, 200}));
+    window.advance(3);
+    EXPECT_EQ(editor->categoryScrollView(2)->contentOffset().y, 0);
 }
 
 TEST_F(ZVEditUserTagViewControllerTest, SaveSendsTheSelectionByCategoryAndTellsTheHomePage) {
