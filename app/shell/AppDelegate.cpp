@@ -181,7 +181,8 @@ void AppDelegate::finishLaunching(const LaunchOptions& options) {
         }));
 }
 
-std::shared_ptr<ZVCustomTabBarController> AppDelegate::makeTabBarController() {
+std::shared_ptr<ZVCustomTabBarController> AppDelegate::makeTabBarController(
+    std::weak_ptr<ui::ViewController> messages) {
     auto channelList = std::make_shared<ZVBaseNavigationController>(
         std::make_shared<ZVChannelListViewController>());
 
@@ -191,6 +192,7 @@ std::shared_ptr<ZVCustomTabBarController> AppDelegate::makeTabBarController() {
 
     auto squareRoot = std::make_shared<ZVSquareParentViewController>();
     tabItem(*squareRoot, "广场", "tab_square", "tab_square_s");
+    squareRoot->setMessagesScreen(std::move(messages));
     auto square = std::make_shared<ZVBaseNavigationController>(squareRoot);
 
     auto discoveryRoot = std::make_shared<ZVDiscoveryViewController>();
@@ -204,7 +206,8 @@ std::shared_ptr<ZVCustomTabBarController> AppDelegate::makeTabBarController() {
 }
 
 void AppDelegate::buildRootInterface() {
-    tabBarController_ = makeTabBarController();
+    chatViewController_ = std::make_shared<ZVChatViewController>();
+    tabBarController_ = makeTabBarController(chatViewController_);
     window_ = std::make_shared<ui::Window>(ui::Screen::main().bounds());
     window_->setRootViewController(tabBarController_);
     window_->setBackgroundColor(gfx::Color::whiteColor());
@@ -213,8 +216,6 @@ void AppDelegate::buildRootInterface() {
         launchWindow_->setHidden(true);
         launchWindow_.reset();
     }
-    chatViewController_ = std::make_shared<ZVChatViewController>();
-    chatNavigationController_ = std::make_shared<ZVBaseNavigationController>(chatViewController_);
     // Loading registers it on the bus before the first call message comes.
     chatViewController_->view();
 }

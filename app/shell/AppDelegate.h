@@ -10,9 +10,9 @@
 #include "platform/foundation/NotificationCenter.h"
 
 namespace ui {
+class ViewController;
 class Window;
-}
-class ZVBaseNavigationController;
+}  // namespace ui
 class ZVChatViewController;
 class ZVCustomTabBarController;
 
@@ -65,21 +65,20 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
     const std::shared_ptr<ZVCustomTabBarController>& tabBarController() const {
         return tabBarController_;
     }
-    // The messages screen in its own stack: made and loaded with the root
-    // interface and kept for the process, though no tab shows it, so that
-    // queued call messages reach the call screen from launch on.
+    // The messages screen: made and loaded with the root interface and kept
+    // for the process, so that queued call messages reach the call screen
+    // from launch on, whether the square has it pushed or not.
     const std::shared_ptr<ZVChatViewController>& chatViewController() const {
         return chatViewController_;
-    }
-    const std::shared_ptr<ZVBaseNavigationController>& chatNavigationController() const {
-        return chatNavigationController_;
     }
     bool isAppActived() const { return isAppActived_; }
     bool isLaunched() const { return static_cast<bool>(window_); }
 
     // The root tab shell with its four tabs in their navigation controllers:
-    // square, channel list, discovery, own home page.
-    static std::shared_ptr<ZVCustomTabBarController> makeTabBarController();
+    // square, channel list, discovery, own home page. The square's messages
+    // button opens `messages`, which the caller keeps.
+    static std::shared_ptr<ZVCustomTabBarController> makeTabBarController(
+        std::weak_ptr<ui::ViewController> messages = {});
 
     // Lets go of the stored delegate (tests).
     static void resetForTesting();
@@ -98,7 +97,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
     std::shared_ptr<ui::Window> launchWindow_;
     std::shared_ptr<ZVCustomTabBarController> tabBarController_;
     std::shared_ptr<ZVChatViewController> chatViewController_;
-    std::shared_ptr<ZVBaseNavigationController> chatNavigationController_;
     bool isAppActived_ = false;
     std::vector<foundation::NotificationCenter::Token> observations_;
 };

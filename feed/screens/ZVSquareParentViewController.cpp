@@ -12,6 +12,7 @@
 #include "feed/screens/ZVSquareCell.h"
 #include "feed/screens/ZVSquareViewController.h"
 #include "feed/screens/ZVTitlePager.h"
+#include "messaging/screens/ZVMessagesEntryButton.h"
 #include "messaging/screens/ZVSystemNotifyViewController.h"
 #include "paid/ZVRewardDetailViewController.h"
 #include "paid/ZVRewardViewController.h"
@@ -73,6 +74,7 @@ void ZVSquareParentViewController::viewDidLoad() {
     checkForLogin();
     setupBell();
     setupLogo();
+    setupMessagesEntry();
 }
 
 void ZVSquareParentViewController::addChildViewControllers() {
@@ -158,6 +160,26 @@ void ZVSquareParentViewController::setupLogo() {
     logo_ =
         std::make_shared<ui::ImageView>(gfx::Image::named(isDebug_ ? "logo_gary" : "logo_black"));
     navigationItem().setTitleView(logo_);
+}
+
+void ZVSquareParentViewController::setupMessagesEntry() {
+    messages_ = ZVMessagesEntryButton::create();
+    std::weak_ptr<ZVSquareParentViewController> weak =
+        std::static_pointer_cast<ZVSquareParentViewController>(shared_from_this());
+    messages_->addTarget(
+        [weak](ui::Control&) {
+            if (auto self = weak.lock()) self->openMessages();
+        },
+        ui::ControlEvents::TouchUpInside);
+    navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(messages_));
+}
+
+void ZVSquareParentViewController::openMessages() {
+    auto screen = messagesScreen_.lock();
+    auto nav = navigationController();
+    if (!screen || !nav) return;
+    screen->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(screen, true);
 }
 
 void ZVSquareParentViewController::observeNotifications() {

@@ -9,6 +9,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ScrollView.h"
 
+class ZVMessagesEntryButton;
 class ZVSquareViewController;
 class ZVTitlePager;
 
@@ -22,7 +23,8 @@ class ImageView;
 // the pages. It turns the cards' notifications into pushes onto its own
 // stack, keeps the sign-in gate of the tab (the login screen, or the
 // new-user guide on a first start) and shows a dot on the bell while
-// notifications are unread.
+// notifications are unread. Its bar's right side is the way into the
+// messages screen, with the unread count of every conversation.
 class ZVSquareParentViewController : public ZVBaseViewController,
                                      public ui::ScrollViewDelegate,
                                      public AccountManagerDelegate,
@@ -51,6 +53,15 @@ class ZVSquareParentViewController : public ZVBaseViewController,
     void rewardListAction();
     bool isVisible() const;
 
+    // ---- Messages
+    // The one messages screen of the app, pushed by the messages button; the
+    // host keeps it. Set before the view loads.
+    void setMessagesScreen(std::weak_ptr<ui::ViewController> screen) {
+        messagesScreen_ = std::move(screen);
+    }
+    // Pushes the messages screen over the square, hiding the footer.
+    void openMessages();
+
     // None before the view loads.
     std::shared_ptr<ui::ScrollView> titleScrollView() const;
     std::shared_ptr<ui::ScrollView> contentScrollView() const;
@@ -60,12 +71,14 @@ class ZVSquareParentViewController : public ZVBaseViewController,
     const std::vector<std::shared_ptr<ZVSquareViewController>>& squares() const { return squares_; }
     const std::shared_ptr<ui::Button>& bellButton() const { return bell_; }
     const std::shared_ptr<ui::ImageView>& logoView() const { return logo_; }
+    const std::shared_ptr<ZVMessagesEntryButton>& messagesButton() const { return messages_; }
     bool isDebug() const { return isDebug_; }
 
   private:
     void addChildViewControllers();
     void setupBell();
     void setupLogo();
+    void setupMessagesEntry();
     void observeNotifications();
     void openChannelNotification(const foundation::Notification& notification);
     void openUserHomeNotification(const foundation::Notification& notification);
@@ -76,6 +89,8 @@ class ZVSquareParentViewController : public ZVBaseViewController,
     std::vector<std::shared_ptr<ZVSquareViewController>> squares_;
     std::shared_ptr<ui::Button> bell_;
     std::shared_ptr<ui::ImageView> logo_;
+    std::shared_ptr<ZVMessagesEntryButton> messages_;
+    std::weak_ptr<ui::ViewController> messagesScreen_;
     bool isDebug_ = false;
     bool observing_ = false;
     std::vector<foundation::NotificationCenter::Token> observations_;

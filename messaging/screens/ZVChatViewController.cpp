@@ -10,6 +10,7 @@
 #include "calls/ZVCallViewController.h"
 #include "messaging/ZVMessage.h"
 #include "messaging/screens/ZVConversationViewController.h"
+#include "messaging/screens/ZVMessagesEntryButton.h"
 #include "messaging/screens/ZVPublishDetailViewController.h"
 #include "messaging/screens/ZVPublishedContainerEventListViewController.h"
 #include "messaging/screens/ZVSystemNotifyViewController.h"
@@ -162,13 +163,17 @@ void ZVChatViewController::initBarButtons() {
     notifySuperscriptView_->setShowNum(static_cast<long>(unread));
     notifySuperscriptView_->setHidden(unread < 1);
     notificationButton_->addSubview(notifySuperscriptView_);
-    navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(notificationButton_));
 
+    // Pushed over the square, the left side is the way back: people search
+    // stands beside the notifications on the right.
     std::weak_ptr<ZVChatViewController> weak = self();
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withImage(
-        gfx::Image::named("top_findppl"), ui::BarButtonItem::Style::Plain, [weak] {
-            if (auto screen = weak.lock()) screen->searchPeopleAction();
-        }));
+    navigationItem().setRightBarButtonItems(
+        {ui::BarButtonItem::withCustomView(notificationButton_),
+         ui::BarButtonItem::withImage(gfx::Image::named("top_findppl"),
+                                      ui::BarButtonItem::Style::Plain, [weak] {
+                                          if (auto screen = weak.lock())
+                                              screen->searchPeopleAction();
+                                      })});
 }
 
 // ---- Operations
@@ -181,13 +186,8 @@ void ZVChatViewController::checkForLogin() {
 }
 
 void ZVChatViewController::updateNewCount() {
-    const std::int64_t n = ZVMessageManager::sharedInstance().getMessageContainerTotalNewCount();
-    if (n >= 100)
-        tabBarItem().setBadgeValue("99+");
-    else if (n <= 0)
-        tabBarItem().setBadgeValue(std::nullopt);
-    else
-        tabBarItem().setBadgeValue(std::to_string(n));
+    tabBarItem().setBadgeValue(ZVMessagesEntryButton::badgeText(
+        ZVMessageManager::sharedInstance().getMessageContainerTotalNewCount()));
 }
 
 void ZVChatViewController::setStrangerNewFlag() {

@@ -31,13 +31,14 @@ class View;
 }  // namespace ui
 
 // The messages screen: a title switch between the conversation list
-// ("消息") and the strangers' calls ("陌生人"), the notifications button
-// with its unread count and the people-search button. Both lists are copies
-// of what the messaging core last announced. It is also the one observer
-// that turns the core's queued call messages into the call screen, so the
-// host loads its view at launch and keeps it for the life of the process,
-// shown or not: what it opens modally then goes to the window's root
-// controller, and what it pushes while unseen goes to the selected tab.
+// ("消息") and the strangers' calls ("陌生人"), and on the bar's right the
+// notifications button with its unread count beside the people-search
+// button; the square pushes it, so the left is the way back. Both lists are
+// copies of what the messaging core last announced. It is also the one
+// observer that turns the core's queued call messages into the call screen,
+// so the host loads its view at launch and keeps it for the life of the
+// process, shown or not: what it opens modally then goes to the window's
+// root controller, and what it pushes while unseen goes to the selected tab.
 // Main thread; every bus callback arrives on the main queue.
 class ZVChatViewController : public ZVBaseViewController,
                              public ui::TableViewDataSource,

@@ -197,6 +197,10 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
     auto& toView = to->view();
     if (from && from != to) from->beginAppearanceTransition(false, animated);
     to->beginAppearanceTransition(true, animated);
+    if (topViewController() != to) {
+        abandonTransition(from, to, push, std::move(removed));
+        return;
+    }
     if (auto d = delegate()) d->navigationControllerWillShowViewController(*this, *to, animated);
 
     const Rect final = contentFrameFor(*to);
@@ -245,6 +249,27 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
         [self, serial](bool) {
             if (self->transitionSerial_ == serial) self->finishRunningTransition();
         });
+}
+
+// A screen that pushed or popped from its appearance calls (a gate pushed
+// over it from its viewWillAppear) has shown another top already: `to` is
+// not shown, the calls begun are ended and the stack's moves completed.
+void NavigationController::abandonTransition(const std::shared_ptr<ViewController>& from,
+                                             const std::shared_ptr<ViewController>& to, bool push,
+                                             std::vector<std::shared_ptr<ViewController>> removed) {
+    if (from && from != to) {
+        if (from->view_ && from->view_->superview() == view_) from->view_->removeFromSuperview();
+        from->endAppearanceTransition();
+    }
+    to->endAppearanceTransition();
+    if (push) {
+        to->movingToParent_ = false;
+        to->didMoveToParentViewController(this);
+    }
+    for (auto& r : removed) {
+        r->movingFromParent_ = false;
+        r->removeFromParentViewController();
+    }
 }
 
 void NavigationController::pushViewController(const std::shared_ptr<ViewController>& vc,

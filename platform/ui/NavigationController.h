@@ -72,6 +72,9 @@ class NavigationController : public ViewController {
     void transition(const std::shared_ptr<ViewController>& from,
                     const std::shared_ptr<ViewController>& to, bool animated, bool push,
                     std::vector<std::shared_ptr<ViewController>> removed);
+    void abandonTransition(const std::shared_ptr<ViewController>& from,
+                           const std::shared_ptr<ViewController>& to, bool push,
+                           std::vector<std::shared_ptr<ViewController>> removed);
     void updateBarItems();
     void finishRunningTransition();
     bool isShowing() const;

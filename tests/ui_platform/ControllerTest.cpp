@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -197,6 +198,43 @@ TEST_F(ControllerTest, AScreenPushedAsItsTabComesBackIsTheOneThatAppears) {
     EXPECT_FALSE(gateRoot->isVisible());
     EXPECT_TRUE(ui::testing::isVisible(*gate->view()));
     EXPECT_FALSE(gateRoot->view()->window());
+}
+
+TEST_F(ControllerTest, AGatePushedAsAPushOrPopBringsItsScreenIsTheOneShown) {
+    // The screen coming on top pushes a gate from its viewWillAppear: the
+    // gate is shown, the screen under it and the one that was there are not.
+    struct Case {
+        const char* name;
+        bool push, animated;
+    };
+    for (const Case& c :
+         {Case{"pushed, sliding", true, true}, Case{"pushed at once", true, false},
+          Case{"popped to, sliding", false, true}, Case{"popped to at once", false, false}}) {
+        SCOPED_TRACE(c.name);
+        auto gated = std::make_shared<AppearGateScreen>("A", &log);
+        auto other = screen("B");
+        auto nav = std::make_shared<NavigationController>(c.push ? other : gated);
+        ui::testing::TestWindow w(nav);
+        if (!c.push) nav->pushViewController(other, false);
+        auto gate = screen("G");
+        gated->next = gate;
+        take();
+        if (c.push)
+            nav->pushViewController(gated, c.animated);
+        else
+            nav->popToRootViewController(c.animated);
+        w.advance(1);
+        const Log calls = take();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "A.willAppear"), 1);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "G.didAppear"), 1);
+        EXPECT_EQ(nav->topViewController(), gate);
+        EXPECT_EQ(nav->viewControllers().size(), 2u + c.push);
+        EXPECT_TRUE(ui::testing::isVisible(*gate->view()));
+        EXPECT_FALSE(gated->view()->window());
+        EXPECT_FALSE(other->view()->window());
+        EXPECT_FALSE(gated->isVisible());
+        EXPECT_EQ(other->parentViewController() != nullptr, c.push);
+    }
 }
 
 TEST_F(ControllerTest, PresentAndDismissCallInThePlatformsOrder) {
