@@ -8,6 +8,7 @@
 #include "app/ZVDirectoryManager.h"
 #include "app/ZVExtensionCenter.h"
 #include "feed/ZVPostChannelManager.h"
+#include "feed/ZVPostModel.h"
 #include "messaging/ZVMessageManager.h"
 #include "net/ZVReplyEnvelope.h"
 #include "net/ZVRequestHooks.h"
@@ -305,9 +306,14 @@ void AccountManager::logout(std::function<void()> done, Failure) {
     std::string deviceToken = ZVDevice::sharedInstance().deviceToken().value_or("");
     ZVConfig::sharedConfig().setLastRegisterDeviceToken(std::nullopt);
     Credentials c = credentials();
-    AccountRequestOperator::accountLogout(
-        AccountLogoutRequestParams(c.uid, c.token, deviceToken), [] {},
-        [](const foundation::Error&) {});
+    // The user's gathered likes go out first, as that user; the sign-out
+    // request follows once they are answered, so the server still takes
+    // their token.
+    ZVPostModel::commitGatheredLikes(
+        [params = AccountLogoutRequestParams(c.uid, c.token, deviceToken)] {
+            AccountRequestOperator::accountLogout(
+                params, [] {}, [](const foundation::Error&) {});
+        });
     setLogoutStatus(true);
     if (done) done();
 }

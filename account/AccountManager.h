@@ -63,7 +63,8 @@ class AccountManager {
     // Refreshes the record with the stored uid and token, whatever their age.
     void getUserInfoByToken(UserCallback success, Failure failure);
     // Signs out locally at once (done() runs before this returns) and tells
-    // the server without waiting; failure is never called.
+    // the server without waiting, once the user's gathered likes have gone
+    // out as that user and been answered; failure is never called.
     void logout(std::function<void()> done, Failure failure);
     // Server statuses -1003 and -1004 end the sign-in; answers whether it did.
     bool checkIsErrorCodeForAccountInvalid(long code);

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -114,9 +115,27 @@ class ZVPostModel : public std::enable_shared_from_this<ZVPostModel> {
     // the user who gave them: likes gathered for a user who has signed out
     // since are dropped, never sent as the next one.
     void addLike(long long count);
+    // For the user's own sign-out and the quit: sends every post's gathered
+    // likes at once, as the user who gave them while that sign-in lasts;
+    // likes of an ended one never go out. done runs on the main queue once
+    // each request has been answered or has failed, which its time-out
+    // bounds; before this returns when nothing went out. A like that fails
+    // then is dropped.
+    static void commitGatheredLikes(std::function<void()> done);
+    // The quit: commitGatheredLikes, then the main run loop turns until
+    // they are answered, for two seconds at most.
+    static void commitGatheredLikesAtQuit();
 
   private:
     struct LikeOwner;
+    // Lists the post among those with likes gathered.
+    void keepGathering();
+    // Sends the gathered likes as the user who gave them; ended runs once
+    // the request is answered or has failed. The scheduled commit drops
+    // likes whose sign-in has ended and takes back failed ones; a flush
+    // leaves the former to that commit and drops the latter. False when
+    // nothing went out.
+    bool commitLikes(bool flushing, std::function<void()> ended);
     Text resourceInfo_;
     // The sign-in whose likes likeToCommit holds.
     std::shared_ptr<LikeOwner> likeOwner_;

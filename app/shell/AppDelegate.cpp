@@ -18,6 +18,7 @@
 #include "camera/ZVRemixManager.h"
 #include "feed/ZVPostChannelDatabase.h"
 #include "feed/ZVPostChannelManager.h"
+#include "feed/ZVPostModel.h"
 #include "feed/screens/ZVChannelListViewController.h"
 #include "feed/screens/ZVDiscoveryViewController.h"
 #include "feed/screens/ZVSquareParentViewController.h"
@@ -344,6 +345,7 @@ void AppDelegate::applicationDidBecomeActive() {
 }
 
 void AppDelegate::applicationWillTerminate() {
+    ZVPostModel::commitGatheredLikesAtQuit();
     checkpointStores();
     ZVMessageManager::sharedInstance().close();
 }

@@ -55,6 +55,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
 
     void applicationDidEnterBackground();
     void applicationDidBecomeActive();
+    // The gathered likes go out first, waited for two seconds at most.
     void applicationWillTerminate();
     void applicationWillResignActive() {}
     void applicationWillEnterForeground();

@@ -199,9 +199,12 @@ class VideoEditEffectsTest : public VideoEditTest {
         kits::Analytics::shared().reset();
     }
 
-    // Pauses at the remix time and taps the tile.
+    // Pauses at the remix time and taps the tile; what the tap started is
+    // as it left it. Paused, the time stays put however far playback (or the
+    // loading of a rebuilt composition) gets meanwhile.
     void tapTileAt(const std::shared_ptr<ZVVideoEditViewController>& editor, const std::string& tab,
                    long index, double at) {
+        editor->pausePlay();
         editor->player()->seek(av::MediaTime::fromSeconds(at, 600));
         window.advance(0.01);
         ASSERT_TRUE(window.tapText(tab));
@@ -209,7 +212,6 @@ class VideoEditEffectsTest : public VideoEditTest {
         const auto row =
             tab == "音效" ? editor->collectionViewSound() : editor->collectionViewTitleConfig();
         ASSERT_TRUE(window.tap(row->cellForItemAtIndexPath({0, index})));
-        window.advance(0.01);
     }
 
     std::string tipText(ZVVideoEditViewController& editor) {

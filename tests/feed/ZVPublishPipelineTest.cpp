@@ -1,5 +1,5 @@
-#include <algorithm>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "account/AccountManager.h"
 #include "app/ZVDirectoryManager.h"
@@ -10,6 +10,7 @@
 #include "feed/ZVChannelModel.h"
 #include "feed/ZVPostChannelDatabase.h"
 #include "feed/ZVPostModel.h"
+#include "net/ZVRequestExecutor.h"
 #include "platform/crypto/Digest.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "tests/feed/FeedTestSupport.h"
@@ -406,6 +407,10 @@ class PostLateResultTest : public PublishPipelineTest {
   protected:
     void signInAs(long long uid, const std::string& messageUserId) {
         AccountManager::sharedAccountManager().logout(nullptr, nullptr);
+        signInOver(uid, messageUserId);
+    }
+    // A sign-in as the login screen makes it, without a sign-out first.
+    void signInOver(long long uid, const std::string& messageUserId) {
         auto me = std::make_shared<UserInfo>();
         me->uid = uid;
         me->token = "tok-" + std::to_string(uid);
@@ -432,6 +437,14 @@ class PostLateResultTest : public PublishPipelineTest {
     static std::shared_ptr<ZVRemix> draftIn(const std::string& store, long long id) {
         std::shared_ptr<ZVRemix> found;
         ZVRemixDatabase(store).queryRemixById(id, [&](auto r) { found = r; });
+        return found;
+    }
+    // The sign-out requests of the user that reached the server.
+    std::vector<zvtest::FixtureRequest> signOutsOf(const std::string& uid) const {
+        std::vector<zvtest::FixtureRequest> found;
+        for (auto& request : server.requests("/logout"))
+            if (request.form.count("uid") && request.form.at("uid") == uid)
+                found.push_back(std::move(request));
         return found;
     }
     static FixtureReply stalled(const json& data) {
@@ -589,9 +602,10 @@ TEST_F(PostLateResultTest, AnUploadThatOutlastsItsPublishersSignInNeverGoesOutAs
 }
 
 // Likes gathered in the ten seconds before a switch are the former user's:
-// they are dropped, while the next user's own likes, given in that window or
-// later, go out as that user. The next user's batches are the requests waited
-// for: a dropped batch sent by mistake goes out within the same clock moves.
+// they go out as that user at its sign-out, while the next user's own likes,
+// given in that window or later, go out as that user. The next user's batches
+// are the requests waited for: a former batch sent by mistake goes out within
+// the same clock moves.
 TEST_F(PostLateResultTest, LikesGatheredBeforeASwitchNeverGoOutAsTheNextUser) {
     server.on("POST", "/post/5/like", FixtureReply::json(okReply(nullptr)));
     struct Case {
@@ -611,6 +625,8 @@ TEST_F(PostLateResultTest, LikesGatheredBeforeASwitchNeverGoOutAsTheNextUser) {
         post->addLike(1);
         time.advance(4);
         signInAs(43, "feeduser43");
+        // The first user's likes were answered before its sign-out request.
+        ASSERT_TRUE(waitFor([&] { return !signOutsOf("42").empty(); }));
         server.clearRequests();
         if (c.inWindow) post->addLike(c.inWindow);
         time.advance(6.1);
@@ -638,6 +654,98 @@ TEST_F(PostLateResultTest, LikesGatheredBeforeASwitchNeverGoOutAsTheNextUser) {
         }
         EXPECT_EQ(sentCounts(), expected);
         EXPECT_EQ(post->likedCount, 14 + c.inWindow);
+    }
+}
+
+// Three likes, then at 3 s the sign-in they were given in meets its end or a
+// refresh. They go out once, as their user with the token it has then (at a
+// sign-out before its sign-out request, which waits for their answer), or,
+// after the server refused the token, not at all; never as the next user.
+TEST_F(PostLateResultTest, GatheredLikesGoOutAsTheirUserAtItsSignOutAndAtQuit) {
+    const char* const kRefresh = "/account/getUserInfoByToken";
+    auto& account = AccountManager::sharedAccountManager();
+    server.on("POST", "/post/5/like", FixtureReply::json(okReply(nullptr)));
+    server.on("POST", "/logout", FixtureReply::json(okReply(nullptr)));
+    server.on("POST", "/marker", FixtureReply::json(okReply(nullptr)));
+    // Once this is answered, a request queued before it has had its chance.
+    const auto sendMarker = [&] {
+        bool done = false;
+        ZVRequestExecutor::send(
+            ZVRequestDescription(ZVHttpMethod::POST, "/marker"), [&] { done = true; }, nullptr);
+        ASSERT_TRUE(waitFor([&] { return done; }));
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> atThreeSeconds;
+        const char* token;  // the likes' token; none: dropped
+    };
+    const Case cases[] = {
+        {"the user signs out",
+         [&] {
+             server.once("POST", "/post/5/like", stalled(nullptr));
+             account.logout(nullptr, nullptr);
+             EXPECT_FALSE(account.isLogined());  // on the device at once
+             ASSERT_TRUE(waitFor([&] { return !server.requests("/post/5/like").empty(); }));
+             sendMarker();
+             EXPECT_TRUE(signOutsOf("42").empty());
+             server.releaseStalled();
+             ASSERT_TRUE(waitFor([&] { return !signOutsOf("42").empty(); }));
+             EXPECT_EQ(signOutsOf("42")[0].form.at("token"), kMyToken);
+             signInAs(43, "feeduser43");
+         },
+         kMyToken},
+        {"the app quits",
+         [&] {
+             ZVPostModel::commitGatheredLikesAtQuit();
+             // Sent before the quit is over, without a turn of the clock.
+             EXPECT_EQ(server.requests("/post/5/like").size(), 1u);
+         },
+         kMyToken},
+        {"the server refuses the token",
+         [&] {
+             server.once("POST", kRefresh, FixtureReply::json(errorReply(-1004, "登录失效")));
+             account.getUserInfoByToken(nullptr, nullptr);
+             ASSERT_TRUE(waitFor([&] { return !account.isLogined(); }));
+             // The next user's quit and the batch's own commit at 10 s find
+             // them; neither sends them as that user.
+             signInOver(43, "feeduser43");
+             ZVPostModel::commitGatheredLikesAtQuit();
+         },
+         nullptr},
+        {"a refresh renews the token",
+         [&] {
+             server.once("POST", kRefresh,
+                         FixtureReply::json(okReply(
+                             {{"accountInfo", {{"uid", kMyUid}, {"nickName", "我"}}},
+                              {"tokenInfo", {{"token", "tok-42b"}, {"tokenExpireTime", 86400}}},
+                              {"leancloudClientId", kMessageUserId}})));
+             account.getUserInfoByToken(nullptr, nullptr);
+             ASSERT_TRUE(waitFor([&] { return account.credentials().token == "tok-42b"; }));
+         },
+         "tok-42b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAsTheFirstUser();
+        auto post = ZVPostModel::initWithDictionary({{"postId", 5}, {"likedCount", 10}});
+        for (int i = 0; i < 3; ++i) post->addLike(1);
+        time.advance(3);
+        c.atThreeSeconds();
+        time.advance(7.1);
+        if (c.token) {
+            ASSERT_TRUE(waitFor([&] { return !server.requests("/post/5/like").empty(); }));
+        }
+        sendMarker();
+        const auto likes = server.requests("/post/5/like");
+        if (c.token) {
+            ASSERT_EQ(likes.size(), 1u);
+            EXPECT_EQ(likes[0].form.at("uid"), "42");
+            EXPECT_EQ(likes[0].form.at("token"), c.token);
+            EXPECT_EQ(likes[0].form.at("count"), "3");
+        } else {
+            EXPECT_TRUE(likes.empty());
+        }
+        EXPECT_EQ(post->likedCount, 13);
     }
 }
 

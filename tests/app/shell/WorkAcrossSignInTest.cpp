@@ -1,6 +1,7 @@
 // Work a user starts outlives a token refresh, a sign-out or another user's
 // sign-in: after a refresh it goes out as that user with the fresh token;
-// after a sign-out or a switch it never goes out as anyone.
+// after a sign-out or a switch it never goes out as anyone, but for gathered
+// likes, which the sign-out sends first as their user.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -207,14 +208,14 @@ TEST_F(WorkAcrossSignInTest, WorkGoesOutWithTheFreshTokenAfterARefreshAndAsNobod
          },
          [&](bool goesOut) {
              time.advance(10.1);
-             if (goesOut) {
-                 ASSERT_TRUE(waitFor([&] { return !server.requests("/post/5/like").empty(); }));
-                 expectSentAsMe("/post/5/like");
-                 EXPECT_EQ(server.requests("/post/5/like")[0].form.at("count"), "2");
-             } else {
-                 sendMarker();
-                 EXPECT_TRUE(server.requests("/post/5/like").empty());
-             }
+             ASSERT_TRUE(waitFor([&] { return !server.requests("/post/5/like").empty(); }));
+             sendMarker();
+             const auto sent = server.requests("/post/5/like");
+             ASSERT_EQ(sent.size(), 1u);
+             EXPECT_EQ(sent[0].form.at("uid"), "7");
+             // At a sign-out, with the token that sign-in had.
+             EXPECT_EQ(sent[0].form.at("token"), goesOut ? "tok7b" : "tok7");
+             EXPECT_EQ(sent[0].form.at("count"), "2");
          }},
         {"an upload still out",
          [&] {
