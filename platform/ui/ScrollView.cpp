@@ -25,6 +25,8 @@ constexpr double kZoomBounceSlack = 1.25;
 constexpr double kIndicatorThickness = 2.5;
 constexpr double kIndicatorMargin = 3;
 constexpr double kIndicatorMinLength = 36;
+// How long a finger rests before the content under it gets the touch.
+constexpr double kContentTouchDelay = 0.15;
 
 enum MotionKind { kDecelerate, kAnimate, kScrollToTop, kZoom };
 
@@ -54,10 +56,12 @@ double easeInOut(double t) {
 class ScrollView::Pan : public PanGestureRecognizer {
   public:
     using PanGestureRecognizer::PanGestureRecognizer;
+    ~Pan() override { cancelContentDelay(); }
 
   protected:
     void touchesBegan(const TouchSet& touches, const Event& event) override {
         const bool first = numberOfTouches() == touches.size();
+        if (first) holdContentTouches();
         PanGestureRecognizer::touchesBegan(touches, event);
         if (auto sv = scrollView(); sv && first) sv->touchDown();
     }
@@ -76,10 +80,41 @@ class ScrollView::Pan : public PanGestureRecognizer {
     // then sees no lift: the finger is up all the same once it resets.
     void reset() override {
         PanGestureRecognizer::reset();
+        cancelContentDelay();
+        setDelaysTouchesBegan(false);
         if (auto sv = scrollView(); sv && sv->isTracking()) sv->touchUp(false);
     }
 
   private:
+    // As on the phone, a finger that lands on a view that can scroll reaches
+    // the content only once it rests a moment or lifts: a drag that starts
+    // first is the scroll view's alone, so a cell that acts on touch-down
+    // does not act under a drag.
+    void holdContentTouches() {
+        cancelContentDelay();
+        auto sv = scrollView();
+        const bool mayDrag = sv && sv->isScrollEnabled() &&
+                             (sv->canScrollVertically() || sv->canScrollHorizontally());
+        setDelaysTouchesBegan(mayDrag);
+        if (!mayDrag) return;
+        std::weak_ptr<GestureRecognizer> weak = shared_from_this();
+        contentDelay_ = foundation::RunLoop::main().scheduleAfter(kContentTouchDelay, [weak] {
+            auto self = std::static_pointer_cast<Pan>(weak.lock());
+            if (!self) return;
+            self->contentDelay_ = 0;
+            self->setDelaysTouchesBegan(false);
+            // Asking for the state it has lets the window hand the held
+            // touches on.
+            if (self->state() == GestureState::Possible) self->setState(GestureState::Possible);
+        });
+    }
+    void cancelContentDelay() {
+        if (contentDelay_) foundation::RunLoop::main().cancel(contentDelay_);
+        contentDelay_ = 0;
+    }
+
+    foundation::RunLoop::TimerId contentDelay_ = 0;
+
     std::shared_ptr<ScrollView> scrollView() const {
         return std::dynamic_pointer_cast<ScrollView>(view());
     }

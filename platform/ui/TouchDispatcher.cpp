@@ -277,6 +277,8 @@ void TouchDispatcher::request(GestureRecognizer& g, GestureState s) {
     const GestureState cur = g.state_;
     switch (s) {
         case GestureState::Possible:
+            // A recognizer that stopped holding touches back lets them go.
+            if (cur == GestureState::Possible) flushDelayed();
             return;
         case GestureState::Failed:
         case GestureState::Cancelled:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -396,6 +397,118 @@ TEST_F(ScrollViewTest, AListInsideAnotherGetsNoneOfTheSafeAreaTheOuterScrollsCle
     drag({200, 630}, {200, 400}, 0.3, 0.5);
     EXPECT_EQ(box->contentOffset(), (Point{0, 0}));
     EXPECT_EQ(scroll->contentOffset(), (Point{0, 230}));
+}
+
+// Resting, a scroll view brings an offset its range no longer holds back
+// inside; a finger or a motion keeps its own course.
+TEST_F(ScrollViewTest, AtRestTheOffsetComesBackIntoRangeWhenItsRangeShrinks) {
+    struct Case {
+        const char* name;
+        std::function<void()> shrink;
+        double expected;
+    };
+    const Case cases[] = {
+        {"shorter content",
+         [&] {
+             scroll->setContentSize({375, 1000});
+         },
+         1000 + 100 - 667},
+        {"content that fits",
+         [&] {
+             scroll->setContentSize({375, 300});
+         },
+         0},
+        {"smaller inset", [&] { scroll->setContentInset({}); }, 2000 - 667},
+        {"taller view",
+         [&] {
+             scroll->setFrame({0, 0, 375, 900});
+             window->runUntilIdle();
+         },
+         2000 + 100 - 900},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scroll->setFrame({0, 0, 375, 667});
+        scroll->setContentSize({375, 2000});
+        scroll->setContentInset({0, 0, 100, 0});
+        window->runUntilIdle();
+        scroll->setContentOffset({0, 2000 + 100 - 667});
+        c.shrink();
+        EXPECT_EQ(scroll->contentOffset().y, c.expected);
+    }
+    // Under a finger the content stays where the finger holds it.
+    scroll->setFrame({0, 0, 375, 667});
+    scroll->setContentInset({});
+    scroll->setContentSize({375, 2000});
+    scroll->setContentOffset({0, 1000});
+    auto& w = *window->window();
+    w.sendTouches({{++touchId, ui::TouchPhase::Began, {200, 500}}});
+    for (double y : {480.0, 460.0}) {
+        window->advance(0.02);
+        w.sendTouches({{touchId, ui::TouchPhase::Moved, {200, y}}});
+    }
+    ASSERT_TRUE(scroll->isDragging());
+    const double held = scroll->contentOffset().y;
+    scroll->setContentSize({375, 800});
+    EXPECT_EQ(scroll->contentOffset().y, held);
+    w.sendTouches({{touchId, ui::TouchPhase::Ended, {200, 460}}});
+    window->advance(5);
+    EXPECT_EQ(scroll->contentOffset().y, 800 - 667);
+}
+
+// The content under a finger gets it once the finger rests a moment or
+// lifts; a drag that starts first is the scroll view's alone. A scroll view
+// that cannot move hands it on at once.
+TEST_F(ScrollViewTest, TheContentGetsAFingerOnceItRestsOrLiftsNotWhenItDrags) {
+    class Content : public ui::View {
+      public:
+        using ui::View::View;
+        std::vector<std::string> log;
+        void touchesBegan(const ui::TouchSet&, const ui::Event*) override {
+            log.push_back("began");
+        }
+        void touchesEnded(const ui::TouchSet&, const ui::Event*) override {
+            log.push_back("ended");
+        }
+        void touchesCancelled(const ui::TouchSet&, const ui::Event*) override {
+            log.push_back("cancelled");
+        }
+    };
+    struct Case {
+        const char* name;
+        double contentHeight;
+        std::vector<Point> moves;  // 20 ms apart
+        double rest;               // before the lift
+        std::vector<std::string> beforeLift, afterLift;
+    };
+    const std::vector<std::string> none, began{"began"}, tapped{"began", "ended"};
+    const Case cases[] = {
+        {"quick tap", 2000, {}, 0.05, none, tapped},
+        {"finger that rests", 2000, {}, 0.3, began, tapped},
+        {"drag", 2000, {{200, 480}, {200, 440}, {200, 400}}, 0.05, none, none},
+        {"quick tap where nothing scrolls", 600, {}, 0.05, began, tapped},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto content = std::make_shared<Content>(Rect{0, 0, 375, c.contentHeight});
+        scroll->addSubview(content);
+        scroll->setContentSize({375, c.contentHeight});
+        scroll->setContentOffset({0, 0});
+        window->runUntilIdle();
+        auto& w = *window->window();
+        Point at{200, 500};
+        w.sendTouches({{++touchId, ui::TouchPhase::Began, at}});
+        for (Point p : c.moves) {
+            window->advance(0.02);
+            w.sendTouches({{touchId, ui::TouchPhase::Moved, at = p}});
+        }
+        window->advance(c.rest);
+        EXPECT_EQ(content->log, c.beforeLift);
+        w.sendTouches({{touchId, ui::TouchPhase::Ended, at}});
+        window->advance(1);
+        EXPECT_EQ(content->log, c.afterLift);
+        content->removeFromSuperview();
+    }
 }
 
 }  // namespace scroll_view_test

@@ -112,17 +112,6 @@ class ListScreenEndsTest : public zvtest::ListEndsTest {
         const double top = std::max(0.0, frame.y()), bottom = std::min(667.0, frame.maxY());
         return {frame.x(), top, frame.width(), bottom - top};
     }
-    // Turns the mouse wheel over the list until it moves no further.
-    void wheelToEnd(ui::ScrollView& list) {
-        const gfx::Rect shown = shownPart(list);
-        for (int turns = 0; turns < 100; ++turns) {
-            const double before = list.contentOffset().y;
-            ui::ScrollView::sendScrollWheel(*window.window(), {shown.midX(), shown.midY()}, 0, 100);
-            window.advance(1);
-            if (list.contentOffset().y <= before + 0.5) return;
-        }
-        ADD_FAILURE() << "the list kept moving";
-    }
     // Back to the four tab roots.
     void closeAll() {
         if (shell->presentedViewController()) shell->dismissViewController(false);
@@ -231,8 +220,6 @@ TEST_F(ListScreenEndsTest, EachListsLastRowRestsInSight) {
         std::function<ListPtr()> show;
         // The row that ends the list; none: its last row or item.
         std::function<std::shared_ptr<ui::View>()> last = {};
-        // Scrolled by the mouse wheel instead of dragged.
-        bool byWheel = false;
     };
     std::shared_ptr<ZVEditUserTagViewController> editor;
     std::shared_ptr<ZVChoiceParentViewController> choice;
@@ -330,16 +317,13 @@ TEST_F(ListScreenEndsTest, EachListsLastRowRestsInSight) {
              return once([=] { return detail->photoList().size() == 40; },
                          detail->collectionViewPhotos());
          }},
-        // A cell takes a touch as it begins, and the platform's scroll view
-        // does not hold it back while a drag may start: a finger on the grid
-        // opens the photo's preview.
+        // Its cells act as a touch begins: dragged, the grid scrolls and
+        // opens no preview.
         {"photo-picker",
          [&] {
              auto screen = picker();
              return ListPtr(screen ? screen->collectionView() : nullptr);
-         },
-         {},
-         true},
+         }},
     };
     // One case; a failed check ends only its own case.
     auto check = [&](const Case& c) {
@@ -347,10 +331,9 @@ TEST_F(ListScreenEndsTest, EachListsLastRowRestsInSight) {
         ASSERT_TRUE(list);
         const gfx::Rect shown = shownPart(*list);
         EXPECT_GT(list->contentSize().height, list->bounds().height());  // it scrolls
-        if (c.byWheel)
-            wheelToEnd(*list);
-        else
-            dragToEnd(*list);
+        const auto screen = window.visibleViewController();
+        dragToEnd(*list);
+        EXPECT_EQ(window.visibleViewController(), screen) << "a drag opened a screen";
         auto last = c.last ? c.last() : lastRow(*list);
         ASSERT_TRUE(last);
         const gfx::Rect row = last->convertRectToView(last->bounds(), nullptr);
