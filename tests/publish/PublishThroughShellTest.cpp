@@ -45,6 +45,10 @@ class PublishThroughShellTest : public zvtest::PublishShellTest {
     // The post request arrived, and the user's channel page is shown.
     std::map<std::string, std::string> published() {
         EXPECT_TRUE(time.waitFor([&] { return !server.requests("/post").empty(); }, 30));
+        // The composing screen closes once its worker has handed the post
+        // over, which on a busy machine can be after the request went out.
+        auto composing = shell->presentedViewController();
+        EXPECT_TRUE(time.waitFor([&] { return !composing || composing->isBeingDismissed(); }));
         window.advance(1);
         expectChannelPageOnTop(kChannel);
         auto sent = server.requests("/post");
