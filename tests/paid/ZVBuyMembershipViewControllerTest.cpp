@@ -2,11 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <set>
 #include <string_view>
-#include <thread>
 
 #include "app/ZVBaseNavigationController.h"
 #include "paid/ZVMembershipCardView.h"
@@ -501,44 +498,30 @@ class ZVBuyMembershipResultInWindowTest : public ZVBuyMembershipResultOverlayTes
                   FixtureReply::json(successReply(membership(36 * 3'600'000LL), 9001)));
         open();
         confirmBuy();  // the answer lands in the window's loop
-        auto& loop = foundation::RunLoop::main();
-        std::optional<zvtest::DesktopWindow> desktop(std::in_place, loop.clock());
-        // While nothing moves the window draws nothing, and so the clock would
-        // stand still: a post now and then wakes the loop for another frame.
-        std::atomic<bool> showing{true};
-        std::thread waker([&] {
-            while (showing) {
-                loop.post([] {});
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-        });
         std::vector<Frame> frames;
-        const double start = loop.now();
+        const double start = foundation::RunLoop::main().now();
         host::HostOptions options;
         options.scale = 1;
-        const auto status = host::showInWindow(options, [&](const host::PresentedFrame& f) {
-            time.clock().set(f.time + kFrameTime);
-            const auto& px = f.pixels;
-            const auto* bytes = reinterpret_cast<const char*>(px.data());
-            frames.push_back(
-                {f.time,
-                 std::hash<std::string_view>{}(
-                     {bytes, static_cast<std::size_t>(px.stride()) * px.pixelHeight()}),
-                 px.colorAt(187, 237), px.colorAt(187, 100), px.colorAt(187, 450)});
-            if (!revealedAt_ && buy->viewResultBackground()) revealedAt_ = f.time;
-            if (revealedAt_ && !clickedAt_ && f.time > revealedAt_ + 1.9) {
-                auto view = target();
-                const auto p = view->convertPointToView(view->bounds().center(), nullptr);
-                f.click(p.x, p.y);
-                clickedAt_ = f.time;
-            }
-            const bool ended =
-                clickedAt_ && !host->presentedViewController() && f.time > clickedAt_ + 1;
-            return !ended && f.time < start + 10;
-        });
-        showing = false;
-        waker.join();
-        desktop.reset();
+        const auto status = zvtest::showInWindowFrameByFrame(
+            time.clock(), options, [&](const host::PresentedFrame& f) {
+                const auto& px = f.pixels;
+                const auto* bytes = reinterpret_cast<const char*>(px.data());
+                frames.push_back(
+                    {f.time,
+                     std::hash<std::string_view>{}(
+                         {bytes, static_cast<std::size_t>(px.stride()) * px.pixelHeight()}),
+                     px.colorAt(187, 237), px.colorAt(187, 100), px.colorAt(187, 450)});
+                if (!revealedAt_ && buy->viewResultBackground()) revealedAt_ = f.time;
+                if (revealedAt_ && !clickedAt_ && f.time > revealedAt_ + 1.9) {
+                    auto view = target();
+                    const auto p = view->convertPointToView(view->bounds().center(), nullptr);
+                    f.click(p.x, p.y);
+                    clickedAt_ = f.time;
+                }
+                const bool ended =
+                    clickedAt_ && !host->presentedViewController() && f.time > clickedAt_ + 1;
+                return !ended && f.time < start + 10;
+            });
         EXPECT_EQ(status, std::optional<int>(0));
         return frames;
     }
@@ -550,7 +533,6 @@ class ZVBuyMembershipResultInWindowTest : public ZVBuyMembershipResultOverlayTes
         return seen.size();
     }
 
-    static constexpr double kFrameTime = 1.0 / 60;
     double revealedAt_ = 0, clickedAt_ = 0;
 };
 

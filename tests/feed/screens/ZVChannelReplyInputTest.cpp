@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "feed/ZVChannelCommentModel.h"
 #include "feed/ZVPostModel.h"
@@ -14,7 +11,6 @@
 #include "feed/screens/ZVPostCellFrame.h"
 #include "platform/av/Asset.h"
 #include "platform/av/AudioSession.h"
-#include "platform/host/WindowHost.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -147,23 +143,11 @@ TEST_F(ChannelReplyInputTest, InTheWindowTheFocusedReplyBarStaysAtTheBottom) {
     open();
     page->onClickComment();
     window.advance(0.3);
-    auto& loop = foundation::RunLoop::main();
     std::optional<double> focusedAt;
     double barBottom = 0;
     gfx::Rect keyboard;
-    {
-        zvtest::DesktopWindow desktop(loop.clock());
-        // Frames come only when something changes: a post now and then
-        // wakes the loop, and each frame moves the test's clock on.
-        std::atomic<bool> showing{true};
-        std::thread waker([&] {
-            while (showing) {
-                loop.post([] {});
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-        });
-        const auto status = host::showInWindow({}, [&](const host::PresentedFrame& f) {
-            time.clock().set(f.time + 1.0 / 60);
+    const auto status =
+        zvtest::showInWindowFrameByFrame(time.clock(), {}, [&](const host::PresentedFrame& f) {
             if (!focusedAt) {
                 page->onReplyComment(comment);
                 focusedAt = f.time;
@@ -175,10 +159,7 @@ TEST_F(ChannelReplyInputTest, InTheWindowTheFocusedReplyBarStaysAtTheBottom) {
             keyboard = ui::Application::shared().keyboardFrame();
             return false;
         });
-        showing = false;
-        waker.join();
-        ASSERT_EQ(status, std::optional<int>(0));
-    }
+    ASSERT_EQ(status, std::optional<int>(0));
     EXPECT_EQ(window.firstResponder(), page->messageInputView()->textView());
     EXPECT_FALSE(page->viewInputSpace()->isHidden());
     EXPECT_DOUBLE_EQ(barBottom, page->view()->bounds().height());
