@@ -84,11 +84,7 @@ void ZVTitleItemView::drawTextInRect(gfx::Context& context, const gfx::Rect& rec
     // the text's shadow comes from its attributes.
     context.setTextDrawingMode(gfx::TextDrawingMode::Fill);
     if (textShadow_ && !text().empty()) {
-        // Where the label puts the text: centred vertically in the rect.
-        const gfx::Rect textRect = textRectForBounds(rect, numberOfLines());
-        drawTextShadow(context, layoutInRect(rect),
-                       {rect.x(), rect.y() + (rect.height() - textRect.height()) / 2},
-                       *textShadow_);
+        drawTextShadow(context, layoutInRect(rect), textOrigin(rect), *textShadow_);
     }
     ui::Label::drawTextInRect(context, rect);
 }

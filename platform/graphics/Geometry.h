@@ -24,6 +24,7 @@ struct EdgeInsets {
     EdgeInsets operator-(const EdgeInsets& o) const {
         return {top - o.top, left - o.left, bottom - o.bottom, right - o.right};
     }
+    EdgeInsets operator-() const { return {-top, -left, -bottom, -right}; }
 };
 
 struct Rect {

@@ -198,6 +198,9 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     // Views that draw themselves override this; the renderer calls it with
     // a context in the view's bounds coordinates.
     virtual void drawRect(gfx::Context& context, const gfx::Rect& rect) {}
+    // How far past each edge of the bounds drawRect may draw and still be
+    // seen (a label's line taller than the label); nothing by default.
+    virtual gfx::EdgeInsets drawingOutsets() const { return {}; }
     void setNeedsDisplay() { layer_->setNeedsDisplay(); }
     void setNeedsDisplayInRect(const gfx::Rect&) { layer_->setNeedsDisplay(); }
 

@@ -4,8 +4,10 @@
 #include <numbers>
 #include <string>
 
+#include "platform/graphics/TextLayout.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -294,6 +296,61 @@ TEST_F(RenderTest, ViewsDrawThemselvesWithinTheirBounds) {
     EXPECT_EQ(cross->seen, (Rect{0, 0, 40, 40}));
     EXPECT_TRUE(near(at(s, 40, 30), kRed));
     EXPECT_TRUE(near(at(s, 40, 10), kWhite));
+}
+
+// A label shorter than its line shows the line as a label with room does:
+// the same ink, centred on it, not cut at its edges; a multi-line label
+// still shows only the lines that fit.
+TEST_F(RenderTest, ALabelShorterThanItsLineShowsItWholeAndCentred) {
+    constexpr double kScale = 2;
+    // The rows of ink in a band of the window, in points.
+    struct Ink {
+        double top = 0, bottom = 0;
+        double mid() const { return (top + bottom) / 2; }
+        double height() const { return bottom - top; }
+    };
+    auto inkOf = [&](const std::shared_ptr<ui::Label>& label) {
+        root->addSubview(label);
+        const auto s = render(kScale);
+        label->removeFromSuperview();
+        int first = -1, last = -1;
+        for (int y = 0; y < s.pixelHeight(); ++y)
+            for (int x = 0; x < s.pixelWidth(); ++x)
+                if (s.colorAt(x, y).r < 0.6) {
+                    if (first < 0) first = y;
+                    last = y;
+                    break;
+                }
+        return Ink{first / kScale, (last + 1) / kScale};
+    };
+    auto label = [](const std::string& text, double size, double height, int lines) {
+        auto l = std::make_shared<ui::Label>(Rect{4, 50 - height / 2, 92, height});
+        l->setFont(gfx::Font::systemFont(size));
+        l->setTextColor(Color::black());
+        l->setNumberOfLines(lines);
+        l->setText(text);
+        return l;
+    };
+    const double twoLines = gfx::TextLayout::measure("Ag\nyg", gfx::Font::systemFont(14)).height;
+    struct Case {
+        const char* text;
+        double size, height;
+        int lines;
+        const char* withRoom;  // the same lines in a label with room
+    } const cases[] = {
+        {"今天 11:31", 13, 13, 1, "今天 11:31"},
+        {"小红Xiaohong", 16, 16, 1, "小红Xiaohong"},
+        {"gyp 12", 12, 12, 1, "gyp 12"},
+        {"Ag\nyg\npq", 14, twoLines, 0, "Ag\nyg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Ink tight = inkOf(label(c.text, c.size, c.height, c.lines));
+        const Ink roomy = inkOf(label(c.withRoom, c.size, 80, c.lines));
+        ASSERT_GT(roomy.height(), c.size / 2);
+        EXPECT_NEAR(tight.height(), roomy.height(), 0.5);
+        EXPECT_NEAR(tight.mid(), roomy.mid(), 0.5);
+    }
 }
 
 TEST_F(RenderTest, ShadowsDarkenBesideTheView) {

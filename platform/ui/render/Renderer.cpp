@@ -192,6 +192,8 @@ void Pass::drawLayer(const Layer& model, bool forceVisible) {
     if (!forceVisible && (p.isHidden() || !(opacity > 0))) return;
 
     const Rect b = p.bounds();
+    // What the view draws may reach past its bounds unless the layer clips.
+    const Rect drawn = view && !p.masksToBounds() ? b.inset(-view->drawingOutsets()) : b;
     c_.save();
     c_.concat(p.toSuperlayerTransform());
     const auto sublayers = model.sublayersInDrawingOrder();
@@ -200,7 +202,7 @@ void Pass::drawLayer(const Layer& model, bool forceVisible) {
     const bool hasShadow = p.shadowOpacity() > 0 && p.shadowColor().a > 0;
     // Particles fly outside their emitter's bounds.
     if (keepsInside && !hasShadow && !dynamic_cast<const ShapeLayer*>(&p) &&
-        !dynamic_cast<const EmitterLayer*>(&p) && !b.intersects(c_.clipBoundingBox())) {
+        !dynamic_cast<const EmitterLayer*>(&p) && !drawn.intersects(c_.clipBoundingBox())) {
         c_.restore();
         return;
     }
@@ -223,10 +225,11 @@ void Pass::drawLayer(const Layer& model, bool forceVisible) {
             c_.drawImage(*scene_.videoPicture, b);
     });
     if (view && !b.isEmpty()) {
-        // A view draws into a store of its bounds' size; an export's layer
-        // tree shows that drawing mirrored top to bottom.
+        // A view draws into a store of its bounds' size (and the outsets it
+        // asks for); an export's layer tree shows that drawing mirrored top
+        // to bottom.
         c_.save();
-        c_.clipToRect(b);
+        c_.clipToRect(drawn);
         if (scene_.mirroredText != yUp_) {
             c_.translate(0, 2 * b.y() + b.height());
             c_.scale(1, -1);
