@@ -175,6 +175,11 @@ void NavigationBar::setBarTintColor(std::optional<gfx::Color> c) {
     updateBackground();
 }
 
+void NavigationBar::setTitleTextAttributes(gfx::TextAttributes a) {
+    titleAttributes_ = std::move(a);
+    titleLabel_->setAttributes(titleAttributes_);
+}
+
 void NavigationBar::setTranslucent(bool on) {
     translucent_ = on;
     updateBackground();

@@ -72,9 +72,8 @@ class NavigationBar : public View {
     std::optional<gfx::Color> barTintColor() const { return barTintColor_; }
     void setBarTintColor(std::optional<gfx::Color> c);
     const gfx::TextAttributes& titleTextAttributes() const { return titleAttributes_; }
-    void setTitleTextAttributes(gfx::TextAttributes a) {
-        titleAttributes_ = std::move(a), setNeedsDisplay();
-    }
+    // Restyles the title on show now, as well as every later one.
+    void setTitleTextAttributes(gfx::TextAttributes a);
     bool isTranslucent() const { return translucent_; }
     void setTranslucent(bool on);
     // The background image is drawn over the whole bar; a translucent bar

@@ -17,8 +17,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ButtonBadge.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/SearchController.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/render/Renderer.h"
 #include "platform/ui/render/Screenshot.h"
 #include "tests/app/shell/ListEndsTestSupport.h"
 #include "tests/app/shell/ShellTestSupport.h"
@@ -345,6 +347,50 @@ TEST_F(ShellTest, PushedScreensThatHideTheBottomBarSlideTheFooterAway) {
     EXPECT_EQ(footer->frame().y(), 667 - 49);
     // The centre button comes back square, with the side of its height.
     expectFrame(shell->buttonNew()->frame(), {187.5 - 33.25, 667 - 66.5 - 5, 66.5, 66.5});
+}
+
+// The app's bar look is set once its navigation controller loads: a tab
+// root's title shows it from the start, the same as after a push and a pop.
+TEST_F(ShellTest, ATabRootsTitleLooksTheSameAtFirstAndAfterAPushAndAPop) {
+    ui::Renderer renderer;
+    ui::RenderOptions options;
+    options.scale = 2;
+    // The pixels of the title, as a person sees them.
+    auto titlePixels = [&](const ui::NavigationBar& bar) {
+        const auto surface = renderer.render(*window.window(), options);
+        const gfx::Rect r =
+            bar.titleLabel()->convertRectToView(bar.titleLabel()->bounds(), nullptr);
+        std::vector<std::uint32_t> out;
+        for (int y = static_cast<int>(r.minY() * 2); y < static_cast<int>(r.maxY() * 2); ++y)
+            for (int x = static_cast<int>(r.minX() * 2); x < static_cast<int>(r.maxX() * 2); ++x) {
+                const gfx::Color c = surface.colorAt(x, y);
+                out.push_back(static_cast<std::uint32_t>(c.r * 255) << 16 |
+                              static_cast<std::uint32_t>(c.g * 255) << 8 |
+                              static_cast<std::uint32_t>(c.b * 255));
+            }
+        return out;
+    };
+    std::vector<std::string> titled;
+    for (std::size_t i = 0; i < shell->viewControllers().size(); ++i) {
+        ASSERT_TRUE(window.tap(shell->tabButton(i)));
+        window.advance(1);
+        const auto& bar = tab(i)->navigationBar();
+        if (!bar->titleLabel()->superview() || bar->isHidden()) continue;  // a view of its own
+        const std::string title = bar->titleLabel()->text();
+        SCOPED_TRACE(title);
+        titled.push_back(title);
+        EXPECT_EQ(bar->titleLabel()->attributes(), bar->titleTextAttributes());
+        EXPECT_EQ(bar->titleLabel()->attributes().font, gfx::Font::systemFont(17));
+        const auto first = titlePixels(*bar);
+
+        tab(i)->pushViewController(std::make_shared<ZVBaseViewController>(), true);
+        window.advance(1);
+        tab(i)->popViewController(true);
+        window.advance(1);
+        ASSERT_EQ(bar->titleLabel()->text(), title);
+        EXPECT_TRUE(first == titlePixels(*bar));
+    }
+    EXPECT_EQ(titled, (std::vector<std::string>{"频道", "个人中心"}));
 }
 
 TEST_F(ShellTest, FooterOfNoHeightIsTakenAsFortyNinePointsHigh) {
