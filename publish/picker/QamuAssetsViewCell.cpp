@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Font.h"
@@ -66,6 +67,8 @@ std::string QamuAssetsViewCell::getTimeStringOfTimeInterval(double seconds) {
 }
 
 void QamuAssetsViewCell::applyData(const av::LibraryAssetPtr& asset) {
+    // A touch that began on another asset does not act on this one.
+    if (asset != asset_) pending_ = Pending::None;
     asset_ = asset;
     image_ = asset ? asset->thumbnail() : nullptr;
     type_ = asset ? asset->type() : std::string();
@@ -127,10 +130,23 @@ void QamuAssetsViewCell::touchesBegan(const ui::TouchSet& touches, const ui::Eve
     const gfx::Point p = touches.front()->locationInView(this);
     const double s = checkAreaSide();
     const gfx::Rect check{bounds().width() - s, 0, s, s};
-    if (p.x >= check.minX() && p.x < check.maxX() && p.y >= check.minY() && p.y < check.maxY())
+    const bool inCheck =
+        p.x >= check.minX() && p.x < check.maxX() && p.y >= check.minY() && p.y < check.maxY();
+    pending_ = inCheck ? Pending::Check : Pending::Preview;
+}
+
+void QamuAssetsViewCell::touchesEnded(const ui::TouchSet& touches, const ui::Event* event) {
+    const Pending action = std::exchange(pending_, Pending::None);
+    // A finger that slid off the cell before lifting is no tap on it.
+    if (touches.empty() || !pointInside(touches.front()->locationInView(this), event)) return;
+    if (action == Pending::Check)
         clickCheck();
-    else
+    else if (action == Pending::Preview)
         clickCell();
+}
+
+void QamuAssetsViewCell::touchesCancelled(const ui::TouchSet&, const ui::Event*) {
+    pending_ = Pending::None;
 }
 
 void QamuAssetsViewCell::clickCheck() {

@@ -23,8 +23,10 @@ class QamuAssetsViewCellDelegate {
 
 // One asset of the picker's grid, drawn in one pass: its square thumbnail,
 // for a video a dark band with the icon and the duration, the check mark.
-// The cell decides what a touch means: inside the check square at the
-// top-right corner it toggles, anywhere else it asks for the preview.
+// The cell decides what a touch means where it lands: inside the check
+// square at the top-right corner it toggles, anywhere else it asks for the
+// preview. It acts when the finger lifts, so a drag the grid takes (which
+// cancels the touch) does neither.
 class QamuAssetsViewCell : public ui::CollectionViewCell {
   public:
     explicit QamuAssetsViewCell(const gfx::Rect& frame = {});
@@ -48,14 +50,17 @@ class QamuAssetsViewCell : public ui::CollectionViewCell {
 
     void drawRect(gfx::Context& context, const gfx::Rect& rect) override;
     void touchesBegan(const ui::TouchSet& touches, const ui::Event* event) override;
-    void touchesEnded(const ui::TouchSet& touches, const ui::Event* event) override {}
+    void touchesEnded(const ui::TouchSet& touches, const ui::Event* event) override;
     void touchesMoved(const ui::TouchSet& touches, const ui::Event* event) override {}
-    void touchesCancelled(const ui::TouchSet& touches, const ui::Event* event) override {}
+    void touchesCancelled(const ui::TouchSet& touches, const ui::Event* event) override;
 
     void clickCheck();
     void clickCell();
 
   private:
+    enum class Pending { None, Check, Preview };
+
+    Pending pending_ = Pending::None;
     std::weak_ptr<QamuAssetsViewCellDelegate> delegate_;
     av::LibraryAssetPtr asset_;
     gfx::ImagePtr image_;

@@ -138,6 +138,68 @@ TEST_F(PickerTest, TheCheckSquareTogglesAndTheRestOpensTheViewer) {
     }
 }
 
+// A cell acts on a tap: a finger that rests on a photo until the grid hands
+// it on and then drags scrolls the grid, and the photo is neither opened nor
+// checked; a quick tap still does both.
+TEST_F(PickerTest, AFingerThatRestsThenDragsScrollsTheGridAndLeavesThePhotoAlone) {
+    makePhotos(40);
+    auto picker = openAlbumChoice();
+    ASSERT_TRUE(picker);
+    auto grid = picker->collectionView();
+    struct Case {
+        const char* name;
+        double rest;  // before the finger moves or lifts
+        bool onCheck, drags;
+    } const cases[] = {
+        {"resting 0.2 s on the body", 0.2, false, true},
+        {"resting 0.5 s on the body", 0.5, false, true},
+        {"resting 0.3 s on the check", 0.3, true, true},
+        {"a quick tap on the body", 0.05, false, false},
+        {"a quick tap on the check", 0.05, true, false},
+    };
+    auto& w = *window.window();
+    int id = 2000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto target = cell(*picker, 17);
+        ASSERT_TRUE(target);
+        const bool wasChecked = target->isSelected();
+        const auto pickedBefore = picked(*picker);
+        const double offset = grid->contentOffset().y;
+        const gfx::Point at = target->convertPointToView(
+            c.onCheck ? gfx::Point{target->bounds().width() - 6, 6} : target->bounds().center(),
+            nullptr);
+
+        w.sendTouches({{++id, ui::TouchPhase::Began, at}});
+        window.advance(c.rest);
+        gfx::Point p = at;
+        if (c.drags)
+            for (int i = 0; i < 10; ++i) {
+                p.y -= 20;
+                w.sendTouches({{id, ui::TouchPhase::Moved, p}});
+                window.advance(0.02);
+            }
+        w.sendTouches({{id, ui::TouchPhase::Ended, p}});
+        window.advance(3);
+
+        auto viewer = picker->presentedViewController();
+        if (c.drags) {
+            EXPECT_GT(grid->contentOffset().y, offset);
+            EXPECT_FALSE(viewer);
+            EXPECT_EQ(target->isSelected(), wasChecked);
+            EXPECT_EQ(picked(*picker), pickedBefore);
+        } else {
+            EXPECT_EQ(grid->contentOffset().y, offset);
+            EXPECT_EQ(viewer != nullptr, !c.onCheck);
+            EXPECT_EQ(target->isSelected() != wasChecked, c.onCheck);
+        }
+        if (viewer) {
+            viewer->dismissViewController(false);
+            window.advance(1);
+        }
+    }
+}
+
 TEST_F(PickerTest, TheDropDownSwitchesAlbumsAndMarksTheCurrentOne) {
     makePhotos(2);
     makePhotos(3, "Trip", 100);
