@@ -64,7 +64,11 @@ void ZVConversationViewController::keyboardShow(const foundation::Notification& 
         duration,
         [this, keyboard] {
             gfx::Rect bar = messageInputView_->frame();
-            bar.origin.y = keyboard.y() - bar.height();
+            // Without an on-screen keyboard over the capsule (the window's
+            // has no height), the bar takes the capsule's place instead.
+            double bottom = keyboard.y();
+            if (inputSpaceView_) bottom = std::min(bottom, inputSpaceView_->frame().maxY());
+            bar.origin.y = bottom - bar.height();
             messageInputView_->setFrame(bar);
             setTableViewInsetsWithBottomValue(view()->bounds().height() - bar.y());
             if (scrollToBottomForShowKeybroadView_) scrollToBottomAnimated(false);

@@ -31,6 +31,7 @@
 #include "platform/ui/testing/TestWindow.h"
 #include "publish/ZVPublishAudioViewController.h"
 #include "tests/messaging/ZVMessageManagerTestSupport.h"
+#include "tests/support/DesktopWindow.h"
 #include "tests/support/StorageBucket.h"
 #include "tests/ui/ViewsTestSupport.h"
 #include "ui/TSMessage.h"
@@ -486,6 +487,46 @@ TEST_F(ZVConversationViewControllerTest, InputBarGrowsHidesAndKeepsTheInset) {
     EXPECT_TRUE(bar->isHidden());
     EXPECT_FALSE(bar->textView()->text().empty());
     EXPECT_DOUBLE_EQ(s.tableView()->contentInset().bottom, 56);
+}
+
+// The window draws no keyboard: the text bar then takes the place of the
+// capsule it replaces, covering all of it, and the list stays where it was.
+TEST_F(ZVConversationViewControllerTest, InTheWindowTheTextBarCoversTheCapsuleItReplaces) {
+    serveRelation(true);
+    store(20);
+    auto& s = open();
+    const gfx::Rect capsule = s.inputSpaceView()->frame();
+    const double inset = s.tableView()->contentInset().bottom;
+    const gfx::Point offset = s.tableView()->contentOffset();
+    std::optional<double> tappedAt;
+    gfx::Rect bar;
+    double insetThen = 0;
+    gfx::Point offsetThen;
+    const auto status =
+        zvtest::showInWindowFrameByFrame(time.clock(), {}, [&](const host::PresentedFrame& f) {
+            if (!tappedAt) {
+                const auto& chat = s.textInputBtnView();
+                const gfx::Rect r = chat->convertRectToView(chat->bounds(), nullptr);
+                f.click(r.midX(), r.midY());
+                tappedAt = f.time;
+                return true;
+            }
+            // Past the bar's slide.
+            if (f.time < *tappedAt + 1) return true;
+            if (s.messageInputView()) bar = s.messageInputView()->frame();
+            insetThen = s.tableView()->contentInset().bottom;
+            offsetThen = s.tableView()->contentOffset();
+            return false;
+        });
+    ASSERT_EQ(status, std::optional<int>(0));
+    ASSERT_TRUE(s.messageInputView());
+    EXPECT_FALSE(s.messageInputView()->isHidden());
+    EXPECT_EQ(window_->firstResponder(), s.messageInputView()->textView());
+    EXPECT_LE(bar.minY(), capsule.minY());
+    EXPECT_GE(bar.maxY(), capsule.maxY());
+    EXPECT_LE(bar.maxY(), s.view()->bounds().height());
+    EXPECT_DOUBLE_EQ(insetThen, inset);
+    EXPECT_EQ(offsetThen, offset);
 }
 
 TEST_F(ZVConversationViewControllerTest, CellTapsReachOnlyTheTopScreen) {
