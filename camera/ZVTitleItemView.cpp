@@ -84,7 +84,8 @@ void ZVTitleItemView::drawTextInRect(gfx::Context& context, const gfx::Rect& rec
     // the text's shadow comes from its attributes.
     context.setTextDrawingMode(gfx::TextDrawingMode::Fill);
     if (textShadow_ && !text().empty()) {
-        drawTextShadow(context, layoutInRect(rect), textOrigin(rect), *textShadow_);
+        const gfx::TextLayout layout = layoutInRect(rect);
+        drawTextShadow(context, layout, textOrigin(rect, layout), *textShadow_);
     }
     ui::Label::drawTextInRect(context, rect);
 }

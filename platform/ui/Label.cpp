@@ -165,18 +165,18 @@ gfx::TextLayout Label::layoutInRect(const Rect& rect) const {
     return layout(rect.width(), rect.height(), numberOfLines_, fontScaleForWidth(rect.width()));
 }
 
-gfx::Point Label::textOrigin(const Rect& rect) const {
+gfx::Point Label::textOrigin(const Rect& rect, const gfx::TextLayout& layout) const {
     // The text rect is cut to the rect; the first line is kept whole all the
     // same, so the layout's own height says how far it stands out.
-    const double height = std::max(textRectForBounds(rect, numberOfLines_).height(),
-                                   std::ceil(layoutInRect(rect).size().height));
+    const double height =
+        std::max(textRectForBounds(rect, numberOfLines_).height(), std::ceil(layout.size().height));
     return {rect.x(), rect.y() + (rect.height() - height) / 2};
 }
 
 gfx::EdgeInsets Label::drawingOutsets() const {
     if (text_.empty()) return {};
     const Rect b = bounds();
-    const double over = std::max(0.0, b.y() - textOrigin(b).y);
+    const double over = std::max(0.0, b.y() - textOrigin(b, layoutInRect(b)).y);
     return {over, 0, over, 0};
 }
 
@@ -184,7 +184,7 @@ void Label::drawTextInRect(gfx::Context& context, const Rect& rect) {
     if (text_.empty()) return;
     const gfx::TextLayout l = layoutInRect(rect);
     // Alignment is within the rect's width; the lines sit centred vertically.
-    const gfx::Point origin = textOrigin(rect);
+    const gfx::Point origin = textOrigin(rect, l);
     if (shadowColor_)
         context.drawText(l, {origin.x + shadowOffset_.width, origin.y + shadowOffset_.height},
                          *shadowColor_);

@@ -58,10 +58,10 @@ class Label : public View, public TextAttributes {
     // Draws the text centred vertically in rect; subclasses inset or decorate.
     virtual void drawTextInRect(gfx::Context& context, const gfx::Rect& rect);
     void drawRect(gfx::Context& context, const gfx::Rect& rect) override;
-    // Where the layout drawn in rect has its top-left: the lines centred
-    // vertically on rect, a line taller than rect standing out evenly above
-    // and below it, as the phone's labels draw.
-    gfx::Point textOrigin(const gfx::Rect& rect) const;
+    // Where `layout` (layoutInRect(rect)) has its top-left: the lines
+    // centred vertically on rect, a line taller than rect standing out evenly
+    // above and below it, as the phone's labels draw.
+    gfx::Point textOrigin(const gfx::Rect& rect, const gfx::TextLayout& layout) const;
     // A line taller than the label is drawn whole, past its top and bottom.
     gfx::EdgeInsets drawingOutsets() const override;
 
