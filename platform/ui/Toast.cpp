@@ -1,6 +1,8 @@
 #include "platform/ui/Toast.h"
 
 #include <deque>
+#include <string>
+#include <vector>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
@@ -16,14 +18,20 @@ namespace {
 constexpr double kPadding = 10;
 constexpr double kStatusBarHeight = 20;
 
+// A repeat of a toast showing or waiting is not queued again; its completion
+// joins the first one's, so it still runs once that toast has left.
+using Completions = std::vector<Toast::Completion>;
+
 struct Pending {
     ToastOptions options;
-    Toast::Completion completion;
+    Completions completions;
 };
 
 struct ToastState {
     std::deque<Pending> waiting;
     std::shared_ptr<View> current;
+    std::string currentText;
+    std::shared_ptr<Completions> currentCompletions;
     std::uint64_t generation = 0;  // a reset stops the steps of the toast it removed
 };
 
@@ -70,12 +78,19 @@ double hiddenY(const gfx::Rect& frame, ToastOptions::Direction direction, double
 
 void showNext();
 
-void finish(std::uint64_t generation, const Toast::Completion& completion) {
+void runAll(const Completions& completions) {
+    for (auto& c : completions)
+        if (c) c();
+}
+
+void finish(std::uint64_t generation) {
     auto& s = state();
     if (generation != s.generation) return;
     if (s.current) s.current->removeFromSuperview();
     s.current.reset();
-    if (completion) completion();
+    s.currentText.clear();
+    const auto completions = std::move(s.currentCompletions);
+    if (completions) runAll(*completions);
     showNext();
 }
 
@@ -87,7 +102,7 @@ void showNext() {
     auto window = Application::shared().keyWindow();
     if (!window) {
         // Nowhere to show it: it has come and gone.
-        if (next.completion) next.completion();
+        runAll(next.completions);
         showNext();
         return;
     }
@@ -98,19 +113,19 @@ void showNext() {
     view->setFrame(frame.offsetBy(0, hiddenY(frame, o.inDirection, windowHeight) - frame.y()));
     window->addSubview(view);
     s.current = view;
+    s.currentText = o.text;
+    s.currentCompletions = std::make_shared<Completions>(std::move(next.completions));
     const std::uint64_t generation = ++s.generation;
-    auto completion = std::move(next.completion);
     View::animate(o.animateInDuration, 0, curve(o.inAnimation),
                   [view, frame] { view->setFrame(frame); });
     foundation::RunLoop::main().scheduleAfter(
-        o.animateInDuration + o.timeInterval,
-        [view, o, frame, windowHeight, generation, completion] {
+        o.animateInDuration + o.timeInterval, [view, o, frame, windowHeight, generation] {
             if (generation != state().generation) return;
             const double outY = hiddenY(frame, o.outDirection, windowHeight);
             View::animate(
                 o.animateOutDuration, 0, curve(o.outAnimation),
                 [view, frame, outY] { view->setFrame(frame.offsetBy(0, outY - frame.y())); },
-                [generation, completion](bool) { finish(generation, completion); });
+                [generation](bool) { finish(generation); });
         });
 }
 
@@ -123,7 +138,17 @@ gfx::Rect Toast::frameFor(const ToastOptions& options, double width) {
 }
 
 void Toast::show(ToastOptions options, Completion completion) {
-    state().waiting.push_back({std::move(options), std::move(completion)});
+    auto& s = state();
+    if (s.current && s.currentText == options.text) {
+        s.currentCompletions->push_back(std::move(completion));
+        return;
+    }
+    for (auto& pending : s.waiting) {
+        if (pending.options.text != options.text) continue;
+        pending.completions.push_back(std::move(completion));
+        return;
+    }
+    s.waiting.push_back({std::move(options), {std::move(completion)}});
     showNext();
 }
 
@@ -140,6 +165,8 @@ void Toast::reset() {
     s.waiting.clear();
     if (s.current) s.current->removeFromSuperview();
     s.current.reset();
+    s.currentText.clear();
+    s.currentCompletions.reset();
     ++s.generation;
 }
 

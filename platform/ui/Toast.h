@@ -43,8 +43,9 @@ struct ToastOptions {
 };
 
 // Short one-line notices at the top of the key window, one at a time: a toast
-// asked for while another shows waits for it. The completion runs once the
-// toast has left. Main thread only.
+// asked for while another shows waits for it, unless its text is the one
+// showing or already waiting: then it is not shown again, and its completion
+// runs when that toast has left. Main thread only.
 class Toast {
   public:
     using Completion = std::function<void()>;

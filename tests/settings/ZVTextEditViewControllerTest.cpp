@@ -82,6 +82,24 @@ TEST_F(ZVTextEditViewControllerTest, LimitCutsWholeCharactersAndEmojiAreRefused)
     }
 }
 
+// Typing on past the limit repeats one banner, not a train of them: it leaves one
+// toast's time after the last key, and "保存" under it can be reached again.
+TEST_F(ZVTextEditViewControllerTest, KeysPastTheLimitLeaveOneBannerThatGoesInTime) {
+    ui::Toast::reset();
+    const std::string full(50, 'a');
+    auto editor = open(full, 50);
+    for (int key = 0; key < 15; ++key) {
+        ASSERT_TRUE(window.typeText("b"));
+        window.advance(0.3);
+    }
+    EXPECT_EQ(text(editor), full);
+    window.advance(1.0);
+    EXPECT_FALSE(shows("不能超过50字"));
+    ASSERT_TRUE(tapBarItem(false));
+    window.advance(1);
+    EXPECT_EQ(recorder->heard, std::vector<std::string>{"7:" + full});
+}
+
 // Only "保存" reaches the delegate, with what the emoji filter keeps.
 TEST_F(ZVTextEditViewControllerTest, SaveHandsBackTheFilteredTextAndBackNothing) {
     struct Case {

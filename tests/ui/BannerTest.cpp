@@ -82,6 +82,42 @@ TEST_F(BannerTest, ToastShowsOneSecondUnderItsOwnLook) {
     EXPECT_FALSE(ui::Toast::isShowing());
 }
 
+// Typing on past a limit asks for the same toast on every key: one shows, and
+// every caller's completion still runs when it leaves.
+TEST_F(BannerTest, AToastShowingOrWaitingIsNotQueuedAgain) {
+    auto screen = std::make_shared<PlainScreen>();
+    TestWindow window(screen);
+    auto toasts = [&] {
+        int n = 0;
+        for (auto& v : window.window()->subviews()) n += v->accessibilityIdentifier() == "toast";
+        return n;
+    };
+    int completed = 0;
+    for (int i = 0; i < 10; ++i) {
+        ZVTopMessage::showTopMessage("不能超过50字", 1, [&] { ++completed; });
+        window.advance(0.05);
+    }
+    EXPECT_EQ(toasts(), 1);
+    EXPECT_TRUE(window.viewWithText("不能超过50字"));
+    window.advance(0.8);
+    EXPECT_FALSE(ui::Toast::isShowing()) << "gone one toast's time after the first";
+    EXPECT_EQ(completed, 10);
+
+    // A repeat of a waiting toast joins it; other texts keep their order.
+    std::vector<std::string> order;
+    for (const char* text : {"甲", "乙", "乙", "甲", "丙", "乙"})
+        ZVTopMessage::showTopMessage(text, 1, [&order, text] { order.push_back(text); });
+    std::vector<std::string> shown;
+    for (int step = 0; step < 40 && ui::Toast::isShowing(); ++step) {
+        for (const char* text : {"甲", "乙", "丙"})
+            if (window.viewWithText(text) && (shown.empty() || shown.back() != text))
+                shown.push_back(text);
+        window.advance(0.1);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"甲", "乙", "丙"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"甲", "甲", "乙", "乙", "乙", "丙"}));
+}
+
 TEST_F(BannerTest, ToastIconByType) {
     const std::vector<std::pair<long, const char*>> cases = {
         {1, "account_tips_warning"}, {2, "account_tips_ok"}, {3, nullptr}, {0, nullptr}};
