@@ -1,6 +1,7 @@
 #include "platform/ui/NavigationBar.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/foundation/Date.h"
 #include "platform/graphics/Context.h"
@@ -18,6 +19,15 @@ gfx::Font itemFont() {
     return gfx::Font::systemFont(17);
 }
 
+// The system's own back title, in the device's language.
+std::string systemBackTitle() {
+    return foundation::deviceLocale().starts_with("zh") ? "返回" : "Back";
+}
+
+constexpr double kMinimumBackTouchWidth = 44;
+// Space between neighbouring items, and between the items and the title.
+constexpr double kItemGap = 8;
+
 }  // namespace
 
 // ---- BarButtonItemView
@@ -32,6 +42,12 @@ constexpr double kBackArrowWidth = 13 + 6;
 
 }  // namespace
 
+void BarButtonItemView::setShownTitle(std::optional<std::string> title) {
+    if (title == shownTitle_) return;
+    shownTitle_ = std::move(title);
+    setNeedsDisplay();
+}
+
 std::string BarButtonItemView::accessibilityText() const {
     return item_->title().empty() ? accessibilityLabel() : item_->title();
 }
@@ -40,8 +56,14 @@ Size BarButtonItemView::sizeThatFits(Size) const {
     if (item_->width() > 0) return {item_->width(), NavigationBar::kHeight};
     double w = back_ ? kBackArrowWidth : 0;
     if (auto& image = item_->image()) w = image->size().width;
-    if (!item_->title().empty()) w += gfx::TextLayout::measure(item_->title(), itemFont()).width;
+    if (!shownTitle().empty()) w += gfx::TextLayout::measure(shownTitle(), itemFont()).width;
     return {std::max(w, 22.0), NavigationBar::kHeight};
+}
+
+bool BarButtonItemView::pointInside(gfx::Point p, const Event* event) const {
+    if (!back_) return View::pointInside(p, event);
+    const Rect b = bounds();
+    return Rect{b.x(), b.y(), std::max(b.width(), kMinimumBackTouchWidth), b.height()}.contains(p);
 }
 
 void BarButtonItemView::touchesBegan(const TouchSet&, const Event*) {
@@ -83,11 +105,11 @@ void BarButtonItemView::drawRect(gfx::Context& context, const Rect&) {
         context.drawImage(*image, Rect{0, (b.height() - s.height) / 2, s.width, s.height});
         x = s.width;
     }
-    if (item_->title().empty()) return;
+    if (shownTitle().empty()) return;
     gfx::TextAttributes a;
     a.font = itemFont();
     a.foregroundColor = color;
-    gfx::TextLayout layout(gfx::AttributedString(item_->title(), a), {});
+    gfx::TextLayout layout(gfx::AttributedString(shownTitle(), a), {});
     const gfx::Point shift =
         back_ ? BarButtonItem::backButtonTitlePositionAdjustment() : gfx::Point{};
     layout.draw(context, {x + shift.x, (b.height() - layout.size().height) / 2 + shift.y});
@@ -95,18 +117,33 @@ void BarButtonItemView::drawRect(gfx::Context& context, const Rect&) {
 
 // ---- NavigationTitleView
 
-void NavigationTitleView::drawRect(gfx::Context& context, const Rect&) {
-    if (text_.empty()) return;
+NavigationTitleView::NavigationTitleView() {
+    setUserInteractionEnabled(false);
+}
+
+gfx::AttributedString NavigationTitleView::attributedText() const {
     gfx::TextAttributes a;
     a.font = gfx::Font::boldSystemFont(17);
     a.foregroundColor = gfx::Color::black();
     a.merge(attributes_);
+    return gfx::AttributedString(text_, a);
+}
+
+Size NavigationTitleView::sizeThatFits(Size) const {
+    if (text_.empty()) return {0, NavigationBar::kHeight};
+    gfx::TextLayout::Options o;
+    o.numberOfLines = 1;
+    return {std::ceil(gfx::TextLayout(attributedText(), o).size().width), NavigationBar::kHeight};
+}
+
+void NavigationTitleView::drawRect(gfx::Context& context, const Rect&) {
+    if (text_.empty()) return;
     gfx::TextLayout::Options o;
     o.width = bounds().width();
     o.numberOfLines = 1;
     o.lineBreakMode = gfx::LineBreakMode::TruncateTail;
     o.alignment = gfx::TextAlignment::Center;
-    gfx::TextLayout layout(gfx::AttributedString(text_, a), o);
+    gfx::TextLayout layout(attributedText(), o);
     layout.draw(context, {0, (bounds().height() - layout.size().height) / 2});
 }
 
@@ -178,6 +215,7 @@ void NavigationBar::setBarTintColor(std::optional<gfx::Color> c) {
 void NavigationBar::setTitleTextAttributes(gfx::TextAttributes a) {
     titleAttributes_ = std::move(a);
     titleLabel_->setAttributes(titleAttributes_);
+    setNeedsLayout();  // a new font takes new room
 }
 
 void NavigationBar::setTranslucent(bool on) {
@@ -226,8 +264,7 @@ void NavigationBar::rebuild() {
         (top->leftBarButtonItems().empty() || top->leftItemsSupplementBackButton())) {
         std::string title =
             below->backBarButtonItem() ? below->backBarButtonItem()->title() : below->title();
-        // The system's own back title, in the device's language.
-        if (title.empty()) title = foundation::deviceLocale().starts_with("zh") ? "返回" : "Back";
+        if (title.empty()) title = systemBackTitle();
         auto back = BarButtonItem::withTitle(title, BarButtonItem::Style::Plain, [this] {
             if (backAction_) backAction_();
         });
@@ -245,6 +282,7 @@ void NavigationBar::rebuild() {
     }
     if (top->titleView()) {
         titleView_ = top->titleView();
+        titleViewWidth_ = titleView_->frame().width();
         addSubview(titleView_);
     } else {
         titleLabel_->setText(top->title());
@@ -254,32 +292,65 @@ void NavigationBar::rebuild() {
     setNeedsLayout();
 }
 
+std::vector<std::string> NavigationBar::backTitleChoices() const {
+    const std::string& full = backView_->item()->title();
+    // Where the title position adjustment puts the title wholly outside the
+    // bar, it is never seen: it takes no room.
+    const gfx::Point shift = BarButtonItem::backButtonTitlePositionAdjustment();
+    const double lineHeight = gfx::TextLayout::measure(full, itemFont()).height;
+    const double top = (kHeight - lineHeight) / 2 + shift.y;
+    if (full.empty() || top + lineHeight <= 0 || top >= kHeight) return {""};
+    std::vector<std::string> choices{full};
+    if (full != systemBackTitle()) choices.push_back(systemBackTitle());
+    choices.emplace_back();
+    return choices;
+}
+
 void NavigationBar::layoutSubviews() {
     const Rect b = bounds();
     const double above = frame().y();
     statusBackdrop_->setHidden(!(above > 0));
     if (above > 0) statusBackdrop_->setFrame({0, -above, b.width(), above});
+    auto sizeOf = [&](const std::shared_ptr<View>& v) {
+        return dynamic_cast<BarButtonItemView*>(v.get()) ? v->sizeThatFits(b.size)
+                                                         : v->frame().size;
+    };
     auto place = [&](const std::shared_ptr<View>& v, double x, bool fromRight) {
-        Size s = v->frame().size;
-        if (dynamic_cast<BarButtonItemView*>(v.get())) s = v->sizeThatFits(b.size);
+        const Size s = sizeOf(v);
         const double left = fromRight ? x - s.width : x;
         v->setFrame({left, (b.height() - s.height) / 2, s.width, s.height});
-        return fromRight ? left - 8 : left + s.width + 8;
+        return fromRight ? left - kItemGap : left + s.width + kItemGap;
     };
-    double left = backView_ ? 8 : kSideMargin;
-    if (backView_) left = place(backView_, left, false);
-    for (auto& v : leftViews_) left = place(v, left, false);
     double right = b.width() - kSideMargin;
     for (auto& v : rightViews_) right = place(v, right, true);
+    // Where the title's room begins, given the back button as it is now.
+    auto roomLeft = [&] {
+        double left = backView_ ? kItemGap + sizeOf(backView_).width + kItemGap : kSideMargin;
+        for (auto& v : leftViews_) left += sizeOf(v).width + kItemGap;
+        return left;
+    };
+    const double wanted = titleView_ ? titleViewWidth_ : titleLabel_->sizeThatFits({}).width;
+    if (backView_) {
+        const auto choices = backTitleChoices();
+        for (const auto& choice : choices) {
+            backView_->setShownTitle(choice);
+            if (wanted <= right - roomLeft()) break;
+        }
+    }
+    double left = backView_ ? kItemGap : kSideMargin;
+    if (backView_) left = place(backView_, left, false);
+    for (auto& v : leftViews_) left = place(v, left, false);
 
-    // The title stays centred on the bar, inside whatever room the items leave.
-    const double side = std::max(left, b.width() - right);
+    // Centred on the bar where it fits between the items, else moved into the
+    // room between them; only what is wider than the room is cut.
+    const double room = std::max(0.0, right - left);
+    const double width = std::min(wanted, room);
+    const double x = std::clamp((b.width() - width) / 2, left, std::max(left, right - width));
     if (titleView_) {
-        Size s = titleView_->frame().size;
-        titleView_->setFrame(
-            {(b.width() - s.width) / 2, (b.height() - s.height) / 2, s.width, s.height});
+        const double height = titleView_->frame().height();
+        titleView_->setFrame({x, (b.height() - height) / 2, width, height});
     } else {
-        titleLabel_->setFrame({side, 0, std::max(0.0, b.width() - 2 * side), b.height()});
+        titleLabel_->setFrame({x, 0, width, b.height()});
     }
 }
 

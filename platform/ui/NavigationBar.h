@@ -20,8 +20,14 @@ class BarButtonItemView : public View {
     explicit BarButtonItemView(std::shared_ptr<BarButtonItem> item, bool isBackButton = false);
     bool isBackButton() const { return back_; }
     const std::shared_ptr<BarButtonItem>& item() const { return item_; }
+    // The title drawn: the item's, unless the bar shortened a back button's
+    // to give its title room ("" leaves the arrow alone).
+    const std::string& shownTitle() const { return shownTitle_ ? *shownTitle_ : item_->title(); }
+    void setShownTitle(std::optional<std::string> title);
     std::string accessibilityText() const override;
     gfx::Size sizeThatFits(gfx::Size size) const override;
+    // A back button stays easy to hit: at least 44 points wide, whatever it shows.
+    bool pointInside(gfx::Point point, const Event* event) const override;
 
     void touchesBegan(const TouchSet& touches, const Event* event) override;
     void touchesEnded(const TouchSet& touches, const Event* event) override;
@@ -33,26 +39,36 @@ class BarButtonItemView : public View {
     std::shared_ptr<BarButtonItem> item_;
     bool back_ = false;
     bool highlighted_ = false;
+    std::optional<std::string> shownTitle_;
 };
 
-// The centred title of a navigation bar.
+// The title of a navigation bar, centred in its frame and cut with "…" only
+// when wider than it. Taps pass through it to the bar.
 class NavigationTitleView : public View {
   public:
-    NavigationTitleView() = default;
+    NavigationTitleView();
     const std::string& text() const { return text_; }
     void setText(std::string t) { text_ = std::move(t), setNeedsDisplay(); }
     const gfx::TextAttributes& attributes() const { return attributes_; }
     void setAttributes(gfx::TextAttributes a) { attributes_ = std::move(a), setNeedsDisplay(); }
     std::string accessibilityText() const override { return text_; }
+    // The whole text's width, rounded up.
+    gfx::Size sizeThatFits(gfx::Size size) const override;
     void drawRect(gfx::Context& context, const gfx::Rect& rect) override;
 
   private:
+    gfx::AttributedString attributedText() const;
     std::string text_;
     gfx::TextAttributes attributes_;
 };
 
 // The 44-point bar at the top of a navigation stack: the top item's title (or
 // title view), its left and right items, and a back button to the item below.
+// As on the phone, the title wins room from the back button, whose title
+// shortens to the system's "back", then to the arrow alone (a back title moved
+// out of sight takes no room); the title is centred on the bar where it fits,
+// else it sits in the room between the items, and only what is wider than that
+// room is cut (a title view is narrowed to it).
 class NavigationBar : public View {
   public:
     static constexpr double kHeight = 44;
@@ -106,6 +122,8 @@ class NavigationBar : public View {
 
   private:
     void rebuild();
+    // The back button's titles to try, longest first, ending with the arrow alone.
+    std::vector<std::string> backTitleChoices() const;
     std::shared_ptr<View> viewFor(const std::shared_ptr<BarButtonItem>& item);
 
     std::vector<NavigationItem*> items_;
@@ -120,6 +138,7 @@ class NavigationBar : public View {
     std::shared_ptr<View> hairline_;
     std::shared_ptr<View> statusBackdrop_;
     std::shared_ptr<View> titleView_;
+    double titleViewWidth_ = 0;  // as the screen made it, before any narrowing
     std::shared_ptr<BarButtonItemView> backView_;
     std::vector<std::shared_ptr<View>> leftViews_, rightViews_;
 };

@@ -3,10 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "app/UINavigationItem+CustomBarButtonItem.h"
 #include "app/UIWindow+CurrentViewController.h"
 #include "app/ZVBaseNavigationController.h"
 #include "app/ZVBaseViewController.h"
+#include "platform/graphics/TextLayout.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/render/Renderer.h"
 #include "platform/ui/testing/TestWindow.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/UIColor+Hex.h"
@@ -160,6 +164,137 @@ TEST_F(SlideMenuTest, BarHasTheAppsLook) {
     EXPECT_EQ(bar->titleTextAttributes().foregroundColor, colorWithHexColorString("191919", 1));
     // A base screen hides the bar's hairline.
     EXPECT_TRUE(bar->hairlineView()->isHidden());
+}
+
+class BarTitleTest : public zvtest::PlatformTest {
+  protected:
+    static std::shared_ptr<ZVBaseViewController> screen(const std::string& title, bool rightItem) {
+        auto s = std::make_shared<ZVBaseViewController>();
+        s->setTitle(title);
+        if (rightItem)
+            CustomBarButtonItem::setRightItemWithTitle(
+                s->navigationItem(), [] {}, "已解锁");
+        return s;
+    }
+    // The title's ink on the bar: the first and last window column (in points)
+    // holding a dark pixel inside the title's frame.
+    static std::pair<double, double> titleInk(ui::testing::TestWindow& window,
+                                              const ui::NavigationBar& bar) {
+        ui::Renderer renderer;
+        ui::RenderOptions options;
+        options.scale = 2;
+        const auto surface = renderer.render(*window.window(), options);
+        const gfx::Rect r =
+            bar.titleLabel()->convertRectToView(bar.titleLabel()->bounds(), nullptr);
+        int first = -1, last = -1;
+        for (int x = static_cast<int>(r.minX() * 2); x < static_cast<int>(r.maxX() * 2); ++x)
+            for (int y = static_cast<int>(r.minY() * 2); y < static_cast<int>(r.maxY() * 2); ++y) {
+                const gfx::Color c = surface.colorAt(x, y);
+                if (c.r + c.g + c.b > 1.2) continue;
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+        return {first / 2.0, (last + 1) / 2.0};
+    }
+};
+
+// A title shows whole wherever the bar has room for it, whatever the title of
+// the screen below: the back button gives up its title first.
+TEST_F(BarTitleTest, TitlesShowWholeOverShortAndLongTitlesBelow) {
+    struct Case {
+        std::string title;
+        bool rightItem;
+    };
+    const Case cases[] = {{"小红Xiaohong的日常频道", true}, {"小红Xiaohong", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::vector<double> inkWidths;
+        for (const std::string below : {"精选", "小红Xiaohong的日常频道"}) {
+            SCOPED_TRACE(below);
+            auto nav = std::make_shared<ZVBaseNavigationController>(screen(below, false));
+            ui::testing::TestWindow window(nav);
+            nav->pushViewController(screen(c.title, c.rightItem), true);
+            window.advance(1);
+            const auto& bar = *nav->navigationBar();
+            const auto [inkLeft, inkRight] = titleInk(window, bar);
+            inkWidths.push_back(inkRight - inkLeft);
+            // Whole: as wide as the text laid out with no limit, and centred.
+            EXPECT_NEAR(inkRight - inkLeft, bar.titleLabel()->sizeThatFits({}).width, 4);
+            EXPECT_NEAR((inkLeft + inkRight) / 2, 187.5, 3);
+
+            // The back arrow, all it shows, still goes back, also a little right of it.
+            ASSERT_TRUE(bar.backButtonView());
+            EXPECT_LT(bar.backButtonView()->frame().maxX(), inkLeft);
+            const gfx::Rect arrow =
+                bar.backButtonView()->convertRectToView(bar.backButtonView()->bounds(), nullptr);
+            ASSERT_TRUE(window.tapAt({arrow.minX() + 40, arrow.midY()}));
+            window.advance(1);
+            EXPECT_EQ(nav->viewControllers().size(), 1u);
+        }
+        EXPECT_NEAR(inkWidths[0], inkWidths[1], 1);
+    }
+}
+
+// A title wider than the room between the items is cut with "…" and stays in
+// that room.
+TEST_F(BarTitleTest, ATitleTooWideForTheRoomIsCutBetweenTheItems) {
+    auto nav = std::make_shared<ZVBaseNavigationController>(screen("精选", false));
+    ui::testing::TestWindow window(nav);
+    const std::string longTitle = "小红Xiaohong的日常频道，小红Xiaohong的精选与会员";
+    nav->pushViewController(screen(longTitle, true), true);
+    window.advance(1);
+    const auto& bar = *nav->navigationBar();
+    const gfx::Rect title = bar.titleLabel()->frame();
+    ASSERT_TRUE(bar.backButtonView());
+    ASSERT_EQ(bar.rightItemViews().size(), 1u);
+    EXPECT_GE(title.minX(), bar.backButtonView()->frame().maxX());
+    EXPECT_LE(title.maxX(), bar.rightItemViews()[0]->frame().minX());
+    const auto [inkLeft, inkRight] = titleInk(window, bar);
+    EXPECT_GT(inkRight - inkLeft, title.width() - 20) << "the room is used, not left empty";
+    gfx::TextAttributes a;
+    a.font = gfx::Font::boldSystemFont(17);
+    a.merge(bar.titleLabel()->attributes());
+    gfx::TextLayout::Options o;
+    o.width = title.width();
+    o.numberOfLines = 1;
+    o.lineBreakMode = gfx::LineBreakMode::TruncateTail;
+    EXPECT_TRUE(gfx::TextLayout(gfx::AttributedString(longTitle, a), o).isTruncated());
+}
+
+// Where back titles show, the title wins room from the back button: its title
+// shortens to "返回", then to the arrow alone.
+TEST_F(BarTitleTest, TheBackTitleShortensForTheTitle) {
+    const gfx::Point adjustment = ui::BarButtonItem::backButtonTitlePositionAdjustment();
+    struct Case {
+        std::string below, title;
+        bool rightItem;
+        gfx::Point adjustment;
+        std::string back;
+    };
+    const std::string channel = "小红Xiaohong的日常频道";
+    const Case cases[] = {
+        {"精选", "会员", false, {0, 0}, "精选"},
+        {"精选", channel, true, {0, 0}, "精选"},
+        {channel, channel, false, {0, 0}, "返回"},
+        {"精选", channel + "，小红Xiaohong的精选与会员", true, {0, 0}, ""},
+        {"精选", "会员", false, {0, -60}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.below + " / " + c.title);
+        auto nav = std::make_shared<ZVBaseNavigationController>(screen(c.below, false));
+        ui::testing::TestWindow window(nav);
+        // After the app's own look, which hides back titles.
+        ui::BarButtonItem::setBackButtonTitlePositionAdjustment(c.adjustment);
+        nav->pushViewController(screen(c.title, c.rightItem), false);
+        window.advance(1);
+        const auto& bar = *nav->navigationBar();
+        auto back = std::dynamic_pointer_cast<ui::BarButtonItemView>(bar.backButtonView());
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->shownTitle(), c.back);
+        EXPECT_GE(bar.titleLabel()->frame().minX(), back->frame().maxX());
+    }
+    ui::BarButtonItem::setBackButtonTitlePositionAdjustment(adjustment);
 }
 
 class VisibleScreenTest : public zvtest::PlatformTest {};
