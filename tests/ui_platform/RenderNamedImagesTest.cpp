@@ -2,9 +2,11 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/render/NamedImages.h"
@@ -149,3 +151,31 @@ TEST(RenderNamedImagesTest, EveryListedImageHasArtworkOfItsListedSize) {
 }
 
 }  // namespace
+
+// White marks drawn straight over pictures and video bring their own dark
+// backing, so they read on a white picture as on a black one.
+TEST(RenderNamedImagesTest, MarksOverPicturesReadOnWhiteAndOnBlack) {
+    ui::installNamedImageProvider();
+    for (const char* name : {"exit_full_screen", "draft_video_tag", "channel_play",
+                             "camera_video_play", "video_loading_fail"}) {
+        SCOPED_TRACE(name);
+        auto image = Image::named(name);
+        ASSERT_TRUE(image);
+        for (const gfx::Color& backdrop : {gfx::Color::white(1), gfx::Color::black()}) {
+            auto surface = gfx::BitmapSurface::forSize(image->size(), 2);
+            surface.clear(backdrop);
+            surface.context().drawImage(*image, {{0, 0}, image->size()});
+            int standingOut = 0;
+            for (int y = 0; y < surface.pixelHeight(); ++y)
+                for (int x = 0; x < surface.pixelWidth(); ++x) {
+                    const gfx::Color c = surface.colorAt(x, y);
+                    const double diff = std::abs(c.r - backdrop.r) + std::abs(c.g - backdrop.g) +
+                                        std::abs(c.b - backdrop.b);
+                    standingOut += diff > 0.9;
+                }
+            EXPECT_GT(standingOut, surface.pixelWidth() * surface.pixelHeight() / 8)
+                << "on " << (backdrop.r > 0.5 ? "white" : "black");
+        }
+    }
+    Image::setNamedImageProvider({});
+}
