@@ -156,7 +156,7 @@ TEST(RenderNamedImagesTest, EveryListedImageHasArtworkOfItsListedSize) {
 // backing, so they read on a white picture as on a black one.
 TEST(RenderNamedImagesTest, MarksOverPicturesReadOnWhiteAndOnBlack) {
     ui::installNamedImageProvider();
-    for (const char* name : {"exit_full_screen", "draft_video_tag", "channel_play",
+    for (const char* name : {"exit_full_screen", "full_screen", "draft_video_tag", "channel_play",
                              "camera_video_play", "video_loading_fail"}) {
         SCOPED_TRACE(name);
         auto image = Image::named(name);
