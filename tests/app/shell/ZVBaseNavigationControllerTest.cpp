@@ -262,6 +262,33 @@ TEST_F(BarTitleTest, ATitleTooWideForTheRoomIsCutBetweenTheItems) {
     EXPECT_TRUE(gfx::TextLayout(gfx::AttributedString(longTitle, a), o).isTruncated());
 }
 
+// A title view (a search bar, a title pager) keeps clear of the items too: centred
+// where it fits, else moved or narrowed into the room between them.
+TEST_F(BarTitleTest, ATitleViewStaysBetweenTheItems) {
+    const struct {
+        double width;
+        bool rightItem;
+        bool centred;
+    } cases[] = {{120, true, true}, {300, true, false}, {340, true, false}, {340, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + (c.rightItem ? " with a right item" : ""));
+        auto nav = std::make_shared<ZVBaseNavigationController>(screen("精选", false));
+        ui::testing::TestWindow window(nav);
+        auto top = screen("", c.rightItem);
+        auto pager = std::make_shared<ui::View>(gfx::Rect{0, 0, c.width, 30});
+        top->navigationItem().setTitleView(pager);
+        nav->pushViewController(top, false);
+        window.advance(1);
+        const auto& bar = *nav->navigationBar();
+        const gfx::Rect frame = pager->frame();
+        EXPECT_GE(frame.minX(), bar.backButtonView()->frame().maxX());
+        const double right = c.rightItem ? bar.rightItemViews()[0]->frame().minX() : 375;
+        EXPECT_LE(frame.maxX(), right);
+        EXPECT_EQ(frame.midX() == 187.5, c.centred);
+        EXPECT_EQ(frame.height(), 30);
+    }
+}
+
 // Where back titles show, the title wins room from the back button: its title
 // shortens to "返回", then to the arrow alone.
 TEST_F(BarTitleTest, TheBackTitleShortensForTheTitle) {
