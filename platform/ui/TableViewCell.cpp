@@ -452,12 +452,14 @@ void TableViewCell::layoutStyleContent(const Rect& content) {
             break;
         }
         case TableViewCellStyle::Value1: {
+            // The title shows whole, as on the phone; a long value is cut in what is left.
             const Size t = fit(textLabel_), d = fit(detailTextLabel_);
-            const double detailWidth = std::min(d.width, available);
+            const double textWidth = std::min(t.width, available);
+            const double detailWidth =
+                std::min(d.width, std::max(0.0, available - (textLabel_ ? textWidth + 8 : 0)));
             if (detailTextLabel_)
                 detailTextLabel_->setFrame({w - kMargin - detailWidth,
                                             std::round((h - d.height) / 2), detailWidth, d.height});
-            const double textWidth = std::min(t.width, std::max(0.0, available - detailWidth - 8));
             if (textLabel_)
                 textLabel_->setFrame({x, std::round((h - t.height) / 2), textWidth, t.height});
             break;

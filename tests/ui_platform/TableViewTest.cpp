@@ -746,6 +746,15 @@ TEST_F(TableViewTest, CellStylesPlaceTheirLabels) {
     EXPECT_LT(content.width(), 375 - 8 - 15);
     EXPECT_NEAR(value1->detailTextLabel()->frame().maxX(), content.width() - 15, 1e-9);
     EXPECT_EQ(value1->textLabel()->frame().x(), 15);
+    // A value longer than the row leaves the title whole and is cut beside it.
+    value1->textLabel()->setText("个性签名");
+    value1->detailTextLabel()->setText(std::string(30, 'a') + "这是我的签名，很长很长很长很长");
+    value1->setNeedsLayout();
+    value1->layoutIfNeeded();
+    EXPECT_EQ(value1->textLabel()->frame().width(),
+              value1->textLabel()->sizeThatFits({0, 0}).width);
+    EXPECT_GE(value1->detailTextLabel()->frame().minX(), value1->textLabel()->frame().maxX() + 8);
+    EXPECT_NEAR(value1->detailTextLabel()->frame().maxX(), content.width() - 15, 1e-9);
 
     auto subtitle = std::make_shared<TableViewCell>(ui::TableViewCellStyle::Subtitle, "s");
     subtitle->setFrame({0, 100, 375, 60});
