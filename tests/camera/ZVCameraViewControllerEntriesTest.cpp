@@ -185,6 +185,7 @@ TEST_F(CameraEntriesTest, ClosingKeepsOrDiscardsTheDraft) {
         {"saved", true, 0, true, 1, true, 1},
         {"discarded", true, 0, true, 0, false, 0},
         {"already kept: left as it is", true, 1, false, -1, true, 1},
+        {"kept with nothing recorded: left as it is", false, 1, false, -1, true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,6 +204,8 @@ TEST_F(CameraEntriesTest, ClosingKeepsOrDiscardsTheDraft) {
             camera = ZVCameraViewController::initWithRemix(draft);
         } else {
             camera = std::make_shared<ZVCameraViewController>();
+            camera->remix()->setStatus(c.status);
+            camera->remix()->updateRemixDraft();
             folder = camera->remix()->mediaDirectory();
         }
         const long long id = *camera->remix()->draftId();
@@ -210,7 +213,7 @@ TEST_F(CameraEntriesTest, ClosingKeepsOrDiscardsTheDraft) {
         const long long after = c.kept ? before : before - 1;
         present(camera);
 
-        camera->closeButtonPressed();
+        ASSERT_TRUE(window->tap(camera->closeButton()));
         auto alert = ui::testing::visibleAlert();
         ASSERT_EQ(alert != nullptr, c.asks);
         if (alert) {
