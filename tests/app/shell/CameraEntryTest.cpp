@@ -94,15 +94,21 @@ TEST_F(CameraEntryTest, VideoChoiceOpensANewRecording) {
 }
 
 TEST_F(CameraEntryTest, NoPromptWithoutASignInOrForADismissedDraft) {
+    // Signed out, the guide's record screen may say there is no camera; no prompt is asked.
+    auto prompted = [] {
+        for (const auto& alert : ui::testing::shownAlerts())
+            if (alert->title == "是否继续上一次编辑？") return true;
+        return false;
+    };
     launchShell();
-    EXPECT_TRUE(ui::testing::shownAlerts().empty());
+    EXPECT_FALSE(prompted());
     EXPECT_FALSE(shell->remix());
     window.reset();
 
     signIn();
     storedDraft(1, 3);
     launchShell();
-    EXPECT_TRUE(ui::testing::shownAlerts().empty());
+    EXPECT_FALSE(prompted());
     EXPECT_TRUE(shell->remix());
 }
 
