@@ -161,7 +161,8 @@ void ZVCameraViewController::closeButtonPressed() {
         alert->show();
         return;
     }
-    if (remix_ && remix_->videos().empty()) clearAll();
+    // Only a draft the user never kept goes: a saved one stays in the box, whatever it holds.
+    if (remix_ && remix_->videos().empty() && remix_->status() != kStatusKept) clearAll();
     exit(false);
 }
 

@@ -125,6 +125,8 @@ void ZVCameraViewController::deletePiece(const std::shared_ptr<ZVCameraPieceInfo
 // ---- Start and stop
 
 void ZVCameraViewController::snapButtonPressed() {
+    // Nothing to record from: said again, and the import stays the way in.
+    if (!isRecording_ && sayWhenNoCamera()) return;
     if (auto tip = viewStartTip()) tip->setHidden(true);
     btnUpload_->setHidden(true);
     if (isRecording_) {

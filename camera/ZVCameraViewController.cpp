@@ -23,6 +23,7 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "ui/UIButton+EnlargeEdge.h"
 #include "ui/UIColor+Hex.h"
+#include "ui/ZVPermissionTool.h"
 
 namespace {
 
@@ -260,8 +261,26 @@ void ZVCameraViewController::viewWillAppear(bool animated) {
     if (auto nav = navigationController()) nav->setNavigationBarHidden(true, false);
 }
 
+void ZVCameraViewController::viewDidAppear(bool animated) {
+    ZVBaseViewController::viewDidAppear(animated);
+    if (cameraChecked_) return;
+    cameraChecked_ = true;
+    sayWhenNoCamera();
+}
+
+bool ZVCameraViewController::sayWhenNoCamera() {
+    // The camera layer's answer, as the album picker asks it; a camera that
+    // would not open counts as none, so no timer ever runs over a black preview.
+    if (camera_ && ZVPermissionTool::isCameraAvailable()) return false;
+    noCameraAlert_ = ZVPermissionTool::showNoCameraAlert();
+    return true;
+}
+
 void ZVCameraViewController::viewWillDisappear(bool animated) {
     ZVBaseViewController::viewWillDisappear(animated);
+    // The word is this screen's: it does not stay over whatever comes next (a sign-out's login).
+    if (auto alert = noCameraAlert_.lock(); alert && alert->isVisible())
+        alert->dismissWithClickedButtonIndex(0, false);
     ui::Application::shared().setStatusBarHidden(false, false);
     captureWanted_ = false;
     if (camera_) camera_->stopCameraCapture();

@@ -159,6 +159,8 @@ class ZVCameraViewController : public ZVBaseViewController,
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // Says "这台设备没有相机" the first time, when there is no camera.
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     bool prefersStatusBarHidden() const override { return true; }
 
@@ -278,6 +280,10 @@ class ZVCameraViewController : public ZVBaseViewController,
     void focusAtPoint(gfx::Point pointOfInterest);
     void showFocusBox(gfx::Point location);
     void applicationDidEnterBackground();
+    // Shows the no-camera alert when there is no camera to record from; yes then.
+    bool sayWhenNoCamera();
+    bool cameraChecked_ = false;
+    std::weak_ptr<ui::AlertView> noCameraAlert_;
     std::shared_ptr<ZVCameraViewController> self();
     void buildCaptureChain();
     void buildControls();

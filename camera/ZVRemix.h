@@ -90,6 +90,12 @@ class ZVRemix : public std::enable_shared_from_this<ZVRemix> {
     // Unlock price of the video post; -1: none.
     long long price() const { return price_; }
     void setPrice(long long price) { price_ = price; }
+    // Absolute path of the library video the draft publishes instead of recorded clips, kept
+    // in the draft's media directory; none for a recorded draft.
+    const std::optional<std::string>& importedVideoPath() const { return importedVideoPath_; }
+    void setImportedVideoPath(std::optional<std::string> path) {
+        importedVideoPath_ = std::move(path);
+    }
 
     // The draft store file the draft belongs to (its user's); set by the
     // store when it first saves or loads the draft. Later store work on this
@@ -178,6 +184,7 @@ class ZVRemix : public std::enable_shared_from_this<ZVRemix> {
     std::optional<std::string> outsideLinkDesc_;
     std::optional<long long> rewardId_;
     long long price_ = -1;
+    std::optional<std::string> importedVideoPath_;
     std::optional<std::string> ownerDatabasePath_;
     // A step that ends after the delete (the cover) must not save it again.
     std::atomic<bool> deleted_{false};

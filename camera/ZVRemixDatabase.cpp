@@ -32,7 +32,8 @@ constexpr const char* kCreateItemCatalogue =
 constexpr const char* kCreateDraft =
     "CREATE TABLE t_remix_draft (draftId INTEGER PRIMARY KEY AUTOINCREMENT, title TEXT, "
     "coverPath TEXT, titleConfig TEXT, soundConfig TEXT, status INTEGER, outsideLink TEXT, "
-    "outsideLinkDesc TEXT, price INTEGER, rewardId TEXT, updateTime TIMESTAMP)";
+    "outsideLinkDesc TEXT, price INTEGER, rewardId TEXT, updateTime TIMESTAMP, "
+    "importedVideoPath TEXT)";
 constexpr const char* kCreateDraftItem =
     "CREATE TABLE t_remix_draft_item (itemId INTEGER PRIMARY KEY, draftId INTEGER, type INTEGER, "
     "resourceId TEXT, startTimeInTimeline FLOAT, timeScale INTEGER, title TEXT, "
@@ -49,12 +50,13 @@ constexpr AddedColumn kDraftMigrations[] = {
     {"outsideLinkDesc", "ALTER TABLE t_remix_draft ADD outsideLinkDesc TEXT"},
     {"rewardId", "ALTER TABLE t_remix_draft ADD rewardId TEXT"},
     {"price", "ALTER TABLE t_remix_draft ADD price INTEGER"},
+    {"importedVideoPath", "ALTER TABLE t_remix_draft ADD importedVideoPath TEXT"},
 };
 
 constexpr const char* kSaveDraft =
     "REPLACE INTO t_remix_draft(draftId, title, coverPath, titleConfig, soundConfig, status, "
-    "outsideLink, outsideLinkDesc,price,rewardId, updateTime) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-    "?,?,?)";
+    "outsideLink, outsideLinkDesc,price,rewardId, updateTime, importedVideoPath) VALUES (?, ?, ?, "
+    "?, ?, ?, ?, ?, ?,?,?,?)";
 constexpr const char* kSaveItem =
     "REPLACE INTO t_remix_draft_item(itemId, draftId , type , resourceId , startTimeInTimeline , "
     "timeScale , title , timeRangeStart , timeRangeDuration , resourcePath , slientTimeNodes , "
@@ -108,6 +110,9 @@ std::shared_ptr<ZVRemix> remixFromRow(const sql::ResultSet& row, const std::stri
     if (auto reward = row.stringForColumn("rewardId"))
         remix->setRewardId(foundation::longLongValue(*reward));
     remix->setPrice(row.optionalLongLongForColumn("price").value_or(-1));
+    std::optional<std::string> video = row.stringForColumn("importedVideoPath");
+    remix->setImportedVideoPath(video && !video->empty() ? ZVDirectoryManager::fullPath(video)
+                                                         : std::nullopt);
     remix->setOwnerDatabasePath(owner);
     return remix;
 }
@@ -196,7 +201,8 @@ void ZVRemixDatabase::replaceRemixDraft(const RemixPtr& remix) {
             {remix->draftId(), remix->title(), ZVDirectoryManager::relatedPath(remix->coverPath()),
              title ? title->resourceId() : std::nullopt, sound ? sound->resourceId() : std::nullopt,
              remix->status(), remix->outsideLink(), remix->outsideLinkDesc(), remix->price(),
-             remix->rewardId(), foundation::nowSeconds()});
+             remix->rewardId(), foundation::nowSeconds(),
+             ZVDirectoryManager::relatedPath(remix->importedVideoPath())});
         if (!saved) return;
         if (!remix->draftId()) remix->setDraftId(db.lastInsertRowId());
         if (!remix->ownerDatabasePath()) remix->setOwnerDatabasePath(databasePath_);

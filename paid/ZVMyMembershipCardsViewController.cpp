@@ -46,6 +46,7 @@ void ZVMyMembershipCardsViewController::viewDidLoad() {
     view()->addSubview(tableView_);
 
     imageViewNull_ = ZVPagedListViews::addNullImage(*tableView_);
+    emptyState_ = ZVEmptyState({imageViewNull_}, [this] { return cardList_.empty(); });
 
     loadNewData();
     zvbus::registerObserver<ZVMyMembershipCardCellDelegate>(me);
@@ -65,7 +66,7 @@ void ZVMyMembershipCardsViewController::loadNewData() {
             me->tableView_->reloadData();
             me->context_ = std::move(context);
             ZVPagedListViews::endFirstPage(*me->footer_, hasMore);
-            me->imageViewNull_->setHidden(!me->cardList_.empty());
+            me->emptyState_.follow();
         },
         [weak, request](const foundation::Error&) {
             auto me = weak.lock();
@@ -113,7 +114,7 @@ void ZVMyMembershipCardsViewController::appendCards(
                 me->tableView_->reloadData();
             else
                 insertPageRows(*me->tableView_, update.first, update.count);
-            me->imageViewNull_->setHidden(!me->cardList_.empty());
+            me->emptyState_.follow();
             applied(*me);
         });
 }

@@ -8,6 +8,7 @@
 #include "app/ZVBaseViewController.h"
 #include "paid/ZVMyMembershipCardCell.h"
 #include "platform/ui/TableView.h"
+#include "ui/ZVEmptyState.h"
 #include "ui/ZVPagedList.h"
 
 class ZVMembershipModel;
@@ -74,6 +75,7 @@ class ZVMyMembershipCardsViewController : public ZVBaseViewController,
     std::optional<std::string> context_;
     std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<ui::ImageView> imageViewNull_;
+    ZVEmptyState emptyState_;
     std::shared_ptr<ZVRefreshHeader> header_;
     std::shared_ptr<ZVRefreshFooter> footer_;
 };

@@ -44,6 +44,7 @@ void ZVMyMembershipListViewController::setupView() {
     view()->addSubview(tableView_);
 
     imageViewNull_ = ZVPagedListViews::addNullImage(*tableView_);
+    emptyState_ = ZVEmptyState({imageViewNull_}, [this] { return memberships_.empty(); });
 }
 
 void ZVMyMembershipListViewController::viewDidLayoutSubviews() {
@@ -84,11 +85,11 @@ void ZVMyMembershipListViewController::load(const Members::Request& request,
             if (!me->memberships_.apply(request, std::move(members)).applied()) return stop();
             me->context_ = std::move(context);
             me->tableView_->reloadData();
+            me->emptyState_.follow();
             if (request.firstPage) {
                 me->header_->endRefreshing();
                 if (me->footer_->isRefreshing()) me->footer_->endRefreshing();
                 ZVPagedListViews::endFirstPage(*me->footer_, hasMore);
-                me->imageViewNull_->setHidden(!me->memberships_.empty());
             } else {
                 me->footer_->endRefreshing();
                 if (!hasMore) me->footer_->endRefreshingWithNoMoreData();

@@ -7,6 +7,7 @@
 
 #include "app/ZVBaseViewController.h"
 #include "platform/ui/TableView.h"
+#include "ui/ZVEmptyState.h"
 #include "ui/ZVPagedList.h"
 
 class ZVMembershipUserModel;
@@ -69,6 +70,7 @@ class ZVMyMembershipListViewController : public ZVBaseViewController,
     std::optional<std::string> context_;
     std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<ui::ImageView> imageViewNull_;
+    ZVEmptyState emptyState_;
     std::shared_ptr<ZVRefreshHeader> header_;
     std::shared_ptr<ZVRefreshFooter> footer_;
 };

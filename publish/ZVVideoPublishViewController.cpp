@@ -254,6 +254,33 @@ void ZVVideoPublishViewController::placeDraftButton() {
         {bounds.width(), std::max(bounds.height(), btnDraft_->frame().maxY() + kBottomRoom)});
 }
 
+// A library video is part of its draft: it moves into the draft's directory, beside the cover,
+// so that the draft opens with it again and its files go together. A recorded draft reopens on
+// its clips and keeps no imported video.
+void ZVVideoPublishViewController::keepImportedVideo() {
+    const auto& kept = remix_->importedVideoPath();
+    if (!remix_->videos().empty()) {
+        if (kept) {
+            std::error_code ignored;
+            fs::remove(*kept, ignored);
+            remix_->setImportedVideoPath(std::nullopt);
+        }
+        return;
+    }
+    if (videoFilePath_.empty() || (kept && *kept == videoFilePath_)) return;
+    const fs::path target =
+        fs::path(remix_->mediaDirectory()) /
+        (foundation::UUID::create() + fs::path(videoFilePath_).extension().string());
+    if (!replaceFile(videoFilePath_, target)) return;
+    // Another import on the same record screen replaces the one kept before.
+    if (kept) {
+        std::error_code ignored;
+        fs::remove(*kept, ignored);
+    }
+    videoFilePath_ = target.string();
+    remix_->setImportedVideoPath(videoFilePath_);
+}
+
 std::string ZVVideoPublishViewController::newCoverPath() const {
     return (fs::path(remix_->mediaDirectory()) / (foundation::UUID::create() + ".jpg")).string();
 }
@@ -370,12 +397,14 @@ void ZVVideoPublishViewController::addLink(ZVAddLinkView&, const std::string& li
                                            const std::string& linkUrl) {
     remix_->setOutsideLinkDesc(linkName);
     remix_->setOutsideLink(linkUrl);
+    keepImportedVideo();
     remix_->updateRemixDraft();
     updateButtonAddLink();
 }
 
 void ZVVideoPublishViewController::addLink(ZVAddPriceView&, long long price) {
     remix_->setPrice(price);
+    keepImportedVideo();
     remix_->updateRemixDraft();
     updateButtonAddPrice();
 }
@@ -442,6 +471,7 @@ void ZVVideoPublishViewController::saveDraft() {
     remix_->setCoverPath(coverFilePath_);
     remix_->setTitle(textView_->text());
     remix_->setStatus(1);
+    keepImportedVideo();
     remix_->updateRemixDraft();
     auto hud = ui::ProgressHUD::showHUDAddedTo(coverImageView_, true);
     hud->setMode(ui::ProgressHUD::Mode::Text);

@@ -22,8 +22,10 @@ class ScrollView;
 // The last step of a video post: cover, description (at most 100 UTF-16 units), outside link
 // and unlock price; then it publishes through the post manager into the signed-in user's
 // channel, or saves everything back into the remix draft. Link and price changes are saved
-// into the draft at once. Pushed onto the modally presented recording stack, which it
-// dismisses when it publishes or leaves. Main thread.
+// into the draft at once; a library video (a draft without recorded clips) is saved with it,
+// in the draft's own directory, and videoFilePath() then names it there. Pushed onto the
+// modally presented recording stack, which it dismisses when it publishes or leaves. Main
+// thread.
 class ZVVideoPublishViewController : public ZVBaseViewController,
                                      public ui::TextViewDelegate,
                                      public ZVSelectVideoPicDelegate,
@@ -91,6 +93,7 @@ class ZVVideoPublishViewController : public ZVBaseViewController,
     void placeDraftButton();
     void dismissRecordingStack(std::function<void()> completion);
     std::string newCoverPath() const;
+    void keepImportedVideo();
 
     std::string videoFilePath_;
     std::shared_ptr<ZVRemix> remix_;

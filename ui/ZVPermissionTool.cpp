@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "platform/av/AudioSession.h"
+#include "platform/av/CaptureDevice.h"
 #include "platform/foundation/Settings.h"
 #include "platform/kits/push/PushClient.h"
+#include "platform/ui/AlertView.h"
 
 namespace {
 
@@ -42,10 +44,10 @@ bool ZVPermissionTool::isCameraAvailable() {
     return isSourceTypeAvailable(Camera);
 }
 bool ZVPermissionTool::isRearCameraAvailable() {
-    return setting("device_rear_camera");
+    return av::CaptureDevice::hasCamera(av::CaptureDevicePosition::Back);
 }
 bool ZVPermissionTool::isFrontCameraAvailable() {
-    return setting("device_front_camera");
+    return av::CaptureDevice::hasCamera(av::CaptureDevicePosition::Front);
 }
 bool ZVPermissionTool::isPhotoLibraryAvailable() {
     return isSourceTypeAvailable(PhotoLibrary);
@@ -69,4 +71,11 @@ bool ZVPermissionTool::cameraSupportsMedia(const std::string& mediaType, SourceT
 
 bool ZVPermissionTool::isPushNotificationOpen() {
     return (kits::PushClient::shared().enabledTypes() & kits::PushAlert) != 0;
+}
+
+std::shared_ptr<ui::AlertView> ZVPermissionTool::showNoCameraAlert() {
+    auto alert = std::make_shared<ui::AlertView>(kNoCameraAlertTitle, kNoCameraAlertMessage,
+                                                 std::weak_ptr<ui::AlertViewDelegate>(), "OK");
+    alert->show();
+    return alert;
 }

@@ -1,16 +1,22 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace ui {
+class AlertView;
+}
 
 // Device capability and permission questions asked before recording voice,
 // opening the camera or the photo library, or relying on push alerts.
 //
-// The device's cameras and photo library come from the settings
-// "device_front_camera", "device_rear_camera" and "device_photo_library"
-// (the cameras off unless configured, as a desktop has none; the photo
-// library, Library/Photos of the home, on by default); recording asks the
-// audio session; push alerts ask the push client.
+// The cameras are the capture layer's, so every screen that records or takes
+// a picture sees the same cameras as the recording itself (none on a desktop
+// unless the setting "camera_input" names one or a V4L2 device exists). The
+// photo library comes from the setting "device_photo_library" (Library/Photos
+// of the home, on by default); recording asks the audio session; push alerts
+// ask the push client.
 class ZVPermissionTool {
   public:
     // The image picker's source types, as the platform numbers them.
@@ -41,4 +47,10 @@ class ZVPermissionTool {
     static constexpr const char* kMicrophoneAlertMessage =
         "应用需要访问您的麦克风。\n请启用麦克风-设置/隐私/麦克风";
     static constexpr const char* kMicrophoneAlertButton = "好";
+
+    // The word of every screen that would use a camera the device lacks.
+    static constexpr const char* kNoCameraAlertTitle = "错误";
+    static constexpr const char* kNoCameraAlertMessage = "这台设备没有相机";
+    // Shown at once; handed back so a screen can take it away with itself.
+    static std::shared_ptr<ui::AlertView> showNoCameraAlert();
 };

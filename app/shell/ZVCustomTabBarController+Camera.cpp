@@ -5,6 +5,7 @@
 #include "camera/ZVRemixManager.h"
 #include "camera/ZVVideoEditViewController.h"
 #include "camera/ZVVideoPublishOpener.h"
+#include "platform/foundation/FileManager.h"
 #include "publish/ZVVideoPublishViewController.h"
 
 namespace {
@@ -13,6 +14,14 @@ namespace {
 constexpr double kEditorFromSeconds = 6;
 // What the openers mark the record screen with.
 constexpr long long kCameraTag = 4;
+
+// The library video a draft without recorded clips was saved with, while its file is there.
+std::optional<std::string> importedVideo(const std::shared_ptr<ZVRemix>& remix) {
+    if (!remix || !remix->videos().empty()) return std::nullopt;
+    const auto& path = remix->importedVideoPath();
+    if (!path || !foundation::FileManager::fileExists(*path)) return std::nullopt;
+    return path;
+}
 
 }  // namespace
 
@@ -38,6 +47,10 @@ void ZVCustomTabBarController::openCameraNotification(
     auto nav = std::make_shared<ZVBaseNavigationController>(camera);
     if (remix && remix->getTotalTime().seconds() > kEditorFromSeconds)
         nav->pushViewController(std::make_shared<ZVVideoEditViewController>(remix), false);
+    else if (auto video = importedVideo(remix))
+        // A draft made from a library video goes on where it was saved, as right after the import.
+        nav->pushViewController(std::make_shared<ZVVideoPublishViewController>(*video, remix),
+                                false);
     presentViewController(nav, true);
 }
 

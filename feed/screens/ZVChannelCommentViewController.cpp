@@ -206,6 +206,7 @@ void ZVChannelCommentViewController::initPlaceholderView() {
     frame.origin.x += kScreenOffset / 2;
     placeholderView_->setFrame(frame);
     view()->addSubview(placeholderView_);
+    emptyState_ = ZVEmptyState({placeholderView_}, [this] { return commentList_.empty(); });
 }
 
 void ZVChannelCommentViewController::layoutNormal() {
@@ -266,7 +267,11 @@ void ZVChannelCommentViewController::setPublishEnabled(bool enabled) {
 }
 
 void ZVChannelCommentViewController::updatePlaceholderView() {
-    if (placeholderView_) placeholderView_->setHidden(!commentList_.empty());
+    // The full-screen input covers the list; the list's state shows again when it closes.
+    if (isFullScreen_)
+        emptyState_.hide();
+    else
+        emptyState_.follow();
 }
 
 void ZVChannelCommentViewController::onCommentOpen() {
@@ -404,7 +409,7 @@ void ZVChannelCommentViewController::enterEditing() {
     btnClose_->setHidden(false);
     btnPublish_->setHidden(false);
     labelCharCount_->setHidden(false);
-    placeholderView_->setHidden(true);
+    updatePlaceholderView();
     if (auto d = delegate()) d->onEnterFullScreen();
     animateLayout(true);
 }

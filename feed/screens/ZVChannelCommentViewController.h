@@ -12,6 +12,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
+#include "ui/ZVEmptyState.h"
 #include "ui/ZVPagedList.h"
 
 class ZVRefreshFooter;
@@ -169,6 +170,7 @@ class ZVChannelCommentViewController : public ui::ViewController,
     std::shared_ptr<ui::View> lineView_;
     std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<ui::View> placeholderView_;
+    ZVEmptyState emptyState_;
     std::shared_ptr<ZVRefreshHeader> header_;
     std::shared_ptr<ZVRefreshFooter> footer_;
     std::shared_ptr<ui::ActionSheet> actionSheet_;

@@ -53,7 +53,7 @@ void ZVChannelListViewController::initViews() {
     view()->setBackgroundColor(colorWithHexColorString("f7f7f7", 1));
     initTableView();
     initPlaceholderView();
-    placeholderView_->setHidden(!channelArray_.empty());
+    emptyState_.follow();
 }
 
 void ZVChannelListViewController::initTableView() {
@@ -79,12 +79,13 @@ void ZVChannelListViewController::initTableView() {
 void ZVChannelListViewController::initPlaceholderView() {
     placeholderView_ = makeEmptyStateBlock("channellist_placeholder", "主人，你尚未关注任何人哦");
     view()->addSubview(placeholderView_);
+    emptyState_ = ZVEmptyState({placeholderView_}, [this] { return channelArray_.empty(); });
 }
 
 void ZVChannelListViewController::onChannelListUpdate(const ChannelList& list) {
     channelArray_ = list;
     if (tableView_) tableView_->reloadData();
-    if (placeholderView_) placeholderView_->setHidden(!channelArray_.empty());
+    emptyState_.follow();
 }
 
 long ZVChannelListViewController::tableViewNumberOfRowsInSection(ui::TableView&, long) {

@@ -7,6 +7,7 @@
 #include "feed/ZVPostChannelManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableView.h"
+#include "ui/ZVEmptyState.h"
 
 class ZVChannelModel;
 
@@ -62,6 +63,7 @@ class ZVChannelListViewController : public ZVBaseViewController,
     ChannelList channelArray_;
     std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<ui::View> placeholderView_;
+    ZVEmptyState emptyState_;
     bool observing_ = false;
     std::vector<foundation::NotificationCenter::Token> observations_;
 };

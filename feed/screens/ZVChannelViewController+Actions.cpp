@@ -247,7 +247,7 @@ void ZVChannelViewController::deletePost(const PostPtr& post) {
                                           static_cast<long>(*row));
             page->tableView_->deleteRowsAtIndexPaths({{0, static_cast<long>(*row)}},
                                                      ui::TableViewRowAnimation::Fade);
-            page->updatePlaceholderView();
+            page->emptyState_.follow();
         },
         [weak](const foundation::Error&) {
             if (auto page = weak.lock()) page->hideProgress();

@@ -99,7 +99,7 @@ void ZVChannelViewController::loadData() {
         }),
         onMainFailure([request](ZVChannelViewController& page, const foundation::Error& error) {
             page.postList_.fail(request);
-            page.updatePlaceholderView();
+            page.emptyState_.follow();
             page.showError(error);
         }));
 }
@@ -112,7 +112,7 @@ void ZVChannelViewController::onFirstPage(const ZVPagedPosts::Request& request, 
     tableView_->reloadData();
     scrollToLastRow();
     if (!isFollowChannelOwner) showFollowView();
-    updatePlaceholderView();
+    emptyState_.follow();
     firstPageShown();
 }
 
@@ -135,6 +135,7 @@ void ZVChannelViewController::onAroundPost(const ZVPagedPosts::Request& request,
     }
     if (!isFollowChannelOwner) showFollowView();
     if (shown.size() < 2 && footer_) footer_->endRefreshingWithNoMoreData();
+    emptyState_.follow();
     firstPageShown();
 }
 
@@ -154,10 +155,6 @@ void ZVChannelViewController::updateByChannelModel(const ChannelPtr& channel) {
 void ZVChannelViewController::setMembershipStatus(Number status) {
     membershipStatus_ = status;
     isMembership_ = !isMy_ && status && *status == 1;
-}
-
-void ZVChannelViewController::updatePlaceholderView() {
-    if (placeholderView_) placeholderView_->setHidden(!postList_.empty());
 }
 
 void ZVChannelViewController::scrollToLastRow() {
@@ -198,7 +195,7 @@ void ZVChannelViewController::loadPostDataForHeaderRefresh() {
                 page.header_->endRefreshing();
                 if (!page.postList_.apply(request, std::move(posts)).applied()) return;
                 page.tableView_->reloadData();
-                page.updatePlaceholderView();
+                page.emptyState_.follow();
             }),
             onMainFailure(failure(request)));
         return;
@@ -212,7 +209,7 @@ void ZVChannelViewController::loadPostDataForHeaderRefresh() {
                                     page.header_->endRefreshing();
                                     page.insertOldPost(request, posts);
                                     page.tableView_->reloadData();
-                                    page.updatePlaceholderView();
+                                    page.emptyState_.follow();
                                 }),
                                 onMainFailure(failure(request)));
 }
@@ -285,6 +282,7 @@ void ZVChannelViewController::insertRows(ZVPagedPosts::Request request, PostList
                 });
             else
                 insertPageRows(*page->tableView_, update.first, update.count);
+            page->emptyState_.follow();
             if (applied) applied(*page);
         });
 }
@@ -297,6 +295,7 @@ void ZVChannelViewController::onChannel(Number channelId, const PostPtr& post) {
     if (!tableView_) return;
     tableView_->reloadData();
     scrollToLastRow();
+    emptyState_.follow();
 }
 
 void ZVChannelViewController::onPublishPostFinish(const PostPtr& post) {

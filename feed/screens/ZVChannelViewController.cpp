@@ -209,6 +209,7 @@ void ZVChannelViewController::initPlaceholderView() {
         "channel_placeholder", isMy_ ? "主人，你还没发布任何东西哦" : "主人，TA还没发布任何东西哦",
         &placeholderLabel_);
     view()->addSubview(placeholderView_);
+    emptyState_ = ZVEmptyState({placeholderView_}, [this] { return postList_.empty(); });
 }
 
 void ZVChannelViewController::viewWillAppear(bool animated) {

@@ -20,6 +20,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/TableView.h"
+#include "ui/ZVEmptyState.h"
 #include "ui/ZVShareActivity.h"
 
 class ZVChannelCommentModel;
@@ -368,7 +369,6 @@ class ZVChannelViewController : public ZVBaseViewController,
     std::optional<std::size_t> indexOfPost(const ZVPostModel& post) const;
     void showProgress();
     void hideProgress();
-    void updatePlaceholderView();
     // The key of the page next to a post, for the paged list.
     static std::string pageCursor(std::optional<long long> postId);
     void insertOldPost(const ZVPagedPosts::Request& request, const PostList& posts);
@@ -401,6 +401,7 @@ class ZVChannelViewController : public ZVBaseViewController,
     std::weak_ptr<ZVBaseNavigationController> baseNavigation_;
     std::shared_ptr<ui::Button> rightButton_;
     std::shared_ptr<ui::View> placeholderView_;
+    ZVEmptyState emptyState_;
     std::shared_ptr<ui::Label> placeholderLabel_;
     std::unique_ptr<ZVLikeUnit> likeUnit_;
     std::shared_ptr<ZVImageDetailAnimation> cubeAnimation_;

@@ -87,10 +87,7 @@ void ZVSystemNotifyViewController::buildPlaceholder() {
     placeholderView_->addSubview(text);
     placeholderView_->setHidden(true);
     view()->addSubview(placeholderView_);
-}
-
-void ZVSystemNotifyViewController::updatePlaceholder() {
-    placeholderView_->setHidden(!notifyList_.empty());
+    emptyState_ = ZVEmptyState({placeholderView_}, [this] { return notifyList_.empty(); });
 }
 
 void ZVSystemNotifyViewController::viewWillAppear(bool animated) {
@@ -145,7 +142,7 @@ void ZVSystemNotifyViewController::loadMoreData() {
                 screen->notifyList_.fail(request);
                 screen->footer_->endRefreshingWithNoMoreData();
             }
-            screen->updatePlaceholder();
+            screen->emptyState_.follow();
         });
 }
 
@@ -161,7 +158,7 @@ void ZVSystemNotifyViewController::queryNewData() {
                 screen->notifyList_.fail(request);
             else
                 screen->applyNotices(request, std::move(list));
-            screen->updatePlaceholder();
+            screen->emptyState_.follow();
         },
         [weak, request](const foundation::Error&) {
             auto screen = weak.lock();
@@ -183,6 +180,7 @@ void ZVSystemNotifyViewController::applyNotices(const Notices::Request& request,
     // The next stored page starts below the oldest row shown.
     if (!notifyList_.empty()) lastNotifyTimestamp_ = notifyList_.items().back()->timestamp;
     tableView_->reloadData();
+    emptyState_.follow();
 }
 
 void ZVSystemNotifyViewController::push(const std::shared_ptr<ui::ViewController>& screen) {

@@ -8,6 +8,7 @@
 #include "app/ZVBaseViewController.h"
 #include "messaging/screens/ZVSystemNotifyTableViewCell.h"
 #include "platform/ui/TableView.h"
+#include "ui/ZVEmptyState.h"
 #include "ui/ZVPagedList.h"
 
 class ZVRefreshFooter;
@@ -74,7 +75,6 @@ class ZVSystemNotifyViewController : public ZVBaseViewController,
   private:
     std::shared_ptr<ZVSystemNotifyViewController> self();
     void buildPlaceholder();
-    void updatePlaceholder();
     void push(const std::shared_ptr<ui::ViewController>& screen);
 
     void applyNotices(const Notices::Request& request, std::vector<NotifyPtr> list);
@@ -86,6 +86,7 @@ class ZVSystemNotifyViewController : public ZVBaseViewController,
     bool hasLoadInit_ = false;
     std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<ui::View> placeholderView_;
+    ZVEmptyState emptyState_;
     std::shared_ptr<ZVRefreshHeader> header_;
     std::shared_ptr<ZVRefreshFooter> footer_;
 };

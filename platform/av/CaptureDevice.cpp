@@ -101,6 +101,12 @@ std::shared_ptr<CaptureDevice> CaptureDevice::device(MediaType type,
     return nullptr;
 }
 
+bool CaptureDevice::hasCamera(CaptureDevicePosition position) {
+    for (const auto& d : cameraDescriptions())
+        if (d.position == position) return true;
+    return false;
+}
+
 std::shared_ptr<CaptureDevice> CaptureDevice::defaultDevice(MediaType type) {
     auto all = devices(type);
     for (auto& d : all)

@@ -42,6 +42,8 @@ class CaptureDevice {
     static std::shared_ptr<CaptureDevice> device(MediaType type, CaptureDevicePosition position);
     // The back camera (else the first camera); the microphone.
     static std::shared_ptr<CaptureDevice> defaultDevice(MediaType type);
+    // Whether a camera is at that position, without making its picture source.
+    static bool hasCamera(CaptureDevicePosition position);
 
     // Cameras answer from the setting "camera_permission" ("denied" refuses),
     // the microphone from the audio session's record permission.

@@ -315,11 +315,7 @@ void QamuAssetsPickerController::btnAction(ui::Button& sender) {
             dismissViewController(true);
             break;
         case kTagCamera:
-            if (!ZVPermissionTool::isCameraAvailable())
-                std::make_shared<ui::AlertView>(QamuLocalizedString("Error"),
-                                                QamuLocalizedString("Device has no camera"),
-                                                std::weak_ptr<ui::AlertViewDelegate>(), "OK")
-                    ->show();
+            if (!ZVPermissionTool::isCameraAvailable()) ZVPermissionTool::showNoCameraAlert();
             break;
         case kTagTitle:
             groupPicker_->toggle();

@@ -185,6 +185,7 @@ TEST_F(CameraEntriesTest, ClosingKeepsOrDiscardsTheDraft) {
         {"saved", true, 0, true, 1, true, 1},
         {"discarded", true, 0, true, 0, false, 0},
         {"already kept: left as it is", true, 1, false, -1, true, 1},
+        {"kept with nothing recorded: left as it is", false, 1, false, -1, true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,6 +204,8 @@ TEST_F(CameraEntriesTest, ClosingKeepsOrDiscardsTheDraft) {
             camera = ZVCameraViewController::initWithRemix(draft);
         } else {
             camera = std::make_shared<ZVCameraViewController>();
+            camera->remix()->setStatus(c.status);
+            camera->remix()->updateRemixDraft();
             folder = camera->remix()->mediaDirectory();
         }
         const long long id = *camera->remix()->draftId();
@@ -210,7 +213,7 @@ TEST_F(CameraEntriesTest, ClosingKeepsOrDiscardsTheDraft) {
         const long long after = c.kept ? before : before - 1;
         present(camera);
 
-        camera->closeButtonPressed();
+        ASSERT_TRUE(window->tap(camera->closeButton()));
         auto alert = ui::testing::visibleAlert();
         ASSERT_EQ(alert != nullptr, c.asks);
         if (alert) {
@@ -303,6 +306,61 @@ TEST_F(CameraEntriesTest, GuideModeShowsThePanelAndSkipsToTheLogin) {
     EXPECT_FALSE(camera->remix());
     EXPECT_EQ(storedDraftCount(), 0);
     EXPECT_FALSE(fs::exists(folder));
+}
+
+// Without a camera the screen says so at once and at a record press, records nothing, and
+// keeps its ways out: the import, and in guide mode the skip.
+TEST_F(CameraEntriesTest, WithoutACameraTheScreenSaysSoAndRecordsNothing) {
+    struct Case {
+        const char* name;
+        bool camera;
+        bool guide;
+    };
+    for (const Case c : {Case{"a camera", true, false}, Case{"no camera", false, false},
+                         Case{"no camera, guide mode", false, true}}) {
+        SCOPED_TRACE(c.name);
+        ui::testing::clearShownAlerts();
+        if (c.camera)
+            ::setenv("ZORVEL_CAMERA_INPUT", "pattern", 1);
+        else
+            ::unsetenv("ZORVEL_CAMERA_INPUT");
+        auto camera = std::make_shared<ZVCameraViewController>();
+        camera->setIsNewUserGuide(c.guide);
+        auto nav = present(camera);
+        auto said = [] {
+            auto alert = ui::testing::visibleAlert();
+            return alert && alert->title == "错误" && alert->message == "这台设备没有相机" &&
+                   alert->buttonTitles == std::vector<std::string>{"OK"};
+        };
+        ASSERT_EQ(said(), !c.camera) << "said when the screen opens";
+        if (!c.camera) {
+            ui::testing::visibleAlert()->pressButton(0);
+            window->advance(1);
+        }
+
+        ASSERT_TRUE(window->tap(camera->snapButton()));
+        window->advance(2);
+        EXPECT_EQ(said(), !c.camera) << "said again at the record press";
+        EXPECT_EQ(camera->isRecording(), c.camera);
+        EXPECT_EQ(camera->cameraPieceInfoArray().size(), c.camera ? 1u : 0u);
+        if (c.camera) {
+            ASSERT_TRUE(window->tap(camera->snapButton()));
+            window->advance(1);
+            continue;
+        }
+        EXPECT_EQ(camera->labelCurrentTime()->text(), "00:00.00");
+        EXPECT_EQ(camera->progressView()->progressArray().size(), 0u);
+        if (!c.guide) shot("camera-no-camera.png");
+        ui::testing::visibleAlert()->pressButton(0);
+        window->advance(1);
+        if (c.guide) {
+            ASSERT_TRUE(window->tapText("跳过使用向导"));
+            window->advance(1);
+            EXPECT_TRUE(std::dynamic_pointer_cast<LoginViewController>(nav->topViewController()));
+        } else {
+            EXPECT_TRUE(ui::testing::isVisible(*camera->btnUpload())) << "the way in stays";
+        }
+    }
 }
 
 // The guide's recording reaches the editor with its fixed subtitle style and voice.

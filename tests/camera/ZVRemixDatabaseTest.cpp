@@ -95,6 +95,9 @@ TEST_F(RemixStoreTest, DraftFieldsReadBackAsSaved) {
     remix->setOutsideLinkDesc("链接");
     remix->setRewardId(12345678901LL);
     remix->setPrice(300);
+    remix->setImportedVideoPath(
+        ZVDirectoryManager::sharedDirectoryManager().getUserDataRemixDirectoryForDraftId(1) +
+        "v.mp4");
     time.clock().set(1'800'000'123.75);
     remix->updateRemixDraft();
     EXPECT_FALSE(remix->updateTime()) << "the remix's own time is not changed by a save";
@@ -104,6 +107,8 @@ TEST_F(RemixStoreTest, DraftFieldsReadBackAsSaved) {
               std::vector<std::string>{"%@document//Data/Remix/7/1/c.jpg"});
     EXPECT_EQ(raw.rows("SELECT typeof(rewardId) || rewardId FROM t_remix_draft"),
               std::vector<std::string>{"text12345678901"});
+    EXPECT_EQ(raw.rows("SELECT importedVideoPath FROM t_remix_draft"),
+              std::vector<std::string>{"%@document//Data/Remix/7/1/v.mp4"});
 
     const auto back = storedDraft(*remix->draftId());
     ASSERT_TRUE(back);
@@ -117,6 +122,7 @@ TEST_F(RemixStoreTest, DraftFieldsReadBackAsSaved) {
     EXPECT_EQ(back->outsideLinkDesc(), "链接");
     EXPECT_EQ(back->rewardId(), 12345678901LL);
     EXPECT_EQ(back->price(), 300);
+    EXPECT_EQ(back->importedVideoPath(), *remix->importedVideoPath());
     EXPECT_EQ(back->updateTime(), 1'800'000'123LL);
 }
 
@@ -128,6 +134,7 @@ TEST_F(RemixStoreTest, AnUnsavedRemixReadsBackWithoutPriceRewardOrCover) {
     EXPECT_FALSE(back->rewardId());
     EXPECT_FALSE(back->coverPath());
     EXPECT_FALSE(back->outsideLink());
+    EXPECT_FALSE(back->importedVideoPath());
 }
 
 TEST_F(RemixStoreTest, TheOldestSchemaIsUpgradedAtOpening) {
@@ -143,10 +150,11 @@ TEST_F(RemixStoreTest, TheOldestSchemaIsUpgradedAtOpening) {
     }
     EXPECT_EQ(storedDraftCount(), 1);
     RawFile raw(databaseFile());
-    EXPECT_EQ(raw.rows("SELECT name FROM pragma_table_info('t_remix_draft')"),
-              (std::vector<std::string>{"draftId", "title", "coverPath", "titleConfig",
-                                        "soundConfig", "status", "updateTime", "outsideLink",
-                                        "outsideLinkDesc", "rewardId", "price"}));
+    EXPECT_EQ(
+        raw.rows("SELECT name FROM pragma_table_info('t_remix_draft')"),
+        (std::vector<std::string>{"draftId", "title", "coverPath", "titleConfig", "soundConfig",
+                                  "status", "updateTime", "outsideLink", "outsideLinkDesc",
+                                  "rewardId", "price", "importedVideoPath"}));
     EXPECT_EQ(raw.rows("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE "
                        "'t_remix%' ORDER BY name"),
               (std::vector<std::string>{"t_remix_draft", "t_remix_draft_item", "t_remix_item"}));
@@ -159,13 +167,14 @@ TEST_F(RemixStoreTest, TheOldestSchemaIsUpgradedAtOpening) {
     EXPECT_FALSE(old->outsideLinkDesc());
     EXPECT_FALSE(old->rewardId()) << "no reward, not reward 0";
     EXPECT_EQ(old->price(), -1) << "no price, not free";
+    EXPECT_FALSE(old->importedVideoPath()) << "a recorded draft";
     EXPECT_EQ(old->updateTime(), 1'700'000'000LL);
 
     // Opening again changes nothing more.
     ZVRemixManager::resetSharedInstanceForTesting();
     EXPECT_EQ(storedDraftCount(), 1);
     EXPECT_EQ(raw.rows("SELECT count(*) FROM pragma_table_info('t_remix_draft')"),
-              std::vector<std::string>{"11"});
+              std::vector<std::string>{"12"});
 }
 
 TEST_F(RemixStoreTest, ItemsReloadIntoTheirListsOnceEach) {

@@ -1,19 +1,32 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "account/AccountManager.h"
 #include "account/UserInfo.h"
 #include "app/ZVLocalStorage.h"
+#include "camera/ZVCameraViewController.h"
+#include "camera/ZVDraftViewController.h"
+#include "camera/ZVRemix.h"
+#include "camera/ZVRemixManager.h"
+#include "paid/ZVAddPriceView.h"
+#include "paid/ZVPriceSelectView.h"
 #include "platform/av/AudioSession.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImagePickerController.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/render/Screenshot.h"
+#include "publish/ZVAddLinkView.h"
 #include "publish/ZVPublichPictureForMembershipViewController.h"
 #include "publish/ZVPublishAudioViewController.h"
 #include "publish/ZVPublishTextViewController.h"
+#include "publish/ZVVideoPublishViewController.h"
 #include "tests/publish/PublishShellSupport.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/ui/ViewsTestSupport.h"
@@ -177,6 +190,116 @@ TEST_F(PublishThroughShellTest, ARefusedTokenWhileComposingLeadsToTheLoginScreen
         EXPECT_TRUE(ui::testing::isVisible(*shell->footerView()));
         EXPECT_FALSE(shell->presentedViewController());
     }
+}
+
+// A video imported on a machine without a camera, saved as a draft with its description, link
+// and price, comes back whole from the drafts box and is published from there: the very file
+// goes out, and the draft with its files is gone afterwards.
+TEST_F(PublishThroughShellTest, AnImportedVideoDraftComesBackWholeAndIsPublishedFromTheBox) {
+    namespace fs = std::filesystem;
+    ZVRemixManager::resetSharedInstanceForTesting();
+    setSetting("device_photo_library", "1");
+    zvtest::makeVideo(ui::ImagePickerController::photoLibraryDirectory() / "trip.mp4",
+                      {.width = 160, .height = 120, .seconds = 1, .withAudio = false});
+    auto drafts = [] {
+        std::vector<std::shared_ptr<ZVRemix>> list;
+        ZVRemixManager::sharedInstance().queryRemixDraftwithCount(
+            std::numeric_limits<long long>::max(), [&](auto found) { list = std::move(found); });
+        return list;
+    };
+    auto recordingStack = [&] {
+        return std::dynamic_pointer_cast<ZVBaseNavigationController>(
+            shell->presentedViewController());
+    };
+    auto publishScreen = [&]() -> std::shared_ptr<ZVVideoPublishViewController> {
+        auto nav = recordingStack();
+        std::shared_ptr<ZVVideoPublishViewController> screen;
+        EXPECT_TRUE(time.waitFor(
+            [&] {
+                window.advance(0.1);
+                screen = nav ? std::dynamic_pointer_cast<ZVVideoPublishViewController>(
+                                   nav->topViewController())
+                             : nullptr;
+                return screen && screen->isCoverReady();
+            },
+            60));
+        window.advance(1);
+        return screen;
+    };
+
+    // 录视频 says there is no camera; the import is the way in.
+    auto camera = choose<ZVCameraViewController>(0);
+    ASSERT_TRUE(camera);
+    ASSERT_TRUE(window.visibleAlert());
+    EXPECT_EQ(window.visibleAlert()->message, "这台设备没有相机");
+    ASSERT_TRUE(window.pressAlertButton(0));
+    ASSERT_TRUE(window.tap(camera->btnUpload()));
+    window.advance(1);
+    ASSERT_TRUE(window.tapText("trip.mp4"));
+    window.advance(1);
+    auto screen = publishScreen();
+    ASSERT_TRUE(screen);
+    const auto video = foundation::FileManager::readFile(screen->videoFilePath());
+    ASSERT_TRUE(video && !video->empty());
+
+    ASSERT_TRUE(window.tap(screen->textView()));
+    ASSERT_TRUE(window.typeText("海边的风"));
+    ASSERT_TRUE(window.tap(screen->buttonAddLink()));
+    screen->addLinkView()->textFieldLinkName()->setText("夏日小店");
+    screen->addLinkView()->textFieldLinkUrl()->setText("shop.example/summer");
+    ASSERT_TRUE(window.tap(screen->addLinkView()->finishButton()));
+    ASSERT_TRUE(window.tap(screen->buttonAddPrice()));
+    ASSERT_TRUE(window.tap(screen->addPriceView()->priceSelectView()->labelCount()));
+    ASSERT_TRUE(window.tap(screen->addPriceView()->priceSelectView()->rows()[3]));
+    ASSERT_TRUE(window.tap(screen->addPriceView()->finishButton()));
+    ASSERT_TRUE(window.tap(screen->btnDraft()));
+    EXPECT_EQ(screen->btnDraft()->currentTitle(), "退出");
+    window.advance(1);
+    ASSERT_TRUE(window.tap(screen->btnDraft()));
+    window.advance(1);
+    ASSERT_FALSE(shell->presentedViewController());
+    screen.reset();
+    camera.reset();
+
+    // The box lists it; opening it lands on the publish screen as it was saved.
+    ASSERT_TRUE(window.tap(shell->tabButton(3)));
+    auto box = std::make_shared<ZVDraftViewController>();
+    tab(3)->pushViewController(box, false);
+    window.advance(1);
+    ASSERT_EQ(box->datas().size(), 1u);
+    const auto draft = box->datas()[0];
+    const fs::path folder = draft->mediaDirectory();
+    EXPECT_EQ(draft->status(), 1);
+    ASSERT_TRUE(window.tap(box->tableView()->cellForRowAtIndexPath({0, 0})));
+    window.advance(1);
+    auto reopened = publishScreen();
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->remix()->draftId(), draft->draftId());
+    EXPECT_EQ(fs::path(reopened->videoFilePath()).parent_path(), folder.parent_path())
+        << "kept in the draft's own directory";
+    EXPECT_EQ(foundation::FileManager::readFile(reopened->videoFilePath()), video);
+    EXPECT_EQ(reopened->textView()->text(), "海边的风");
+    EXPECT_EQ(reopened->buttonAddLink()->currentTitle(), "夏日小店");
+    EXPECT_EQ(reopened->buttonAddPrice()->currentTitle(), "1000     ");
+    EXPECT_NE(reopened->coverImageView()->image(), gfx::Image::named("pic_placeholder"));
+    EXPECT_TRUE(ui::testing::screenshot(
+        window.window(),
+        zvtest::screenshotPath(home.path() / "shots", "video_draft_reopened.png").string()));
+
+    ASSERT_TRUE(window.tapText("发布"));
+    const auto form = published();
+    EXPECT_EQ(form.at("type"), "1");
+    EXPECT_EQ(form.at("content"), "海边的风");
+    EXPECT_EQ(form.at("outsideLink"), "http://shop.example/summer");
+    EXPECT_EQ(form.at("price"), "1000");
+    const std::string url = form.at("resourceUrl");
+    const auto sent = videoBucket.object(url.substr(url.rfind('/') + 1));
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->data, *video);
+    ASSERT_TRUE(time.waitFor([&] {
+        foundation::DispatchQueue::global().drain();
+        return drafts().empty() && !fs::exists(folder);
+    }));
 }
 
 }  // namespace

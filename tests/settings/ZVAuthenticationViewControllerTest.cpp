@@ -70,10 +70,7 @@ class ZVAuthenticationViewControllerTest : public signintest::SignInScreenTest {
         EXPECT_FALSE(screen->presentedViewController());
         ASSERT_TRUE(waitFor([&] { return !screen->photoPath().empty(); }));
     }
-    void turnCameraOn() {
-        setSetting("device_front_camera", "true");
-        setSetting("device_rear_camera", "true");
-    }
+    void turnCameraOn() { setSetting("camera_input", "pattern"); }
     std::string overlayText() {
         auto hud = ui::ProgressHUD::HUDForView(screen->view());
         return hud && hud->alpha() > 0.01 ? hud->labelText() : "";

@@ -14,8 +14,7 @@ class PermissionToolTest : public zvtest::PlatformTest {
     void SetUp() override { av::AudioSession::shared().reset(); }
     void TearDown() override {
         av::AudioSession::shared().reset();
-        for (const char* name : {"ZORVEL_DEVICE_FRONT_CAMERA", "ZORVEL_DEVICE_REAR_CAMERA",
-                                 "ZORVEL_DEVICE_PHOTO_LIBRARY"})
+        for (const char* name : {"ZORVEL_CAMERA_INPUT", "ZORVEL_DEVICE_PHOTO_LIBRARY"})
             unsetenv(name);
         kits::PushClient::setShared(nullptr);
     }
@@ -33,8 +32,9 @@ TEST_F(PermissionToolTest, RecordingIsAllowedUntilRefused) {
     EXPECT_TRUE(ZVPermissionTool::canRecord()) << "granted";
 }
 
-TEST_F(PermissionToolTest, CamerasAndLibraryOnlyWhenConfigured) {
-    // The default settings turn the photo library (Library/Photos) on, never a camera.
+TEST_F(PermissionToolTest, CamerasAreTheCaptureLayersAndTheLibraryIsConfigured) {
+    // The default settings turn the photo library (Library/Photos) on; the test machine has no
+    // camera device.
     EXPECT_TRUE(ZVPermissionTool::isPhotoLibraryAvailable());
     setenv("ZORVEL_DEVICE_PHOTO_LIBRARY", "false", 1);
     EXPECT_FALSE(ZVPermissionTool::isCameraAvailable());
@@ -42,11 +42,12 @@ TEST_F(PermissionToolTest, CamerasAndLibraryOnlyWhenConfigured) {
     EXPECT_FALSE(ZVPermissionTool::doesCameraSupportTakingPhotos());
     EXPECT_FALSE(ZVPermissionTool::canUserPickPhotosFromPhotoLibrary());
 
-    setenv("ZORVEL_DEVICE_REAR_CAMERA", "true", 1);
+    // The cameras the recording would use: the generated front and back ones.
+    setenv("ZORVEL_CAMERA_INPUT", "pattern", 1);
     setenv("ZORVEL_DEVICE_PHOTO_LIBRARY", "true", 1);
     EXPECT_TRUE(ZVPermissionTool::isCameraAvailable());
     EXPECT_TRUE(ZVPermissionTool::isRearCameraAvailable());
-    EXPECT_FALSE(ZVPermissionTool::isFrontCameraAvailable()) << "no front camera";
+    EXPECT_TRUE(ZVPermissionTool::isFrontCameraAvailable());
     EXPECT_TRUE(ZVPermissionTool::doesCameraSupportTakingPhotos());
     EXPECT_TRUE(ZVPermissionTool::canUserPickVideosFromPhotoLibrary());
     EXPECT_FALSE(ZVPermissionTool::cameraSupportsMedia("", ZVPermissionTool::Camera));

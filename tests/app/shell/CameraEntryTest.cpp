@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "account/AccountManager.h"
 #include "account/UserInfo.h"
 #include "camera/ZVCameraViewController.h"
@@ -94,15 +96,21 @@ TEST_F(CameraEntryTest, VideoChoiceOpensANewRecording) {
 }
 
 TEST_F(CameraEntryTest, NoPromptWithoutASignInOrForADismissedDraft) {
+    // Signed out, the guide's record screen may say there is no camera; no prompt is asked.
+    auto prompted = [] {
+        for (const auto& alert : ui::testing::shownAlerts())
+            if (alert->title == "是否继续上一次编辑？") return true;
+        return false;
+    };
     launchShell();
-    EXPECT_TRUE(ui::testing::shownAlerts().empty());
+    EXPECT_FALSE(prompted());
     EXPECT_FALSE(shell->remix());
     window.reset();
 
     signIn();
     storedDraft(1, 3);
     launchShell();
-    EXPECT_TRUE(ui::testing::shownAlerts().empty());
+    EXPECT_FALSE(prompted());
     EXPECT_TRUE(shell->remix());
 }
 
@@ -123,15 +131,27 @@ TEST_F(CameraEntryTest, DecliningMarksTheDraftSoItIsNotOfferedAgain) {
     EXPECT_EQ(latest->status(), 1);
 }
 
+// The camera alone, the editor over it for a longer draft, or, for a draft saved with a library
+// video, the publish screen over it, as right after the import.
 TEST_F(CameraEntryTest, ResumingOpensTheCameraOrTheEditorByTheDraftsLength) {
     struct Case {
         double seconds;
         std::size_t screens;
+        bool imported;
     };
-    for (const Case& c : {Case{5, 1}, Case{7.5, 2}}) {
+    for (const Case& c : {Case{5, 1, false}, Case{7.5, 2, false}, Case{0, 2, true}}) {
         ZVRemixManager::resetSharedInstanceForTesting();
         signIn();
-        storedDraft(0, c.seconds);
+        auto draft = storedDraft(0, c.seconds);
+        std::string imported;
+        if (c.imported) {
+            imported =
+                zvtest::makeVideo(std::filesystem::path(draft->mediaDirectory()) / "v.mp4",
+                                  {.width = 32, .height = 24, .seconds = 1, .withAudio = false})
+                    .string();
+            draft->setImportedVideoPath(imported);
+            draft->updateRemixDraft();
+        }
         launchShell();
         ASSERT_TRUE(window->visibleAlert()) << c.seconds;
         window->visibleAlert()->pressButton(1);
@@ -143,7 +163,13 @@ TEST_F(CameraEntryTest, ResumingOpensTheCameraOrTheEditorByTheDraftsLength) {
         EXPECT_EQ(camera->remix(), shell->remix());
         EXPECT_TRUE(camera->isInitWithRemix());
         EXPECT_EQ(camera->tag(), 4);
-        if (c.screens == 2) {
+        if (c.imported) {
+            auto publish =
+                std::dynamic_pointer_cast<ZVVideoPublishViewController>(nav->topViewController());
+            ASSERT_TRUE(publish);
+            EXPECT_EQ(publish->videoFilePath(), imported);
+            EXPECT_EQ(publish->remix(), shell->remix());
+        } else if (c.screens == 2) {
             EXPECT_TRUE(
                 std::dynamic_pointer_cast<ZVVideoEditViewController>(nav->topViewController()));
         }

@@ -411,6 +411,32 @@ TEST_F(ChannelActionsTest, DeleteFromTheSheetAndTheTrash) {
     EXPECT_EQ(ids(), (std::vector<long long>{5, 7}));
 }
 
+// The empty state follows the list: the own empty channel's first post hides it as soon as
+// it is published, while its request is still out, and deleting that post shows it again.
+TEST_F(ChannelActionsTest, TheEmptyStateFollowsAPublishedAndADeletedPost) {
+    makeChannelMine();
+    server.on("GET", "/channel/11/unreadCommentCount", FixtureReply::json(okReply(0)));
+    open(json::array());
+    ASSERT_TRUE(until([&] { return ui::testing::isVisible(*page->placeholderView()); }));
+
+    FixtureReply published = FixtureReply::json(okReply({{"postId", 9001}, {"indexId", 17}}));
+    published.stall = true;
+    server.on("POST", "/post", published);
+    ZVPostChannelManager::sharedInstance().publishText("第一条", kChannel);
+    ASSERT_TRUE(until([&] { return page->postList().size() == 1; }));
+    EXPECT_FALSE(ui::testing::isVisible(*page->placeholderView()));
+    shoot("channel_first_post.png");
+    ASSERT_TRUE(until([&] { return !server.requests("/post").empty(); }));
+    server.releaseStalled();
+    ASSERT_TRUE(until([&] { return page->postList().at(0)->postId == 9001; }));
+    EXPECT_FALSE(ui::testing::isVisible(*page->placeholderView()));
+
+    server.on("POST", "/post/9001/delete", FixtureReply::json(okReply(json::object())));
+    page->onClickDelete(page->postList()[0], nullptr);
+    ASSERT_TRUE(until([&] { return page->postList().empty(); }));
+    EXPECT_TRUE(ui::testing::isVisible(*page->placeholderView()));
+}
+
 TEST_F(ChannelActionsTest, TheTrashIsIgnoredOnAnotherUsersChannel) {
     open(json::array({postJson(5, 5, {{"content", "一"}})}));
     server.on("POST", "/post/5/delete", FixtureReply::json(okReply(json::object())));

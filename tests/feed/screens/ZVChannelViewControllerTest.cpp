@@ -336,7 +336,8 @@ TEST_F(ChannelPageTest, OpeningAtAPost) {
         EXPECT_EQ(form.at("postId"), std::to_string(c.anchor));
         ASSERT_TRUE(page->refreshFooter());
         EXPECT_EQ(page->refreshFooter()->state() == ui::RefreshState::NoMoreData, c.noMoreData);
-        EXPECT_TRUE(page->placeholderView()->isHidden());  // not touched when opened at a post
+        // Opened at a post too, the empty state shows exactly when no post came.
+        EXPECT_EQ(page->placeholderView()->isHidden(), !c.answered.empty());
         if (c.expectedPlaceholder) {
             ASSERT_TRUE(page->placeholderPost());
             EXPECT_EQ(page->placeholderPost()->postId, c.expectedPlaceholder);
