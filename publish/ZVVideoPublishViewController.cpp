@@ -258,27 +258,20 @@ void ZVVideoPublishViewController::placeDraftButton() {
 // so that the draft opens with it again and its files go together. A recorded draft reopens on
 // its clips and keeps no imported video.
 void ZVVideoPublishViewController::keepImportedVideo() {
-    const auto& kept = remix_->importedVideoPath();
-    if (!remix_->videos().empty()) {
-        if (kept) {
-            std::error_code ignored;
-            fs::remove(*kept, ignored);
-            remix_->setImportedVideoPath(std::nullopt);
-        }
-        return;
+    const auto kept = remix_->importedVideoPath();
+    std::optional<std::string> keep;
+    if (remix_->videos().empty()) {
+        if (videoFilePath_.empty() || (kept && *kept == videoFilePath_)) return;
+        const fs::path target =
+            fs::path(remix_->mediaDirectory()) /
+            (foundation::UUID::create() + fs::path(videoFilePath_).extension().string());
+        if (!replaceFile(videoFilePath_, target)) return;
+        videoFilePath_ = target.string();
+        keep = videoFilePath_;
     }
-    if (videoFilePath_.empty() || (kept && *kept == videoFilePath_)) return;
-    const fs::path target =
-        fs::path(remix_->mediaDirectory()) /
-        (foundation::UUID::create() + fs::path(videoFilePath_).extension().string());
-    if (!replaceFile(videoFilePath_, target)) return;
-    // Another import on the same record screen replaces the one kept before.
-    if (kept) {
-        std::error_code ignored;
-        fs::remove(*kept, ignored);
-    }
-    videoFilePath_ = target.string();
-    remix_->setImportedVideoPath(videoFilePath_);
+    // A recorded draft, or another import on the same record screen, drops the one kept before.
+    if (kept) foundation::FileManager::removeItem(*kept);
+    remix_->setImportedVideoPath(keep);
 }
 
 std::string ZVVideoPublishViewController::newCoverPath() const {
